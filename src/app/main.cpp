@@ -1,0 +1,16 @@
+// Program entry: the application, its windows in their fixed order, the event loop.
+#include "app/Forms.h"
+#include "app/VantorApplication.h"
+#include "mainwindow/TMainForm.h"
+#include "platform/TextCase.h"
+
+int main(int argc, char** argv)
+{
+    vantor::UseSystemLocale();
+    VantorApplication application(argc, argv);
+    CreateForms();
+    MainForm->show();
+    const int result = application.exec();
+    DestroyForms();
+    return result;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Page layout of the two printouts: the result viewer's lines and the file-name
+// listing. Positions are device pixels scaled by resolution / 300.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "operations/UserInterface.h"
+
+namespace vantor {
+
+// The result viewer's printout: heading at (200fx, 50fy), line k at (200fx, (150+50k)fy),
+// a new page when a line would fall below the printable height.
+void PrintResultLines(PrintCanvas& canvas, const std::string& heading,
+                      const std::vector<std::string>& lines);
+
+// "1 KB" up to 1000 bytes, else bytes/1000 rounded half up, blanks between thousands.
+std::string ListingSizeText(std::int64_t bytes);
+// Short date + "_" + size, for a regular file of that exact name in folder with a
+// size above 0; empty otherwise.
+std::string DateSizeText(const std::string& folder, const std::string& name);
+// The file-name listing of names in folder.
+void PrintFileListing(PrintCanvas& canvas, const std::string& folder,
+                      const std::vector<std::string>& names);
+
+}  // namespace vantor

@@ -1,0 +1,36 @@
+#pragma once
+// Reading a folder once: names, kinds, sizes and times with one stat per entry.
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace vantor {
+
+struct FolderEntry {
+    std::string name;          // bytes as the file system holds them
+    bool isFolder = false;     // a folder, or a link to one
+    bool isFile = false;       // a regular file, or a link to one
+    bool hidden = false;       // name begins with "."
+    bool system = false;       // not a regular file nor a folder (device, socket, pipe, dangling link)
+    std::int64_t size = 0;     // bytes, 64-bit (0 for folders)
+    std::time_t modified = 0;  // last write, seconds since the epoch
+};
+
+// Every entry except "." and "..". Unreadable or missing folder: empty.
+std::vector<FolderEntry> ReadFolder(const std::string& folder);
+
+// The wildcard rules users know: "*" any run, "?" one character, ASCII case ignored,
+// and "*.*" matches every name, also one without a dot.
+bool MatchesPattern(const std::string& name, const std::string& pattern);
+// A mask of ";"-separated patterns; an empty mask matches nothing.
+bool MatchesMask(const std::string& name, const std::string& mask);
+
+// The names the file list shows: files (not hidden, not system) matching the mask,
+// each once, sorted without regard to case.
+std::vector<std::string> ListFiles(const std::vector<FolderEntry>& entries, const std::string& mask);
+std::vector<std::string> ListFiles(const std::string& folder, const std::string& mask);
+// Sub-folder names (hidden ones excluded), sorted without regard to case.
+std::vector<std::string> ListSubfolders(const std::string& folder);
+
+}  // namespace vantor

@@ -1,0 +1,34 @@
+#pragma once
+// Paths, folders and the process's current folder.
+#include <string>
+
+namespace vantor {
+
+// Full path of the running executable (/proc/self/exe).
+std::string ExecutablePath();
+// Folder of the running executable, ending in "/".
+std::string ExecutableFolder();
+
+// folder + "/" + name without doubling the separator (root "/" + "a" gives "/a").
+std::string JoinPath(const std::string& folder, const std::string& name);
+// The folder with exactly one trailing "/" (root stays "/").
+std::string WithTrailingSlash(const std::string& folder);
+// The parent of a folder path ("/a/b" -> "/a", "/a" -> "/", "/" -> "/").
+std::string ParentFolder(const std::string& folder);
+// Absolute, with "." and ".." resolved lexically (no link resolution).
+std::string AbsolutePath(const std::string& path);
+
+bool FolderExists(const std::string& path);          // follows links
+bool FileExists(const std::string& path);            // an existing entry that is not a folder
+bool EntryExists(const std::string& path);           // any entry, links not followed
+// Creates the folder and every missing parent; true when it exists afterwards.
+bool CreateFolders(const std::string& path);
+
+std::string CurrentFolder();
+// chdir; false (errno set) on failure.
+bool SetCurrentFolder(const std::string& path);
+
+// The user's home folder ($HOME, else the password database); empty if none.
+std::string HomeFolder();
+
+}  // namespace vantor

@@ -1,0 +1,68 @@
+#pragma once
+// Error classes raised by the core. Each carries the user-facing text that the
+// application's error box shows; the GUI catches them in one place.
+#include <stdexcept>
+#include <string>
+
+namespace vantor {
+
+class VantorError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A text that should be a whole number is not: "'%s' is not a valid integer value",
+// or another conversion message such as "Not a valid drive letter".
+class ConvertError : public VantorError {
+public:
+    using VantorError::VantorError;
+    static ConvertError notAnInteger(const std::string& text);
+};
+
+// An input/output failure of the system, with the errno that caused it.
+class InOutError : public VantorError {
+public:
+    InOutError(int errorNumber, const std::string& message);
+    static InOutError fromErrno(int errorNumber);   // "File not found", "File access denied", "I/O error %d"
+    static InOutError fromErrno(int errorNumber, const std::string& path);  // same text + " (path)"
+    int errorNumber() const { return errorNumber_; }
+private:
+    int errorNumber_;
+};
+
+// A file could not be opened: "Cannot open file \"path\". reason".
+class FileOpenError : public VantorError {
+public:
+    FileOpenError(const std::string& path, int errorNumber);
+    const std::string& path() const { return path_; }
+private:
+    std::string path_;
+};
+
+// A file could not be created or written: "Cannot create file \"path\". reason".
+class FileCreateError : public VantorError {
+public:
+    FileCreateError(const std::string& path, int errorNumber);
+    const std::string& path() const { return path_; }
+private:
+    std::string path_;
+};
+
+// A settings write failed: "Unable to write to path".
+class ProfileWriteError : public VantorError {
+public:
+    explicit ProfileWriteError(const std::string& path);
+};
+
+// An index outside a list: "List index out of bounds (%d)".
+class ListIndexError : public VantorError {
+public:
+    explicit ListIndexError(long index);
+};
+
+// "File not found" / "File access denied" / "I/O error %d" for an errno value.
+std::string IoErrorText(int errorNumber);
+// The system's reason for an errno value (strerror), used in open/create texts.
+std::string SystemReason(int errorNumber);
+
+}  // namespace vantor

@@ -1,0 +1,39 @@
+#pragma once
+// Every modal box of the program goes through Dialogs(): the message box, the
+// Yes/No confirmation and the standard error box. Tests install a recorder that
+// answers without a person.
+#include <QString>
+#include <string>
+
+#include "operations/UserInterface.h"
+
+class QPrinter;
+class QWidget;
+
+class GuiDialogs : public vantor::MessageBoxes {
+public:
+    // The application's standard error box, titled with the application title.
+    virtual void showError(const std::string& text) = 0;
+    // The standard print dialog for printer; false when the user cancels.
+    virtual bool runPrintDialog(QPrinter& printer, QWidget* parent) = 0;
+};
+
+// The Qt message boxes (QMessageBox), parented to the active window.
+class QtDialogs : public GuiDialogs {
+public:
+    void showMessage(const std::string& text) override;
+    bool askYesNo(const std::string& question) override;
+    void showError(const std::string& text) override;
+    bool runPrintDialog(QPrinter& printer, QWidget* parent) override;
+};
+
+GuiDialogs& Dialogs();
+// Replaces the dialogs (nullptr restores the Qt ones); the caller keeps ownership.
+void SetDialogs(GuiDialogs* dialogs);
+
+// The application title shown on the taskbar and as the error box's title.
+inline const char* const kApplicationTitle = "Vanto";
+
+// Conversions between the core's 8-bit texts and Qt's strings (locale codec).
+QString ToQt(const std::string& text);
+std::string FromQt(const QString& text);

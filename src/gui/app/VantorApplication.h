@@ -1,0 +1,18 @@
+#pragma once
+// The application object: one place where an exception that escapes an event
+// handler becomes the standard error box; the program then goes on.
+#include <QApplication>
+#include <functional>
+
+class VantorApplication : public QApplication {
+public:
+    VantorApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Runs action; an exception it throws is shown in the standard error box.
+// Returns false when an exception was shown. Handlers that are called directly
+// (not through the event loop, e.g. from tests) use it too.
+bool RunGuarded(const std::function<void()>& action);
+// Shows the text of the exception that is being handled in the error box.
+void ShowCurrentException();

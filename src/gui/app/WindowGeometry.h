@@ -1,0 +1,15 @@
+#pragma once
+// A window's place and size as the settings file stores them: "Top,Left,Height,Width"
+// of the outer frame, in screen pixels.
+#include <string>
+
+class QWidget;
+
+// "top,left,height,width" of the window's outer frame.
+std::string GeometryValue(const QWidget& window);
+// Applies the fields of a stored value one at a time, in the order top, left,
+// height, width, up to fieldCount fields. A field that is not a whole number
+// throws ConvertError after the fields before it were applied.
+void ApplyGeometryValue(QWidget& window, const std::string& value, int fieldCount = 4);
+// Neither minimised nor maximised (nor full screen).
+bool IsNormalState(const QWidget& window);

@@ -1,0 +1,154 @@
+#include "operations/TCopyForm.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+
+#include "app/Dialogs.h"
+#include "app/Forms.h"
+#include "app/SettingsFolder.h"
+#include "app/VantorApplication.h"
+#include "app/WindowGeometry.h"
+#include "operations/CopyOperation.h"
+#include "platform/Drives.h"
+#include "platform/Paths.h"
+#include "platform/ProfileFile.h"
+#include "util/Errors.h"
+#include "util/FolderSummary.h"
+#include "widgets/DirectoryListBox.h"
+#include "widgets/DriveComboBox.h"
+#include "widgets/FileListBox.h"
+#include "windows/TMsgForm.h"
+
+std::int32_t CopiedCount = 0;
+
+namespace {
+const char* const kSection = "CopyForm_1";
+constexpr int kDesignLeft = 350;
+constexpr int kDesignTop = 2;
+constexpr int kDesignWidth = 292;
+constexpr int kDesignHeight = 273;
+}  // namespace
+
+TCopyForm::TCopyForm(QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setWindowTitle(QStringLiteral("Copy to"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+    move(kDesignLeft, kDesignTop);
+    resize(kDesignWidth, kDesignHeight);
+
+    DriveComboBox2 = new ::DriveComboBox(this);
+    DriveComboBox2->setAccessibleName(QStringLiteral("Drive"));
+    DirectoryListBox2 = new ::DirectoryListBox(this);
+    DirectoryListBox2->setAccessibleName(QStringLiteral("Folders"));
+    FileListBox2 = new ::FileListBox(this);
+    FileListBox2->setAccessibleName(QStringLiteral("Files in the target folder"));
+    FileListBox2->setMask("*.*");
+    lbFiles = new QLabel(this);
+
+    connect(DriveComboBox2, &::DriveComboBox::driveChanged, this,
+            [this] { RunGuarded([this] { DriveComboBox2Change(); }); });
+    connect(DirectoryListBox2, &::DirectoryListBox::entryActivated, this,
+            [this] { RunGuarded([this] { DirectoryListBox2Change(); }); });
+    layoutControls();
+}
+
+void TCopyForm::layoutControls()
+{
+    // Designed for a client area of about 284 x 246; the lists grow with the window.
+    const int clientWidth = width();
+    const int clientHeight = height();
+    DriveComboBox2->setGeometry(2, 2, 137, 19);
+    DirectoryListBox2->setGeometry(2, 24, 134, std::max(40, clientHeight - 24 - 22));
+    FileListBox2->setGeometry(142, 2, std::max(40, clientWidth - 142 - 2), std::max(40, clientHeight - 2 - 22));
+    lbFiles->setGeometry(144, clientHeight - 18, std::max(40, clientWidth - 146), 16);
+}
+
+void TCopyForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutControls();
+}
+
+void TCopyForm::FormCreate()
+{
+    const vantor::ProfileFile settings(SettingsFilePath());
+    const std::string geometry = settings.ReadString(kSection, "fCopy", "");
+    if (!geometry.empty())
+        ApplyGeometryValue(*this, geometry);
+
+    const std::string executableFolder = vantor::ExecutableFolder();
+    const vantor::DriveTable drives = vantor::DriveTable::System();
+    const std::string storedDrive = settings.ReadString(kSection, "Drive2", "");
+    char drive = drives.driveOf(executableFolder);
+    if (!storedDrive.empty() && vantor::DriveUsable(storedDrive[0], drives))
+        drive = static_cast<char>(std::tolower(static_cast<unsigned char>(storedDrive[0])));
+    if (drive != DriveComboBox2->drive())
+        DriveComboBox2->setDrive(drive);   // runs DriveComboBox2Change
+    else
+        DriveComboBox2Change();
+
+    const std::string storedFolder = settings.ReadString(kSection, "Directory2", "");
+    const std::string folder = !storedFolder.empty() && vantor::FolderExists(storedFolder)
+                                   ? storedFolder
+                                   : executableFolder;
+    DirectoryListBox2->setDirectory(folder);
+    DirectoryListBox2Change();
+}
+
+void TCopyForm::SaveSettings()
+{
+    vantor::ProfileFile settings(SettingsFilePath());
+    settings.WriteString(kSection, "Drive2", std::string(1, DriveComboBox2->drive()));
+    settings.WriteString(kSection, "Directory2", FileListBox2->directory());
+    if (IsNormalState(*this))
+        settings.WriteString(kSection, "fCopy", GeometryValue(*this));
+}
+
+void TCopyForm::DriveComboBox2Change()
+{
+    const char drive = DriveComboBox2->drive();
+    try {
+        DirectoryListBox2->setDrive(drive);
+        FileListBox2->setDirectory(DirectoryListBox2->directory());
+        DirectoryListBox2Change();
+    } catch (const vantor::InOutError&) {
+        if (drive == 'a')
+            Dialogs().showMessage("No disk in drive a:");
+    }
+}
+
+void TCopyForm::DirectoryListBox2Change()
+{
+    DirectoryListBox2->openSelected();
+    FileListBox2->setDirectory(DirectoryListBox2->directory());
+    const std::int64_t kiloBytes = vantor::FolderSizeKB(FileListBox2->directory());
+    lbFiles->setText(ToQt(vantor::FolderSummaryLine(static_cast<std::size_t>(FileListBox2->count()), kiloBytes)));
+}
+
+void TCopyForm::CopyToTarget(const std::string& name)
+{
+    const std::string source = vantor::JoinPath(MainFolderPath(), name);
+    const std::string target = vantor::JoinPath(targetFolder(), name);
+    vantor::CopyIfMissing(source, target, CopiedCount, TimedMessageSink());
+}
+
+std::string TCopyForm::targetFolder() const
+{
+    return DirectoryListBox2->directory();
+}
+
+void TCopyForm::showWindow()
+{
+    show();
+    raise();
+}
+
+void TCopyForm::closeEvent(QCloseEvent* event)
+{
+    // The user must always be able to close the window: a failed write is shown
+    // and the window hides all the same.
+    RunGuarded([this] { SaveSettings(); });
+    event->accept();
+}

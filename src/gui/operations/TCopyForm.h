@@ -1,0 +1,43 @@
+#pragma once
+// The "Copy to" window: the target folder of Copy Selected Files, with the files
+// already there and a summary line. Closing only hides it; a copy run uses the
+// folder it shows last, visible or not.
+#include <QWidget>
+#include <cstdint>
+#include <string>
+
+class QLabel;
+class DriveComboBox;
+class DirectoryListBox;
+class FileListBox;
+
+// Files written to the target folder during the current copy run.
+extern std::int32_t CopiedCount;
+
+class TCopyForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TCopyForm(QWidget* parent = nullptr);
+
+    ::DriveComboBox* DriveComboBox2 = nullptr;
+    ::DirectoryListBox* DirectoryListBox2 = nullptr;
+    ::FileListBox* FileListBox2 = nullptr;
+    QLabel* lbFiles = nullptr;
+
+    void FormCreate();
+    void SaveSettings();
+    void DriveComboBox2Change();
+    void DirectoryListBox2Change();
+    // Copies one item of the main window's list into the target folder.
+    void CopyToTarget(const std::string& name);
+    // Shows without modality, or brings to the front.
+    void showWindow();
+    std::string targetFolder() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void layoutControls();
+};

@@ -1,0 +1,65 @@
+#include "operations/TForm2.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "app/Dialogs.h"
+
+namespace {
+constexpr int kDesignLeft = 352;
+constexpr int kDesignTop = 438;
+}  // namespace
+
+TForm2::TForm2(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint
+                          | Qt::WindowTitleHint)
+{
+    setWindowTitle(QStringLiteral("Replace"));
+    setModal(false);
+    setFixedSize(207, 113);
+
+    Label1 = new QLabel(QStringLiteral("Replace"), this);
+    Label1->move(6, 7);
+    edOldStr = new QLineEdit(this);
+    edOldStr->setGeometry(4, 23, 197, 21);
+    edOldStr->setAccessibleName(QStringLiteral("Replace"));
+    Label2 = new QLabel(QStringLiteral("With"), this);
+    Label2->move(6, 47);
+    edNewStr = new QLineEdit(this);
+    edNewStr->setGeometry(3, 61, 198, 21);
+    edNewStr->setAccessibleName(QStringLiteral("With"));
+    cbCase = new QCheckBox(QStringLiteral("Case insignificant"), this);
+    cbCase->setGeometry(5, 93, 121, 17);
+
+    Label1->setBuddy(edOldStr);
+    Label2->setBuddy(edNewStr);
+    setTabOrder(edOldStr, edNewStr);
+    setTabOrder(edNewStr, cbCase);
+}
+
+void TForm2::showDialog(bool withCaseBox)
+{
+    cbCase->setVisible(withCaseBox);
+    if (!placed_) {
+        move(kDesignLeft, kDesignTop);
+        placed_ = true;
+    }
+    show();
+    raise();
+}
+
+std::string TForm2::oldText() const
+{
+    return FromQt(edOldStr->text());
+}
+
+std::string TForm2::newText() const
+{
+    return FromQt(edNewStr->text());
+}
+
+bool TForm2::caseInsignificant() const
+{
+    return cbCase->isChecked();
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The Replace dialog: the old and the new text for the two replace options, and
+// the case choice for Replace String. Modeless; closing only hides it, so its
+// texts last for the whole run of the program.
+#include <QDialog>
+#include <string>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+class TForm2 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm2(QWidget* parent = nullptr);
+
+    QLabel* Label1 = nullptr;
+    QLineEdit* edOldStr = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* edNewStr = nullptr;
+    QCheckBox* cbCase = nullptr;
+
+    // Shows without modality, or brings to the front; the first showing puts the
+    // window at its designed place, later ones keep where the user left it.
+    void showDialog(bool withCaseBox);
+
+    std::string oldText() const;
+    std::string newText() const;
+    bool caseInsignificant() const;
+
+private:
+    bool placed_ = false;
+};

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Configures and builds into build/ (or $VANTOR_BUILD_DIR).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir="${VANTOR_BUILD_DIR:-build}"
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE="${VANTOR_BUILD_TYPE:-RelWithDebInfo}" "$@"
+cmake --build "$build_dir" -j "$(nproc)"
