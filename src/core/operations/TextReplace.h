@@ -15,6 +15,12 @@ std::string ReplaceInLine(std::string_view line, std::string_view oldText,
 // replaced and ended by CR LF, through a temporary file and an atomic rename.
 // A file without any occurrence, or holding a NUL byte, is not touched.
 // Returns true when the file was rewritten. Throws InOutError / FileCreateError.
+//
+// Lines end at LF, CR LF or a lone CR. A symbolic link is followed: the file it
+// points to is replaced in its own folder and the link stays. The new file gets
+// the old one's permission bits, and its owner and group where the process may
+// set them. A file with several hard links is replaced under this name only: the
+// other names keep the old content.
 bool ReplaceInFile(const std::string& fileName, const std::string& oldText,
                    const std::string& newText, bool caseInsensitive);
 

@@ -1,5 +1,6 @@
 #pragma once
 // The three text searches: Find in Files, Line by Number, Number of Line.
+#include <cstddef>
 #include <string>
 
 #include "operations/RunState.h"
@@ -7,10 +8,18 @@
 
 namespace vantor {
 
+// Find in Files shows a found line of more collected bytes than this with its
+// first kFindShownLineLength bytes followed by kFindCutMark; the search still
+// covers the whole line.
+constexpr std::size_t kFindShownLineLength = 64 * 1024;
+constexpr const char* kFindCutMark = " [...]";
+
 // Every line of the file (bare name, relative to the current folder) that holds
 // LowerCaseNordic(searchText); each hit adds the line and then the file name to
-// the results and raises state.RunCounter. A missing file is skipped silently;
-// an unreadable one throws InOutError.
+// the results and raises state.RunCounter. Lines end at CR, LF or CR LF, text
+// after the last line end counts as a line, and only bytes 32..125 enter a line
+// (tabs, '~' and bytes from 126 up are dropped). A missing file is skipped
+// silently; an unreadable one throws InOutError naming it.
 void FindInFile(const std::string& fileName, const std::string& searchText,
                 RunState& state, ResultLines& results);
 

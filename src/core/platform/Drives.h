@@ -59,5 +59,7 @@ bool DriveUsable(char letter, const DriveTable& table = DriveTable::System());
 // The folder each drive was last in (at first its root), kept per letter.
 std::string DriveCurrentFolder(char letter, const DriveTable& table = DriveTable::System());
 void SetDriveCurrentFolder(char letter, const std::string& folder);
+// Drops every remembered folder, so each drive starts at its root again.
+void ForgetDriveCurrentFolders();
 
 }  // namespace vantor

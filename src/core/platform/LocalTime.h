@@ -33,4 +33,15 @@ DateTime FromDosDateTime(std::uint32_t dosDateTime);
 std::string ShortDateText(const DateTime& value);
 std::string LongTimeText(const DateTime& value);
 
+// The strftime formats behind ShortDateText and LongTimeText: the locale's D_FMT
+// with a four-digit year (and day and month without leading zeros in a dotted
+// day-first form), and its T_FMT with the hour without a leading zero.
+std::string ShortDateFormat();
+std::string LongTimeFormat();
+
+// Makes the two texts use these strftime formats, as if the locale's D_FMT and
+// T_FMT were these (the rules above still apply); two empty texts return to the
+// locale. For tests that must not depend on the installed locales.
+void SetDateTimeFormatsForTesting(const std::string& dateFormat, const std::string& timeFormat);
+
 }  // namespace vantor

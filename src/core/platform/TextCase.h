@@ -21,4 +21,21 @@ CaseMatch FindIgnoringCase(std::string_view haystack, std::string_view needle, s
 // Sets LC_ALL from the environment once (setlocale(LC_ALL, "")); safe to call often.
 void UseSystemLocale();
 
+// Text cut into characters for case-blind comparison: one unit per character,
+// holding the character's upper case (towupper), or, for a byte that does not
+// decode, a value above Unicode that stands for that byte alone. offsets[i] is
+// the byte offset of unit i; the last entry of offsets is the text's length.
+struct CaseUnits {
+    std::vector<char32_t> units;
+    std::vector<std::size_t> offsets;
+};
+
+// Fills 'out' (reusing its storage) with the units of text under the current locale.
+void ToCaseUnits(std::string_view text, CaseUnits& out);
+
+// Index of the first unit at or after 'from' where needle's units occur in
+// haystack's units; kNoMatch when none or when needle is empty.
+std::size_t FindCaseUnits(const CaseUnits& haystack, const std::vector<char32_t>& needle,
+                          std::size_t from = 0);
+
 }  // namespace vantor

@@ -11,4 +11,15 @@ std::string GetAppDataFolder();
 // The documents folder (XDG documents folder, else ~/Documents); empty without a home.
 std::string DocumentsFolder();
 
+// Where the two folders come from: the home folder and the XDG variables (empty when unset).
+struct UserFolderSources {
+    std::string home;
+    std::string xdgConfigHome;
+    std::string xdgDocumentsDir;
+    // HomeFolder(), $XDG_CONFIG_HOME and $XDG_DOCUMENTS_DIR of this process.
+    static UserFolderSources FromEnvironment();
+};
+std::string GetAppDataFolder(const UserFolderSources& sources);
+std::string DocumentsFolder(const UserFolderSources& sources);
+
 }  // namespace vantor

@@ -1,0 +1,177 @@
+#include "operations/ListingPrint.h"
+
+#include <sys/stat.h>
+
+#include <charconv>
+#include <cmath>
+#include <exception>
+
+#include "platform/LocalTime.h"
+#include "platform/Paths.h"
+
+namespace vantor {
+
+namespace {
+
+constexpr char kJobTitle[] = "File Name Print";
+
+// Layout positions are in units of 1/300 inch; Scale turns them into device pixels.
+// The factor is resolution / 300 as a real number, so printers below 300 dpi still
+// get distinct lines instead of everything piling up at the top-left corner.
+class Scale {
+public:
+    explicit Scale(int resolution) : factor_((resolution > 0 ? resolution : 300) / 300.0) {}
+    int operator()(long long units) const { return static_cast<int>(std::llround(units * factor_)); }
+
+private:
+    double factor_;
+};
+
+// Runs body between beginDocument and endDocument; the document is ended also when
+// body throws, and the error then goes on to the caller.
+template <typename Body>
+void PrintDocument(PrintCanvas& canvas, Body body)
+{
+    canvas.beginDocument(kJobTitle);
+    try {
+        body();
+    } catch (...) {
+        try {
+            canvas.endDocument();
+        } catch (...) {
+            // The first error is the one worth reporting.
+        }
+        throw;
+    }
+    canvas.endDocument();
+}
+
+void TextOutIfAny(PrintCanvas& canvas, int x, int y, const std::string& text)
+{
+    if (!text.empty())
+        canvas.textOut(x, y, text);
+}
+
+bool ParseSize(const std::string& text, std::int64_t& value)
+{
+    if (text.empty())
+        return false;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+}  // namespace
+
+void PrintResultLines(PrintCanvas& canvas, const std::string& heading,
+                      const std::vector<std::string>& lines)
+{
+    constexpr long long kLeft = 200, kHeadingTop = 50, kFirstLineTop = 150, kPitch = 50;
+    PrintDocument(canvas, [&] {
+        canvas.setFont("Courier New", 9);
+        const Scale sx(canvas.resolutionX());
+        const Scale sy(canvas.resolutionY());
+        const int pageHeight = canvas.pageHeight();
+        canvas.textOut(sx(kLeft), sy(kHeadingTop), heading);
+
+        // The heading is printed on the first page only: the pages of one printout come
+        // out together and the folder does not change between them.
+        long long top = kFirstLineTop;
+        for (const std::string& line : lines) {
+            // A line that would reach below the printable height goes to a new page.
+            // The first line of a page is printed even on a page too short for it, so
+            // a tiny page cannot make the loop start page after page.
+            if (top != kFirstLineTop && sy(top + kPitch) > pageHeight) {
+                canvas.newPage();
+                top = kFirstLineTop;
+            }
+            canvas.textOut(sx(kLeft), sy(top), line);
+            top += kPitch;
+        }
+    });
+}
+
+std::string ListingSizeText(std::int64_t bytes)
+{
+    if (bytes <= 1000)
+        return "1 KB";
+    // Thousands, halves rounded up, without overflow near the largest value.
+    const std::int64_t thousands = bytes / 1000 + (bytes % 1000 >= 500 ? 1 : 0);
+    const std::string digits = std::to_string(thousands);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (digits.size() - i) % 3 == 0)
+            grouped += ' ';
+        grouped += digits[i];
+    }
+    return grouped + " KB";
+}
+
+std::string DateSizeText(const std::string& folder, const std::string& name)
+{
+    // Only a bare name of this folder counts; the file system compares names exactly.
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+        return {};
+    struct stat status {};
+    if (::stat(JoinPath(folder, name).c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    const std::int64_t size = status.st_size;
+    if (size <= 0)
+        return {};
+    return ShortDateText(ToLocalDateTime(status.st_mtime)) + "_" + std::to_string(size);
+}
+
+void PrintFileListing(PrintCanvas& canvas, const std::string& folder,
+                      const std::vector<std::string>& names)
+{
+    constexpr long long kLeft = 200, kPageNumberLeft = 400, kCountLeft = 170;
+    constexpr long long kPageTop = 40, kHeadingGap = 150, kPageNumberGap = 100, kPitch = 50;
+    constexpr long long kBottomReserve = 150;
+    // The two column ends are plain device pixels past the scaled left margin.
+    constexpr int kSizeEnd = 1300, kDateEnd = 1700;
+
+    PrintDocument(canvas, [&] {
+        const Scale sx(canvas.resolutionX());
+        const Scale sy(canvas.resolutionY());
+        long long top = kPageTop;
+        int page = 1;
+        const std::size_t count = names.size();
+        canvas.setFont("", 9);
+
+        canvas.textOut(sx(kLeft), sy(top), folder);
+        top += kHeadingGap;
+
+        const int left = sx(kLeft);
+        for (const std::string& name : names) {
+            const std::string dateSize = DateSizeText(folder, name);
+            // The size is the digits after the last "_"; the date is what comes before.
+            const std::size_t split = dateSize.rfind('_');
+            std::string dateText, sizeText;
+            std::int64_t size = 0;
+            if (split != std::string::npos && ParseSize(dateSize.substr(split + 1), size)) {
+                dateText = dateSize.substr(0, split);
+                sizeText = ListingSizeText(size);
+            }
+            const int y = sy(top);
+            TextOutIfAny(canvas, left, y, name);
+            if (!sizeText.empty())
+                canvas.textOut(left + kSizeEnd - canvas.textWidth(sizeText), y, sizeText);
+            if (!dateText.empty())
+                canvas.textOut(left + kDateEnd - canvas.textWidth(dateText), y, dateText);
+
+            // Tested after every line, the last one included, so the count may come
+            // alone on a new page.
+            if (canvas.pageHeight() < sy(top + kBottomReserve)) {
+                canvas.newPage();
+                top = kPageTop;
+                ++page;
+                canvas.textOut(sx(kPageNumberLeft), sy(top), std::to_string(page));
+                top += kPageNumberGap;
+            }
+            top += kPitch;
+        }
+        canvas.textOut(sx(kCountLeft), sy(top), std::to_string(count));
+    });
+}
+
+}  // namespace vantor

@@ -1,0 +1,462 @@
+#include "operations/TextSearch.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <sys/stat.h>
+
+#include "platform/ReadBlocks.h"
+#include "util/Errors.h"
+#include "util/TextRoutines.h"
+
+namespace vantor {
+
+namespace {
+
+// Find in Files reads in blocks of this size (smaller for small files).
+constexpr std::size_t kReadBlockSize = 128 * 1024;
+// Only this much of a line (or the key's length, if longer) is held at a time;
+// a longer found line is shown cut (see kFindShownLineLength).
+constexpr std::size_t kShownLineLength = kFindShownLineLength;
+constexpr std::string_view kCutMark = kFindCutMark;
+// Line by Number and Number of Line read in blocks of this size.
+constexpr std::size_t kLineReadBlock = 64 * 1024;
+
+enum class Entry { Missing, Folder, RegularFile, Other };
+
+// What the name denotes. Errors other than "no such entry" count as a file, so
+// that opening it reports the real reason.
+Entry Classify(const std::string& name)
+{
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? Entry::Missing : Entry::RegularFile;
+    if (S_ISDIR(info.st_mode))
+        return Entry::Folder;
+    return S_ISREG(info.st_mode) ? Entry::RegularFile : Entry::Other;
+}
+
+std::size_t BlockSizeFor(int fd, std::size_t largest)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_size < 0)
+        return largest;
+    // One byte more than the size, so a small file is read and its end seen in two calls.
+    return std::clamp<std::size_t>(static_cast<std::size_t>(info.st_size) + 1, 4096, largest);
+}
+
+// Byte classes of Find in Files: bytes 32..125 enter a collected line, CR and LF
+// end it, every other byte is dropped.
+struct FindTables {
+    unsigned char keep[256];     // 1 when the byte goes into the compacted stream
+    unsigned char shown[256];    // the byte as shown; '\n' for a line end
+    unsigned char lowered[256];  // the byte as searched; '\n' for a line end
+    constexpr FindTables() : keep(), shown(), lowered()
+    {
+        for (int c = 32; c <= 125; ++c) {
+            keep[c] = 1;
+            shown[c] = static_cast<unsigned char>(c);
+            lowered[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        }
+        for (int c : {'\r', '\n'}) {
+            keep[c] = 1;
+            shown[c] = '\n';
+            lowered[c] = '\n';
+        }
+    }
+};
+constexpr FindTables kFind;
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+// True when all eight bytes lie in 32..125.
+inline bool AllCollected(std::uint64_t word)
+{
+    const std::uint64_t below32 = (word - kOnes * 32) & ~word & kHighBits;
+    const std::uint64_t above125 = ((word + kOnes * 2) | word) & kHighBits;
+    return (below32 | above125) == 0;
+}
+
+// A..Z to a..z in eight bytes that all lie below 128.
+inline std::uint64_t LowerWord(std::uint64_t word)
+{
+    const std::uint64_t aboveZ = word + kOnes * (0x7F - 'Z');
+    const std::uint64_t fromA = word + kOnes * (0x80 - 'A');
+    return word | (((fromA ^ aboveZ) & kHighBits) >> 2);
+}
+
+// The line-collecting search of Find in Files over one file.
+//
+// Each block read is compacted, in place, into two streams: the collected bytes as
+// shown, and the same lower-cased for the search, with every CR and LF turned into
+// '\n'. A line of the stream is then exactly a collected line (a CR LF gives an
+// extra empty line, which never holds the key). The key is looked for with memmem
+// over the whole lowered stream, so only lines with a hit are looked at further.
+// The unfinished last line of a block is carried to the front of the buffers; when
+// it grows beyond the limit, its first kShownLineLength bytes are kept for display
+// and only the key's length minus one is carried, so that matches across the cut
+// are still found.
+class LineFinder {
+public:
+    LineFinder(std::string key, const std::string& fileName, RunState& state,
+               ResultLines& results, std::size_t blockSize)
+        : key_(std::move(key)), fileName_(fileName), state_(state), results_(results),
+          blockSize_(blockSize), carryLimit_(std::max(kShownLineLength, key_.size())),
+          shownBuffer_(std::make_unique_for_overwrite<char[]>(carryLimit_ + blockSize_)),
+          loweredBuffer_(std::make_unique_for_overwrite<char[]>(carryLimit_ + blockSize_))
+    {
+    }
+
+    // Where the next block is read to, and how much of it.
+    char* readArea() { return shownBuffer_.get() + carried_; }
+    std::size_t readSize() const { return blockSize_; }
+
+    // Takes the 'size' bytes just read into readArea().
+    void feed(std::size_t size)
+    {
+        char* const shown = shownBuffer_.get();
+        char* const lowered = loweredBuffer_.get();
+        const std::size_t total = carried_ + Compact(shown + carried_, size, shown + carried_, lowered + carried_);
+        const std::size_t keyLength = key_.size();
+        std::size_t lineStart = 0;   // the first line not yet dealt with
+        bool tailMatched = false;
+
+        if (carriedMatched_) {
+            // The carried line holds the key already: report it where it ends.
+            const void* end = std::memchr(lowered, '\n', total);
+            if (end != nullptr) {
+                const auto lineEnd = static_cast<std::size_t>(static_cast<const char*>(end) - lowered);
+                report(0, lineEnd);
+                lineStart = lineEnd + 1;
+            }
+        }
+        if (!carriedMatched_ || lineStart > 0) {
+            // The carried text holds no match of its own; only its last keyLength-1
+            // bytes can begin one.
+            std::size_t from = lineStart;
+            if (lineStart == 0 && carried_ >= keyLength)
+                from = carried_ - (keyLength - 1);
+            while (total - from >= keyLength) {
+                const void* hit = ::memmem(lowered + from, total - from, key_.data(), keyLength);
+                if (hit == nullptr)
+                    break;
+                const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - lowered);
+                const void* before = ::memrchr(lowered + lineStart, '\n', at - lineStart);
+                const std::size_t start = before == nullptr
+                    ? lineStart : static_cast<std::size_t>(static_cast<const char*>(before) - lowered) + 1;
+                const void* end = std::memchr(lowered + at + keyLength, '\n', total - at - keyLength);
+                if (end == nullptr) {
+                    tailMatched = true;   // in the unfinished line; reported when it ends
+                    break;
+                }
+                const auto lineEnd = static_cast<std::size_t>(static_cast<const char*>(end) - lowered);
+                report(start, lineEnd);
+                lineStart = from = lineEnd + 1;
+            }
+        }
+
+        // Carry the unfinished line.
+        const void* lastEnd = total > lineStart ? ::memrchr(lowered + lineStart, '\n', total - lineStart) : nullptr;
+        const std::size_t tailStart = lastEnd == nullptr
+            ? lineStart : static_cast<std::size_t>(static_cast<const char*>(lastEnd) - lowered) + 1;
+        if (tailStart > 0) {   // the carried line has ended
+            carriedMatched_ = false;
+            carriedCut_ = false;
+        }
+        carriedMatched_ = carriedMatched_ || tailMatched;
+        const std::size_t tailLength = total - tailStart;
+        if (tailLength <= carryLimit_) {
+            carry(tailStart, tailLength);
+            return;
+        }
+        if (!carriedCut_) {
+            shownStart_.assign(shown + tailStart, kShownLineLength);
+            carriedCut_ = true;
+        }
+        // A matched line only needs its end found; otherwise keep enough to
+        // complete a match that starts before the cut.
+        const std::size_t keep = carriedMatched_ ? 0 : keyLength - 1;
+        carry(total - keep, keep);
+    }
+
+    // The end of the file: text after the last line end is a line too.
+    void finish()
+    {
+        if (carriedMatched_)
+            report(0, carried_);
+        carried_ = 0;
+        carriedMatched_ = carriedCut_ = false;
+    }
+
+private:
+    // Compacts n raw bytes (in place allowed: outputs never run ahead of the input)
+    // into the shown and lowered streams; returns the number of bytes kept.
+    static std::size_t Compact(const char* raw, std::size_t n, char* shown, char* lowered)
+    {
+        std::size_t in = 0;
+        std::size_t out = 0;
+        while (in < n) {
+            if (n - in >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, raw + in, 8);
+                if (AllCollected(word)) {
+                    const std::uint64_t lower = LowerWord(word);
+                    std::memcpy(shown + out, &word, 8);
+                    std::memcpy(lowered + out, &lower, 8);
+                    in += 8;
+                    out += 8;
+                    continue;
+                }
+            }
+            const std::size_t stop = std::min(n, in + 8);
+            for (; in < stop; ++in) {
+                const auto byte = static_cast<unsigned char>(raw[in]);
+                shown[out] = static_cast<char>(kFind.shown[byte]);
+                lowered[out] = static_cast<char>(kFind.lowered[byte]);
+                out += kFind.keep[byte];
+            }
+        }
+        return out;
+    }
+
+    void carry(std::size_t from, std::size_t length)
+    {
+        if (from > 0 && length > 0) {
+            std::memmove(shownBuffer_.get(), shownBuffer_.get() + from, length);
+            std::memmove(loweredBuffer_.get(), loweredBuffer_.get() + from, length);
+        }
+        carried_ = length;
+    }
+
+    // Adds the line [start, end) of the buffers, and the file name, to the results.
+    void report(std::size_t start, std::size_t end)
+    {
+        std::string_view line;
+        if (start == 0 && carriedCut_) {
+            shownStart_.append(kCutMark);
+            line = shownStart_;
+        } else if (end - start > kShownLineLength) {
+            shownLong_.assign(shownBuffer_.get() + start, kShownLineLength);
+            shownLong_.append(kCutMark);
+            line = shownLong_;
+        } else {
+            line = std::string_view(shownBuffer_.get() + start, end - start);
+        }
+        results_.addLine(line);
+        results_.addLine(fileName_);
+        ++state_.RunCounter;
+    }
+
+    const std::string key_;
+    const std::string& fileName_;
+    RunState& state_;
+    ResultLines& results_;
+    const std::size_t blockSize_;
+    const std::size_t carryLimit_;
+    std::unique_ptr<char[]> shownBuffer_;
+    std::unique_ptr<char[]> loweredBuffer_;
+    std::size_t carried_ = 0;        // bytes of the unfinished line at the buffers' front
+    bool carriedMatched_ = false;    // the unfinished line holds the key
+    bool carriedCut_ = false;        // its start is gone; shownStart_ holds what is shown
+    std::string shownStart_;
+    std::string shownLong_;
+};
+
+// A key can only match when it is not empty and every byte of it can be part of
+// a collected line.
+bool KeyCanMatch(std::string_view key)
+{
+    if (key.empty())
+        return false;
+    return std::all_of(key.begin(), key.end(),
+                       [](char c) { return kFind.keep[static_cast<unsigned char>(c)] && c != '\r' && c != '\n'; });
+}
+
+void AddNumberedLine(ResultLines& results, long long number, std::string_view line)
+{
+    std::string text = std::to_string(number);
+    text.append(": ").append(line);
+    results.addLine(text);
+}
+
+// Appends [begin, end) to line without its carriage returns.
+void AppendWithoutCr(std::string& line, const char* begin, const char* end)
+{
+    while (begin < end) {
+        const void* cr = std::memchr(begin, '\r', static_cast<std::size_t>(end - begin));
+        const char* stop = cr != nullptr ? static_cast<const char*>(cr) : end;
+        line.append(begin, stop);
+        begin = stop + (cr != nullptr ? 1 : 0);
+    }
+}
+
+}  // namespace
+
+void FindInFile(const std::string& fileName, const std::string& searchText,
+                RunState& state, ResultLines& results)
+{
+    const Entry entry = Classify(fileName);
+    // A pipe or device is no text file and could block or never end.
+    if (entry == Entry::Missing || entry == Entry::Folder || entry == Entry::Other)
+        return;
+    UniqueFd file(OpenForReading(fileName.c_str()));
+    if (!file.valid())
+        throw InOutError::fromErrno(errno, fileName);
+
+    std::string key = LowerCaseNordic(searchText);
+    if (!KeyCanMatch(key)) {
+        // Nothing can be found, but the file is still read, so that a file that
+        // cannot be read is reported as it would be otherwise.
+        const std::size_t size = BlockSizeFor(file.get(), kReadBlockSize);
+        auto buffer = std::make_unique_for_overwrite<char[]>(size);
+        for (;;) {
+            const ssize_t got = ReadBlock(file.get(), buffer.get(), size);
+            if (got < 0)
+                throw InOutError::fromErrno(errno, fileName);
+            if (got == 0)
+                return;
+        }
+    }
+
+    LineFinder finder(std::move(key), fileName, state, results, BlockSizeFor(file.get(), kReadBlockSize));
+    for (;;) {
+        const ssize_t got = ReadBlock(file.get(), finder.readArea(), finder.readSize());
+        if (got < 0)
+            throw InOutError::fromErrno(errno, fileName);
+        if (got == 0)
+            break;
+        finder.feed(static_cast<std::size_t>(got));
+    }
+    finder.finish();
+}
+
+void LineByNumber(const std::string& fileName, RunState& state,
+                  ResultLines& results, MessageBoxes& boxes)
+{
+    const Entry entry = Classify(fileName);
+    if (entry == Entry::Missing || entry == Entry::Folder) {
+        boxes.showMessage("File not found");
+        return;
+    }
+    if (entry == Entry::Other)
+        return;
+    UniqueFd file(OpenForReading(fileName.c_str()));
+    if (!file.valid())
+        throw InOutError::fromErrno(errno, fileName);
+
+    // Lines end at LF; every CR is left out. Lines before the wanted number are
+    // only counted.
+    const long long wanted = state.LineNumber;
+    long long number = 1;
+    std::string line;
+    const std::size_t size = BlockSizeFor(file.get(), kLineReadBlock);
+    auto buffer = std::make_unique_for_overwrite<char[]>(size);
+    for (;;) {
+        const ssize_t got = ReadBlock(file.get(), buffer.get(), size);
+        if (got < 0)
+            throw InOutError::fromErrno(errno, fileName);
+        if (got == 0)
+            break;
+        const char* p = buffer.get();
+        const char* const end = p + got;
+        while (p < end) {
+            const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+            const char* lineEnd = found != nullptr ? static_cast<const char*>(found) : end;
+            if (number >= wanted)
+                AppendWithoutCr(line, p, lineEnd);
+            if (found == nullptr)
+                break;
+            if (!line.empty()) {
+                AddNumberedLine(results, number, line);
+                return;
+            }
+            ++number;
+            p = lineEnd + 1;
+        }
+    }
+    if (!line.empty())
+        AddNumberedLine(results, number, line);
+}
+
+void NumberOfLine(const std::string& path, RunState& state,
+                  ResultLines& results, TimedMessages& messages)
+{
+    UniqueFd file(OpenForReading(path.c_str()));
+    if (!file.valid())
+        throw FileOpenError(path, errno);
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        throw FileOpenError(path, errno);
+    if (S_ISDIR(info.st_mode))
+        throw FileOpenError(path, EISDIR);
+
+    state.SearchText = LowerAscii(state.SearchText);
+    const std::string& key = state.SearchText;
+
+    bool anyFound = false;
+    long long number = 0;
+    std::string line;
+    std::string lowered;
+    auto endLine = [&] {
+        ++number;
+        if (!key.empty() && line.size() >= key.size()) {
+            lowered.resize(line.size());
+            std::transform(line.begin(), line.end(), lowered.begin(), [](char c) {
+                return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+            });
+            if (lowered.find(key) != std::string::npos) {
+                AddNumberedLine(results, number, line);
+                anyFound = true;
+            }
+        }
+        line.clear();
+    };
+
+    // A pipe or device is not read: it could block or never end. Its "file" has
+    // no lines.
+    if (S_ISREG(info.st_mode)) {
+        // Lines end at CR, LF or CR LF; text after the last line end is a line,
+        // and a final line end gives no empty line after it.
+        bool afterCr = false;
+        const std::size_t size = BlockSizeFor(file.get(), kLineReadBlock);
+        auto buffer = std::make_unique_for_overwrite<char[]>(size);
+        for (;;) {
+            const ssize_t got = ReadBlock(file.get(), buffer.get(), size);
+            if (got < 0)
+                throw FileOpenError(path, errno);
+            if (got == 0)
+                break;
+            const char* p = buffer.get();
+            const char* const end = p + got;
+            while (p < end) {
+                if (afterCr) {
+                    afterCr = false;
+                    if (*p == '\n') {
+                        ++p;
+                        continue;
+                    }
+                }
+                const char* stop = p;
+                while (stop < end && *stop != '\r' && *stop != '\n')
+                    ++stop;
+                line.append(p, stop);
+                if (stop == end)
+                    break;
+                endLine();
+                afterCr = *stop == '\r';
+                p = stop + 1;
+            }
+        }
+        if (!line.empty())
+            endLine();
+    }
+    file.close();
+
+    messages.showTimedMessage(anyFound ? "Search Finished" : "String Not Found");
+}
+
+}  // namespace vantor

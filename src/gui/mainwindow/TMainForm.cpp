@@ -1,0 +1,479 @@
+#include "mainwindow/TMainForm.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QStyle>
+#include <QTimer>
+#include <cctype>
+
+#include "app/Dialogs.h"
+#include "app/Forms.h"
+#include "app/SettingsFolder.h"
+#include "app/VantorApplication.h"
+#include "app/WindowGeometry.h"
+#include "operations/TForm2.h"
+#include "platform/Drives.h"
+#include "platform/Paths.h"
+#include "platform/ProfileFile.h"
+#include "util/FolderSummary.h"
+#include "widgets/DirectoryListBox.h"
+#include "widgets/DriveComboBox.h"
+#include "widgets/FileListBox.h"
+#include "windows/TAboutBox.h"
+#include "windows/TForm3.h"
+
+namespace {
+
+const char* const kSection = "MainForm";
+const char* const kPanelHint = "Give labels of files to be selected";
+
+// Client-area design: the two panels and the distances the anchoring keeps.
+constexpr int kPanel2Width = 185;
+constexpr int kPanel1Height = 80;
+constexpr int kDesignPanel2Height = 520;
+
+// The option buttons from top to bottom: caption, own hint (nullptr: the panel's).
+struct OptionDesign {
+    const char* caption;
+    const char* hint;
+    int top;
+};
+constexpr std::array<OptionDesign, 13> kOptionDesign{{
+    {"Find in Files", "Case Insignificant", 246},
+    {"Find in File Names", nullptr, 263},
+    {"File Name Group", "To name photograps of the same motif", 280},
+    {"Replace String", nullptr, 297},
+    {"Replace Str in File Names", nullptr, 315},
+    {"File Names LowerCase", "File Names Lower Case", 332},
+    {"First Letter UpperCase", nullptr, 349},
+    {"Modified after Date", nullptr, 367},
+    {"Copy Selected Files", nullptr, 384},
+    {"Delete Selected Files", "Delete All Selected Files", 401},
+    {"Print Names of Files", nullptr, 419},
+    {"Line by Number", nullptr, 436},
+    {"Number of Line", nullptr, 454},
+}};
+
+const char* const kLabelList[] = {
+    "*.*",
+    "*.bat",
+    "*.cmd",
+    "*.dfm",
+    "*.htm",
+    "*.html",
+    "*.ini",
+    "*.mdb",
+    "*.pas",
+    "*.php",
+    "*.txt",
+    "*.mdb;*.ini",
+    "*.bat;*.cmd;*.ini;*.htm;*.html;*.pas;*.php;*.txt",
+    "*.cfg;*.dcu;*.dfm;*.ddp;*.dof;*.dpr;*.pas",
+    "*.---;*.$$$;*.$db;*.bak;*.chk;*.dp~;*.dmp;*.old;*.tmp;*.temp;*.~txt",
+    "*.~cfg;*.~dcu;*.~dfm;*.~ddp;*.~dof;*.~dpr;*.~pas",
+};
+
+QString latin(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+char executableDrive()
+{
+    return vantor::DriveTable::System().driveOf(vantor::ExecutableFolder());
+}
+
+// A slot that runs a handler and shows what it throws, also when no
+// VantorApplication is there to catch it (tests drive the window directly).
+auto guarded(TMainForm* form, void (TMainForm::*handler)())
+{
+    return [form, handler] { RunGuarded([form, handler] { (form->*handler)(); }); };
+}
+
+// Sets a flag for the lifetime of the object.
+class FlagGuard {
+public:
+    explicit FlagGuard(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
+    ~FlagGuard() { flag_ = previous_; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+private:
+    bool& flag_;
+    bool previous_;
+};
+
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(QStringLiteral("Vantor"));
+    QFont designFont = font();
+    designFont.setPointSize(8);
+    setFont(designFont);
+
+    createControls();
+
+    // Until the settings are restored, the lists show the process's current folder.
+    RunGuarded([this] { DirectoryListBox->setDirectory(vantor::CurrentFolder()); });
+    DriveComboBox->followFolder(DirectoryListBox->directory());
+    FileList->setDirectory(DirectoryListBox->directory());
+
+    connectHandlers();
+
+    // Before the first showing the frame is not known; the outer size is then
+    // taken for the client size and corrected once the frame exists.
+    resize(kDesignedWidth, kDesignedHeight);
+    move(kDesignedLeft, kDesignedTop);
+}
+
+void TMainForm::createControls()
+{
+    FileList = new ::FileListBox(this);
+    FileList->setToolTip(latin("Select files with shift and ctrl, double click to edit name"));
+    FileList->setAccessibleName(latin("Files"));
+
+    Panel1 = new QFrame(this);
+    Panel1->setFrameShape(QFrame::NoFrame);
+    Label2 = new QLabel(latin("Select files or use label selection "), Panel1);
+    lbFiles = new QLabel(latin("Files"), Panel1);
+    Label1 = new QLabel(latin("Labels"), Panel1);
+    cbxLbls = new QComboBox(Panel1);
+    cbxLbls->setEditable(true);
+    cbxLbls->setInsertPolicy(QComboBox::NoInsert);
+    cbxLbls->setMaxVisibleItems(14);
+    // Typed text is the mask as it stands; no completion may add to it.
+    cbxLbls->setCompleter(nullptr);
+    cbxLbls->setAccessibleName(latin("Labels"));
+    Label1->setBuddy(cbxLbls);
+    btClose = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), latin("&Close"), Panel1);
+    btAll = new QPushButton(style()->standardIcon(QStyle::SP_DialogYesToAllButton), latin("Select &All"), Panel1);
+    btOk = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), latin("&OK"), Panel1);
+    for (QPushButton* button : {btClose, btAll, btOk})
+        button->setAutoDefault(true);
+    btOk->setDefault(true);
+
+    Panel2 = new QFrame(this);
+    Panel2->setFrameShape(QFrame::NoFrame);
+    Panel2->setToolTip(latin(kPanelHint));
+    DriveComboBox = new ::DriveComboBox(Panel2);
+    DriveComboBox->setAccessibleName(latin("Drive"));
+    DirectoryListBox = new ::DirectoryListBox(Panel2);
+    DirectoryListBox->setAccessibleName(latin("Folders"));
+    RadioGroup1 = new QGroupBox(latin(" Options "), Panel2);
+
+    options_ = new QButtonGroup(this);
+    options_->setExclusive(true);
+    QRadioButton** const buttons[] = {&rbFind, &rbFindFnams, &rbGroup, &rbReplace, &rbRepFilStr,
+                                      &rbLower, &rbFirstUp, &rbModDte, &rbCopy, &rbDelete,
+                                      &rbPrint, &rbLines, &rbNumbers};
+    for (std::size_t i = 0; i < kOptionDesign.size(); ++i) {
+        auto* button = new QRadioButton(latin(kOptionDesign[i].caption), Panel2);
+        button->setAutoFillBackground(true);
+        options_->addButton(button, static_cast<int>(i));
+        *buttons[i] = button;
+    }
+    rbFind->setChecked(true);
+
+    lbSearchStr = new QLabel(latin("Search String"), Panel2);
+    edString = new QLineEdit(Panel2);
+    lbSearchStr->setBuddy(edString);
+    lbDate = new QLabel(latin("Date"), Panel2);
+    DTPicker1 = new QDateTimeEdit(Panel2);
+    DTPicker1->setCalendarPopup(true);
+    DTPicker1->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    DTPicker1->setDateTime(QDateTime(QDate(1999, 12, 2), QTime(16, 36, 32, 930)));
+    DTPicker1->setToolTip(latin("Napsauta kalenteri auki"));
+    lbDate->setBuddy(DTPicker1);
+    lbDate->hide();
+    DTPicker1->hide();
+
+    // Controls on the panel without a hint of their own show the panel's.
+    for (QWidget* child : Panel2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->toolTip().isEmpty())
+            child->setToolTip(latin(kPanelHint));
+    }
+    for (std::size_t i = 0; i < kOptionDesign.size(); ++i) {
+        if (kOptionDesign[i].hint)
+            (*buttons[i])->setToolTip(latin(kOptionDesign[i].hint));
+    }
+    paintOptionButtons(rbFind);
+
+    setTabOrder(DriveComboBox, DirectoryListBox);
+    setTabOrder(DirectoryListBox, rbFind);
+    setTabOrder(rbFind, edString);
+    setTabOrder(edString, DTPicker1);
+    setTabOrder(DTPicker1, FileList);
+    setTabOrder(FileList, cbxLbls);
+    setTabOrder(cbxLbls, btClose);
+    setTabOrder(btClose, btAll);
+    setTabOrder(btAll, btOk);
+}
+
+void TMainForm::connectHandlers()
+{
+    connect(DriveComboBox, &::DriveComboBox::driveChanged, this, guarded(this, &TMainForm::DriveComboBoxChange));
+    connect(DirectoryListBox, &::DirectoryListBox::entryActivated, this,
+            guarded(this, &TMainForm::DirectoryListBoxChange));
+    connect(DirectoryListBox, &::DirectoryListBox::directoryChanged, this, [this] {
+        // The drive box follows the folder list onto another drive.
+        DriveComboBox->followFolder(DirectoryListBox->directory());
+        if (!inDirectoryChange_)
+            RunGuarded([this] { DirectoryListBoxChange(); });
+    });
+    connect(FileList, &::FileListBox::userSelectionChanged, this, guarded(this, &TMainForm::FileListClick));
+    connect(FileList, &::FileListBox::itemDoubleClicked, this, guarded(this, &TMainForm::FileEdit));
+    // Only the user's typing and picking change the mask, never the program's setEditText.
+    connect(cbxLbls->lineEdit(), &QLineEdit::textEdited, this, guarded(this, &TMainForm::cbxLblsChange));
+    connect(cbxLbls, &QComboBox::activated, this, guarded(this, &TMainForm::cbxLblsChange));
+    connect(btAll, &QPushButton::clicked, this, guarded(this, &TMainForm::btAllClick));
+    connect(btClose, &QPushButton::clicked, this, guarded(this, &TMainForm::btCloseClick));
+    connect(btOk, &QPushButton::clicked, this, guarded(this, &TMainForm::btOkClick));
+
+    using Handler = void (TMainForm::*)();
+    const Handler handlers[] = {&TMainForm::rbFindClick, &TMainForm::rbFindFnamsClick,
+                                &TMainForm::rbGroupClick, &TMainForm::rbReplaceClick,
+                                &TMainForm::rbRepFilStrClick, &TMainForm::rbLowerClick,
+                                &TMainForm::rbFirstUpClick, &TMainForm::rbModDteClick,
+                                &TMainForm::rbCopyClick, &TMainForm::rbDeleteClick,
+                                &TMainForm::rbPrintClick, &TMainForm::rbLinesClick,
+                                &TMainForm::rbNumbersClick};
+    const auto buttons = optionButtons();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        // A handler runs when its option turns on; a click on the option that is
+        // already on runs nothing.
+        connect(buttons[i], &QRadioButton::toggled, this, [this, handler = handlers[i]](bool on) {
+            if (on)
+                RunGuarded([this, handler] { (this->*handler)(); });
+        });
+    }
+
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [] {
+        if (AboutBox)
+            AboutBox->exec();
+    });
+}
+
+std::array<QRadioButton*, 13> TMainForm::optionButtons() const
+{
+    return {rbFind, rbFindFnams, rbGroup, rbReplace, rbRepFilStr, rbLower, rbFirstUp,
+            rbModDte, rbCopy, rbDelete, rbPrint, rbLines, rbNumbers};
+}
+
+void TMainForm::paintOptionButtons(QRadioButton* chosen)
+{
+    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    for (QRadioButton* button : optionButtons()) {
+        QPalette palette = button->palette();
+        palette.setColor(button->backgroundRole(), button == chosen ? QColor(Qt::white) : buttonFace);
+        button->setPalette(palette);
+    }
+}
+
+std::string TMainForm::folder() const
+{
+    return DirectoryListBox->directory();
+}
+
+// Fixed pixel places of the design; the folder list stretches with the height,
+// the rest of the two panels keeps its distance to the bottom edge.
+void TMainForm::layoutControls()
+{
+    const int width = this->width();
+    const int height = this->height();
+    const int panel2Height = std::max(0, height - kPanel1Height);
+    const int shift = panel2Height - kDesignPanel2Height;
+
+    Panel2->setGeometry(0, 0, kPanel2Width, panel2Height);
+    Panel1->setGeometry(0, panel2Height, width, kPanel1Height);
+    FileList->setGeometry(kPanel2Width, 0, std::max(0, width - kPanel2Width), panel2Height);
+
+    DriveComboBox->setGeometry(3, 0, 174, 19);
+    DirectoryListBox->setGeometry(3, 23, 174, std::max(0, 197 + shift));
+    RadioGroup1->setGeometry(4, 228 + shift, 173, 247);
+    const auto buttons = optionButtons();
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        buttons[i]->setGeometry(13, kOptionDesign[i].top + shift, 160, 17);
+    const int labelHeight = lbSearchStr->sizeHint().height();
+    lbSearchStr->setGeometry(6, 482 + shift, 169, labelHeight);
+    lbDate->setGeometry(6, 482 + shift, 169, labelHeight);
+    edString->setGeometry(3, 498 + shift, 172, 21);
+    DTPicker1->setGeometry(3, 497 + shift, 90, 21);
+
+    Label2->setGeometry(6, 4, 181, labelHeight);
+    lbFiles->setGeometry(187, 4, std::max(0, width - 187 - 3), labelHeight);
+    Label1->setGeometry(6, 19, 181, labelHeight);
+    cbxLbls->setGeometry(3, 32, 377, 21);
+    btClose->setGeometry(4, 55, 80, 23);
+    btAll->setGeometry(152, 55, 80, 23);
+    btOk->setGeometry(300, 55, 80, 23);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutControls();
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        QTimer::singleShot(0, this, [this] { fitDesignedOuterSize(); });
+    }
+}
+
+// Once the window manager has framed the window, the designed size is the
+// outer size; nothing changes when there is no frame or the user resized already.
+void TMainForm::fitDesignedOuterSize()
+{
+    const QSize frameExtra = frameGeometry().size() - size();
+    if (frameExtra.isNull() || size() != QSize(kDesignedWidth, kDesignedHeight))
+        return;
+    if (!IsNormalState(*this))
+        return;
+    resize(kDesignedWidth - frameExtra.width(), kDesignedHeight - frameExtra.height());
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event)
+{
+    // Enter that no control used presses the default button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && btOk->isEnabled() && btOk->isVisible()) {
+        btOk->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TMainForm::FormCreate()
+{
+    if (SettingsFolder().empty())
+        ChooseSettingsFolder();
+    readSettings();
+
+    FileList->setMask(FromQt(cbxLbls->currentText()));
+    // Filling an empty box would show its first entry; the label text stays.
+    const QString labelText = cbxLbls->currentText();
+    for (const char* entry : kLabelList)
+        cbxLbls->addItem(latin(entry));
+    cbxLbls->setCurrentIndex(-1);
+    cbxLbls->setEditText(labelText);
+}
+
+void TMainForm::readSettings()
+{
+    const std::string path = SettingsFilePath();
+    const vantor::ProfileFile settings(path);
+    const auto read = [&](const char* key) {
+        return path.empty() ? std::string() : settings.ReadString(kSection, key, "");
+    };
+
+    const std::string geometry = read("fFiles");
+    if (!geometry.empty())
+        ApplyGeometryValue(*this, geometry, 2);   // Top and Left; the size stays as designed
+
+    const std::string drive = read("Drive");
+    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(drive.empty() ? '\0' : drive[0])));
+    if (!drive.empty() && std::isalpha(static_cast<unsigned char>(letter)) && vantor::DriveUsable(letter))
+        DriveComboBox->setDrive(letter);
+    else
+        DriveComboBox->setDrive(executableDrive());
+
+    const std::string directory = read("Directory");
+    if (!directory.empty() && vantor::FolderExists(directory))
+        DirectoryListBox->setDirectory(directory);
+    else
+        DirectoryListBox->setDirectory(vantor::ExecutableFolder());
+
+    const std::string labels = read("Lbls");
+    cbxLbls->setEditText(ToQt(labels.empty() ? std::string("*.*") : labels));
+}
+
+void TMainForm::SaveSettings()
+{
+    const std::string path = SettingsFilePath();
+    if (path.empty())
+        return;   // no settings folder: nothing is written
+    vantor::ProfileFile settings(path);
+    settings.WriteString(kSection, "Drive", std::string(1, DriveComboBox->drive()));
+    settings.WriteString(kSection, "Directory", FileList->directory());
+    settings.WriteString(kSection, "Lbls", FromQt(cbxLbls->currentText()));
+    if (IsNormalState(*this))
+        settings.WriteString(kSection, "fFiles", GeometryValue(*this));
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    // A failed write is shown, but the user can always quit.
+    RunGuarded([this] { SaveSettings(); });
+    if (Form2 && Form2->isVisible())
+        Form2->close();
+    if (Form3 && Form3->isVisible())
+        Form3->close();
+    event->accept();
+    // Closing the main window ends the program, even with the copy window open.
+    if (MainForm == this)
+        QCoreApplication::quit();
+}
+
+void TMainForm::DriveComboBoxChange()
+{
+    DirectoryListBox->setDrive(DriveComboBox->drive());
+    FileList->setDirectory(DirectoryListBox->directory());
+}
+
+void TMainForm::DirectoryListBoxChange()
+{
+    {
+        // Opening the entry changes the folder; this handler does the rest once.
+        FlagGuard inChange(inDirectoryChange_);
+        DirectoryListBox->openSelected();
+    }
+    FileList->setDirectory(DirectoryListBox->directory());
+    const std::int64_t kiloBytes = vantor::FolderSizeKB(FileList->directory());
+    lbFiles->setText(ToQt(vantor::FolderSummaryLine(static_cast<std::size_t>(FileList->count()), kiloBytes)));
+}
+
+void TMainForm::FileListClick()
+{
+    cbxLbls->setEditText(QString());
+}
+
+void TMainForm::FileEdit()
+{
+    edString->setText(ToQt(FileList->name(FileList->itemIndex())));
+}
+
+void TMainForm::cbxLblsChange()
+{
+    FileList->clearSelectionAll();
+    FileList->setMask(FromQt(cbxLbls->currentText()));
+}
+
+void TMainForm::btAllClick()
+{
+    FileList->setMask("*.*");
+    FileList->selectAll();
+}
+
+void TMainForm::btCloseClick()
+{
+    close();
+}

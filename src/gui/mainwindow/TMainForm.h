@@ -1,0 +1,126 @@
+#pragma once
+// The main window: drive box, folder list and file list on the left and right,
+// the thirteen options below, the label box that filters the list, and the
+// buttons. Browsing and selection live in TMainForm.cpp, the option handlers in
+// OptionSelection.cpp and the OK button's run in BatchRun.cpp.
+#include <QWidget>
+#include <array>
+#include <string>
+
+class QComboBox;
+class QDateTimeEdit;
+class QFrame;
+class QGroupBox;
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class DriveComboBox;
+class DirectoryListBox;
+class FileListBox;
+
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+
+    // The window's controls, public so that the option handlers and the batch
+    // run can reach them.
+    ::FileListBox* FileList = nullptr;
+    QFrame* Panel1 = nullptr;
+    QLabel* lbFiles = nullptr;
+    QFrame* Panel2 = nullptr;
+    ::DriveComboBox* DriveComboBox = nullptr;
+    ::DirectoryListBox* DirectoryListBox = nullptr;
+    QGroupBox* RadioGroup1 = nullptr;
+    QRadioButton* rbLower = nullptr;
+    QRadioButton* rbFirstUp = nullptr;
+    QRadioButton* rbDelete = nullptr;
+    QLineEdit* edString = nullptr;
+    QRadioButton* rbReplace = nullptr;
+    QRadioButton* rbFind = nullptr;
+    QLabel* lbSearchStr = nullptr;
+    QPushButton* btOk = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QComboBox* cbxLbls = nullptr;
+    QRadioButton* rbPrint = nullptr;
+    QPushButton* btClose = nullptr;
+    QRadioButton* rbRepFilStr = nullptr;
+    QLabel* lbDate = nullptr;
+    QRadioButton* rbCopy = nullptr;
+    QRadioButton* rbModDte = nullptr;
+    QDateTimeEdit* DTPicker1 = nullptr;
+    QPushButton* btAll = nullptr;
+    QRadioButton* rbFindFnams = nullptr;
+    QRadioButton* rbLines = nullptr;
+    QRadioButton* rbGroup = nullptr;
+    QRadioButton* rbNumbers = nullptr;
+
+    // Creation: restores place, drive, folder and label from the settings file,
+    // then sets the file list's mask and fills the label list. A bad "fFiles"
+    // value throws ConvertError and leaves the rest undone.
+    void FormCreate();
+    // Writes "Drive", "Directory", "Lbls" and, in the normal window state,
+    // "fFiles". Throws ProfileWriteError.
+    void SaveSettings();
+
+    void DriveComboBoxChange();
+    // Opens the highlighted folder, shows its files and renews the summary line.
+    void DirectoryListBoxChange();
+    // The user changed the file selection: the label text goes, the mask stays.
+    void FileListClick();
+    // Puts the focused file's name into edString; ListIndexError when none.
+    void FileEdit();
+    void cbxLblsChange();
+    void btAllClick();
+    void btCloseClick();
+
+    // The batch run (BatchRun.cpp).
+    void btOkClick();
+    // The option handlers (OptionSelection.cpp).
+    void rbFindClick();
+    void rbFindFnamsClick();
+    void rbGroupClick();
+    void rbReplaceClick();
+    void rbRepFilStrClick();
+    void rbLowerClick();
+    void rbFirstUpClick();
+    void rbModDteClick();
+    void rbCopyClick();
+    void rbDeleteClick();
+    void rbPrintClick();
+    void rbLinesClick();
+    void rbNumbersClick();
+    // Paints the chosen option button white and the twelve others in the
+    // button-face colour.
+    void paintOptionButtons(QRadioButton* chosen);
+
+    // The folder that the folder list (and so the file list) shows.
+    std::string folder() const;
+    // The thirteen option buttons in their order on screen.
+    std::array<QRadioButton*, 13> optionButtons() const;
+
+    static constexpr int kDesignedWidth = 391;    // outer size
+    static constexpr int kDesignedHeight = 627;
+    static constexpr int kDesignedLeft = 0;
+    static constexpr int kDesignedTop = 2;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void createControls();
+    void connectHandlers();
+    void layoutControls();
+    void readSettings();
+    void fitDesignedOuterSize();
+
+    QButtonGroup* options_ = nullptr;
+    bool inDirectoryChange_ = false;
+    bool shownOnce_ = false;
+};

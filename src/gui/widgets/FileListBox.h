@@ -1,0 +1,58 @@
+#pragma once
+// The file list: the files of one folder that match a mask of ";"-separated
+// patterns, read once per refresh into a model, so large folders stay quick.
+// Several files can be selected (click, Shift and click, Ctrl and click).
+#include <QListView>
+#include <string>
+#include <vector>
+
+class FileListModel;
+
+class FileListBox : public QListView {
+    Q_OBJECT
+public:
+    explicit FileListBox(QWidget* parent = nullptr);
+
+    // Reads the folder when it differs from the one shown.
+    void setDirectory(const std::string& folder);
+    std::string directory() const { return directory_; }
+    // Reads the folder again only when the mask differs exactly (case-sensitive).
+    void setMask(const std::string& mask);
+    std::string mask() const { return mask_; }
+    // Reads the folder again; the selection is cleared.
+    void update();
+
+    int count() const;
+    // Throws ListIndexError when index is out of range.
+    std::string name(int index) const;
+    bool isSelected(int index) const;
+    void setSelected(int index, bool selected);
+    void selectAll() override;
+    void clearSelectionAll();
+    // The focused entry, -1 when there is none.
+    int itemIndex() const;
+    std::vector<std::string> names() const;
+
+signals:
+    // The user changed the selection with the mouse or the keys (or clicked an
+    // entry); never raised by the calls above.
+    void userSelectionChanged();
+    // A double click anywhere in the list, also when it holds no entry.
+    void itemDoubleClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void reload();
+    QModelIndex checkedIndex(int index) const;
+
+    FileListModel* model_;
+    std::string directory_;
+    std::string mask_ = "*.*";
+    int programChanges_ = 0;       // >0 while the program itself changes the selection
+    bool selectionChangedByPress_ = false;
+};

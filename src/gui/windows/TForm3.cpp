@@ -1,0 +1,194 @@
+#include "windows/TForm3.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QMenuBar>
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include "app/Dialogs.h"
+#include "app/Forms.h"
+#include "app/SettingsFolder.h"
+#include "app/VantorApplication.h"
+#include "app/WindowGeometry.h"
+#include "operations/ListingPrint.h"
+#include "platform/ProfileFile.h"
+#include "windows/QtPrintCanvas.h"
+
+namespace {
+
+const char kSection[] = "Form3_1";
+const char kGeometryKey[] = "fMemo";
+
+// "Courier New" where it is installed, else the system's fixed-pitch font, at 9 points.
+QFont ViewerFont()
+{
+    const QString face = QStringLiteral("Courier New");
+    QFont font = QFontDatabase::hasFamily(face) ? QFont(face) : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(9);
+    return font;
+}
+
+}  // namespace
+
+class TForm3::LinesAdapter : public vantor::ResultLines {
+public:
+    explicit LinesAdapter(TForm3& viewer) : viewer_(viewer) {}
+    void addLine(std::string_view line) override { viewer_.addLine(std::string(line)); }
+
+private:
+    TForm3& viewer_;
+};
+
+TForm3::TForm3(QWidget* parent)
+    : QMainWindow(parent), linesAdapter_(new LinesAdapter(*this))
+{
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Vantor"));
+
+    Close1 = menuBar()->addAction(QStringLiteral("&Close"));
+    Close1->setObjectName(QStringLiteral("Close1"));
+    connect(Close1, &QAction::triggered, this, [this] { Close1Click(); });
+    Print1 = menuBar()->addAction(QStringLiteral("&Print"));
+    Print1->setObjectName(QStringLiteral("Print1"));
+    connect(Print1, &QAction::triggered, this, [this] { Print1Click(); });
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setFont(ViewerFont());
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setPlainText(QStringLiteral("Memo1"));   // design text; showing the window clears it
+    setCentralWidget(Memo1);
+
+    move(kDesignLeft, kDesignTop);
+    resize(kDesignWidth, kDesignHeight);
+}
+
+TForm3::~TForm3()
+{
+    delete linesAdapter_;
+}
+
+void TForm3::showViewer()
+{
+    if (!isVisible())
+        FormShow();
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm3::hideViewer()
+{
+    hide();
+}
+
+void TForm3::clearLines()
+{
+    Memo1->clear();
+}
+
+void TForm3::addLine(const std::string& line)
+{
+    // appendPlainText adds one block at the end without re-laying out the rest,
+    // so thousands of lines stay fast.
+    Memo1->appendPlainText(ToQt(line));
+}
+
+QStringList TForm3::lines() const
+{
+    const QTextDocument* document = Memo1->document();
+    if (document->isEmpty())
+        return {};
+    QStringList result;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        result.append(block.text());
+    return result;
+}
+
+std::vector<std::string> TForm3::displayedLines() const
+{
+    std::vector<std::string> result;
+    QTextDocument* document = Memo1->document();
+    if (document->isEmpty())
+        return result;
+    // The editor lays out only what it has shown; make sure every block has its rows.
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout());
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (layout)
+            layout->ensureBlockLayout(block);
+        const QTextLayout* rows = block.layout();
+        const QString text = block.text();
+        if (rows == nullptr || rows->lineCount() == 0) {
+            result.push_back(FromQt(text));
+            continue;
+        }
+        for (int i = 0; i < rows->lineCount(); ++i) {
+            const QTextLine row = rows->lineAt(i);
+            result.push_back(FromQt(text.mid(row.textStart(), row.textLength())));
+        }
+    }
+    return result;
+}
+
+vantor::ResultLines& TForm3::resultLines()
+{
+    return *linesAdapter_;
+}
+
+void TForm3::FormCreate()
+{
+    const std::string path = SettingsFilePath();
+    if (path.empty())
+        return;
+    const std::string value = vantor::ProfileFile(path).ReadString(kSection, kGeometryKey, "");
+    if (value.empty())
+        return;
+    ApplyGeometryValue(*this, value, 4);
+}
+
+void TForm3::FormShow()
+{
+    clearLines();
+}
+
+void TForm3::SaveSettings()
+{
+    const std::string path = SettingsFilePath();
+    if (path.empty() || !IsNormalState(*this))
+        return;
+    vantor::ProfileFile(path).WriteString(kSection, kGeometryKey, GeometryValue(*this));
+}
+
+void TForm3::closeEvent(QCloseEvent* event)
+{
+    // When the place cannot be saved the error is shown and the window stays open.
+    if (RunGuarded([this] { SaveSettings(); }))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TForm3::Close1Click()
+{
+    close();
+}
+
+void TForm3::Print1Click()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!Dialogs().runPrintDialog(printer, this))
+        return;
+    QtPrintCanvas canvas(printer);
+    vantor::PrintResultLines(canvas, MainFolderPath(), displayedLines());
+}

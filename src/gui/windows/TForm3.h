@@ -1,0 +1,61 @@
+#pragma once
+// The result viewer: an editable list of result lines with two menu commands,
+// close and print. Other code only shows, hides and clears it and adds lines.
+#include <QMainWindow>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+#include "operations/UserInterface.h"
+
+class QAction;
+class QCloseEvent;
+class QPlainTextEdit;
+
+class TForm3 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm3(QWidget* parent = nullptr);
+    ~TForm3() override;
+
+    // Shows the window and brings it to the front; a hidden window is cleared first.
+    void showViewer();
+    // Hides the window; the lines stay and nothing is saved.
+    void hideViewer();
+    void clearLines();
+    // Appends one line after the last line.
+    void addLine(const std::string& line);
+    // The lines as the text holds them (an empty viewer has none).
+    QStringList lines() const;
+    // The lines as the window displays them, long lines wrapped into several.
+    std::vector<std::string> displayedLines() const;
+    // The viewer as the core's operations see it.
+    vantor::ResultLines& resultLines();
+
+    // Reads "fMemo" of section "Form3_1" and applies it; a field that is not a whole
+    // number throws ConvertError after the fields before it were applied.
+    void FormCreate();
+    // Clears the lines when the window goes from hidden to shown.
+    void FormShow();
+    // Writes "fMemo" when the window is in its normal state.
+    void SaveSettings();
+    void Close1Click();
+    // Prints the displayed lines under the main window's folder as the heading.
+    void Print1Click();
+
+    QAction* Close1 = nullptr;
+    QAction* Print1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+
+    static constexpr int kDesignLeft = 349;
+    static constexpr int kDesignTop = 248;
+    static constexpr int kDesignWidth = 395;
+    static constexpr int kDesignHeight = 337;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class LinesAdapter;
+    LinesAdapter* linesAdapter_;
+};

@@ -1,0 +1,110 @@
+#include "windows/TMsgForm.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+
+#include "app/Dialogs.h"
+#include "app/Forms.h"
+
+TMsgForm::TMsgForm(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint
+                          | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("MsgForm"));
+    setWindowTitle(QStringLiteral("Message"));
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+
+    panMessage = new QFrame(this);
+    panMessage->setObjectName(QStringLiteral("panMessage"));
+    panMessage->setFrameShape(QFrame::NoFrame);
+    auto* windowLayout = new QHBoxLayout(this);
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    windowLayout->addWidget(panMessage);
+
+    lbMes = new QLabel(panMessage);
+    lbMes->setObjectName(QStringLiteral("lbMes"));
+    lbMes->setTextFormat(Qt::PlainText);
+    lbMes->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lbMes->setWordWrap(false);
+    auto* panelLayout = new QHBoxLayout(panMessage);
+    panelLayout->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
+    panelLayout->addWidget(lbMes);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &TMsgForm::CloseForm);
+
+    setFixedSize(295, 124);
+}
+
+void TMsgForm::ShowText(const std::string& text)
+{
+    // Lines end at carriage returns only; a line feed inside a line is not shown,
+    // so the window holds exactly the lines it was sized for.
+    QStringList lines = ToQt(text).split(QLatin1Char('\r'));
+    for (QString& line : lines)
+        line.remove(QLatin1Char('\n'));
+    lbMes->setText(lines.join(QLatin1Char('\n')));
+
+    const QFontMetrics metrics(lbMes->font());
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int lineHeight = metrics.height();
+
+    // The minimum applies to the outer size; the frame is known once the window
+    // has been shown (and is zero without a window manager).
+    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    const int clientWidth = std::max(widest + 2 * kBorder, kMinimumOuterWidth - frameExtra.width());
+    const int clientHeight = std::max(static_cast<int>(lines.size()) * lineHeight + 2 * kBorder,
+                                      kMinimumOuterHeight - frameExtra.height());
+    setFixedSize(clientWidth, clientHeight);
+
+    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        const QSize outer(clientWidth + frameExtra.width(), clientHeight + frameExtra.height());
+        move(available.center() - QPoint(outer.width() / 2, outer.height() / 2));
+    }
+
+    show();
+    raise();
+    QApplication::processEvents();
+
+    // A running countdown goes on: a second message ends with the first one's period.
+    if (!Timer1->isActive())
+        Timer1->start(kHintHidePause);
+}
+
+void TMsgForm::CloseForm()
+{
+    Timer1->stop();
+    close();   // closing only hides the window; it is kept for the next message
+}
+
+void ShowTimedMessage(const std::string& text)
+{
+    // Before the windows exist (or after they are gone) there is nowhere to show it.
+    if (MsgForm)
+        MsgForm->ShowText(text);
+}
+
+namespace {
+class MessageWindowSink : public vantor::TimedMessages {
+public:
+    void showTimedMessage(const std::string& text) override { ShowTimedMessage(text); }
+};
+}  // namespace
+
+vantor::TimedMessages& TimedMessageSink()
+{
+    static MessageWindowSink sink;
+    return sink;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The timed message window: a short status text in a small window that stays on
+// top and hides itself after the hint-hide pause. Other code reaches it only
+// through ShowTimedMessage.
+#include <QWidget>
+#include <string>
+
+#include "operations/UserInterface.h"
+
+class QFrame;
+class QLabel;
+class QTimer;
+
+// How long a message stays up: the application's hint-hide pause, in milliseconds.
+inline constexpr int kHintHidePause = 2500;
+
+class TMsgForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMsgForm(QWidget* parent = nullptr);
+
+    // Shows text (lines split at carriage returns), sized to fit, and starts the
+    // countdown unless one is already running.
+    void ShowText(const std::string& text);
+    // Timer1's tick: stops the timer and hides the window.
+    void CloseForm();
+
+    QFrame* panMessage = nullptr;
+    QLabel* lbMes = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    // The smallest outer size of the window.
+    static constexpr int kMinimumOuterWidth = 120;
+    static constexpr int kMinimumOuterHeight = 100;
+    // The panel's border on every side of the text.
+    static constexpr int kBorder = 15;
+};
+
+// Shows text in the program's message window; returns once the window is painted.
+void ShowTimedMessage(const std::string& text);
+// The message window as the core's operations see it.
+vantor::TimedMessages& TimedMessageSink();

@@ -1,0 +1,259 @@
+// Copying one file into the target folder unless a file of that name is present.
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "operations/CopyOperation.h"
+#include "util/Errors.h"
+
+namespace fs = std::filesystem;
+using vantor::testing::ReadAll;
+using vantor::testing::TempFolder;
+
+namespace {
+
+constexpr const char* kPresent = "* Fresh file found, no copy *";
+
+class RecordingMessages : public vantor::TimedMessages {
+public:
+    std::vector<std::string> texts;
+    void showTimedMessage(const std::string& text) override { texts.push_back(text); }
+};
+
+std::string RandomBytes(std::size_t size, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(generator() & 0xFF);
+    return bytes;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat entry {};
+    return lstat(path.c_str(), &entry) == 0;
+}
+
+class CopyTest : public ::testing::Test {
+protected:
+    TempFolder source;
+    TempFolder target;
+    RecordingMessages messages;
+    std::int32_t counter = 0;
+
+    void copy(const std::string& name)
+    {
+        vantor::CopyIfMissing(source.file(name), target.file(name), counter, messages);
+    }
+};
+
+}  // namespace
+
+TEST_F(CopyTest, CopiesContentsOfEverySize)
+{
+    const std::vector<std::size_t> sizes = {0, 1, 8192, 16384, 16385, 3 * 1024 * 1024 + 123};
+    for (std::size_t size : sizes) {
+        const std::string name = "file" + std::to_string(size) + ".bin";
+        const std::string bytes = RandomBytes(size, static_cast<unsigned>(size));
+        source.write(name, bytes);
+        copy(name);
+        EXPECT_EQ(ReadAll(target.file(name)), bytes) << size;
+    }
+    EXPECT_EQ(counter, static_cast<std::int32_t>(sizes.size()));
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+// Between two file systems (here the temporary folder and /dev/shm) the copy
+// cannot stay inside one file system; the contents must still arrive whole.
+TEST_F(CopyTest, CopiesAcrossFileSystems)
+{
+    struct stat here {}, shm {};
+    if (stat("/dev/shm", &shm) != 0 || stat(source.path().c_str(), &here) != 0 || here.st_dev == shm.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    std::string pattern = "/dev/shm/vantor-copy-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        GTEST_SKIP() << "cannot make a folder in /dev/shm";
+    struct Remove {
+        std::string path;
+        ~Remove() { std::error_code ec; fs::remove_all(path, ec); }
+    } removeAtEnd{pattern};
+
+    const std::string bytes = RandomBytes(2 * 1024 * 1024 + 5, 11);
+    source.write("big.bin", bytes);
+    vantor::CopyIfMissing(source.file("big.bin"), pattern + "/big.bin", counter, messages);
+    EXPECT_EQ(ReadAll(pattern + "/big.bin"), bytes);
+    EXPECT_EQ(counter, 1);
+}
+
+TEST_F(CopyTest, CarriesNeitherTimesNorPermissions)
+{
+    const std::string from = source.write("tool.sh", "#!/bin/sh\n");
+    ASSERT_EQ(chmod(from.c_str(), 0755), 0);
+    vantor::testing::SetLocalModificationTime(from, 2001, 1, 2, 3, 4, 6);
+    const std::time_t before = std::time(nullptr);
+    copy("tool.sh");
+
+    struct stat copied {};
+    ASSERT_EQ(stat(target.file("tool.sh").c_str(), &copied), 0);
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(copied.st_mode & 07777, 0666 & ~mask);
+    EXPECT_GE(copied.st_mtime, before - 1);
+    EXPECT_EQ(counter, 1);
+}
+
+TEST_F(CopyTest, RunOverFiveFilesSkipsThePresentOnes)
+{
+    const std::vector<std::string> names = {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"};
+    for (const std::string& name : names)
+        source.write(name, "new " + name);
+    target.write("b.txt", "kept b");
+    target.write("d.txt", "kept d");
+    for (const std::string& name : names)
+        copy(name);
+    EXPECT_EQ(counter, 3);
+    EXPECT_EQ(messages.texts, (std::vector<std::string>{kPresent, kPresent}));
+    EXPECT_EQ(ReadAll(target.file("b.txt")), "kept b");
+    EXPECT_EQ(ReadAll(target.file("d.txt")), "kept d");
+    EXPECT_EQ(ReadAll(target.file("e.txt")), "new e.txt");
+}
+
+// Whatever its date or kind, an entry that is not a folder is never replaced.
+TEST_F(CopyTest, AnyPresentEntryBlocksTheCopy)
+{
+    struct Case { std::string name; int year; };
+    const std::vector<Case> dated = {{"old.txt", 1975}, {"today.txt", 0}, {"future.txt", 2050}};
+    for (const Case& c : dated) {
+        source.write(c.name, "source");
+        const std::string present = target.write(c.name, "user's file");
+        if (c.year)
+            vantor::testing::SetLocalModificationTime(present, c.year, 6, 1, 12, 0, 0);
+        copy(c.name);
+        EXPECT_EQ(ReadAll(present), "user's file") << c.name;
+    }
+    source.write("link.txt", "source");
+    ASSERT_EQ(symlink("nowhere", target.file("link.txt").c_str()), 0);
+    copy("link.txt");
+    EXPECT_FALSE(Exists(target.file("nowhere")));
+
+    EXPECT_EQ(counter, 0);
+    EXPECT_EQ(messages.texts.size(), dated.size() + 1);
+}
+
+TEST_F(CopyTest, SameFileIsPresentAndUnharmed)
+{
+    const std::string path = source.write("self.txt", "unchanged");
+    vantor::CopyIfMissing(path, path, counter, messages);
+    EXPECT_EQ(ReadAll(path), "unchanged");
+    EXPECT_EQ(counter, 0);
+    EXPECT_EQ(messages.texts, (std::vector<std::string>{kPresent}));
+}
+
+TEST_F(CopyTest, FolderAtTargetIsACreateError)
+{
+    source.write("photos", "a file");
+    target.write("photos/inside.jpg", "jpg");
+    try {
+        copy("photos");
+        FAIL() << "expected FileCreateError";
+    } catch (const vantor::FileCreateError& error) {
+        EXPECT_EQ(error.path(), target.file("photos"));
+        EXPECT_NE(std::string(error.what()).find(target.file("photos")), std::string::npos);
+    }
+    EXPECT_EQ(ReadAll(target.file("photos/inside.jpg")), "jpg");
+    EXPECT_EQ(counter, 0);
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST_F(CopyTest, RelativeTargetIsMadeAbsolute)
+{
+    source.write("x.txt", "x");
+    target.makeFolder("x.txt");  // forces the create error, which names the path used
+    vantor::testing::CurrentFolderGuard inTarget(target.path());
+    try {
+        vantor::CopyIfMissing(source.file("x.txt"), "x.txt", counter, messages);
+        FAIL() << "expected FileCreateError";
+    } catch (const vantor::FileCreateError& error) {
+        EXPECT_EQ(fs::path(error.path()), fs::current_path() / "x.txt");
+    }
+}
+
+TEST_F(CopyTest, MissingTargetFolderIsACreateError)
+{
+    source.write("a.txt", "a");
+    EXPECT_THROW(vantor::CopyIfMissing(source.file("a.txt"), target.file("gone/a.txt"), counter, messages),
+                 vantor::FileCreateError);
+    EXPECT_EQ(counter, 0);
+}
+
+TEST_F(CopyTest, UnreadableSourceIsAnOpenErrorAndCreatesNothing)
+{
+    source.makeFolder("folder");
+    for (const char* name : {"missing.txt", "folder"}) {
+        try {
+            copy(name);
+            FAIL() << "expected FileOpenError for " << name;
+        } catch (const vantor::FileOpenError& error) {
+            EXPECT_EQ(error.path(), source.file(name));
+        }
+        EXPECT_FALSE(Exists(target.file(name))) << name;
+    }
+    EXPECT_EQ(counter, 0);
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+// The source is looked at before the target: a missing source fails even when a
+// file of its name is present.
+TEST_F(CopyTest, SourceIsOpenedBeforeTheTargetIsLookedAt)
+{
+    target.write("t.txt", "present");
+    EXPECT_THROW(copy("t.txt"), vantor::FileOpenError);
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+// A full disk: a 64 KiB tmpfs cannot take a 1 MiB file. The half-written copy must
+// go, and it must not be counted.
+TEST_F(CopyTest, FullDiskLeavesNoPartialCopy)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    const std::string small = target.makeFolder("small");
+    if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "tmpfs could not be mounted here";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount(path.c_str()); }
+    } unmountAtEnd{small};
+
+    source.write("big.bin", RandomBytes(1024 * 1024, 7));
+    source.write("tiny.txt", "fits");
+    bool threw = false;
+    int errorNumber = 0;
+    try {
+        vantor::CopyIfMissing(source.file("big.bin"), small + "/big.bin", counter, messages);
+    } catch (const vantor::InOutError& error) {
+        threw = true;
+        errorNumber = error.errorNumber();
+        EXPECT_NE(std::string(error.what()).find(small + "/big.bin"), std::string::npos) << error.what();
+    }
+    const bool partialLeft = Exists(small + "/big.bin");
+    vantor::CopyIfMissing(source.file("tiny.txt"), small + "/tiny.txt", counter, messages);
+    const bool smallCopied = Exists(small + "/tiny.txt");
+
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(errorNumber, ENOSPC);
+    EXPECT_FALSE(partialLeft);
+    EXPECT_TRUE(smallCopied) << "the space of the removed copy is free again";
+    EXPECT_EQ(counter, 1);
+}

@@ -1,0 +1,205 @@
+// Renaming that never replaces, and deleting with the read-only rule.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "platform/FileOps.h"
+
+namespace fs = std::filesystem;
+using vantor::testing::ReadAll;
+using vantor::testing::TempFolder;
+
+namespace {
+
+std::set<std::string> Names(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat entry {};
+    return lstat(path.c_str(), &entry) == 0;
+}
+
+class FileOpsTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    vantor::testing::CurrentFolderGuard inFolder{folder.path()};
+};
+
+}  // namespace
+
+TEST_F(FileOpsTest, RenamesBareNameKeepingContents)
+{
+    folder.write("old.txt", "contents");
+    EXPECT_TRUE(vantor::RenameNoReplace("old.txt", "new.txt"));
+    EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"new.txt"}));
+    EXPECT_EQ(ReadAll(folder.file("new.txt")), "contents");
+}
+
+TEST_F(FileOpsTest, NeverReplacesAnExistingEntry)
+{
+    folder.write("a.txt", "first");
+    folder.write("b.txt", "second");
+    folder.makeFolder("dir");
+    EXPECT_FALSE(vantor::RenameNoReplace("a.txt", "b.txt"));
+    EXPECT_FALSE(vantor::RenameNoReplace("a.txt", "dir"));
+    EXPECT_EQ(ReadAll(folder.file("a.txt")), "first");
+    EXPECT_EQ(ReadAll(folder.file("b.txt")), "second");
+    EXPECT_TRUE(fs::is_directory(folder.file("dir")));
+    EXPECT_TRUE(fs::is_empty(folder.file("dir")));
+}
+
+TEST_F(FileOpsTest, RefusesInvalidNewNames)
+{
+    folder.write("a.txt", "keep");
+    folder.makeFolder("sub");
+    TempFolder elsewhere;
+    const std::vector<std::string> invalid = {
+        "", ".", "..", "sub/a.txt", "../a.txt", "sub/", "/", elsewhere.file("a.txt"),
+    };
+    for (const std::string& name : invalid) {
+        EXPECT_FALSE(vantor::RenameNoReplace("a.txt", name)) << "'" << name << "'";
+        EXPECT_EQ(ReadAll(folder.file("a.txt")), "keep") << name;
+    }
+    EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"a.txt", "sub"}));
+    EXPECT_TRUE(fs::is_empty(folder.file("sub")));
+    EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+}
+
+TEST_F(FileOpsTest, FullPathsStayInTheirFolder)
+{
+    const std::string old = folder.write("x.txt", "data");
+    folder.makeFolder("sub");
+    EXPECT_FALSE(vantor::RenameNoReplace(old, folder.file("sub/x.txt")));
+    EXPECT_TRUE(Exists(old));
+    EXPECT_TRUE(vantor::RenameNoReplace(old, folder.file("y.txt")));
+    EXPECT_EQ(ReadAll(folder.file("y.txt")), "data");
+    // A bare new name for a full old path means the old path's folder.
+    EXPECT_TRUE(vantor::RenameNoReplace(folder.file("y.txt"), "z.txt"));
+    EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"z.txt", "sub"}));
+}
+
+TEST_F(FileOpsTest, MissingEntryFails)
+{
+    EXPECT_FALSE(vantor::RenameNoReplace("gone.txt", "other.txt"));
+    EXPECT_TRUE(Names(folder.path()).empty());
+}
+
+TEST_F(FileOpsTest, RenamesAFolder)
+{
+    folder.write("docs/inner.txt", "x");
+    EXPECT_TRUE(vantor::RenameNoReplace("docs", "papers"));
+    EXPECT_EQ(ReadAll(folder.file("papers/inner.txt")), "x");
+}
+
+// Two hard links whose names differ only in case look, by their inode, like one
+// file on a case-insensitive file system. On this case-sensitive one the route
+// through a temporary name must fail at its second step and put everything back.
+TEST_F(FileOpsTest, CaseOnlyRouteRestoresWhenTheNameIsReallyTaken)
+{
+    folder.write("README.TXT", "shared");
+    ASSERT_EQ(link(folder.file("README.TXT").c_str(), folder.file("readme.txt").c_str()), 0);
+    EXPECT_FALSE(vantor::RenameNoReplace("README.TXT", "readme.txt"));
+    EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"README.TXT", "readme.txt"}));
+    EXPECT_EQ(ReadAll(folder.file("README.TXT")), "shared");
+}
+
+// A real case-insensitive file system: a small FAT image mounted through a loop
+// device. Needs root, mkfs.vfat and vfat support in the kernel.
+TEST(FileOpsOnFat, CaseOnlyRenameTakesTheNewSpelling)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting a FAT image needs root";
+    if (std::system("command -v mkfs.vfat >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "mkfs.vfat is not installed (package dosfstools)";
+    TempFolder work;
+    const std::string image = work.file("fat.img");
+    const std::string mountPoint = work.makeFolder("mnt");
+    const std::string make = "truncate -s 4M '" + image + "' && mkfs.vfat '" + image + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const std::string mount = "mount -o loop '" + image + "' '" + mountPoint + "' >/dev/null 2>&1";
+    if (std::system(mount.c_str()) != 0)
+        GTEST_SKIP() << "the FAT image could not be mounted (no loop device or no vfat in this kernel)";
+
+    bool renamed = false, plainRefused = false;
+    std::set<std::string> names;
+    std::string contents;
+    try {
+        vantor::testing::CurrentFolderGuard inFolder(mountPoint);
+        {
+            std::ofstream out(mountPoint + "/README.TXT", std::ios::binary);
+            out << "on fat";
+        }
+        std::ofstream(mountPoint + "/other.txt") << "other";
+        renamed = vantor::RenameNoReplace("README.TXT", "readme.txt");
+        plainRefused = !vantor::RenameNoReplace("other.txt", "README.txt");
+        names = Names(mountPoint);
+        contents = ReadAll(mountPoint + "/readme.txt");
+    } catch (...) {
+    }
+    std::system(("umount '" + mountPoint + "'").c_str());
+
+    EXPECT_TRUE(renamed);
+    EXPECT_TRUE(plainRefused) << "a different file of the same name must not be replaced";
+    EXPECT_EQ(names, (std::set<std::string>{"readme.txt", "other.txt"}));
+    EXPECT_EQ(contents, "on fat");
+}
+
+TEST_F(FileOpsTest, DeletesAWritableFile)
+{
+    folder.write("doomed.txt", "x");
+    EXPECT_TRUE(vantor::DeleteEntry("doomed.txt"));
+    EXPECT_TRUE(Names(folder.path()).empty());
+}
+
+// Also holds for root, whom access() never refuses: the mode bits decide.
+TEST_F(FileOpsTest, KeepsAReadOnlyFile)
+{
+    for (mode_t mode : {0444, 0400, 0000, 0555}) {
+        const std::string path = folder.write("ro.txt", "precious");
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        EXPECT_FALSE(vantor::DeleteEntry("ro.txt")) << std::oct << mode;
+        EXPECT_EQ(ReadAll(path), "precious");
+        chmod(path.c_str(), 0644);
+    }
+    // A write bit for the group only: root may write, the owner may not.
+    const std::string groupWritable = folder.write("gw.txt", "x");
+    ASSERT_EQ(chmod(groupWritable.c_str(), 0420), 0);
+    EXPECT_EQ(vantor::DeleteEntry("gw.txt"), geteuid() == 0);
+    EXPECT_EQ(Exists(groupWritable), geteuid() != 0);
+}
+
+TEST_F(FileOpsTest, DeletesALinkNotItsTarget)
+{
+    const std::string target = folder.write("target.txt", "stays");
+    ASSERT_EQ(chmod(target.c_str(), 0444), 0);  // a read-only target does not stop the link
+    ASSERT_EQ(symlink("target.txt", folder.file("link.txt").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere.txt", folder.file("dangling.txt").c_str()), 0);
+    EXPECT_TRUE(vantor::DeleteEntry("link.txt"));
+    EXPECT_TRUE(vantor::DeleteEntry("dangling.txt"));
+    EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"target.txt"}));
+    EXPECT_EQ(ReadAll(target), "stays");
+}
+
+TEST_F(FileOpsTest, DoesNotDeleteFoldersOrMissingEntries)
+{
+    folder.makeFolder("empty");
+    EXPECT_FALSE(vantor::DeleteEntry("empty"));
+    EXPECT_FALSE(vantor::DeleteEntry("missing.txt"));
+    EXPECT_FALSE(vantor::DeleteEntry(""));
+    EXPECT_TRUE(fs::is_directory(folder.file("empty")));
+}

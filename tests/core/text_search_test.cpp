@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "TempFolder.h"
+#include "operations/TextSearch.h"
+#include "util/Errors.h"
+
+using namespace vantor;
+using vantor::testing::CurrentFolderGuard;
+using vantor::testing::TempFolder;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+struct RecordingResults : ResultLines {
+    Lines lines;
+    void addLine(std::string_view line) override { lines.emplace_back(line); }
+};
+
+struct RecordingMessages : TimedMessages {
+    Lines texts;
+    void showTimedMessage(const std::string& text) override { texts.push_back(text); }
+};
+
+struct RecordingBoxes : MessageBoxes {
+    Lines messages;
+    Lines questions;
+    void showMessage(const std::string& text) override { messages.push_back(text); }
+    bool askYesNo(const std::string& question) override
+    {
+        questions.push_back(question);
+        return false;
+    }
+};
+
+class TextSearchTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    CurrentFolderGuard current{folder.path()};
+    RunState state;
+    RecordingResults results;
+    RecordingMessages messages;
+    RecordingBoxes boxes;
+};
+
+// Find in Files written the plain way, byte by byte, as a check on the block-wise
+// search: CR and LF end a line, bytes 32..125 are collected, a found line longer
+// than the shown length is cut.
+Lines ReferenceFind(const std::string& content, const std::string& key, const std::string& name)
+{
+    Lines found;
+    std::string line;
+    auto compare = [&] {
+        std::string lowered = line;
+        for (char& c : lowered)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c + 32);
+        if (!key.empty() && lowered.find(key) != std::string::npos) {
+            found.push_back(line.size() > kFindShownLineLength
+                                ? line.substr(0, kFindShownLineLength) + kFindCutMark : line);
+            found.push_back(name);
+        }
+        line.clear();
+    };
+    for (const char c : content) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\r' || byte == '\n')
+            compare();
+        else if (byte >= 32 && byte <= 125)
+            line += c;
+    }
+    compare();
+    return found;
+}
+
+}  // namespace
+
+TEST_F(TextSearchTest, FindInFileReportsEachFoundLineAndTheFileName)
+{
+    struct Case {
+        const char* what;
+        std::string content, search;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"CR LF", "x total\r\ny\r\nTOTAL z\r\n", "Total", {"x total", "a.txt", "TOTAL z", "a.txt"}},
+        {"LF only", "x total\ny\nTOTAL z\n", "Total", {"x total", "a.txt", "TOTAL z", "a.txt"}},
+        {"no final line end", "x total\ny\nTOTAL z", "Total", {"x total", "a.txt", "TOTAL z", "a.txt"}},
+        {"CR only", "x total\ry\rTOTAL z", "Total", {"x total", "a.txt", "TOTAL z", "a.txt"}},
+        {"one report per line", "total total\n", "total", {"total total", "a.txt"}},
+        {"tab dropped", "a\tb total\n", "total", {"ab total", "a.txt"}},
+        {"tilde dropped", "a~b\n", "ab", {"ab", "a.txt"}},
+        {"control byte inside the key", "to\x01tal\n", "total", {"total", "a.txt"}},
+        {"bytes from 126 up dropped", "caf\xC3\xA9 total\x7F\n", "TOTAL", {"caf total", "a.txt"}},
+        {"spaces kept", "  total  \n", "total", {"  total  ", "a.txt"}},
+        {"key never across lines", "to\ntal\n", "total", {}},
+        {"tilde in the key", "a~b\n", "a~b", {}},
+        {"a umlaut in the key", "\xC3\xA4\n", "\xC3\xA4", {}},
+        {"empty key", "abc\n", "", {}},
+        {"empty file", "", "a", {}},
+    };
+    for (const Case& c : cases) {
+        folder.write("a.txt", c.content);
+        results.lines.clear();
+        state.RunCounter = 5;
+        FindInFile("a.txt", c.search, state, results);
+        EXPECT_EQ(results.lines, c.expected) << c.what;
+        EXPECT_EQ(state.RunCounter, 5 + static_cast<int>(c.expected.size() / 2)) << c.what;
+    }
+}
+
+TEST_F(TextSearchTest, FindInFileAgreesWithAPlainSearchAcrossBlocksAndLongLines)
+{
+    // Random text of few letters, with line ends, dropped bytes and a few lines far
+    // longer than a read block or the shown length.
+    const char alphabet[] = {'a', 'b', 'A', 'B', 'x', '\t', '~', '\xC3', '\r', '\n', ' '};
+    std::mt19937 random(20240611);
+    for (int round = 0; round < 12; ++round) {
+        std::string content;
+        const std::size_t size = 200000 + random() % 400000;
+        while (content.size() < size) {
+            const bool longLine = random() % 40 == 0;
+            const std::size_t length = longLine ? 60000 + random() % 200000 : random() % 120;
+            for (std::size_t i = 0; i < length; ++i) {
+                // Long lines use letters only, so that matches are rare but possible.
+                const std::size_t pick = random() % (longLine ? 5 : sizeof alphabet);
+                content += alphabet[pick];
+            }
+            content += round % 3 == 0 ? "\r\n" : round % 3 == 1 ? "\n" : "\r";
+        }
+        if (round % 2 == 1)
+            content.resize(content.size() - 1);   // no final line end
+        const std::string key = round % 4 < 2 ? "abab" : "ab~b";
+        const std::string search = round % 4 < 2 ? "ABab" : "aBb";   // found as 'abb'
+        const std::string lowered = round % 4 < 2 ? "abab" : "abb";
+        (void)key;
+        folder.write("r.txt", content);
+        results.lines.clear();
+        state.RunCounter = 0;
+        FindInFile("r.txt", search, state, results);
+        const Lines expected = ReferenceFind(content, lowered, "r.txt");
+        ASSERT_EQ(results.lines, expected) << "round " << round;
+        EXPECT_EQ(state.RunCounter, static_cast<int>(expected.size() / 2));
+    }
+}
+
+TEST_F(TextSearchTest, FindInFileFindsAKeyInAVeryLongLineAndShowsItCut)
+{
+    std::string line(300000, 'q');
+    line.replace(65534, 6, "needle");          // across the shown length
+    line.replace(131070, 6, "needle");         // across a read block
+    const std::string content = "short needle\n" + line + "\nend needle";
+    folder.write("long.txt", content);
+    FindInFile("long.txt", "NEEDLE", state, results);
+    const Lines expected = {"short needle", "long.txt",
+                            line.substr(0, kFindShownLineLength) + kFindCutMark, "long.txt",
+                            "end needle", "long.txt"};
+    EXPECT_EQ(results.lines, expected);
+
+    // Only at the very end of the long line.
+    std::string tail(200000, 'q');
+    tail += "needle";
+    folder.write("tail.txt", tail);
+    results.lines.clear();
+    FindInFile("tail.txt", "needle", state, results);
+    EXPECT_EQ(results.lines, (Lines{tail.substr(0, kFindShownLineLength) + kFindCutMark, "tail.txt"}));
+}
+
+TEST_F(TextSearchTest, FindInFileSkipsMissingFilesAndPipesSilently)
+{
+    ASSERT_EQ(::mkfifo(folder.file("pipe").c_str(), 0644), 0);
+    folder.makeFolder("sub");
+    for (const char* name : {"missing.txt", "pipe", "sub"})
+        FindInFile(name, "a", state, results);
+    EXPECT_TRUE(results.lines.empty());
+    EXPECT_EQ(state.RunCounter, 0);
+}
+
+TEST_F(TextSearchTest, FindInFileOnAnUnreadableFileThrowsAnErrorNamingIt)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: file permissions do not stop root from reading";
+    const std::string path = folder.write("secret.txt", "abc\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    try {
+        FindInFile("secret.txt", "abc", state, results);
+        FAIL() << "no error for an unreadable file";
+    } catch (const InOutError& error) {
+        EXPECT_EQ(std::string(error.what()), "File access denied (secret.txt)");
+    }
+}
+
+TEST_F(TextSearchTest, FindInFileReadsReadOnlyFiles)
+{
+    const std::string path = folder.write("ro.txt", "x total\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    FindInFile("ro.txt", "total", state, results);
+    EXPECT_EQ(results.lines, (Lines{"x total", "ro.txt"}));
+}
+
+TEST_F(TextSearchTest, LineByNumberReportsTheFirstNonEmptyLineAtOrAfterN)
+{
+    struct Case {
+        const char* what;
+        std::string content;
+        int number;
+        Lines expected;
+    };
+    const std::string longLine(100000, 'y');
+    const Case cases[] = {
+        {"empty line skipped", "a\nb\n\nd", 3, {"4: d"}},
+        {"CR LF", "a\r\nb\r\n\r\nd\r\n", 3, {"4: d"}},
+        {"first line", "a\nb\n", 1, {"1: a"}},
+        {"zero", "\n\nx\ny\n", 0, {"3: x"}},
+        {"negative", "\n\nx\n", -7, {"3: x"}},
+        {"beyond the end", "a\nb\n", 3, {}},
+        {"beyond the end after a final LF", "a\nb\n\n", 3, {}},
+        {"lone CR dropped", "a\rb\nc", 1, {"1: ab"}},
+        {"CR alone is an empty line", "a\n\r\n\rz", 2, {"3: z"}},
+        {"tab and high bytes kept", "a\t\xC3\xA4", 1, {"1: a\t\xC3\xA4"}},
+        {"long line across blocks", "x\n" + longLine + "\r\nz", 2, {"2: " + longLine}},
+        {"empty file", "", 1, {}},
+    };
+    for (const Case& c : cases) {
+        folder.write("l.txt", c.content);
+        results.lines.clear();
+        state.LineNumber = c.number;
+        LineByNumber("l.txt", state, results, boxes);
+        EXPECT_EQ(results.lines, c.expected) << c.what;
+    }
+    EXPECT_TRUE(boxes.messages.empty());
+}
+
+TEST_F(TextSearchTest, LineByNumberOnAMissingFileSaysFileNotFound)
+{
+    state.LineNumber = 1;
+    LineByNumber("missing.txt", state, results, boxes);
+    EXPECT_EQ(boxes.messages, Lines{"File not found"});
+    EXPECT_TRUE(results.lines.empty());
+}
+
+TEST_F(TextSearchTest, NumberOfLineReportsNumberedLinesAndAMessage)
+{
+    struct Case {
+        const char* what;
+        std::string content, search;
+        Lines expected;
+        std::string message, storedSearch;
+    };
+    const std::string block(65535, 'x');
+    const Case cases[] = {
+        {"spec example", "AB\ncd\nxaby", "ab", {"1: AB", "3: xaby"}, "Search Finished", "ab"},
+        {"search text lowered", "AB\r\ncd\r\nxaby\r\n", "AB", {"1: AB", "3: xaby"}, "Search Finished", "ab"},
+        {"CR, LF, CR LF and LF CR", "ab\r\r\nab\n\rab", "ab", {"1: ab", "3: ab", "5: ab"}, "Search Finished", "ab"},
+        {"no empty line after the last", "x\n", "x", {"1: x"}, "Search Finished", "x"},
+        {"line kept as read", "a\tAB\xFF\n", "ab", {"1: a\tAB\xFF"}, "Search Finished", "ab"},
+        {"CR LF across blocks", block + "\r\nab\n", "ab", {"2: ab"}, "Search Finished", "ab"},
+        {"accented letters not lowered", "\xC3\x84" "b\n" "\xC3\xA4" "b\n", "\xC3\x84" "B",
+         {"1: \xC3\x84" "b"}, "Search Finished", "\xC3\x84" "b"},
+        {"not found", "cd\n", "ab", {}, "String Not Found", "ab"},
+        {"empty search text", "ab\n", "", {}, "String Not Found", ""},
+        {"empty file", "", "ab", {}, "String Not Found", "ab"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.write("n.txt", c.content);
+        results.lines.clear();
+        messages.texts.clear();
+        state.SearchText = c.search;
+        NumberOfLine(path, state, results, messages);
+        EXPECT_EQ(results.lines, c.expected) << c.what;
+        EXPECT_EQ(messages.texts, Lines{c.message}) << c.what;
+        EXPECT_EQ(state.SearchText, c.storedSearch) << c.what;
+    }
+}
+
+TEST_F(TextSearchTest, NumberOfLineOnAMissingFileGivesTheOpenError)
+{
+    const std::string path = folder.file("missing.txt");
+    state.SearchText = "ab";
+    try {
+        NumberOfLine(path, state, results, messages);
+        FAIL() << "no error for a missing file";
+    } catch (const FileOpenError& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + path + "\". " + std::strerror(ENOENT));
+    }
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(results.lines.empty());
+}

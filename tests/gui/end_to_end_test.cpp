@@ -1,0 +1,502 @@
+// Every option from a click to its result, in the real windows on a temporary
+// folder: set the label or select files, choose the option, type the inputs,
+// press OK, answer the question, then check the files, the result viewer, the
+// timed message and the boxes.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <filesystem>
+
+#include "RecordingDialogs.h"
+#include "TempFolder.h"
+#include "app/Forms.h"
+#include "app/SettingsFolder.h"
+#include "mainwindow/TMainForm.h"
+#include "operations/TCopyForm.h"
+#include "operations/TForm2.h"
+#include "platform/TextCase.h"
+#include "widgets/DirectoryListBox.h"
+#include "widgets/FileListBox.h"
+#include "windows/TForm3.h"
+#include "windows/TMsgForm.h"
+
+using vantor::testing::ReadAll;
+using vantor::testing::SetLocalModificationTime;
+using vantor::testing::TempFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+QStringList toQStringList(std::initializer_list<const char*> items)
+{
+    QStringList list;
+    for (const char* item : items)
+        list << QString::fromUtf8(item);
+    return list;
+}
+
+bool exists(const TempFolder& folder, const std::string& name)
+{
+    std::error_code error;
+    return fs::exists(fs::symlink_status(folder.file(name), error));
+}
+
+}  // namespace
+
+class EndToEndTest : public QObject {
+    Q_OBJECT
+
+private:
+    RecordingDialogs dialogs;
+    TempFolder settings;
+    std::unique_ptr<TempFolder> folder;
+
+    void openFolder(const std::string& path)
+    {
+        MainForm->DirectoryListBox->setDirectory(path);
+        MainForm->DirectoryListBoxChange();
+    }
+
+    void typeLabel(const QString& text)
+    {
+        QLineEdit* edit = MainForm->cbxLbls->lineEdit();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+        QCOMPARE(MainForm->cbxLbls->currentText(), text);
+    }
+
+    void typeText(QLineEdit* edit, const QString& text)
+    {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    }
+
+    void choose(QRadioButton* option)
+    {
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(5, option->height() / 2));
+        QVERIFY(option->isChecked());
+    }
+
+    void pressOk()
+    {
+        QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
+    }
+
+    QString timedMessage() const { return MsgForm->lbMes->text(); }
+
+    void refreshList()
+    {
+        MainForm->FileList->update();
+        MainForm->DirectoryListBoxChange();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        vantor::UseSystemLocale();
+        SetSettingsFolderForTesting(settings.path());
+        SetDialogs(&dialogs);
+        CreateForms();
+        MainForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+    }
+
+    void cleanupTestCase()
+    {
+        DestroyForms();
+        SetDialogs(nullptr);
+    }
+
+    void init()
+    {
+        dialogs.clear();
+        folder = std::make_unique<TempFolder>();
+        openFolder(folder->path());
+        choose(MainForm->rbNumbers);   // a neutral option, so that choosing any other runs its handler
+        choose(MainForm->rbFind);
+        typeLabel(QStringLiteral("*.*"));
+        MainForm->edString->clear();
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(dialogs.errors.empty(), dialogs.errors.empty() ? "" : dialogs.errors.front().c_str());
+        openFolder(settings.path());
+        folder.reset();
+    }
+
+    void findInFiles()
+    {
+        folder->write("a.txt", "x total\r\ny\r\nTOTAL z\r\n");
+        folder->write("b.doc", "total\r\n");
+        refreshList();
+        typeLabel(QStringLiteral("*.txt"));
+        typeText(MainForm->edString, QStringLiteral("Total"));
+        pressOk();
+        QCOMPARE(Form3->lines(), toQStringList({"x total", "a.txt", "TOTAL z", "a.txt", "2 lines found"}));
+        QVERIFY(Form3->isVisible());
+    }
+
+    void findInFilesOnEmptyFolder()
+    {
+        typeText(MainForm->edString, QStringLiteral("anything"));
+        pressOk();
+        QCOMPARE(Form3->lines(), toQStringList({"0 lines found"}));
+    }
+
+    void findInFileNamesSeesEveryItem()
+    {
+        folder->write("REPORT.DOC", "x");
+        folder->write("report.txt", "x");
+        folder->write("other.txt", "x");
+        refreshList();
+        choose(MainForm->rbFindFnams);
+        typeText(MainForm->edString, QStringLiteral("Rep"));
+        typeLabel(QString());   // nothing selected, no label: the name search still sees every item
+        pressOk();
+        QCOMPARE(Form3->lines(), toQStringList({"REPORT.DOC", "report.txt", "2 files found"}));
+    }
+
+    void fileNameGroup()
+    {
+        folder->write("DSC00017.JPG", "1");
+        folder->write("DSC00018.JPG", "2");
+        refreshList();
+        choose(MainForm->rbGroup);
+        QCOMPARE(MainForm->lbSearchStr->text(), QStringLiteral("Group"));
+        typeText(MainForm->edString, QStringLiteral("Rome"));
+        pressOk();
+        QCOMPARE(Form3->lines(), toQStringList({"Rome0017.JPG", "Rome0018.JPG"}));
+        QCOMPARE(ReadAll(folder->file("Rome0017.JPG")), std::string("1"));
+        QCOMPARE(ReadAll(folder->file("Rome0018.JPG")), std::string("2"));
+        QCOMPARE(timedMessage(), QStringLiteral("Task performed"));
+        QCOMPARE(MainForm->FileList->count(), 2);
+    }
+
+    void replaceString_data()
+    {
+        QTest::addColumn<bool>("caseBox");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("exact case") << false << QStringLiteral("Cat dog dogalog\r\n");
+        QTest::newRow("case insignificant") << true << QStringLiteral("dog dog dogalog\r\n");
+    }
+
+    void replaceString()
+    {
+        QFETCH(bool, caseBox);
+        QFETCH(QString, expected);
+        folder->write("a.txt", "Cat cat catalog\n");
+        folder->write("b.txt", "nothing here\n");
+        refreshList();
+        const auto untouchedTime = fs::last_write_time(folder->file("b.txt"));
+        choose(MainForm->rbReplace);
+        QVERIFY(Form2->isVisible());
+        QVERIFY(Form2->cbCase->isVisible());
+        typeText(Form2->edOldStr, QStringLiteral("cat"));
+        typeText(Form2->edNewStr, QStringLiteral("dog"));
+        Form2->cbCase->setChecked(caseBox);
+        pressOk();
+        QCOMPARE(QString::fromStdString(ReadAll(folder->file("a.txt"))), expected);
+        QCOMPARE(ReadAll(folder->file("b.txt")), std::string("nothing here\n"));
+        QCOMPARE(fs::last_write_time(folder->file("b.txt")), untouchedTime);
+        QCOMPARE(timedMessage(), QStringLiteral("Task performed"));
+        Form2->cbCase->setChecked(false);
+    }
+
+    void replaceDialogKeepsItsTextsBetweenTheTwoReplaceOptions()
+    {
+        folder->write("foo-FOO.txt", "");
+        folder->write("FOO.txt", "");
+        refreshList();
+        choose(MainForm->rbReplace);
+        typeText(Form2->edOldStr, QStringLiteral("foo"));
+        typeText(Form2->edNewStr, QStringLiteral("bar"));
+        choose(MainForm->rbRepFilStr);
+        QVERIFY(Form2->isVisible());
+        QVERIFY(!Form2->cbCase->isVisible());
+        QCOMPARE(Form2->edOldStr->text(), QStringLiteral("foo"));
+        QCOMPARE(Form2->edNewStr->text(), QStringLiteral("bar"));
+        pressOk();
+        QCOMPARE(dialogs.questions, std::vector<std::string>{"Change Names of Selected Files?"});
+        QVERIFY(exists(*folder, "bar-bar.txt"));
+        QVERIFY(exists(*folder, "FOO.txt"));
+        QVERIFY(!exists(*folder, "foo-FOO.txt"));
+        choose(MainForm->rbFind);
+        QVERIFY(!Form2->isVisible());
+    }
+
+    void renameOptions_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("lower case") << "rbLower" << "READ ME.TXT" << "read me.txt";
+        QTest::newRow("lower case keeps accented capitals") << "rbLower" << QString::fromUtf8("ÄIDIN.TXT")
+                                                            << QString::fromUtf8("Äidin.txt");
+        QTest::newRow("first letter upper") << "rbFirstUp" << "mY NOTES.Txt" << "My notes.txt";
+    }
+
+    void renameOptions()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        folder->write(before.toStdString(), "content");
+        refreshList();
+        auto* button = MainForm->findChild<QRadioButton*>(option);
+        QVERIFY(button);
+        choose(button);
+
+        dialogs.answers = {false};
+        pressOk();
+        QVERIFY(exists(*folder, before.toStdString()));
+        QVERIFY(!exists(*folder, after.toStdString()));
+
+        pressOk();   // Yes
+        QCOMPARE(dialogs.questions.size(), size_t(2));
+        QCOMPARE(dialogs.questions[1], std::string("Change Names of Selected Files?"));
+        QVERIFY(!exists(*folder, before.toStdString()));
+        QCOMPARE(ReadAll(folder->file(after.toStdString())), std::string("content"));
+        QCOMPARE(MainForm->FileList->name(0), after.toStdString());
+        QCOMPARE(timedMessage(), QStringLiteral("Task performed"));
+    }
+
+    void renameOntoATakenNameSaysNoSuccessAndKeepsBoth()
+    {
+        folder->write("A.TXT", "upper");
+        folder->write("a.txt", "lower");
+        refreshList();
+        choose(MainForm->rbLower);
+        pressOk();
+        QCOMPARE(dialogs.messages, std::vector<std::string>{"No success: A.TXT"});
+        QCOMPARE(ReadAll(folder->file("A.TXT")), std::string("upper"));
+        QCOMPARE(ReadAll(folder->file("a.txt")), std::string("lower"));
+    }
+
+    void modifiedAfterDate()
+    {
+        folder->write("early.txt", "");
+        folder->write("report.txt", "");
+        folder->write("midnight.txt", "");
+        SetLocalModificationTime(folder->file("early.txt"), 1999, 12, 2, 16, 36, 32);
+        SetLocalModificationTime(folder->file("report.txt"), 2004, 3, 5, 9, 7, 2);
+        SetLocalModificationTime(folder->file("midnight.txt"), 2004, 3, 6, 0, 0, 0);
+        refreshList();
+        Form3->showViewer();
+        Form3->addLine("old line");
+        choose(MainForm->rbModDte);
+        QVERIFY(Form3->isVisible());
+        QVERIFY(Form3->lines().isEmpty() || Form3->lines() == QStringList{QString()});
+        QVERIFY(MainForm->DTPicker1->isVisible());
+        QVERIFY(!MainForm->edString->isVisible());
+        QCOMPARE(MainForm->DTPicker1->dateTime(),
+                 QDateTime(QDate(1999, 12, 2), QTime(16, 36, 32, 930)));
+        pressOk();
+        const QStringList lines = Form3->lines();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("midnight.txt")), qPrintable(lines[0]));
+        QVERIFY2(lines[0].endsWith(QStringLiteral("  ")), qPrintable(lines[0]));   // date alone
+        QVERIFY2(lines[1].startsWith(QStringLiteral("report.txt       ")), qPrintable(lines[1]));
+        QVERIFY2(lines[1].contains(QStringLiteral("2004")), qPrintable(lines[1]));
+
+        // Choosing the option again empties the viewer again.
+        choose(MainForm->rbFind);
+        choose(MainForm->rbModDte);
+        QVERIFY(Form3->lines().join(QString()).isEmpty());
+    }
+
+    void copySelectedFiles()
+    {
+        TempFolder target;
+        for (const char* name : {"1.txt", "2.txt", "3.txt", "4.txt", "5.txt"})
+            folder->write(name, std::string("new ") + name);
+        target.write("2.txt", "kept");
+        target.write("4.txt", "kept");
+        refreshList();
+        choose(MainForm->rbCopy);
+        QVERIFY(CopyForm->isVisible());
+        CopyForm->DirectoryListBox2->setDirectory(target.path());
+        CopyForm->DirectoryListBox2Change();
+        CopyForm->close();   // the copy still goes to the folder it showed last
+        pressOk();
+        QCOMPARE(timedMessage(), QStringLiteral("* 3 files copied *"));
+        QCOMPARE(ReadAll(target.file("1.txt")), std::string("new 1.txt"));
+        QCOMPARE(ReadAll(target.file("2.txt")), std::string("kept"));
+        QCOMPARE(ReadAll(target.file("4.txt")), std::string("kept"));
+        QCOMPARE(ReadAll(target.file("5.txt")), std::string("new 5.txt"));
+        QCOMPARE(CopyForm->FileListBox2->count(), 5);
+        CopyForm->DirectoryListBox2->setDirectory(settings.path());
+    }
+
+    void deleteSelectedFilesBySelection()
+    {
+        folder->write("keep.txt", "k");
+        folder->write("gone.txt", "g");
+        refreshList();
+        choose(MainForm->rbDelete);
+        // A click on a file selects it and empties the label: the selection decides.
+        const int row = MainForm->FileList->names()[0] == "gone.txt" ? 0 : 1;
+        const QRect rect = MainForm->FileList->visualRect(MainForm->FileList->model()->index(row, 0));
+        QTest::mouseClick(MainForm->FileList->viewport(), Qt::LeftButton, {}, rect.center());
+        QCOMPARE(MainForm->cbxLbls->currentText(), QString());
+        QVERIFY(MainForm->FileList->isSelected(row));
+
+        dialogs.answers = {false};
+        pressOk();
+        QVERIFY(exists(*folder, "gone.txt"));
+        QVERIFY(!MainForm->FileList->isSelected(row));   // the refresh clears the selection
+
+        QTest::mouseClick(MainForm->FileList->viewport(), Qt::LeftButton, {}, rect.center());
+        pressOk();
+        QCOMPARE(dialogs.questions.back(), std::string("Delete all Selected Files?"));
+        QVERIFY(!exists(*folder, "gone.txt"));
+        QCOMPARE(ReadAll(folder->file("keep.txt")), std::string("k"));
+        QCOMPARE(MainForm->FileList->count(), 1);
+    }
+
+    void printNamesOfFilesPrintsAtOnce()
+    {
+        folder->write("alpha.txt", std::string(2500, 'a'));
+        folder->write("beta.txt", "");
+        refreshList();
+        typeText(MainForm->edString, QStringLiteral("some text"));
+        dialogs.pdfPath = QString::fromStdString(settings.file("listing.pdf"));
+        choose(MainForm->rbPrint);
+        QCOMPARE(dialogs.printDialogs, 1);
+        QVERIFY(MainForm->edString->text().isEmpty());
+        QVERIFY(QFile::exists(dialogs.pdfPath));
+        if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+            QProcess pdftotext;
+            pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), dialogs.pdfPath, QStringLiteral("-")});
+            QVERIFY(pdftotext.waitForFinished(30000));
+            const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+            QVERIFY2(text.contains(QString::fromStdString(folder->path())), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("alpha.txt")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("3 KB")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("beta.txt")), qPrintable(text));
+        }
+        QFile::remove(dialogs.pdfPath);
+
+        // OK with this option does nothing but the refresh.
+        pressOk();
+        QVERIFY(dialogs.questions.empty());
+        QVERIFY(!QFile::exists(dialogs.pdfPath));
+        QCOMPARE(MainForm->FileList->count(), 2);
+
+        // Choosing it while it is on prints nothing; a cancelled dialog prints nothing.
+        QTest::mouseClick(MainForm->rbPrint, Qt::LeftButton);
+        QCOMPARE(dialogs.printDialogs, 1);
+        choose(MainForm->rbFind);
+        dialogs.acceptPrintDialog = false;
+        choose(MainForm->rbPrint);
+        QCOMPARE(dialogs.printDialogs, 2);
+        QVERIFY(!QFile::exists(dialogs.pdfPath));
+        dialogs.acceptPrintDialog = true;
+    }
+
+    void lineByNumberAndItsNumberBecomingTheSearchText()
+    {
+        folder->write("a.txt", "a\r\nb\r\n\r\nd\r\n");
+        folder->write("b.txt", "1\r\n2\r\n3\r\n4\r\n");
+        refreshList();
+        choose(MainForm->rbLines);
+        QCOMPARE(MainForm->lbSearchStr->text(), QStringLiteral("Line Number"));
+        typeText(MainForm->edString, QStringLiteral("3"));
+        pressOk();
+        QCOMPARE(Form3->lines(), toQStringList({"4: d"}));   // the first item only
+        QCOMPARE(timedMessage(), QStringLiteral("Task performed"));
+
+        choose(MainForm->rbFind);
+        QCOMPARE(MainForm->edString->text(), QStringLiteral("3"));
+        QCOMPARE(MainForm->lbSearchStr->text(), QStringLiteral("Search String"));
+        pressOk();
+        QCOMPARE(Form3->lines(), toQStringList({"3", "b.txt", "1 lines found"}));
+    }
+
+    void lineByNumberWithTextDoesNothingButRefresh()
+    {
+        folder->write("a.txt", "a\r\n");
+        refreshList();
+        choose(MainForm->rbLines);
+        typeText(MainForm->edString, QStringLiteral("abc"));
+        Form3->addLine("stale");
+        pressOk();
+        QVERIFY(Form3->lines().join(QString()).isEmpty());
+        QVERIFY(dialogs.messages.empty());
+    }
+
+    void numberOfLine()
+    {
+        folder->write("a.txt", "AB\r\ncd\r\nxaby\r\n");
+        refreshList();
+        choose(MainForm->rbNumbers);
+        typeText(MainForm->edString, QStringLiteral("ab"));
+        pressOk();
+        QCOMPARE(Form3->lines(), toQStringList({"1: AB", "3: xaby"}));
+        QCOMPARE(timedMessage(), QStringLiteral("Task performed"));
+    }
+
+    void labelDecidesByExtension()
+    {
+        for (const char* name : {"a.txt", "b.tx", "C.TXT", "data.tar.gz", "plain"})
+            folder->write(name, "hit\r\n");
+        refreshList();
+        typeLabel(QStringLiteral("*.txt;*.doc"));
+        typeText(MainForm->edString, QStringLiteral("hit"));
+        // The list follows the mask: C.TXT is shown, but its extension is not in the label.
+        QCOMPARE(MainForm->FileList->count(), 2);
+        btAllThenRun();
+        QCOMPARE(Form3->lines(), toQStringList({"hit", "a.txt", "hit", "b.tx", "hit", "plain", "3 lines found"}));
+    }
+
+    void btAllThenRun()
+    {
+        // "Select All" lists and selects every file but keeps the label, which still decides.
+        QTest::mouseClick(MainForm->btAll, Qt::LeftButton);
+        QCOMPARE(MainForm->FileList->count(), 5);
+        pressOk();
+    }
+
+    void onlyOneOptionIsEverWhite()
+    {
+        const QList<QRadioButton*> options = MainForm->RadioGroup1->parentWidget()->findChildren<QRadioButton*>();
+        QCOMPARE(options.size(), 13);
+        for (QRadioButton* option : options) {
+            if (option == MainForm->rbPrint)
+                continue;
+            choose(option);
+            int white = 0;
+            for (QRadioButton* other : options)
+                if (other->palette().color(other->backgroundRole()) == QColor(Qt::white))
+                    ++white;
+            QCOMPARE(white, 1);
+            QCOMPARE(option->palette().color(option->backgroundRole()), QColor(Qt::white));
+        }
+        choose(MainForm->rbFind);
+    }
+
+    void anErrorEndsTheRunAndIsShown()
+    {
+        folder->write("a.txt", "AB\r\n");
+        refreshList();
+        choose(MainForm->rbNumbers);
+        typeText(MainForm->edString, QStringLiteral("ab"));
+        fs::remove(folder->file("a.txt"));   // vanished between the listing and the run
+        pressOk();
+        QCOMPARE(dialogs.errors.size(), size_t(1));
+        QVERIFY2(dialogs.errors[0].find("a.txt") != std::string::npos, dialogs.errors[0].c_str());
+        dialogs.errors.clear();
+    }
+};
+
+QTEST_MAIN(EndToEndTest)
+#include "end_to_end_test.moc"

@@ -1,0 +1,293 @@
+// The main window's settings: what its creation restores from settings.ini and
+// what closing it writes back, on a temporary settings folder.
+#include <QComboBox>
+#include <QLabel>
+#include <QtTest>
+
+#include <cctype>
+#include <memory>
+
+#include "RecordingDialogs.h"
+#include "TempFolder.h"
+#include "app/SettingsFolder.h"
+#include "app/VantorApplication.h"
+#include "mainwindow/TMainForm.h"
+#include "platform/Drives.h"
+#include "platform/Paths.h"
+#include "platform/ProfileFile.h"
+#include "widgets/DirectoryListBox.h"
+#include "widgets/DriveComboBox.h"
+#include "widgets/FileListBox.h"
+
+using vantor::testing::CurrentFolderGuard;
+using vantor::testing::ReadAll;
+using vantor::testing::TempFolder;
+
+namespace {
+
+const char* const kMissing = "<missing>";
+
+std::string withoutTrailingSlash(std::string folder)
+{
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+std::string executableFolder()
+{
+    return withoutTrailingSlash(vantor::ExecutableFolder());
+}
+
+char executableDrive()
+{
+    return vantor::DriveTable::System().driveOf(vantor::ExecutableFolder());
+}
+
+}  // namespace
+
+class StartupSettingsTest : public QObject {
+    Q_OBJECT
+
+private:
+    RecordingDialogs dialogs;
+    std::unique_ptr<TempFolder> settingsFolder;
+    // The process starts in a folder other than the executable's, so that
+    // restoring a folder is visible.
+    std::unique_ptr<TempFolder> startFolder;
+    std::unique_ptr<CurrentFolderGuard> inStartFolder;
+
+    std::string settingsFile() const { return SettingsFilePath(); }
+
+    std::string setting(const char* key) const
+    {
+        return vantor::ProfileFile(settingsFile()).ReadString("MainForm", key, kMissing);
+    }
+
+    void store(const char* key, const std::string& value)
+    {
+        vantor::ProfileFile(settingsFile()).WriteString("MainForm", key, value);
+    }
+
+    // Creates the window as start-up does: construction, then the creation
+    // handler, whose error goes to the error box.
+    std::unique_ptr<TMainForm> createForm()
+    {
+        auto form = std::make_unique<TMainForm>();
+        RunGuarded([&] { form->FormCreate(); });
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            qWarning("main window not exposed");
+        return form;
+    }
+
+private slots:
+    void init()
+    {
+        dialogs.clear();
+        SetDialogs(&dialogs);
+        settingsFolder = std::make_unique<TempFolder>();
+        SetSettingsFolderForTesting(settingsFolder->path());
+        startFolder = std::make_unique<TempFolder>();
+        inStartFolder = std::make_unique<CurrentFolderGuard>(startFolder->path());
+    }
+
+    void cleanup()
+    {
+        inStartFolder.reset();
+        startFolder.reset();
+        settingsFolder.reset();
+        SetDialogs(nullptr);
+    }
+
+    void firstRunOpensAsDesignedAndWritesItsSettings()
+    {
+        QVERIFY(!vantor::FileExists(settingsFile()));
+        auto form = createForm();
+        QVERIFY(dialogs.errors.empty());
+        QCOMPARE(form->frameGeometry(), QRect(0, 2, 391, 627));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Vantor"));
+        QCOMPARE(form->DriveComboBox->drive(), executableDrive());
+        QCOMPARE(form->folder(), executableFolder());
+        QCOMPARE(form->FileList->directory(), executableFolder());
+        QCOMPARE(form->cbxLbls->currentText(), QStringLiteral("*.*"));
+        QCOMPARE(form->FileList->mask(), std::string("*.*"));
+        QCOMPARE(form->cbxLbls->count(), 16);
+        // The folder changed from the start folder, so the summary line was made.
+        QVERIFY(form->lbFiles->text().contains(QStringLiteral(" files  (")));
+
+        form->close();
+        QVERIFY(dialogs.errors.empty());
+        QVERIFY(!form->isVisible());
+        QCOMPARE(setting("Drive"), std::string(1, executableDrive()));
+        QVERIFY(std::islower(static_cast<unsigned char>(setting("Drive")[0])));
+        QCOMPARE(setting("Directory"), executableFolder());
+        QCOMPARE(setting("Lbls"), std::string("*.*"));
+        QCOMPARE(setting("fFiles"), std::string("2,0,627,391"));
+
+        // The keys come in the order of the save.
+        const std::string text = ReadAll(settingsFile());
+        const auto drive = text.find("Drive=");
+        const auto directory = text.find("Directory=");
+        const auto labels = text.find("Lbls=");
+        const auto geometry = text.find("fFiles=");
+        QVERIFY(text.find("[MainForm]") < drive);
+        QVERIFY(drive < directory && directory < labels && labels < geometry);
+        QVERIFY(geometry != std::string::npos);
+    }
+
+    void storedSettingsComeBack()
+    {
+        TempFolder data;
+        data.write("a.txt", "1");
+        data.write("b.bat", "2");
+        store("Drive", "C");
+        store("Directory", data.path());
+        store("Lbls", "*.txt");
+        store("fFiles", "100,200,300,400");
+
+        auto form = createForm();
+        QVERIFY(dialogs.errors.empty());
+        // Only the place is restored; the size stays as designed.
+        QCOMPARE(form->frameGeometry(), QRect(200, 100, 391, 627));
+        QCOMPARE(form->DriveComboBox->drive(), vantor::DriveTable::System().driveOf(data.path()));
+        QCOMPARE(form->folder(), data.path());
+        QCOMPARE(form->FileList->directory(), data.path());
+        QCOMPARE(form->cbxLbls->currentText(), QStringLiteral("*.txt"));
+        QCOMPARE(form->FileList->names(), std::vector<std::string>{"a.txt"});
+        // The label list is filled without replacing the restored label.
+        QCOMPARE(form->cbxLbls->count(), 16);
+        QCOMPARE(form->cbxLbls->itemText(0), QStringLiteral("*.*"));
+        QCOMPARE(form->cbxLbls->itemText(15), QStringLiteral("*.~cfg;*.~dcu;*.~dfm;*.~ddp;*.~dof;*.~dpr;*.~pas"));
+
+        form->close();
+        QCOMPARE(setting("fFiles"), std::string("100,200,627,391"));
+        QCOMPARE(setting("Directory"), data.path());
+        QCOMPARE(setting("Lbls"), std::string("*.txt"));
+    }
+
+    void badGeometryStopsTheCreation_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QPoint>("place");   // frame position after the failure
+        // Field 1 (Top) is applied before field 2 fails.
+        QTest::newRow("one field") << "100" << "'' is not a valid integer value" << QPoint(0, 100);
+        QTest::newRow("word") << "abc,5" << "'abc' is not a valid integer value" << QPoint(0, 2);
+        QTest::newRow("decimal") << "7,1.5" << "'1.5' is not a valid integer value" << QPoint(0, 7);
+        QTest::newRow("too large") << "1,2147483648" << "'2147483648' is not a valid integer value" << QPoint(0, 1);
+    }
+
+    void badGeometryStopsTheCreation()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, error);
+        QFETCH(QPoint, place);
+        TempFolder data;
+        data.write("a.txt", "1");
+        store("fFiles", value.toStdString());
+        store("Directory", data.path());
+        store("Lbls", "*.txt");
+
+        auto form = createForm();
+        QCOMPARE(dialogs.errors, std::vector<std::string>{error.toStdString()});
+        QCOMPARE(form->frameGeometry().topLeft(), place);
+        QCOMPARE(form->frameGeometry().size(), QSize(391, 627));
+        // Drive, folder and label keep their defaults: the start folder, an empty
+        // label, an empty label list, the designed summary caption.
+        QCOMPARE(form->folder(), startFolder->path());
+        QCOMPARE(form->cbxLbls->currentText(), QString());
+        QCOMPARE(form->cbxLbls->count(), 0);
+        QCOMPARE(form->FileList->mask(), std::string("*.*"));
+        QCOMPARE(form->lbFiles->text(), QStringLiteral("Files"));
+    }
+
+    void negativePlaceIsRestored()
+    {
+        store("fFiles", "-10,-20,5,5");
+        auto form = createForm();
+        QVERIFY(dialogs.errors.empty());
+        QCOMPARE(form->frameGeometry(), QRect(-20, -10, 391, 627));
+    }
+
+    void unusableStoredValuesFallBack_data()
+    {
+        QTest::addColumn<QString>("drive");
+        QTest::addColumn<bool>("folderDeleted");
+        QTest::newRow("missing drive letter") << "q" << false;
+        QTest::newRow("not a letter") << "7" << false;
+        QTest::newRow("deleted folder") << "c" << true;
+    }
+
+    void unusableStoredValuesFallBack()
+    {
+        QFETCH(QString, drive);
+        QFETCH(bool, folderDeleted);
+        auto data = std::make_unique<TempFolder>();
+        const std::string stored = data->path();
+        if (folderDeleted)
+            data.reset();
+        store("Drive", drive.toStdString());
+        store("Directory", stored);
+
+        auto form = createForm();
+        QVERIFY(dialogs.errors.empty());
+        QCOMPARE(form->DriveComboBox->drive(), executableDrive());
+        QCOMPARE(form->folder(), folderDeleted ? executableFolder() : stored);
+    }
+
+    void emptyLabelIsWrittenEmptyAndReadAsAll()
+    {
+        {
+            auto form = createForm();
+            form->cbxLbls->lineEdit()->selectAll();
+            QTest::keyClick(form->cbxLbls->lineEdit(), Qt::Key_Backspace);
+            QCOMPARE(form->cbxLbls->currentText(), QString());
+            form->close();
+        }
+        QCOMPARE(setting("Lbls"), std::string());
+        QVERIFY(ReadAll(settingsFile()).find("Lbls=\r\n") != std::string::npos);
+
+        auto form = createForm();
+        QCOMPARE(form->cbxLbls->currentText(), QStringLiteral("*.*"));
+        QCOMPARE(form->FileList->mask(), std::string("*.*"));
+    }
+
+    void minimisedWindowKeepsItsStoredPlace()
+    {
+        store("fFiles", "5,6,7,8");
+        auto form = createForm();
+        form->cbxLbls->setEditText(QStringLiteral("*.bat"));
+        form->setWindowState(Qt::WindowMinimized);
+        form->close();
+        QVERIFY(dialogs.errors.empty());
+        QCOMPARE(setting("fFiles"), std::string("5,6,7,8"));
+        QCOMPARE(setting("Lbls"), std::string("*.bat"));
+        QCOMPARE(setting("Directory"), executableFolder());
+    }
+
+    void failedWriteIsShownAndTheWindowStillCloses()
+    {
+        // A settings folder below a plain file cannot be written, not even by root.
+        const std::string blocker = settingsFolder->write("blocker", "x");
+        SetSettingsFolderForTesting(blocker);
+        auto form = createForm();
+        QVERIFY(dialogs.errors.empty());
+        QVERIFY(form->close());
+        QVERIFY(!form->isVisible());
+        QCOMPARE(dialogs.errors, std::vector<std::string>{"Unable to write to " + blocker + "/settings.ini"});
+        QCOMPARE(ReadAll(blocker), std::string("x"));
+    }
+
+    void otherSectionsSurviveTheSave()
+    {
+        vantor::ProfileFile(settingsFile()).WriteString("Form3_1", "fMemo", "1,2,3,4");
+        auto form = createForm();
+        form->close();
+        QCOMPARE(vantor::ProfileFile(settingsFile()).ReadString("Form3_1", "fMemo", kMissing), std::string("1,2,3,4"));
+        QCOMPARE(setting("fFiles"), std::string("2,0,627,391"));
+    }
+};
+
+QTEST_MAIN(StartupSettingsTest)
+#include "startup_settings_test.moc"

@@ -1,0 +1,50 @@
+#pragma once
+// Answers the program's modal boxes without a person and records what they said.
+#include <QPrinter>
+#include <QString>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "app/Dialogs.h"
+
+class RecordingDialogs : public GuiDialogs {
+public:
+    std::vector<std::string> messages;    // plain message boxes
+    std::vector<std::string> questions;   // Yes/No questions asked
+    std::vector<std::string> errors;      // standard error boxes
+    std::deque<bool> answers;             // next answers to questions; Yes when empty
+    bool acceptPrintDialog = true;
+    QString pdfPath;                      // where an accepted print dialog sends the job
+    int printDialogs = 0;
+
+    void showMessage(const std::string& text) override { messages.push_back(text); }
+    bool askYesNo(const std::string& question) override
+    {
+        questions.push_back(question);
+        if (answers.empty())
+            return true;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void showError(const std::string& text) override { errors.push_back(text); }
+    bool runPrintDialog(QPrinter& printer, QWidget*) override
+    {
+        ++printDialogs;
+        if (!acceptPrintDialog)
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setResolution(600);
+        printer.setOutputFileName(pdfPath);
+        return true;
+    }
+    void clear()
+    {
+        messages.clear();
+        questions.clear();
+        errors.clear();
+        answers.clear();
+        printDialogs = 0;
+    }
+};
