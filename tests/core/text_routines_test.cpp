@@ -94,8 +94,9 @@ TEST(ParseInt32Test, TableOfCases)
     for (const IntCase& c : kIntCases) {
         std::int32_t value = 12345;
         EXPECT_EQ(vantor::TryParseInt32(c.text, value), c.ok) << "text '" << c.text << "'";
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(value, c.value) << "text '" << c.text << "'";
+        }
     }
 }
 

@@ -100,6 +100,10 @@ TEST_F(TextSearchTest, FindInFileReportsEachFoundLineAndTheFileName)
         {"control byte inside the key", "to\x01tal\n", "total", {"total", "a.txt"}},
         {"bytes from 126 up dropped", "caf\xC3\xA9 total\x7F\n", "TOTAL", {"caf total", "a.txt"}},
         {"spaces kept", "  total  \n", "total", {"  total  ", "a.txt"}},
+        {"only A to Z lowered", "01234567@[`{AZaz}0123456\n", "@[`{azaz}", {"01234567@[`{AZaz}0123456", "a.txt"}},
+        {"'[' is not '{'", "01234567[[[[[[[[01234567\n", "{", {}},
+        {"'@' is not '`'", "01234567@@@@@@@@01234567\n", "`", {}},
+        {"'}' kept, '~' dropped", "01234567}}}}~~~~01234567\n", "}}}}0", {"01234567}}}}01234567", "a.txt"}},
         {"key never across lines", "to\ntal\n", "total", {}},
         {"tilde in the key", "a~b\n", "a~b", {}},
         {"a umlaut in the key", "\xC3\xA4\n", "\xC3\xA4", {}},
@@ -137,10 +141,9 @@ TEST_F(TextSearchTest, FindInFileAgreesWithAPlainSearchAcrossBlocksAndLongLines)
         }
         if (round % 2 == 1)
             content.resize(content.size() - 1);   // no final line end
-        const std::string key = round % 4 < 2 ? "abab" : "ab~b";
-        const std::string search = round % 4 < 2 ? "ABab" : "aBb";   // found as 'abb'
+        // 'abb' also matches "ab~b" and "a\tbB", whose dropped bytes vanish.
+        const std::string search = round % 4 < 2 ? "ABab" : "aBb";
         const std::string lowered = round % 4 < 2 ? "abab" : "abb";
-        (void)key;
         folder.write("r.txt", content);
         results.lines.clear();
         state.RunCounter = 0;
@@ -151,26 +154,62 @@ TEST_F(TextSearchTest, FindInFileAgreesWithAPlainSearchAcrossBlocksAndLongLines)
     }
 }
 
-TEST_F(TextSearchTest, FindInFileFindsAKeyInAVeryLongLineAndShowsItCut)
+TEST_F(TextSearchTest, FindInFileFindsAKeyAnywhereInAVeryLongLineAndShowsItCut)
 {
-    std::string line(300000, 'q');
-    line.replace(65534, 6, "needle");          // across the shown length
-    line.replace(131070, 6, "needle");         // across a read block
-    const std::string content = "short needle\n" + line + "\nend needle";
-    folder.write("long.txt", content);
-    FindInFile("long.txt", "NEEDLE", state, results);
-    const Lines expected = {"short needle", "long.txt",
-                            line.substr(0, kFindShownLineLength) + kFindCutMark, "long.txt",
-                            "end needle", "long.txt"};
-    EXPECT_EQ(results.lines, expected);
+    const std::size_t shown = kFindShownLineLength;
+    const std::size_t block = 128 * 1024;   // the read size for large files
+    auto cut = [&](const std::string& line) {
+        return line.size() > shown ? line.substr(0, shown) + kFindCutMark : line;
+    };
+    auto withNeedle = [](std::size_t length, std::size_t at) {
+        std::string line(length, 'q');
+        line.replace(at, 6, "needle");
+        return line;
+    };
+    struct Case {
+        const char* what;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"at the start", withNeedle(300000, 0)},
+        {"across the shown length", withNeedle(300000, shown - 2)},
+        {"across a read block", withNeedle(300000, block - 3)},
+        {"across the second read block", withNeedle(300000, 2 * block - 1)},
+        {"at the end", withNeedle(300000, 300000 - 6)},
+        {"exactly the shown length", withNeedle(shown, shown - 6)},
+        {"one byte more", withNeedle(shown + 1, shown - 5)},
+        {"ending just at a read block", withNeedle(block, 10)},
+    };
+    for (const Case& c : cases) {
+        folder.write("long.txt", c.line + "\nshort needle\nneedle");
+        results.lines.clear();
+        FindInFile("long.txt", "NEEDLE", state, results);
+        EXPECT_EQ(results.lines, (Lines{cut(c.line), "long.txt", "short needle", "long.txt", "needle", "long.txt"}))
+            << c.what;
 
-    // Only at the very end of the long line.
-    std::string tail(200000, 'q');
-    tail += "needle";
-    folder.write("tail.txt", tail);
-    results.lines.clear();
-    FindInFile("tail.txt", "needle", state, results);
-    EXPECT_EQ(results.lines, (Lines{tail.substr(0, kFindShownLineLength) + kFindCutMark, "tail.txt"}));
+        folder.write("long.txt", c.line + "\nneedle");
+        results.lines.clear();
+        FindInFile("long.txt", "NEEDLE", state, results);
+        EXPECT_EQ(results.lines, (Lines{cut(c.line), "long.txt", "needle", "long.txt"})) << c.what;
+    }
+}
+
+TEST_F(TextSearchTest, FindInFileFindsShortLinesAcrossReadBlocks)
+{
+    const std::size_t block = 128 * 1024;
+    // "xx needle yy" placed so that the block boundary falls before, inside and
+    // after the key, and on the line end.
+    for (std::size_t before = 2; before <= 14; ++before) {
+        std::string filler;
+        while (filler.size() + 4 < block - before)
+            filler += "abc\n";
+        filler += std::string(block - before - filler.size() - 1, 'z') + "\n";
+        ASSERT_EQ(filler.size(), block - before);
+        folder.write("b.txt", filler + "xx needle yy\r\nnone\n");
+        results.lines.clear();
+        FindInFile("b.txt", "needle", state, results);
+        EXPECT_EQ(results.lines, (Lines{"xx needle yy", "b.txt"})) << before << " bytes before the boundary";
+    }
 }
 
 TEST_F(TextSearchTest, FindInFileSkipsMissingFilesAndPipesSilently)

@@ -2,6 +2,7 @@
 // what closing it writes back, on a temporary settings folder.
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
 
 #include <cctype>
@@ -202,12 +203,17 @@ private slots:
         QCOMPARE(form->lbFiles->text(), QStringLiteral("Files"));
     }
 
-    void negativePlaceIsRestored()
+    void negativePlaceRoundTrips()
     {
+        // Checked before the first showing: the offscreen platform pushes shown
+        // windows back onto the screen, which a desktop does not.
         store("fFiles", "-10,-20,5,5");
-        auto form = createForm();
+        TMainForm form;
+        RunGuarded([&] { form.FormCreate(); });
         QVERIFY(dialogs.errors.empty());
-        QCOMPARE(form->frameGeometry(), QRect(-20, -10, 391, 627));
+        QCOMPARE(form.frameGeometry(), QRect(-20, -10, 391, 627));
+        form.SaveSettings();
+        QCOMPARE(setting("fFiles"), std::string("-10,-20,627,391"));
     }
 
     void unusableStoredValuesFallBack_data()

@@ -160,7 +160,11 @@ void TMainForm::createControls()
     cbxLbls->setAccessibleName(latin("Labels"));
     Label1->setBuddy(cbxLbls);
     btClose = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), latin("&Close"), Panel1);
-    btAll = new QPushButton(style()->standardIcon(QStyle::SP_DialogYesToAllButton), latin("Select &All"), Panel1);
+    // Not every style has a "yes to all" glyph; the apply check mark stands in.
+    QIcon allGlyph = style()->standardIcon(QStyle::SP_DialogYesToAllButton);
+    if (allGlyph.isNull())
+        allGlyph = style()->standardIcon(QStyle::SP_DialogApplyButton);
+    btAll = new QPushButton(allGlyph, latin("Select &All"), Panel1);
     btOk = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), latin("&OK"), Panel1);
     for (QPushButton* button : {btClose, btAll, btOk})
         button->setAutoDefault(true);
@@ -347,7 +351,10 @@ void TMainForm::fitDesignedOuterSize()
         return;
     if (!IsNormalState(*this))
         return;
+    // Some platforms shift a window on resize; the frame keeps its place.
+    const QPoint place = frameGeometry().topLeft();
     resize(kDesignedWidth - frameExtra.width(), kDesignedHeight - frameExtra.height());
+    move(place);
 }
 
 void TMainForm::keyPressEvent(QKeyEvent* event)

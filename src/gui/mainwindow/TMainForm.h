@@ -122,5 +122,6 @@ private:
 
     QButtonGroup* options_ = nullptr;
     bool inDirectoryChange_ = false;
+    bool runInProgress_ = false;       // btOkClick is running (BatchRun.cpp)
     bool shownOnce_ = false;
 };

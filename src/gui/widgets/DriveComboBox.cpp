@@ -81,7 +81,8 @@ void DriveComboBox::refreshDrives()
     const bool wasSilent = silent_;
     silent_ = true;
     clear();
-    for (const vantor::Drive& entry : vantor::DriveTable::System().drives()) {
+    const vantor::DriveTable table = vantor::DriveTable::System();
+    for (const vantor::Drive& entry : table.drives()) {
         const std::string& title = entry.volumeName.empty() ? entry.root : entry.volumeName;
         addItem(style()->standardIcon(iconFor(entry.type)),
                 QStringLiteral("%1: [%2]").arg(QChar::fromLatin1(entry.letter), ToQt(title)),

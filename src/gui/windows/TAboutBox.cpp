@@ -34,6 +34,8 @@ TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
+    // The resources live in a static library: referencing them keeps them linked in.
+    Q_INIT_RESOURCE(vantor);
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("Ardo"));
     setFixedSize(289, 170);

@@ -1,0 +1,150 @@
+// The About box: the version read from a program file, and the mail link.
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+#include <QtTest>
+
+#include "ElfFixture.h"
+#include "RecordingDialogs.h"
+#include "TempFolder.h"
+#include "util/Errors.h"
+#include "windows/TAboutBox.h"
+
+using vantor::testing::ElfWriter;
+using vantor::testing::TempFolder;
+using vantor::testing::VersionBlockBytes;
+
+// Receives the URLs that the desktop would open, so no mail program starts.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+class AboutBoxTest : public QObject {
+    Q_OBJECT
+
+private:
+    RecordingDialogs dialogs;
+    UrlCatcher catcher;
+
+private slots:
+    void initTestCase()
+    {
+        SetDialogs(&dialogs);
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+    }
+
+    void cleanupTestCase()
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+        SetDialogs(nullptr);
+    }
+
+    void init()
+    {
+        dialogs.clear();
+        catcher.urls.clear();
+    }
+
+    void testProgramHasNoVersionBlock()
+    {
+        TAboutBox about;
+        try {
+            about.FormCreate();
+            QFAIL("no error");
+        } catch (const vantor::VantorError& error) {
+            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Fixed file info not available"));
+        }
+        QCOMPARE(about.lbVersion->text(), QStringLiteral("Version 1.0.0.1"));   // the design text stays
+        QCOMPARE(about.Label2->cursor().shape(), Qt::PointingHandCursor);      // set before the version
+    }
+
+    void versionOfAProgramFile_data()
+    {
+        QTest::addColumn<quint32>("versionMS");
+        QTest::addColumn<quint32>("versionLS");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("2.0.13.65535") << 0x00020000u << 0x000DFFFFu << "Version: 2.0.13.65535";
+        QTest::newRow("1.1.5.0") << 0x00010001u << 0x00050000u << "Version: 1.1.5.0";
+    }
+
+    void versionOfAProgramFile()
+    {
+        QFETCH(quint32, versionMS);
+        QFETCH(quint32, versionLS);
+        QFETCH(QString, expected);
+        TempFolder folder;
+        const std::string path = folder.write(
+            "program", ElfWriter(true, false).build({{".text", "code"},
+                                                     {".vantor_version", VersionBlockBytes(versionMS, versionLS)}}));
+        TAboutBox about;
+        about.ShowVersionOf(path);
+        QCOMPARE(about.lbVersion->text(), expected);
+
+        // A file without the block leaves the text as it was.
+        const std::string plain = folder.write("plain", ElfWriter(true, false).build({{".text", "code"}}));
+        QVERIFY_THROWS_EXCEPTION(vantor::VantorError, about.ShowVersionOf(plain));
+        QCOMPARE(about.lbVersion->text(), expected);
+    }
+
+    void mailLink_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("url");   // empty: "Address Not Valid" instead
+        QTest::newRow("plain") << "vantor@example.org" << "mailto:vantor@example.org?Subject=Total";
+        QTest::newRow("blanks around") << "  a.b@c.d \t" << "mailto:a.b@c.d?Subject=Total";
+        QTest::newRow("control characters around") << "\x01x@y\r\n" << "mailto:x@y?Subject=Total";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("blanks only") << "   " << "";
+        QTest::newRow("no at sign") << "vantor.example.org" << "";
+    }
+
+    void mailLink()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, url);
+        TAboutBox about;
+        about.Label2->setText(address);
+        about.Label2Click();
+        if (url.isEmpty()) {
+            QCOMPARE(dialogs.messages, std::vector<std::string>{"Address Not Valid"});
+            QVERIFY(catcher.urls.isEmpty());
+        } else {
+            QVERIFY(dialogs.messages.empty());
+            QCOMPARE(catcher.urls.size(), 1);
+            QCOMPARE(catcher.urls[0].toString(), url);
+        }
+    }
+
+    void clickingTheAddressStartsTheMail()
+    {
+        TAboutBox about;
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        const QString address = about.Label2->text();
+        QVERIFY(address.contains(QLatin1Char('@')));   // the build's contact address
+        QTest::mouseClick(about.Label2, Qt::LeftButton);
+        QCOMPARE(catcher.urls.size(), 1);
+        QCOMPARE(catcher.urls[0].toString(), QStringLiteral("mailto:") + address + QStringLiteral("?Subject=Total"));
+    }
+
+    void pictureAndOkButton()
+    {
+        TAboutBox about;
+        QVERIFY(!about.ProgramIcon->pixmap().isNull());   // the picture is in the resources
+        QCOMPARE(about.ProgramIcon->size(), QSize(89, 81));
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QVERIFY(about.OKButton->isDefault());
+        QTest::keyClick(&about, Qt::Key_Return);   // Enter presses OK
+        QCOMPARE(about.result(), int(QDialog::Accepted));
+        QVERIFY(!about.isVisible());
+    }
+};
+
+QTEST_MAIN(AboutBoxTest)
+#include "about_box_test.moc"

@@ -1,0 +1,167 @@
+// The timed message window: its size for a text, and the countdown that hides it.
+// Timings are checked with wide margins: the window's own remaining time, and
+// waits of several seconds for it to hide.
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+#include <algorithm>
+
+#include "app/Dialogs.h"
+#include "app/Forms.h"
+#include "windows/TMsgForm.h"
+
+namespace {
+// Long enough for a period of kHintHidePause plus a slow machine.
+constexpr int kHideTimeout = 4 * kHintHidePause;
+}  // namespace
+
+class MessageWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    int widestLine(const QStringList& lines) const
+    {
+        const QFontMetrics metrics(MsgForm->lbMes->font());
+        int widest = 0;
+        for (const QString& line : lines)
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        return widest;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        MsgForm = new TMsgForm();
+        QCOMPARE(MsgForm->windowTitle(), QStringLiteral("Message"));
+        QVERIFY(MsgForm->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(!MsgForm->isVisible());
+        QVERIFY(!MsgForm->Timer1->isActive());
+    }
+
+    void cleanupTestCase()
+    {
+        delete MsgForm;
+        MsgForm = nullptr;
+    }
+
+    void cleanup()
+    {
+        MsgForm->CloseForm();
+    }
+
+    void sizesItselfToTheText_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("shownLines");
+        QTest::newRow("one short line") << QByteArray("Task performed") << QStringList{"Task performed"};
+        QTest::newRow("short and long line")
+            << QByteArray("Done\r* 12345 files copied into the folder that was chosen for them *")
+            << QStringList{"Done", "* 12345 files copied into the folder that was chosen for them *"};
+        QTest::newRow("many lines") << QByteArray("1\r2\r3\r4\r5\r6\r7\r8")
+                                    << QStringList{"1", "2", "3", "4", "5", "6", "7", "8"};
+        QTest::newRow("line feed is no separator") << QByteArray("one\ntwo") << QStringList{"onetwo"};
+        QTest::newRow("empty") << QByteArray("") << QStringList{""};
+    }
+
+    void sizesItselfToTheText()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, shownLines);
+        ShowTimedMessage(text.toStdString());
+        QVERIFY(MsgForm->isVisible());
+        QCOMPARE(MsgForm->lbMes->text(), shownLines.join(QLatin1Char('\n')));
+
+        const QFontMetrics metrics(MsgForm->lbMes->font());
+        const QSize frame = MsgForm->frameGeometry().size() - MsgForm->size();
+        const int expectedWidth = std::max(widestLine(shownLines) + 30 + frame.width(), 120);
+        const int expectedHeight =
+            std::max(static_cast<int>(shownLines.size()) * metrics.height() + 30 + frame.height(), 100);
+        QCOMPARE(MsgForm->frameGeometry().size(), QSize(expectedWidth, expectedHeight));
+
+        // The text starts 15 pixels from the left of the client area, centred vertically.
+        const QRect label(MsgForm->lbMes->mapTo(MsgForm, QPoint(0, 0)), MsgForm->lbMes->size());
+        QCOMPARE(label.left(), 15);
+        QCOMPARE(label.top(), 15);
+        QCOMPARE(label.bottom(), MsgForm->height() - 16);
+        QVERIFY(MsgForm->lbMes->alignment() & Qt::AlignVCenter);
+
+        // Centred on the screen.
+        const QPoint screenCentre = MsgForm->screen()->availableGeometry().center();
+        QVERIFY(std::abs(MsgForm->frameGeometry().center().x() - screenCentre.x()) <= 1);
+        QVERIFY(std::abs(MsgForm->frameGeometry().center().y() - screenCentre.y()) <= 1);
+    }
+
+    void shortTextGetsTheMinimumSize()
+    {
+        QVERIFY(widestLine({"Task performed"}) < 90);   // otherwise the case below proves nothing
+        ShowTimedMessage("Task performed");
+        QCOMPARE(MsgForm->frameGeometry().size(), QSize(120, 100));
+    }
+
+    void hidesItselfAfterThePause()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        ShowTimedMessage("Search Finished");
+        QVERIFY(MsgForm->isVisible());
+        QVERIFY(MsgForm->Timer1->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!MsgForm->isVisible(), kHideTimeout);
+        QVERIFY(clock.elapsed() >= kHintHidePause - 500);   // not long before its time (timers may be coarse)
+        QVERIFY(!MsgForm->Timer1->isActive());
+    }
+
+    void secondMessageDoesNotRestartTheCountdown()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        ShowTimedMessage("first");
+        QTest::qWait(1500);
+        ShowTimedMessage("second message, longer than the first");
+        QVERIFY(MsgForm->isVisible());
+        QCOMPARE(MsgForm->lbMes->text(), QStringLiteral("second message, longer than the first"));
+        QVERIFY(MsgForm->width() > 120);   // resized for the new text
+        // At least 1500 ms of the first period are gone; a restart would leave ~2500.
+        const int remaining = MsgForm->Timer1->remainingTime();
+        QVERIFY2(remaining >= 0 && remaining < 1500, qPrintable(QString::number(remaining)));
+        QTRY_VERIFY_WITH_TIMEOUT(!MsgForm->isVisible(), kHideTimeout);
+    }
+
+    void messageAfterHidingGetsAFullPeriod()
+    {
+        ShowTimedMessage("one");
+        QTRY_VERIFY_WITH_TIMEOUT(!MsgForm->isVisible(), kHideTimeout);
+        ShowTimedMessage("two");
+        QVERIFY(MsgForm->isVisible());
+        QVERIFY(MsgForm->Timer1->isActive());
+        QVERIFY2(MsgForm->Timer1->remainingTime() > 2000, qPrintable(QString::number(MsgForm->Timer1->remainingTime())));
+        QTRY_VERIFY_WITH_TIMEOUT(!MsgForm->isVisible(), kHideTimeout);
+    }
+
+    void closingByHandKeepsTheCountdown()
+    {
+        ShowTimedMessage("closed by hand");
+        QTest::qWait(1000);
+        MsgForm->close();
+        QVERIFY(!MsgForm->isVisible());
+        QVERIFY(MsgForm->Timer1->isActive());
+        // The next message ends with the old period, not a new one.
+        ShowTimedMessage("comes before the period ends");
+        QVERIFY(MsgForm->isVisible());
+        const int remaining = MsgForm->Timer1->remainingTime();
+        QVERIFY2(remaining >= 0 && remaining < 2000, qPrintable(QString::number(remaining)));
+        QTRY_VERIFY_WITH_TIMEOUT(!MsgForm->isVisible(), kHideTimeout);
+    }
+
+    void coreOperationsReachTheWindowThroughTheSink()
+    {
+        TimedMessageSink().showTimedMessage("* 3 files copied *");
+        QVERIFY(MsgForm->isVisible());
+        QCOMPARE(MsgForm->lbMes->text(), QStringLiteral("* 3 files copied *"));
+    }
+};
+
+QTEST_MAIN(MessageWindowTest)
+#include "message_window_test.moc"

@@ -1,0 +1,347 @@
+// The result viewer: clearing on show, its place and size in settings.ini, the
+// displayed lines, and a real printout to PDF read back with pdftotext.
+#include <QAction>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QtTest>
+
+#include <memory>
+
+#include "RecordingDialogs.h"
+#include "TempFolder.h"
+#include "app/SettingsFolder.h"
+#include "app/VantorApplication.h"
+#include "platform/Paths.h"
+#include "platform/ProfileFile.h"
+#include "util/Errors.h"
+#include "windows/TForm3.h"
+
+using vantor::testing::CurrentFolderGuard;
+using vantor::testing::TempFolder;
+
+namespace {
+
+const char* const kMissing = "<missing>";
+
+QString RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromLocal8Bit(process.readAllStandardError()));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+}  // namespace
+
+class ResultViewerTest : public QObject {
+    Q_OBJECT
+
+private:
+    RecordingDialogs dialogs;
+    std::unique_ptr<TempFolder> settings;
+
+    std::string storedGeometry() const
+    {
+        return vantor::ProfileFile(SettingsFilePath()).ReadString("Form3_1", "fMemo", kMissing);
+    }
+    void storeGeometry(const std::string& value)
+    {
+        vantor::ProfileFile(SettingsFilePath()).WriteString("Form3_1", "fMemo", value);
+    }
+
+    // The viewer as start-up creates it: construction, then its creation handler.
+    std::unique_ptr<TForm3> createViewer(std::string* error = nullptr)
+    {
+        auto viewer = std::make_unique<TForm3>();
+        try {
+            viewer->FormCreate();
+        } catch (const vantor::VantorError& e) {
+            if (error)
+                *error = e.what();
+        }
+        return viewer;
+    }
+
+    static QRect outer(const TForm3& viewer) { return viewer.frameGeometry(); }
+
+private slots:
+    void initTestCase()
+    {
+        SetDialogs(&dialogs);
+    }
+
+    void init()
+    {
+        settings = std::make_unique<TempFolder>();
+        SetSettingsFolderForTesting(settings->path());
+        dialogs.clear();
+    }
+
+    void cleanup()
+    {
+        SetSettingsFolderForTesting("");
+        settings.reset();
+    }
+
+    void cleanupTestCase()
+    {
+        SetDialogs(nullptr);
+    }
+
+    void showingFromHiddenClearsTheLines()
+    {
+        auto viewer = createViewer();
+        viewer->addLine("left from an earlier run");
+        viewer->showViewer();
+        QVERIFY(viewer->isVisible());
+        QVERIFY(viewer->lines().isEmpty());
+
+        viewer->addLine("a");
+        viewer->addLine("b");
+        viewer->showViewer();   // already shown: nothing is cleared
+        QCOMPARE(viewer->lines(), (QStringList{"a", "b"}));
+
+        viewer->hideViewer();
+        QVERIFY(!viewer->isVisible());
+        QCOMPARE(viewer->lines(), (QStringList{"a", "b"}));   // hiding keeps the lines
+        viewer->showViewer();
+        QVERIFY(viewer->lines().isEmpty());
+    }
+
+    void linesComeInOrderThroughTheCoreInterface()
+    {
+        auto viewer = createViewer();
+        viewer->showViewer();
+        vantor::ResultLines& results = viewer->resultLines();
+        results.addLine("first");
+        results.addLine("");
+        results.addLine("third, with   blanks ");
+        QCOMPARE(viewer->lines(), (QStringList{"first", "", "third, with   blanks "}));
+        viewer->clearLines();
+        QVERIFY(viewer->lines().isEmpty());
+    }
+
+    void manyLinesAreKept()
+    {
+        auto viewer = createViewer();
+        viewer->showViewer();
+        constexpr int kCount = 20000;
+        for (int i = 0; i < kCount; ++i)
+            viewer->addLine("line " + std::to_string(i));
+        const QStringList lines = viewer->lines();
+        QCOMPARE(lines.size(), kCount);
+        QCOMPARE(lines.first(), QStringLiteral("line 0"));
+        QCOMPARE(lines[12345], QStringLiteral("line 12345"));
+        QCOMPARE(lines.last(), QStringLiteral("line 19999"));
+    }
+
+    void designPlaceWithoutSettings()
+    {
+        auto viewer = createViewer();
+        viewer->showViewer();
+        QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
+        QCOMPARE(outer(*viewer), QRect(349, 248, 395, 337));
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("Vantor"));
+        QCOMPARE(viewer->Close1->text(), QStringLiteral("&Close"));
+        QCOMPARE(viewer->Print1->text(), QStringLiteral("&Print"));
+        QVERIFY(!viewer->Memo1->isReadOnly());
+        QCOMPARE(viewer->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QVERIFY(viewer->Memo1->font().fixedPitch() || QFontInfo(viewer->Memo1->font()).fixedPitch());
+    }
+
+    void placeAndSizeFromSettings_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QRect>("expected");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("all four") << "100,200,300,400" << QRect(200, 100, 400, 300) << "";
+        QTest::newRow("negative place") << "-20,-30,250,260" << QRect(-30, -20, 260, 250) << "";
+        QTest::newRow("top only") << "100" << QRect(349, 100, 395, 337) << "'' is not a valid integer value";
+        QTest::newRow("bad left") << "5,x,300,400" << QRect(349, 5, 395, 337) << "'x' is not a valid integer value";
+        QTest::newRow("bad width") << "5,6,300,4o0" << QRect(6, 5, 395, 300) << "'4o0' is not a valid integer value";
+    }
+
+    void placeAndSizeFromSettings()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QRect, expected);
+        QFETCH(QString, error);
+        storeGeometry(stored.toStdString());
+        std::string raised;
+        auto viewer = createViewer(&raised);
+        QCOMPARE(QString::fromStdString(raised), error);
+        // The fields before a bad one stay applied, the rest keep the design values.
+        QCOMPARE(outer(*viewer), expected);
+
+        // The window works all the same.
+        viewer->showViewer();
+        viewer->addLine("works");
+        QCOMPARE(viewer->lines(), QStringList{"works"});
+    }
+
+    void geometryIsSavedOnlyInNormalState_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("normal") << int(Qt::WindowNoState) << true;
+        QTest::newRow("minimised") << int(Qt::WindowMinimized) << false;
+        QTest::newRow("maximised") << int(Qt::WindowMaximized) << false;
+    }
+
+    void geometryIsSavedOnlyInNormalState()
+    {
+        QFETCH(int, state);
+        QFETCH(bool, saved);
+        storeGeometry("1,2,300,400");
+        auto viewer = createViewer();
+        viewer->showViewer();
+        QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
+        viewer->move(50, 60);
+        viewer->resize(320, 210);
+        viewer->setWindowState(Qt::WindowState(state));
+        QCOMPARE(int(viewer->windowState()), state);
+
+        viewer->Close1->trigger();
+        QVERIFY(!viewer->isVisible());
+        QVERIFY(dialogs.errors.empty());
+        QCOMPARE(storedGeometry(), std::string(saved ? "60,50,210,320" : "1,2,300,400"));
+    }
+
+    void hidingDoesNotSave()
+    {
+        auto viewer = createViewer();
+        viewer->showViewer();
+        viewer->move(10, 20);
+        viewer->hideViewer();
+        QCOMPARE(storedGeometry(), std::string(kMissing));
+    }
+
+    void savedPlaceComesBackAtTheNextStart()
+    {
+        {
+            auto viewer = createViewer();
+            viewer->showViewer();
+            viewer->move(77, 88);
+            viewer->resize(333, 222);
+            viewer->close();
+        }
+        QCOMPARE(storedGeometry(), std::string("88,77,222,333"));
+        auto next = createViewer();
+        QCOMPARE(outer(*next), QRect(77, 88, 333, 222));
+    }
+
+    void failedSaveKeepsTheWindowOpen()
+    {
+        auto viewer = createViewer();
+        viewer->showViewer();
+        // A settings folder below a plain file cannot hold settings.ini.
+        const std::string blocker = settings->write("blocker", "x");
+        SetSettingsFolderForTesting(blocker + "/sub");
+        viewer->close();
+        QCOMPARE(dialogs.errors.size(), std::size_t{1});
+        QVERIFY2(dialogs.errors[0].rfind("Unable to write to ", 0) == 0, dialogs.errors[0].c_str());
+        QVERIFY(viewer->isVisible());
+    }
+
+    void longLinesAreDisplayedAndPrintedAsSeveral()
+    {
+        auto viewer = createViewer();
+        viewer->showViewer();
+        QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
+        std::string longLine;
+        for (int i = 0; i < 40; ++i)
+            longLine += "word" + std::to_string(i) + " ";
+        viewer->addLine("short");
+        viewer->addLine(longLine);
+        viewer->addLine("");
+        viewer->addLine("end");
+
+        const std::vector<std::string> shown = viewer->displayedLines();
+        QVERIFY2(shown.size() >= 6, qPrintable(QString::number(shown.size())));
+        QCOMPARE(shown.front(), std::string("short"));
+        QCOMPARE(shown[shown.size() - 2], std::string());
+        QCOMPARE(shown.back(), std::string("end"));
+        // The rows of the long line, put together again, are the line itself.
+        std::string joined;
+        for (std::size_t i = 1; i + 2 < shown.size(); ++i) {
+            QVERIFY(!shown[i].empty());
+            joined += shown[i];
+        }
+        QCOMPARE(joined, longLine);
+
+        // A wider window shows fewer rows.
+        viewer->resize(1400, viewer->height());
+        QTRY_VERIFY(viewer->displayedLines().size() < shown.size());
+    }
+
+    void printingCancelledPrintsNothing()
+    {
+        TempFolder output;
+        dialogs.acceptPrintDialog = false;
+        dialogs.pdfPath = QString::fromStdString(output.file("never.pdf"));
+        auto viewer = createViewer();
+        viewer->showViewer();
+        viewer->addLine("x");
+        viewer->Print1->trigger();
+        dialogs.acceptPrintDialog = true;
+        QCOMPARE(dialogs.printDialogs, 1);
+        QVERIFY(!QFile::exists(dialogs.pdfPath));
+        QVERIFY(dialogs.errors.empty());
+    }
+
+    void printsEveryLineOnAsManyPagesAsNeeded()
+    {
+        TempFolder output;
+        TempFolder heading;   // the printout's heading is the main folder: here the current one
+        CurrentFolderGuard inHeading(heading.path());
+        dialogs.pdfPath = QString::fromStdString(output.file("result.pdf"));
+
+        auto viewer = createViewer();
+        viewer->showViewer();
+        QStringList expected;
+        for (int i = 1; i <= 150; ++i) {
+            const QString line = QStringLiteral("result line %1").arg(i, 3, 10, QLatin1Char('0'));
+            expected.append(line);
+            viewer->addLine(line.toStdString());
+        }
+        viewer->Print1->trigger();
+        QVERIFY(dialogs.errors.empty());
+        QVERIFY(QFile::exists(dialogs.pdfPath));
+
+        const QString info = RunTool(QStringLiteral("pdfinfo"), {dialogs.pdfPath});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b"))), qPrintable(info));
+
+        const QString firstPage = RunTool(QStringLiteral("pdftotext"),
+                                          {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                           QStringLiteral("1"), dialogs.pdfPath, QStringLiteral("-")});
+        const QString headingText = QString::fromStdString(vantor::CurrentFolder());
+        QVERIFY2(firstPage.contains(headingText), qPrintable(firstPage.left(400)));
+        QVERIFY(firstPage.contains(QStringLiteral("result line 001")));
+
+        const QString all = RunTool(QStringLiteral("pdftotext"), {dialogs.pdfPath, QStringLiteral("-")});
+        QCOMPARE(all.count(headingText), 1);   // the heading is on the first page only
+        for (const QString& line : expected)
+            QVERIFY2(all.count(line) == 1, qPrintable(line));
+        // Page order follows line order.
+        QVERIFY(all.indexOf(QStringLiteral("result line 070")) < all.indexOf(QStringLiteral("result line 140")));
+    }
+
+    void printingAnEmptyViewerGivesTheHeadingAlone()
+    {
+        TempFolder output;
+        TempFolder heading;
+        CurrentFolderGuard inHeading(heading.path());
+        dialogs.pdfPath = QString::fromStdString(output.file("empty.pdf"));
+        auto viewer = createViewer();
+        viewer->showViewer();
+        viewer->Print1->trigger();
+        const QString text = RunTool(QStringLiteral("pdftotext"), {dialogs.pdfPath, QStringLiteral("-")});
+        QCOMPARE(text.trimmed(), QString::fromStdString(vantor::CurrentFolder()));
+    }
+};
+
+QTEST_MAIN(ResultViewerTest)
+#include "result_viewer_test.moc"
