@@ -9,6 +9,7 @@ packages=(
   xvfb xauth xdotool x11-apps imagemagick
   poppler-utils fonts-dejavu-core
   dosfstools
+  desktop-file-utils appstream dpkg-dev file
   "$@"
 )
 export DEBIAN_FRONTEND=noninteractive

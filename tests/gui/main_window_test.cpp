@@ -22,9 +22,11 @@
 #include "mainwindow/TMainForm.h"
 #include "operations/TForm2.h"
 #include "platform/Drives.h"
+#include "platform/ProfileFile.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/DriveComboBox.h"
 #include "widgets/FileListBox.h"
+#include "windows/TForm3.h"
 
 using vantor::testing::TempFolder;
 namespace fs = std::filesystem;
@@ -499,29 +501,53 @@ private slots:
         QCOMPARE(form->FileList->name(0), std::string("a"));
     }
 
+    void enterPressesOk_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("text field") << "edString";
+        QTest::newRow("label box") << "cbxLbls";
+        QTest::newRow("file list") << "FileList";
+    }
+
     void enterPressesOk()
     {
+        QFETCH(QString, focus);
+        TForm3 viewer;
+        Form3 = &viewer;
         data->write("Name.TXT", "");
         openFolder(data->path());
         QTest::mouseClick(form->rbLower, Qt::LeftButton);
         dialogs.answers.push_back(false);
-        form->edString->show();
-        form->edString->setFocus();
-        QTest::keyClick(form->edString, Qt::Key_Return);
+        QWidget* target = focus == "edString" ? static_cast<QWidget*>(form->edString)
+                          : focus == "cbxLbls" ? static_cast<QWidget*>(form->cbxLbls)
+                                               : static_cast<QWidget*>(form->FileList);
+        target->show();
+        target->setFocus();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : target, Qt::Key_Return);
+        Form3 = nullptr;
+        // The renaming question comes from the OK button's run; No keeps the name.
         QCOMPARE(dialogs.questions, std::vector<std::string>{"Change Names of Selected Files?"});
         QCOMPARE(form->FileList->names(), Names{"Name.TXT"});
     }
 
-    void closingHidesTheReplaceDialog()
+    void closingClosesTheReplaceDialogAndTheResultViewer()
     {
         TForm2 replaceDialog;
+        TForm3 viewer;
         Form2 = &replaceDialog;
+        Form3 = &viewer;
         replaceDialog.show();
-        QVERIFY(replaceDialog.isVisible());
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
         form->close();
         Form2 = nullptr;
+        Form3 = nullptr;
         QVERIFY(!replaceDialog.isVisible());
+        QVERIFY(!viewer.isVisible());
         QVERIFY(!form->isVisible());
+        // The viewer wrote its own place on closing.
+        QVERIFY(vantor::ProfileFile(SettingsFilePath()).ReadString("Form3_1", "fMemo", "") != "");
+        QVERIFY(dialogs.errors.empty());
     }
 };
 

@@ -143,7 +143,7 @@ private slots:
         auto viewer = createViewer();
         viewer->showViewer();
         QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
-        QCOMPARE(outer(*viewer), QRect(349, 248, 395, 337));
+        QTRY_COMPARE(outer(*viewer), QRect(349, 248, 395, 337));
         QCOMPARE(viewer->windowTitle(), QStringLiteral("Vantor"));
         QCOMPARE(viewer->Close1->text(), QStringLiteral("&Close"));
         QCOMPARE(viewer->Print1->text(), QStringLiteral("&Print"));
@@ -175,9 +175,13 @@ private slots:
         QCOMPARE(QString::fromStdString(raised), error);
         // The fields before a bad one stay applied, the rest keep the design values.
         QCOMPARE(outer(*viewer), expected);
+        // The sizes are those of the outer frame, also once the frame is there.
+        // (Where a window may stand off the screen is the window system's choice.)
+        viewer->showViewer();
+        QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
+        QTRY_COMPARE(outer(*viewer).size(), expected.size());
 
         // The window works all the same.
-        viewer->showViewer();
         viewer->addLine("works");
         QCOMPARE(viewer->lines(), QStringList{"works"});
     }
@@ -201,13 +205,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
         viewer->move(50, 60);
         viewer->resize(320, 210);
+        const QRect frame = outer(*viewer);
+        QCOMPARE(frame.topLeft(), QPoint(50, 60));
         viewer->setWindowState(Qt::WindowState(state));
         QCOMPARE(int(viewer->windowState()), state);
 
         viewer->Close1->trigger();
         QVERIFY(!viewer->isVisible());
         QVERIFY(dialogs.errors.empty());
-        QCOMPARE(storedGeometry(), std::string(saved ? "60,50,210,320" : "1,2,300,400"));
+        // Top, left, height, width of the outer frame.
+        const std::string normalValue = "60,50," + std::to_string(frame.height()) + "," + std::to_string(frame.width());
+        QCOMPARE(storedGeometry(), saved ? normalValue : std::string("1,2,300,400"));
     }
 
     void hidingDoesNotSave()
@@ -221,16 +229,24 @@ private slots:
 
     void savedPlaceComesBackAtTheNextStart()
     {
+        QRect closedAt;
         {
             auto viewer = createViewer();
             viewer->showViewer();
+            QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
             viewer->move(77, 88);
             viewer->resize(333, 222);
+            closedAt = outer(*viewer);
             viewer->close();
         }
-        QCOMPARE(storedGeometry(), std::string("88,77,222,333"));
+        QCOMPARE(storedGeometry(), "88,77," + std::to_string(closedAt.height()) + "," + std::to_string(closedAt.width()));
+        // The next start puts the window exactly there: the frame is not added twice.
         auto next = createViewer();
-        QCOMPARE(outer(*next), QRect(77, 88, 333, 222));
+        next->showViewer();
+        QVERIFY(QTest::qWaitForWindowExposed(next.get()));
+        QTRY_COMPARE(outer(*next), closedAt);
+        next->close();
+        QCOMPARE(storedGeometry(), "88,77," + std::to_string(closedAt.height()) + "," + std::to_string(closedAt.width()));
     }
 
     void failedSaveKeepsTheWindowOpen()

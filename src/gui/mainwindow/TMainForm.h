@@ -7,6 +7,12 @@
 #include <array>
 #include <string>
 
+// The browsing widgets are part of the window's public face: users of the
+// form reach them through its members.
+#include "widgets/DirectoryListBox.h"
+#include "widgets/DriveComboBox.h"
+#include "widgets/FileListBox.h"
+
 class QComboBox;
 class QDateTimeEdit;
 class QFrame;
@@ -16,9 +22,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class DriveComboBox;
-class DirectoryListBox;
-class FileListBox;
 
 class TMainForm : public QWidget {
     Q_OBJECT

@@ -54,8 +54,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // The stored and designed sizes are outer sizes, but the frame is only known
+    // once the window is shown: remember the outer size and fit it then.
+    void rememberOuterSize();
+    void fitOuterSize();
+
     class LinesAdapter;
     LinesAdapter* linesAdapter_;
+    QSize pendingOuterSize_;
 };

@@ -42,6 +42,9 @@ TMsgForm::TMsgForm(QWidget* parent)
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &TMsgForm::CloseForm);
 
+    QFont messageFont = font();
+    messageFont.setPointSize(8);
+    setFont(messageFont);
     setFixedSize(295, 124);
 }
 
@@ -54,14 +57,27 @@ void TMsgForm::ShowText(const std::string& text)
         line.remove(QLatin1Char('\n'));
     lbMes->setText(lines.join(QLatin1Char('\n')));
 
+    fitToLines(lines);
+    show();
+    raise();
+    QApplication::processEvents();
+    // The frame is known once the window is shown: the minimum is an outer size.
+    fitToLines(lines);
+
+    // A running countdown goes on: a second message ends with the first one's period.
+    if (!Timer1->isActive())
+        Timer1->start(kHintHidePause);
+}
+
+void TMsgForm::fitToLines(const QStringList& lines)
+{
     const QFontMetrics metrics(lbMes->font());
     int widest = 0;
     for (const QString& line : lines)
         widest = std::max(widest, metrics.horizontalAdvance(line));
     const int lineHeight = metrics.height();
 
-    // The minimum applies to the outer size; the frame is known once the window
-    // has been shown (and is zero without a window manager).
+    // Without a window manager (or before the first showing) the frame is zero.
     const QSize frameExtra = frameGeometry().size() - geometry().size();
     const int clientWidth = std::max(widest + 2 * kBorder, kMinimumOuterWidth - frameExtra.width());
     const int clientHeight = std::max(static_cast<int>(lines.size()) * lineHeight + 2 * kBorder,
@@ -73,14 +89,6 @@ void TMsgForm::ShowText(const std::string& text)
         const QSize outer(clientWidth + frameExtra.width(), clientHeight + frameExtra.height());
         move(available.center() - QPoint(outer.width() / 2, outer.height() / 2));
     }
-
-    show();
-    raise();
-    QApplication::processEvents();
-
-    // A running countdown goes on: a second message ends with the first one's period.
-    if (!Timer1->isActive())
-        Timer1->start(kHintHidePause);
 }
 
 void TMsgForm::CloseForm()

@@ -2,6 +2,7 @@
 // The timed message window: a short status text in a small window that stays on
 // top and hides itself after the hint-hide pause. Other code reaches it only
 // through ShowTimedMessage.
+#include <QStringList>
 #include <QWidget>
 #include <string>
 
@@ -34,6 +35,10 @@ public:
     static constexpr int kMinimumOuterHeight = 100;
     // The panel's border on every side of the text.
     static constexpr int kBorder = 15;
+
+private:
+    // Sizes the window to the lines and centres it on the screen.
+    void fitToLines(const QStringList& lines);
 };
 
 // Shows text in the program's message window; returns once the window is painted.
