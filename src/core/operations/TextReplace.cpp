@@ -307,7 +307,7 @@ bool ReplaceInFile(const std::string& fileName, const std::string& oldText,
         const Line line = LineAt(text, size, start);
         const std::string_view lineText(text + line.start, line.length);
         if (start < first)
-            continue;
+            out.append(lineText);
         else
             replacer.appendReplaced(out, lineText);
         out.append("\r\n", 2);
