@@ -162,7 +162,10 @@ private slots:
         refreshList();
         choose(MainForm->rbFindFnams);
         typeText(MainForm->edString, QStringLiteral("Rep"));
-        typeLabel(QString());   // nothing selected, no label: the name search still sees every item
+        // A click on one file empties the label; the name search still sees every item.
+        const QRect rect = MainForm->FileList->visualRect(MainForm->FileList->model()->index(2, 0));
+        QTest::mouseClick(MainForm->FileList->viewport(), Qt::LeftButton, {}, rect.center());
+        QCOMPARE(MainForm->cbxLbls->currentText(), QString());
         pressOk();
         QCOMPARE(Form3->lines(), toQStringList({"REPORT.DOC", "report.txt", "2 files found"}));
     }
@@ -455,16 +458,11 @@ private slots:
         typeText(MainForm->edString, QStringLiteral("hit"));
         // The list follows the mask: C.TXT is shown, but its extension is not in the label.
         QCOMPARE(MainForm->FileList->count(), 2);
-        btAllThenRun();
-        QCOMPARE(Form3->lines(), toQStringList({"hit", "a.txt", "hit", "b.tx", "hit", "plain", "3 lines found"}));
-    }
-
-    void btAllThenRun()
-    {
         // "Select All" lists and selects every file but keeps the label, which still decides.
         QTest::mouseClick(MainForm->btAll, Qt::LeftButton);
         QCOMPARE(MainForm->FileList->count(), 5);
         pressOk();
+        QCOMPARE(Form3->lines(), toQStringList({"hit", "a.txt", "hit", "b.tx", "hit", "plain", "3 lines found"}));
     }
 
     void onlyOneOptionIsEverWhite()

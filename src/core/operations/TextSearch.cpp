@@ -1,12 +1,16 @@
 #include "operations/TextSearch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/ReadBlocks.h"
 #include "util/Errors.h"
@@ -70,23 +74,71 @@ struct FindTables {
 };
 constexpr FindTables kFind;
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+// Sixteen bytes at a time through the compiler's portable vector types (SSE2 on
+// x86-64, NEON on ARM); comparisons give 0xFF or 0 per byte.
+typedef unsigned char Bytes16 __attribute__((vector_size(16)));
 
-// True when all eight bytes lie in 32..125.
-inline bool AllCollected(std::uint64_t word)
+// Bit i set when byte i of a comparison result is set.
+inline unsigned ByteMask(Bytes16 flags)
 {
-    const std::uint64_t below32 = (word - kOnes * 32) & ~word & kHighBits;
-    const std::uint64_t above125 = ((word + kOnes * 2) | word) & kHighBits;
-    return (below32 | above125) == 0;
+#if defined(__SSE2__)
+    return static_cast<unsigned>(_mm_movemask_epi8(reinterpret_cast<__m128i>(flags)));
+#else
+    unsigned mask = 0;
+    for (int i = 0; i < 16; ++i)
+        mask |= static_cast<unsigned>(flags[i] >> 7) << i;
+    return mask;
+#endif
 }
 
-// A..Z to a..z in eight bytes that all lie below 128.
-inline std::uint64_t LowerWord(std::uint64_t word)
+// Compacts sixteen bytes when none of them is dropped: CR and LF become '\n', the
+// rest is copied and lower-cased. False (nothing written) when a byte must go.
+inline bool CompactSixteen(const char* raw, char* shown, char* lowered)
 {
-    const std::uint64_t aboveZ = word + kOnes * (0x7F - 'Z');
-    const std::uint64_t fromA = word + kOnes * (0x80 - 'A');
-    return word | (((fromA ^ aboveZ) & kHighBits) >> 2);
+    Bytes16 bytes;
+    std::memcpy(&bytes, raw, 16);
+    const Bytes16 lineEnd = (Bytes16)((bytes == '\r') | (bytes == '\n'));
+    const Bytes16 keep = (Bytes16)((bytes >= 32) & (bytes <= 125)) | lineEnd;
+    if (ByteMask(keep) != 0xFFFF)
+        return false;
+    const Bytes16 asShown = (bytes & ~lineEnd) | (lineEnd & '\n');
+    const Bytes16 upper = (Bytes16)((asShown >= 'A') & (asShown <= 'Z'));
+    const Bytes16 asLowered = asShown | (upper & 0x20);
+    std::memcpy(shown, &asShown, 16);
+    std::memcpy(lowered, &asLowered, 16);
+    return true;
+}
+
+// First occurrence of key (at least one byte) in [text, text + size), or null.
+// Sixteen positions at a time, a candidate needs the key's first and last byte in
+// place; only candidates are compared in full. Far faster than memmem for the
+// short keys typed into a search field.
+const char* FindKey(const char* text, std::size_t size, std::string_view key)
+{
+    const std::size_t length = key.size();
+    if (length > size)
+        return nullptr;
+    if (length == 1)
+        return static_cast<const char*>(std::memchr(text, key[0], size));
+    Bytes16 first;
+    Bytes16 last;
+    std::memset(&first, key.front(), 16);
+    std::memset(&last, key.back(), 16);
+    std::size_t at = 0;
+    for (; at + length - 1 + 16 <= size; at += 16) {
+        Bytes16 starts;
+        Bytes16 ends;
+        std::memcpy(&starts, text + at, 16);
+        std::memcpy(&ends, text + at + length - 1, 16);
+        for (unsigned bits = ByteMask((Bytes16)((starts == first) & (ends == last))); bits != 0;
+             bits &= bits - 1) {
+            const std::size_t position = at + static_cast<std::size_t>(std::countr_zero(bits));
+            if (std::memcmp(text + position + 1, key.data() + 1, length - 2) == 0)
+                return text + position;
+        }
+    }
+    const void* rest = ::memmem(text + at, size - at, key.data(), length);
+    return static_cast<const char*>(rest);
 }
 
 // The line-collecting search of Find in Files over one file.
@@ -94,8 +146,8 @@ inline std::uint64_t LowerWord(std::uint64_t word)
 // Each block read is compacted, in place, into two streams: the collected bytes as
 // shown, and the same lower-cased for the search, with every CR and LF turned into
 // '\n'. A line of the stream is then exactly a collected line (a CR LF gives an
-// extra empty line, which never holds the key). The key is looked for with memmem
-// over the whole lowered stream, so only lines with a hit are looked at further.
+// extra empty line, which never holds the key). The key is looked for over the
+// whole lowered stream at once, so only lines with a hit are looked at further.
 // The unfinished last line of a block is carried to the front of the buffers; when
 // it grows beyond the limit, its first kShownLineLength bytes are kept for display
 // and only the key's length minus one is carried, so that matches across the cut
@@ -141,10 +193,10 @@ public:
             if (lineStart == 0 && carried_ >= keyLength)
                 from = carried_ - (keyLength - 1);
             while (total - from >= keyLength) {
-                const void* hit = ::memmem(lowered + from, total - from, key_.data(), keyLength);
+                const char* hit = FindKey(lowered + from, total - from, key_);
                 if (hit == nullptr)
                     break;
-                const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - lowered);
+                const auto at = static_cast<std::size_t>(hit - lowered);
                 const void* before = ::memrchr(lowered + lineStart, '\n', at - lineStart);
                 const std::size_t start = before == nullptr
                     ? lineStart : static_cast<std::size_t>(static_cast<const char*>(before) - lowered) + 1;
@@ -200,19 +252,12 @@ private:
         std::size_t in = 0;
         std::size_t out = 0;
         while (in < n) {
-            if (n - in >= 8) {
-                std::uint64_t word;
-                std::memcpy(&word, raw + in, 8);
-                if (AllCollected(word)) {
-                    const std::uint64_t lower = LowerWord(word);
-                    std::memcpy(shown + out, &word, 8);
-                    std::memcpy(lowered + out, &lower, 8);
-                    in += 8;
-                    out += 8;
-                    continue;
-                }
+            if (n - in >= 16 && CompactSixteen(raw + in, shown + out, lowered + out)) {
+                in += 16;
+                out += 16;
+                continue;
             }
-            const std::size_t stop = std::min(n, in + 8);
+            const std::size_t stop = std::min(n, in + 16);
             for (; in < stop; ++in) {
                 const auto byte = static_cast<unsigned char>(raw[in]);
                 shown[out] = static_cast<char>(kFind.shown[byte]);

@@ -191,6 +191,11 @@ void TMainForm::createControls()
         *buttons[i] = button;
     }
     rbFind->setChecked(true);
+    static const char* const kOptionNames[] = {"rbFind", "rbFindFnams", "rbGroup", "rbReplace", "rbRepFilStr",
+                                               "rbLower", "rbFirstUp", "rbModDte", "rbCopy", "rbDelete",
+                                               "rbPrint", "rbLines", "rbNumbers"};
+    for (std::size_t i = 0; i < kOptionDesign.size(); ++i)
+        (*buttons[i])->setObjectName(latin(kOptionNames[i]));
 
     lbSearchStr = new QLabel(latin("Search String"), Panel2);
     edString = new QLineEdit(Panel2);

@@ -172,7 +172,7 @@ void TForm3::rememberOuterSize()
 
 void TForm3::fitOuterSize()
 {
-    if (true)
+    if (!pendingOuterSize_.isValid())
         return;
     const QSize frameExtra = frameGeometry().size() - size();
     if (frameExtra.width() <= 0 && frameExtra.height() <= 0)
