@@ -8,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>

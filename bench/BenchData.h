@@ -1,0 +1,22 @@
+#pragma once
+// What the benchmark data holds, shared by the generator and the benchmark
+// programs so that both agree on the searched word and the folder names.
+
+namespace vantor::bench {
+
+// The word that about one line in a thousand holds, in one of three letter cases.
+// It is longer than any filler word, so it never appears by accident.
+inline constexpr const char* kWord = "zyxomantic";
+// What Replace String puts in its place.
+inline constexpr const char* kOther = "Xenolith";
+
+// Folders and files under the data folder.
+inline constexpr const char* kTextCrLf = "text-crlf";
+inline constexpr const char* kTextLf = "text-lf";
+inline constexpr const char* kNames = "names";
+inline constexpr const char* kCopy = "copy";
+inline constexpr const char* kBig = "big";
+inline constexpr const char* kBigFile = "big.txt";
+inline constexpr const char* kManifest = "manifest.txt";
+
+}  // namespace vantor::bench

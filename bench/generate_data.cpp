@@ -1,0 +1,469 @@
+// Writes the benchmark's data, the same bytes for the same seed and scale:
+//   text-crlf/  2,000 files, 200 MiB, lines of 20-200 characters ending in CR LF,
+//               the word in about 0.1 % of the lines (three letter cases)
+//   text-lf/    the same lines ending in LF
+//   names/      100,000 empty files with mixed-case names and extensions
+//   copy/       200 files of 1-10 MiB, 1 GiB in all
+//   big/big.txt one text file of 1 GiB (CR LF)
+//   manifest.txt  what was written and how many lines hold the word, for checks
+// A scale factor shrinks counts and sizes alike (the smoke test uses 0.001).
+//
+// usage: generate_data OUT [--scale S] [--seed N] [--only text,names,copy,big]
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "BenchData.h"
+
+namespace {
+
+using namespace vantor::bench;
+
+constexpr std::uint64_t kMiB = 1024 * 1024;
+
+// xoshiro256** seeded through splitmix64: fast, and the same on every machine.
+class Random {
+public:
+    explicit Random(std::uint64_t seed)
+    {
+        for (auto& word : state_) {
+            seed += 0x9E3779B97F4A7C15ull;
+            std::uint64_t z = seed;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            word = z ^ (z >> 31);
+        }
+    }
+    std::uint64_t next()
+    {
+        const std::uint64_t result = Rotl(state_[1] * 5, 7) * 9;
+        const std::uint64_t t = state_[1] << 17;
+        state_[2] ^= state_[0];
+        state_[3] ^= state_[1];
+        state_[1] ^= state_[2];
+        state_[0] ^= state_[3];
+        state_[2] ^= t;
+        state_[3] = Rotl(state_[3], 45);
+        return result;
+    }
+    // Uniform in [low, high].
+    std::uint64_t between(std::uint64_t low, std::uint64_t high)
+    {
+        return low + next() % (high - low + 1);
+    }
+    // True with probability 1 / n.
+    bool oneIn(std::uint64_t n) { return next() % n == 0; }
+
+private:
+    static std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+    std::uint64_t state_[4];
+};
+
+[[noreturn]] void Fail(const std::string& what)
+{
+    std::fprintf(stderr, "generate_data: %s\n", what.c_str());
+    std::exit(1);
+}
+
+void MakeFolder(const std::string& path)
+{
+    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
+        Fail("cannot create " + path + ": " + std::strerror(errno));
+}
+
+// A folder that must be new or empty, so that stale files never mix in.
+void MakeEmptyFolder(const std::string& path)
+{
+    MakeFolder(path);
+    DIR* dir = ::opendir(path.c_str());
+    if (dir == nullptr)
+        Fail("cannot read " + path + ": " + std::strerror(errno));
+    bool empty = true;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+            empty = false;
+            break;
+        }
+    }
+    ::closedir(dir);
+    if (!empty)
+        Fail(path + " is not empty");
+}
+
+class Output {
+public:
+    explicit Output(const std::string& path) : path_(path)
+    {
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd_ < 0)
+            Fail("cannot create " + path + ": " + std::strerror(errno));
+    }
+    ~Output() { close(); }
+    void write(const char* data, std::size_t size)
+    {
+        while (size > 0) {
+            const ssize_t done = ::write(fd_, data, size);
+            if (done < 0) {
+                if (errno == EINTR)
+                    continue;
+                Fail("cannot write " + path_ + ": " + std::strerror(errno));
+            }
+            data += done;
+            size -= static_cast<std::size_t>(done);
+        }
+    }
+    void write(const std::string& text) { write(text.data(), text.size()); }
+    void close()
+    {
+        if (fd_ >= 0 && ::close(fd_) != 0)
+            Fail("cannot close " + path_ + ": " + std::strerror(errno));
+        fd_ = -1;
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+// Filler words of 2 to 9 characters, some capitalised, some in capitals, a few
+// with punctuation or digits: never the word itself, which is 10 letters long.
+std::vector<std::string> Vocabulary(Random& random)
+{
+    std::vector<std::string> words;
+    for (int i = 0; i < 600; ++i) {
+        std::string word;
+        const auto length = random.between(2, 9);
+        for (std::uint64_t k = 0; k < length; ++k)
+            word += static_cast<char>('a' + random.between(0, 25));
+        const auto style = random.between(0, 99);
+        if (style < 15)
+            word[0] = static_cast<char>(word[0] - 32);
+        else if (style < 20)
+            for (char& c : word)
+                c = static_cast<char>(c - 32);
+        else if (style < 24)
+            word = std::to_string(random.between(0, 99999));
+        const auto mark = random.between(0, 99);
+        if (mark < 6)
+            word += ',';
+        else if (mark < 9)
+            word += '.';
+        else if (mark < 10)
+            word = "(" + word + ")";
+        words.push_back(word);
+    }
+    return words;
+}
+
+// Lines of 20 to 200 characters; about one in a thousand holds the word.
+class LineMaker {
+public:
+    explicit LineMaker(std::uint64_t seed) : random_(seed), words_(Vocabulary(random_)) {}
+
+    // Appends one line without its end; returns whether it holds the word, and
+    // whether it holds it in lower case (which Replace String finds).
+    void make(std::string& line, bool& holdsWord, bool& holdsExact)
+    {
+        line.clear();
+        const std::size_t length = random_.between(20, 200);
+        holdsWord = random_.oneIn(1000);
+        holdsExact = false;
+        const std::string word = holdsWord ? wordVariant(holdsExact) : std::string();
+        const std::size_t filler = length - (holdsWord ? word.size() + 1 : 0);
+        while (line.size() < filler) {
+            if (!line.empty())
+                line += ' ';
+            line += words_[random_.next() % words_.size()];
+        }
+        line.resize(filler);
+        if (holdsWord) {
+            // At a word boundary, or at either end.
+            std::size_t at = random_.between(0, filler);
+            while (at > 0 && at < filler && line[at - 1] != ' ')
+                --at;
+            line.insert(at, at == 0 ? word + " " : " " + word);
+        }
+    }
+
+private:
+    std::string wordVariant(bool& exact)
+    {
+        std::string word = kWord;
+        switch (random_.between(0, 2)) {
+        case 0: exact = true; break;
+        case 1: word[0] = static_cast<char>(word[0] - 32); break;
+        default:
+            for (char& c : word)
+                c = static_cast<char>(c - 32);
+        }
+        return word;
+    }
+
+    Random random_;
+    std::vector<std::string> words_;
+};
+
+struct TextCounts {
+    std::uint64_t files = 0;
+    std::uint64_t bytesCrLf = 0;
+    std::uint64_t lines = 0;
+    std::uint64_t wordLines = 0;    // lines holding the word in any letter case
+    std::uint64_t exactLines = 0;   // lines holding it in lower case
+};
+
+// Writes up to 'size' bytes (CR LF form) of lines to one or two files.
+void WriteTextFile(LineMaker& maker, std::uint64_t size, Output* crlf, Output* lf, TextCounts& counts)
+{
+    std::string line;
+    std::string bufferCrLf;
+    std::string bufferLf;
+    std::uint64_t written = 0;
+    constexpr std::size_t kFlush = 1 << 20;
+    while (written < size) {
+        bool holds = false;
+        bool exact = false;
+        maker.make(line, holds, exact);
+        // The last line is cut to the size, but never through the word.
+        if (written + line.size() + 2 > size && !holds) {
+            const std::uint64_t room = size - written;
+            line.resize(room >= 2 ? room - 2 : 0);
+        }
+        counts.lines += 1;
+        counts.wordLines += holds ? 1 : 0;
+        counts.exactLines += exact ? 1 : 0;
+        if (crlf != nullptr)
+            bufferCrLf.append(line).append("\r\n");
+        if (lf != nullptr)
+            bufferLf.append(line).append("\n");
+        written += line.size() + 2;
+        if (bufferCrLf.size() >= kFlush || bufferLf.size() >= kFlush) {
+            if (crlf != nullptr)
+                crlf->write(bufferCrLf);
+            if (lf != nullptr)
+                lf->write(bufferLf);
+            bufferCrLf.clear();
+            bufferLf.clear();
+        }
+    }
+    if (crlf != nullptr)
+        crlf->write(bufferCrLf);
+    if (lf != nullptr)
+        lf->write(bufferLf);
+    counts.bytesCrLf += written;
+}
+
+std::uint64_t Scaled(double base, double scale, std::uint64_t least)
+{
+    return std::max<std::uint64_t>(least, static_cast<std::uint64_t>(std::llround(base * scale)));
+}
+
+// Sizes between low and high that add up to total (about).
+std::vector<std::uint64_t> SplitSizes(Random& random, std::size_t count, std::uint64_t total,
+                                      std::uint64_t low, std::uint64_t high)
+{
+    std::vector<double> weights(count);
+    double sum = 0;
+    for (double& w : weights) {
+        w = static_cast<double>(random.between(0, 1000000)) / 1000000.0;
+        sum += w;
+    }
+    const double extra = total > low * count ? static_cast<double>(total - low * count) : 0.0;
+    std::vector<std::uint64_t> sizes;
+    for (double w : weights) {
+        auto size = low + static_cast<std::uint64_t>(sum > 0 ? extra * w / sum : 0);
+        sizes.push_back(std::min(size, high));
+    }
+    return sizes;
+}
+
+std::string Numbered(const char* prefix, std::uint64_t index, int width, const char* suffix)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%0*llu%s", prefix, width, static_cast<unsigned long long>(index), suffix);
+    return text;
+}
+
+void GenerateText(const std::string& out, double scale, std::uint64_t seed, std::map<std::string, std::string>& manifest)
+{
+    const std::string crlfFolder = out + "/" + kTextCrLf;
+    const std::string lfFolder = out + "/" + kTextLf;
+    MakeEmptyFolder(crlfFolder);
+    MakeEmptyFolder(lfFolder);
+    Random random(seed ^ 0x7465787400000000ull);
+    LineMaker maker(seed ^ 0x6c696e6500000000ull);
+    const std::uint64_t files = Scaled(2000, scale, 2);
+    const auto total = std::max<std::uint64_t>(files * 4096, static_cast<std::uint64_t>(200.0 * kMiB * scale));
+    const auto sizes = SplitSizes(random, files, total, 4096, total);
+    TextCounts counts;
+    for (std::uint64_t i = 0; i < files; ++i) {
+        const std::string name = Numbered("doc", i + 1, 4, ".txt");
+        Output crlf(crlfFolder + "/" + name);
+        Output lf(lfFolder + "/" + name);
+        WriteTextFile(maker, sizes[i], &crlf, &lf, counts);
+        counts.files += 1;
+    }
+    manifest["text.files"] = std::to_string(counts.files);
+    manifest["text.bytes"] = std::to_string(counts.bytesCrLf);
+    manifest["text.lines"] = std::to_string(counts.lines);
+    manifest["text.word_lines"] = std::to_string(counts.wordLines);
+    manifest["text.exact_lines"] = std::to_string(counts.exactLines);
+}
+
+void GenerateNames(const std::string& out, double scale, std::uint64_t seed, std::map<std::string, std::string>& manifest)
+{
+    const std::string folder = out + "/" + kNames;
+    MakeEmptyFolder(folder);
+    Random random(seed ^ 0x6e616d6500000000ull);
+    static const char* const kExtensions[] = {"txt", "jpg", "doc", "pdf", "mp3", "html", "c", "ini",
+                                              "bak", "tar.gz", "JPEG", "png", "csv", "log", "md"};
+    const std::uint64_t count = Scaled(100000, scale, 10);
+    std::uint64_t mixed = 0;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::string base;
+        const auto length = random.between(3, 12);
+        for (std::uint64_t k = 0; k < length; ++k)
+            base += static_cast<char>('a' + random.between(0, 25));
+        std::string extension = kExtensions[random.next() % std::size(kExtensions)];
+        // About nine in ten names get capitals somewhere; the rest are lower case already.
+        if (!random.oneIn(10)) {
+            for (char& c : base)
+                if (random.oneIn(3))
+                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            base[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(base[0])));
+            for (char& c : extension)
+                if (random.oneIn(2))
+                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            ++mixed;
+        }
+        // The running number keeps the names unique also once lowered.
+        const std::string name = base + "_" + Numbered("", i, 6, ".") + extension;
+        const int fd = ::open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
+            Fail("cannot create " + name + ": " + std::strerror(errno));
+        ::close(fd);
+    }
+    manifest["names.files"] = std::to_string(count);
+    manifest["names.mixed"] = std::to_string(mixed);
+}
+
+void GenerateCopy(const std::string& out, double scale, std::uint64_t seed, std::map<std::string, std::string>& manifest)
+{
+    const std::string folder = out + "/" + kCopy;
+    MakeEmptyFolder(folder);
+    Random random(seed ^ 0x636f707900000000ull);
+    const std::uint64_t count = Scaled(200, scale, 2);
+    const auto low = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(kMiB * scale));
+    const auto sizes = SplitSizes(random, count, static_cast<std::uint64_t>(1024.0 * kMiB * scale),
+                                  low, 10 * low);
+    std::vector<std::uint64_t> block(kMiB / 8);
+    std::uint64_t total = 0;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        Output file(folder + "/" + Numbered("part", i + 1, 3, ".bin"));
+        for (std::uint64_t left = sizes[i]; left > 0;) {
+            for (auto& word : block)
+                word = random.next();
+            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, kMiB));
+            file.write(reinterpret_cast<const char*>(block.data()), n);
+            left -= n;
+        }
+        total += sizes[i];
+    }
+    manifest["copy.files"] = std::to_string(count);
+    manifest["copy.bytes"] = std::to_string(total);
+}
+
+void GenerateBig(const std::string& out, double scale, std::uint64_t seed, std::map<std::string, std::string>& manifest)
+{
+    const std::string folder = out + "/" + kBig;
+    MakeEmptyFolder(folder);
+    LineMaker maker(seed ^ 0x6269670000000000ull);
+    TextCounts counts;
+    Output file(folder + "/" + kBigFile);
+    WriteTextFile(maker, std::max<std::uint64_t>(4096, static_cast<std::uint64_t>(1024.0 * kMiB * scale)),
+                  &file, nullptr, counts);
+    manifest["big.bytes"] = std::to_string(counts.bytesCrLf);
+    manifest["big.lines"] = std::to_string(counts.lines);
+    manifest["big.word_lines"] = std::to_string(counts.wordLines);
+}
+
+void Usage()
+{
+    std::fprintf(stderr, "usage: generate_data OUT [--scale S] [--seed N] [--only text,names,copy,big]\n");
+    std::exit(2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        Usage();
+    const std::string out = argv[1];
+    double scale = 1.0;
+    std::uint64_t seed = 20261215;
+    std::set<std::string> only = {"text", "names", "copy", "big"};
+    for (int i = 2; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc)
+            Usage();
+        const std::string value = argv[++i];
+        if (option == "--scale") {
+            scale = std::strtod(value.c_str(), nullptr);
+            if (!(scale > 0))
+                Usage();
+        } else if (option == "--seed") {
+            seed = std::strtoull(value.c_str(), nullptr, 10);
+        } else if (option == "--only") {
+            only.clear();
+            std::stringstream parts(value);
+            for (std::string part; std::getline(parts, part, ',');) {
+                if (part != "text" && part != "names" && part != "copy" && part != "big")
+                    Usage();
+                only.insert(part);
+            }
+        } else {
+            Usage();
+        }
+    }
+
+    MakeFolder(out);
+    std::map<std::string, std::string> manifest;
+    manifest["word"] = kWord;
+    manifest["other"] = kOther;
+    char number[64];
+    std::snprintf(number, sizeof number, "%g", scale);
+    manifest["scale"] = number;
+    manifest["seed"] = std::to_string(seed);
+    if (only.count("text"))
+        GenerateText(out, scale, seed, manifest);
+    if (only.count("names"))
+        GenerateNames(out, scale, seed, manifest);
+    if (only.count("copy"))
+        GenerateCopy(out, scale, seed, manifest);
+    if (only.count("big"))
+        GenerateBig(out, scale, seed, manifest);
+
+    // The manifest of a partial run goes beside the full one, never over it.
+    const std::string manifestPath = out + "/" + (only.size() == 4 ? std::string(kManifest)
+                                                                    : std::string("manifest-partial.txt"));
+    ::unlink(manifestPath.c_str());
+    Output file(manifestPath);
+    for (const auto& [key, value] : manifest)
+        file.write(key + "=" + value + "\n");
+    return 0;
+}

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The benchmark on tiny data: every subcommand runs once and its result is
+# checked against the generator's manifest and the standard tools.
+# usage: smoke_test.sh GENERATE_DATA VANTOR_BENCH [GUI_BENCH]
+set -euo pipefail
+generate=$1
+bench=$2
+gui=${3:-}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# The value of key=value in the output line of a run.
+field() { sed -n "s/.*\b$1=\([^ ]*\).*/\1/p" <<<"$2"; }
+manifest() { sed -n "s/^$1=//p" "$work/data/manifest.txt"; }
+
+"$generate" "$work/data" --scale 0.001
+word=$(manifest word)
+other=$(manifest other)
+[ "$(manifest text.files)" -ge 2 ] || fail "no text files generated"
+[ "$(manifest text.word_lines)" -ge 1 ] || fail "no line holds the word; the checks below would prove nothing"
+
+# The same data again for the same seed.
+"$generate" "$work/again" --scale 0.001 --only text
+cmp -s "$work/data/text-crlf/doc0001.txt" "$work/again/text-crlf/doc0001.txt" || fail "data differs between runs"
+rm -rf "$work/again"
+
+# Find in Files and Number of Line against grep, both line-end styles.
+for tree in text-crlf text-lf; do
+  out=$("$bench" find "$work/data/$tree")
+  grep_count=$(cd "$work/data/$tree" && grep -ciF -- "$word" * | awk -F: '{s += $NF} END {print s}')
+  [ "$(field count "$out")" = "$grep_count" ] || fail "find $tree: $out, grep counts $grep_count"
+  [ "$(field count "$out")" = "$(manifest text.word_lines)" ] || fail "find $tree: $out, manifest says $(manifest text.word_lines)"
+  [ "$(field items "$out")" = "$(manifest text.files)" ] || fail "find $tree visited $(field items "$out") files"
+
+  out=$("$bench" numbers "$work/data/$tree")
+  grep_count=$(cd "$work/data/$tree" && grep -niF -- "$word" * | wc -l)
+  [ "$(field count "$out")" = "$grep_count" ] || fail "numbers $tree: $out, grep -n gives $grep_count lines"
+done
+
+# Replace String gives the same bytes as sed on a CR LF tree.
+cp -r "$work/data/text-crlf" "$work/vantor-replace"
+cp -r "$work/data/text-crlf" "$work/sed-replace"
+out=$("$bench" replace "$work/vantor-replace")
+(cd "$work/sed-replace" && sed -i "s/$word/$other/g" -- *)
+diff -rq "$work/vantor-replace" "$work/sed-replace" >/dev/null || fail "replace differs from sed"
+with_word=$(cd "$work/data/text-crlf" && grep -lF -- "$word" * | wc -l)
+[ "$(field count "$out")" = "$with_word" ] || fail "replace rewrote $(field count "$out") files, $with_word hold the word"
+! grep -rqF -- "$word" "$work/vantor-replace" || fail "the word is left after replace"
+
+# Opening the names folder: count and summary line.
+names=$(manifest names.files)
+out=$("$bench" open "$work/data/names")
+[ "$(field items "$out")" = "$names" ] || fail "open: $out, expected $names names"
+grep -qF "summary=\"$names files  (0 KB)\"" <<<"$out" || fail "open: summary in $out"
+
+# File Names LowerCase: every name lowered, none lost.
+expected=$(ls "$work/data/names" | tr 'A-Z' 'a-z' | LC_ALL=C sort)
+out=$("$bench" lower "$work/data/names")
+[ "$(ls "$work/data/names" | LC_ALL=C sort)" = "$expected" ] || fail "lower: names differ from the lowered originals"
+
+# Copy into an empty folder, then again: nothing is copied twice.
+mkdir "$work/copied"
+out=$("$bench" copy "$work/data/copy" "$work/copied")
+[ "$(field count "$out")" = "$(manifest copy.files)" ] || fail "copy: $out"
+for f in "$work/data/copy"/*; do
+  cmp -s "$f" "$work/copied/$(basename "$f")" || fail "copy: $(basename "$f") differs"
+done
+out=$("$bench" copy "$work/data/copy" "$work/copied")
+[ "$(field count "$out")" = 0 ] || fail "second copy: $out"
+
+# Find in Files over the one big file, with its peak memory.
+out=$("$bench" findmem "$work/data/big/big.txt")
+[ "$(field count "$out")" = "$(manifest big.word_lines)" ] || fail "findmem: $out, manifest says $(manifest big.word_lines)"
+[ "$(field peak_kib "$out")" -gt 0 ] || fail "findmem: no peak memory in $out"
+
+# Bad input: a missing folder is an error, not a crash or a silent success.
+if "$bench" find "$work/no-such-folder" 2>/dev/null; then fail "find on a missing folder succeeded"; fi
+
+if [ -n "$gui" ]; then
+  out=$("$gui" startup "$(date +%s%N)")
+  [ -n "$(field from_launch_ms "$out")" ] || fail "gui startup: $out"
+  out=$("$gui" open "$work/data/names" 2)
+  [ "$(field items "$out")" = "$names" ] || fail "gui open: $out"
+  [ -n "$(field median_ms "$out")" ] || fail "gui open: $out"
+fi
+echo "bench smoke test passed"
