@@ -10,6 +10,7 @@ packages=(
   poppler-utils fonts-dejavu-core
   dosfstools
   desktop-file-utils appstream dpkg-dev file
+  clang libclang-rt-14-dev
   "$@"
 )
 export DEBIAN_FRONTEND=noninteractive

@@ -30,7 +30,7 @@ HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=xcb "$bin
 app_pid=$!
 
 window_of() {  # the newest visible window with this exact title
-  xdotool search --sync --onlyvisible --name "^$1\$" | tail -n 1
+  timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | tail -n 1
 }
 shot() {  # window title, file name
   local id
@@ -48,32 +48,37 @@ main="$(window_of Vantor)"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$main")"
 left=$X; top=$Y
+# The design is for a client area 600 pixels high; the controls below the folder
+# list keep their distance to the bottom edge.
+shift=$((HEIGHT - 600))
 shot Vantor main-window.png
 
-# Find in Files: type the search text, press OK.
-click $((left + 60)) $((top + 508))
+# Find in Files: type the search text, press OK; the lines go to the result viewer.
+click $((left + 60)) $((top + shift + 508))
 xdotool type --delay 40 "total"
 xdotool key Return
-sleep 0.3
-shot Message message-window.png
-sleep 0.5
-shot Vantor result-viewer.png || true
-viewer="$(xdotool search --onlyvisible --name '^Vantor$' | grep -v "^$main\$" | tail -n 1 || true)"
-[ -n "$viewer" ] && import -window "$viewer" "$out/result-viewer.png" && echo "saved $out/result-viewer.png"
+sleep 1
+viewer="$(xdotool search --onlyvisible --name '^Vantor$' | grep -v "^$main\$" | tail -n 1)"
+import -window "$viewer" "$out/result-viewer.png" && echo "saved $out/result-viewer.png"
 
-# Replace String shows the Replace dialog.
-click $((left + 20)) $((top + 297 + 8))
-xdotool type --delay 40 "total"
-xdotool key Tab
-xdotool type --delay 40 "sum"
+# Replace String shows the Replace dialog; OK rewrites the files and says so.
+click $((left + 20)) $((top + shift + 297 + 8))
+dialog="$(window_of Replace)"
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+click $((X + 60)) $((Y + 33))
+xdotool type --delay 40 "Grand total"
+click $((X + 60)) $((Y + 71))
+xdotool type --delay 40 "Sum"
 shot Replace replace-dialog.png
+click $((left + 340)) $((top + shift + 520 + 66))
+shot Message message-window.png
 
 # Copy Selected Files shows the "Copy to" window.
-click $((left + 20)) $((top + 384 + 8))
+click $((left + 20)) $((top + shift + 384 + 8))
 shot "Copy to" copy-window.png
 
 # F1 shows the About box.
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
+click $((left + 100)) $((top + shift + 520 + 19))
 xdotool key F1
 shot Ardo about-box.png
 xdotool key Escape

@@ -6,3 +6,12 @@ tools/install-packages.sh
 tools/build.sh
 cd build
 ctest --output-on-failure -j "$(nproc)"
+
+# Second stage: the fuzz targets (clang, in build-fuzz), each run for a few seconds
+# on its seed corpus, so that they keep building and keep finding nothing.
+# tools/fuzz.sh runs them for longer.
+cd ..
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DVANTOR_BUILD_FUZZERS=ON -DVANTOR_BUILD_GUI=OFF
+cmake --build build-fuzz -j "$(nproc)" --target vantor_fuzzers
+cd build-fuzz
+ctest --output-on-failure -R '^fuzz\.'

@@ -166,6 +166,9 @@ TEST(ProfileFileWriteTest, ChangesOnlyTheKeysLine)
         {"new section after a file without final line break", "[S]\r\nA=1", "T", "B", "2",
          "[S]\r\nA=1\r\n[T]\r\nB=2\r\n"},
         {"header without keys", "[S]", "S", "K", "v", "[S]\r\nK=v\r\n"},
+        {"section ends the file with a lone CR", "[S]\nA=1\r", "S", "B", "2", "[S]\nA=1\r\nB=2\r\n"},
+        {"header ends the file with a lone CR", "[S]\r", "S", "K", "v", "[S]\r\nK=v\r\n"},
+        {"new section after a lone CR", "[S]\nA=1\r", "T", "K", "v", "[S]\nA=1\r\n[T]\r\nK=v\r\n"},
         {"duplicate key: the first one changes", "[S]\nK=1\nK=2\n", "s", "k", "9", "[S]\nK=9\nK=2\n"},
         {"duplicate section: key added to the first", "[S]\nA=1\n[T]\n[S]\nB=2\n", "S", "C", "3",
          "[S]\nA=1\nC=3\r\n[T]\n[S]\nB=2\n"},
@@ -182,6 +185,30 @@ TEST(ProfileFileWriteTest, ChangesOnlyTheKeysLine)
         EXPECT_EQ(ReadAll(file.path()), c.after) << c.what;
         EXPECT_EQ(file.ReadString(c.section, c.key, "<default>"), c.value) << c.what;
         EXPECT_EQ(FolderNames(temp.path()), std::vector<std::string>{"settings.ini"}) << c.what;
+    }
+}
+
+TEST(ProfileFileWriteTest, AddedKeyNeverJoinsALastLineEndingInALoneCr)
+{
+    // Lines end at LF, so a file ending in CR has an unfinished last line; the
+    // added key must not be glued to it, and the last key keeps its value.
+    struct Case {
+        const char* what;
+        const char* section;
+        const char* content;
+    };
+    const Case cases[] = {
+        {"key added to the same section", "S", "[S]\nA=1\r"},
+        {"key added in a new section", "T", "[S]\nA=1\r"},
+        {"CR inside the last value too", "S", "[S]\nA=x\ry\r"},
+    };
+    for (const Case& c : cases) {
+        TempFolder temp;
+        ProfileFile file(temp.write("settings.ini", c.content));
+        const std::string before = file.ReadString("S", "A", "<default>");
+        file.WriteString(c.section, "B", "2");
+        EXPECT_EQ(file.ReadString(c.section, "B", "<default>"), "2") << c.what;
+        EXPECT_EQ(file.ReadString("S", "A", "<default>"), before) << c.what;
     }
 }
 

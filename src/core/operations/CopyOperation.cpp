@@ -16,6 +16,9 @@ namespace {
 // Bytes moved per step. Large enough that the system calls cost little next to
 // the disk; small enough to stay a modest allocation per file.
 constexpr std::size_t kCopyBlock = 1024 * 1024;
+// Bytes asked of the kernel per in-kernel copy call; no buffer of this size is
+// taken, so it can be large: fewer calls for big files.
+constexpr std::size_t kKernelCopyChunk = 64 * 1024 * 1024;
 
 class FileHandle {
 public:
@@ -95,7 +98,7 @@ int CopyFileContents(int from, int to, off_t sourceSize)
 {
     off_t copied = 0;
     for (;;) {
-        const ssize_t moved = copy_file_range(from, nullptr, to, nullptr, kCopyBlock, 0);
+        const ssize_t moved = copy_file_range(from, nullptr, to, nullptr, kKernelCopyChunk, 0);
         if (moved < 0) {
             const int error = errno;
             if (error == EINTR)

@@ -339,6 +339,150 @@ void AppendWithoutCr(std::string& line, const char* begin, const char* end)
     }
 }
 
+// Number of Line's line ends: CR, LF, and the pair CR LF as one.
+inline bool IsLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+// The line ends in [p, end), a CR LF pair counting once. The range never splits
+// a pair: it starts at a line's start, and a CR at its end is a whole line end.
+std::size_t CountLineEnds(const char* p, const char* end)
+{
+    std::size_t count = 0;
+    const std::size_t n = static_cast<std::size_t>(end - p);
+    if (n == 0)
+        return 0;
+    // Branch-free, so that the compiler can use vector instructions.
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        count += static_cast<std::size_t>((p[i] == '\n') | ((p[i] == '\r') & (p[i + 1] != '\n')));
+    return count + static_cast<std::size_t>(IsLineEnd(p[n - 1]));
+}
+
+// A to Z lowered, every other byte kept.
+void LowerAsciiInto(const char* from, std::size_t n, char* to)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto byte = static_cast<unsigned char>(from[i]);
+        to[i] = static_cast<char>(byte + (static_cast<unsigned char>(byte - 'A') < 26 ? 32 : 0));
+    }
+}
+
+// Number of Line over the blocks of one file. The complete lines of a block are
+// searched at once: the block is lowered and the key looked for in the whole of
+// it, so only lines with a hit are cut out, and the lines in between are only
+// counted. The line that a block leaves unfinished is carried to the next.
+class NumberedSearch {
+public:
+    NumberedSearch(const std::string& key, ResultLines& results)
+        : key_(key), results_(results),
+          keyUsable_(!key.empty() && key.find_first_of("\r\n") == std::string::npos)
+    {
+    }
+
+    void feed(const char* p, const char* const end)
+    {
+        if (p == end)
+            return;
+        if (afterCr_) {
+            afterCr_ = false;
+            if (*p == '\n' && ++p == end)
+                return;
+        }
+        // One past the block's last line end.
+        const char* last = end;
+        while (last > p && !IsLineEnd(last[-1]))
+            --last;
+        if (last == p) {
+            carried_.append(p, end);
+            return;
+        }
+        // The carried line ends at the block's first line end.
+        const char* first = p;
+        while (!IsLineEnd(*first))
+            ++first;
+        carried_.append(p, first);
+        endCarriedLine();
+        const char* q = first + 1;
+        if (*first == '\r' && q < end && *q == '\n')
+            ++q;
+        afterCr_ = last[-1] == '\r' && last == end;
+        searchLines(q, last);
+        carried_.assign(last, end);
+    }
+
+    // The end of the file: text after the last line end is a line.
+    void finish()
+    {
+        if (!carried_.empty())
+            endCarriedLine();
+    }
+
+    bool anyFound() const { return anyFound_; }
+
+private:
+    void report(long long number, std::string_view line)
+    {
+        AddNumberedLine(results_, number, line);
+        anyFound_ = true;
+    }
+
+    void endCarriedLine()
+    {
+        ++number_;
+        if (keyUsable_ && carried_.size() >= key_.size()) {
+            lowered_.resize(carried_.size());
+            LowerAsciiInto(carried_.data(), carried_.size(), lowered_.data());
+            if (lowered_.find(key_) != std::string::npos)
+                report(number_, carried_);
+        }
+        carried_.clear();
+    }
+
+    // [begin, end): whole lines, the last one ended by end[-1].
+    void searchLines(const char* begin, const char* end)
+    {
+        const auto n = static_cast<std::size_t>(end - begin);
+        if (!keyUsable_ || n < key_.size()) {
+            number_ += static_cast<long long>(CountLineEnds(begin, end));
+            return;
+        }
+        lowered_.resize(n);
+        LowerAsciiInto(begin, n, lowered_.data());
+        const char* const low = lowered_.data();
+        const std::size_t keyLength = key_.size();
+        std::size_t counted = 0;   // line ends before this offset are in number_
+        std::size_t from = 0;      // a line's start
+        while (n - from >= keyLength) {
+            const char* hit = FindKey(low + from, n - from, key_);
+            if (hit == nullptr)
+                break;
+            const auto at = static_cast<std::size_t>(hit - low);
+            std::size_t start = at;
+            while (start > from && !IsLineEnd(low[start - 1]))
+                --start;
+            // The key holds no line end, and the range ends with one.
+            std::size_t lineEnd = at + keyLength;
+            while (!IsLineEnd(low[lineEnd]))
+                ++lineEnd;
+            number_ += static_cast<long long>(CountLineEnds(begin + counted, begin + start));
+            counted = start;
+            report(number_ + 1, std::string_view(begin + start, lineEnd - start));
+            from = lineEnd + 1;
+        }
+        number_ += static_cast<long long>(CountLineEnds(begin + counted, end));
+    }
+
+    const std::string& key_;
+    ResultLines& results_;
+    const bool keyUsable_;
+    long long number_ = 0;     // lines complete so far
+    bool afterCr_ = false;     // the last block ended with a CR: an LF next belongs to it
+    bool anyFound_ = false;
+    std::string carried_;
+    std::string lowered_;
+};
+
 }  // namespace
 
 void FindInFile(const std::string& fileName, const std::string& searchText,
@@ -440,34 +584,12 @@ void NumberOfLine(const std::string& path, RunState& state,
         throw FileOpenError(path, EISDIR);
 
     state.SearchText = LowerAscii(state.SearchText);
-    const std::string& key = state.SearchText;
-
-    bool anyFound = false;
-    long long number = 0;
-    std::string line;
-    std::string lowered;
-    auto endLine = [&] {
-        ++number;
-        if (!key.empty() && line.size() >= key.size()) {
-            lowered.resize(line.size());
-            std::transform(line.begin(), line.end(), lowered.begin(), [](char c) {
-                return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-            });
-            if (lowered.find(key) != std::string::npos) {
-                AddNumberedLine(results, number, line);
-                anyFound = true;
-            }
-        }
-        line.clear();
-    };
+    NumberedSearch search(state.SearchText, results);
 
     // A pipe or device is not read: it could block or never end. Its "file" has
     // no lines.
     if (S_ISREG(info.st_mode)) {
-        // Lines end at CR, LF or CR LF; text after the last line end is a line,
-        // and a final line end gives no empty line after it.
-        bool afterCr = false;
-        const std::size_t size = BlockSizeFor(file.get(), kLineReadBlock);
+        const std::size_t size = BlockSizeFor(file.get(), kReadBlockSize);
         auto buffer = std::make_unique_for_overwrite<char[]>(size);
         for (;;) {
             const ssize_t got = ReadBlock(file.get(), buffer.get(), size);
@@ -475,33 +597,13 @@ void NumberOfLine(const std::string& path, RunState& state,
                 throw FileOpenError(path, errno);
             if (got == 0)
                 break;
-            const char* p = buffer.get();
-            const char* const end = p + got;
-            while (p < end) {
-                if (afterCr) {
-                    afterCr = false;
-                    if (*p == '\n') {
-                        ++p;
-                        continue;
-                    }
-                }
-                const char* stop = p;
-                while (stop < end && *stop != '\r' && *stop != '\n')
-                    ++stop;
-                line.append(p, stop);
-                if (stop == end)
-                    break;
-                endLine();
-                afterCr = *stop == '\r';
-                p = stop + 1;
-            }
+            search.feed(buffer.get(), buffer.get() + got);
         }
-        if (!line.empty())
-            endLine();
+        search.finish();
     }
     file.close();
 
-    messages.showTimedMessage(anyFound ? "Search Finished" : "String Not Found");
+    messages.showTimedMessage(search.anyFound() ? "Search Finished" : "String Not Found");
 }
 
 }  // namespace vantor

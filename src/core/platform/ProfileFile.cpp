@@ -172,6 +172,14 @@ bool WriteAll(int fd, const std::string& content)
     return true;
 }
 
+// What ends the file's last line when a line is added after it. A lone CR at the
+// end is not a line end (lines end at LF) but is already the first half of one:
+// only its LF is added, so the line reads as before and the new line stands apart.
+const char* LineEndFor(const std::string& content)
+{
+    return content.back() == '\r' ? "\n" : "\r\n";
+}
+
 bool HasLineBreak(const std::string& text)
 {
     return text.find_first_of("\r\n") != std::string::npos;
@@ -253,14 +261,14 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
     } else if (layout.lastSectionLine != std::string::npos) {
         const Line& line = lines[layout.lastSectionLine];
         updated.append(content, 0, line.end);
-        if (line.end == line.textEnd)   // the section ends the file without a line break
-            updated += "\r\n";
+        if (content[line.end - 1] != '\n')   // the section ends the file without a line feed
+            updated += LineEndFor(content);
         updated += key + "=" + value + "\r\n";
         updated.append(content, line.end, std::string::npos);
     } else {
         updated = content;
         if (!updated.empty() && updated.back() != '\n')
-            updated += "\r\n";
+            updated += LineEndFor(content);
         updated += "[" + section + "]\r\n" + key + "=" + value + "\r\n";
     }
 

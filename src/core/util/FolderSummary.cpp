@@ -1,6 +1,8 @@
 #include "util/FolderSummary.h"
 
-#include "platform/FolderListing.h"
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cmath>
 
@@ -8,11 +10,25 @@ namespace vantor {
 
 std::int64_t FolderSizeKB(const std::string& folder)
 {
+    // One stat per entry, following links, and nothing kept: a folder of 100,000
+    // files is summed without building a list of them. Folders count nothing,
+    // and so do entries that vanish or whose link is dangling.
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr)
+        return 0;
+    const int fd = dirfd(dir);
     std::int64_t sum = 0;
-    for (const FolderEntry& entry : ReadFolder(folder)) {
-        if (entry.size > 0)
-            sum += entry.size;
+    while (const dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        if (entry->d_type == DT_DIR)
+            continue;
+        struct stat info {};
+        if (fstatat(fd, name, &info, 0) == 0 && !S_ISDIR(info.st_mode) && info.st_size > 0)
+            sum += static_cast<std::int64_t>(info.st_size);
     }
+    closedir(dir);
     return sum / 1000;
 }
 

@@ -35,3 +35,35 @@ bool IsNormalState(const QWidget& window)
 {
     return !(window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
+
+#include <QPointer>
+#include <QTimer>
+
+void PendingOuterSize::remember(const QWidget& window)
+{
+    size_ = window.frameGeometry().size();
+}
+
+bool PendingOuterSize::fit(QWidget& window)
+{
+    if (!size_.isValid())
+        return true;
+    const QSize frameExtra = window.frameGeometry().size() - window.size();
+    if (frameExtra.width() <= 0 && frameExtra.height() <= 0)
+        return false;   // no frame yet (or none at all): nothing to correct
+    window.resize(size_ - frameExtra);
+    size_ = QSize();
+    return true;
+}
+
+void PendingOuterSize::fitOnShow(QWidget& window)
+{
+    if (fit(window))
+        return;
+    QPointer<QWidget> guarded(&window);
+    QTimer::singleShot(0, &window, [this, guarded] {
+        if (guarded)
+            fit(*guarded);
+        size_ = QSize();
+    });
+}

@@ -13,3 +13,20 @@ std::string GeometryValue(const QWidget& window);
 void ApplyGeometryValue(QWidget& window, const std::string& value, int fieldCount = 4);
 // Neither minimised nor maximised (nor full screen).
 bool IsNormalState(const QWidget& window);
+
+#include <QSize>
+
+// Stored and designed sizes are outer sizes, but the frame is only known once the
+// window is shown. This keeps the wanted outer size until then and corrects the
+// client size once, at the first showing (and once more when the window manager
+// frames the window a moment later); a size the user chooses afterwards stays.
+class PendingOuterSize {
+public:
+    void remember(const QWidget& window);
+    // Call from showEvent.
+    void fitOnShow(QWidget& window);
+
+private:
+    bool fit(QWidget& window);
+    QSize size_;
+};

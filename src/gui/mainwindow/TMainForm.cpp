@@ -321,10 +321,14 @@ void TMainForm::layoutControls()
     lbSearchStr->setGeometry(6, 482 + shift, 169, labelHeight);
     lbDate->setGeometry(6, 482 + shift, 169, labelHeight);
     edString->setGeometry(3, 498 + shift, 172, 21);
-    DTPicker1->setGeometry(3, 497 + shift, 90, 21);
+    DTPicker1->setGeometry(3, 497 + shift, std::max(90, DTPicker1->sizeHint().width()), 21);
 
-    Label2->setGeometry(6, 4, 181, labelHeight);
-    lbFiles->setGeometry(187, 4, std::max(0, width - 187 - 3), labelHeight);
+    // The design places fit the original 8-point font; a wider system font must
+    // not make the summary run into the label before it.
+    const int label2Width = std::max(181, Label2->sizeHint().width());
+    const int summaryLeft = std::max(187, 6 + label2Width + 4);
+    Label2->setGeometry(6, 4, label2Width, labelHeight);
+    lbFiles->setGeometry(summaryLeft, 4, std::max(0, width - summaryLeft - 3), labelHeight);
     Label1->setGeometry(6, 19, 181, labelHeight);
     cbxLbls->setGeometry(3, 32, 377, 21);
     btClose->setGeometry(4, 55, 80, 23);

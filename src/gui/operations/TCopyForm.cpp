@@ -52,6 +52,7 @@ TCopyForm::TCopyForm(QWidget* parent)
     connect(DirectoryListBox2, &::DirectoryListBox::entryActivated, this,
             [this] { RunGuarded([this] { DirectoryListBox2Change(); }); });
     layoutControls();
+    outerSize_.remember(*this);
 }
 
 void TCopyForm::layoutControls()
@@ -71,12 +72,25 @@ void TCopyForm::resizeEvent(QResizeEvent* event)
     layoutControls();
 }
 
+void TCopyForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    outerSize_.fitOnShow(*this);
+}
+
 void TCopyForm::FormCreate()
 {
     const vantor::ProfileFile settings(SettingsFilePath());
     const std::string geometry = settings.ReadString(kSection, "fCopy", "");
-    if (!geometry.empty())
-        ApplyGeometryValue(*this, geometry);
+    if (!geometry.empty()) {
+        try {
+            ApplyGeometryValue(*this, geometry);
+        } catch (...) {
+            outerSize_.remember(*this);   // the fields before the bad one stay applied
+            throw;
+        }
+        outerSize_.remember(*this);
+    }
 
     const std::string executableFolder = vantor::ExecutableFolder();
     const vantor::DriveTable drives = vantor::DriveTable::System();

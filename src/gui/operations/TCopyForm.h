@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/WindowGeometry.h"
+
 class QLabel;
 class DriveComboBox;
 class DirectoryListBox;
@@ -37,7 +39,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void layoutControls();
+    PendingOuterSize outerSize_;
 };

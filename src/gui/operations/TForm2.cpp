@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
 #include "app/Dialogs.h"
 
 namespace {
@@ -30,7 +32,8 @@ TForm2::TForm2(QWidget* parent)
     edNewStr->setGeometry(3, 61, 198, 21);
     edNewStr->setAccessibleName(QStringLiteral("With"));
     cbCase = new QCheckBox(QStringLiteral("Case insignificant"), this);
-    cbCase->setGeometry(5, 93, 121, 17);
+    // The designed width fits the caption in the original font; never cut it.
+    cbCase->setGeometry(5, 93, std::max(121, cbCase->sizeHint().width()), 17);
 
     Label1->setBuddy(edOldStr);
     Label2->setBuddy(edNewStr);

@@ -70,7 +70,7 @@ TForm3::TForm3(QWidget* parent)
 
     move(kDesignLeft, kDesignTop);
     resize(kDesignWidth, kDesignHeight);
-    rememberOuterSize();
+    outerSize_.remember(*this);
 }
 
 TForm3::~TForm3()
@@ -158,38 +158,16 @@ void TForm3::FormCreate()
     try {
         ApplyGeometryValue(*this, value, 4);
     } catch (...) {
-        rememberOuterSize();   // the fields before the bad one stay applied
+        outerSize_.remember(*this);   // the fields before the bad one stay applied
         throw;
     }
-    rememberOuterSize();
-}
-
-void TForm3::rememberOuterSize()
-{
-    pendingOuterSize_ = frameGeometry().size();
-}
-
-void TForm3::fitOuterSize()
-{
-    if (!pendingOuterSize_.isValid())
-        return;
-    const QSize frameExtra = frameGeometry().size() - size();
-    if (frameExtra.width() <= 0 && frameExtra.height() <= 0)
-        return;   // no frame yet (or none at all): nothing to correct
-    resize(pendingOuterSize_ - frameExtra);
-    pendingOuterSize_ = QSize();
+    outerSize_.remember(*this);
 }
 
 void TForm3::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    fitOuterSize();
-    // Some window managers add the frame a moment after showing; the first
-    // showing is the only one that corrects, so a size the user chose stays.
-    QTimer::singleShot(0, this, [this] {
-        fitOuterSize();
-        pendingOuterSize_ = QSize();
-    });
+    outerSize_.fitOnShow(*this);
 }
 
 void TForm3::FormShow()

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/WindowGeometry.h"
 // The result viewer: an editable list of result lines with two menu commands,
 // close and print. Other code only shows, hides and clears it and adds lines.
 #include <QMainWindow>
@@ -59,10 +60,8 @@ protected:
 private:
     // The stored and designed sizes are outer sizes, but the frame is only known
     // once the window is shown: remember the outer size and fit it then.
-    void rememberOuterSize();
-    void fitOuterSize();
 
     class LinesAdapter;
     LinesAdapter* linesAdapter_;
-    QSize pendingOuterSize_;
+    PendingOuterSize outerSize_;
 };

@@ -1,0 +1,88 @@
+// The renaming rules on fuzzed names.
+// CapitalizeFirst: keeps the length, lowers A..Z, raises a first a..z, leaves
+// every other byte; applying it twice changes nothing more.
+// ReplaceInFileName: an old text that does not occur in the name (case-sensitive)
+// gives the name back; for ASCII-only input the result equals a left-to-right,
+// non-overlapping replacement that compares under toupper.
+#include <cctype>
+#include <clocale>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include "FuzzSupport.h"
+#include "operations/NameOperations.h"
+
+using namespace vantor;
+using namespace vantor::fuzz;
+
+namespace {
+
+bool IsAscii(const std::string& text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 128)
+            return false;
+    return true;
+}
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string ReferenceReplace(const std::string& name, const std::string& oldText, const std::string& newText)
+{
+    if (oldText.empty() || name.find(oldText) == std::string::npos)
+        return name;
+    const std::string upperName = Upper(name), upperOld = Upper(oldText);
+    std::string result;
+    std::size_t done = 0;
+    for (std::size_t hit; (hit = upperName.find(upperOld, done)) != std::string::npos;) {
+        result.append(name, done, hit - done).append(newText);
+        done = hit + oldText.size();
+    }
+    return result.append(name, done, std::string::npos);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    std::setlocale(LC_ALL, "C.UTF-8");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzedDataProvider input(data, size);
+    const std::string name = input.ConsumeRandomLengthString(300);
+    RunState state;
+    state.OldText = input.ConsumeRandomLengthString(64);
+    state.NewText = input.ConsumeRemainingBytesAsString();
+
+    const std::string capitalized = CapitalizeFirst(name);
+    Check(capitalized.size() == name.size(), "CapitalizeFirst changed the length", Escape(name));
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        char expected = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        if (i == 0 && expected >= 'a' && expected <= 'z')
+            expected = static_cast<char>(expected - 32);
+        Check(capitalized[i] == expected, "CapitalizeFirst changed a byte wrongly", Escape(name));
+    }
+    Check(CapitalizeFirst(capitalized) == capitalized, "CapitalizeFirst is not stable", Escape(name));
+
+    const std::string replaced = ReplaceInFileName(name, state);
+    const std::string shown = "name '" + Escape(name) + "' old '" + Escape(state.OldText) + "' new '"
+                              + Escape(state.NewText) + "' got '" + Escape(replaced) + "'";
+    if (state.OldText.empty() || name.find(state.OldText) == std::string::npos)
+        Check(replaced == name, "ReplaceInFileName changed a name without the old text", shown);
+    if (IsAscii(name) && IsAscii(state.OldText))
+        Check(replaced == ReferenceReplace(name, state.OldText, state.NewText),
+              "ReplaceInFileName differs from the toupper reference", shown);
+    return 0;
+}

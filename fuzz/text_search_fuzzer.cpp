@@ -1,0 +1,232 @@
+// The three line readers of the text searches on a fuzzed file and key, each
+// against a plain reference of its documented line rule:
+// - FindInFile: lines end at CR, LF or CR LF, text after the last line end is a
+//   line, only bytes 32..125 enter a line; a line holding the lowered key is
+//   reported (cut after kFindShownLineLength bytes with kFindCutMark), then the
+//   file name, and counted.
+// - LineByNumber: lines end at LF, every CR is dropped; the first non-empty line
+//   numbered at least LineNumber is reported as "i: line".
+// - NumberOfLine: lines end at CR, LF or CR LF; every line holding the key
+//   (A..Z lowered on both sides) is reported as "i: line", then one timed message.
+//
+// Input: a flags byte (how often the content is repeated, to reach files larger
+// than one read block and lines longer than the shown length), a line-number byte,
+// the key up to the first LF, then the content.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "operations/TextSearch.h"
+
+using namespace vantor;
+using namespace vantor::fuzz;
+
+namespace {
+
+class Lines : public ResultLines {
+public:
+    void addLine(std::string_view line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
+};
+
+class Boxes : public MessageBoxes {
+public:
+    void showMessage(const std::string& text) override { messages.push_back(text); }
+    bool askYesNo(const std::string&) override { return false; }
+    std::vector<std::string> messages;
+};
+
+class Timed : public TimedMessages {
+public:
+    void showTimedMessage(const std::string& text) override { messages.push_back(text); }
+    std::vector<std::string> messages;
+};
+
+char LowerAsciiByte(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+
+std::string LowerAsciiText(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = LowerAsciiByte(c);
+    return out;
+}
+
+std::string LowerNordicText(std::string_view text)
+{
+    std::string out = LowerAsciiText(text);
+    for (char& c : out) {
+        switch (static_cast<unsigned char>(c)) {
+        case 197: c = static_cast<char>(229); break;
+        case 196: c = static_cast<char>(228); break;
+        case 214: c = static_cast<char>(246); break;
+        case 220: c = static_cast<char>(252); break;
+        default: break;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> ReferenceFind(std::string_view content, const std::string& searchText,
+                                       const std::string& fileName)
+{
+    const std::string key = LowerNordicText(searchText);
+    std::vector<std::string> results;
+    std::string line;
+    const auto endLine = [&] {
+        if (!key.empty() && LowerAsciiText(line).find(key) != std::string::npos) {
+            results.push_back(line.size() > kFindShownLineLength
+                                  ? line.substr(0, kFindShownLineLength) + kFindCutMark : line);
+            results.push_back(fileName);
+        }
+        line.clear();
+    };
+    for (const char c : content) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\r' || c == '\n')
+            endLine();
+        else if (byte >= 32 && byte <= 125)
+            line += c;
+    }
+    endLine();
+    return results;
+}
+
+std::vector<std::string> ReferenceLineByNumber(std::string_view content, std::int32_t wanted)
+{
+    long long number = 1;
+    for (;;) {
+        const std::size_t newline = content.find('\n');
+        const std::string_view piece = content.substr(0, newline);
+        if (number >= wanted) {
+            std::string line;
+            for (const char c : piece)
+                if (c != '\r')
+                    line += c;
+            if (!line.empty())
+                return {std::to_string(number) + ": " + line};
+        }
+        if (newline == std::string_view::npos)
+            return {};
+        content.remove_prefix(newline + 1);
+        ++number;
+    }
+}
+
+std::vector<std::string> ReferenceNumberOfLine(std::string_view content, const std::string& key)
+{
+    std::vector<std::string> lines;
+    std::string current;
+    bool open = false;
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        const char c = content[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(current);
+            current.clear();
+            open = false;
+            if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n')
+                ++i;
+        } else {
+            current += c;
+            open = true;
+        }
+    }
+    if (open)
+        lines.push_back(current);
+    std::vector<std::string> results;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!key.empty() && LowerAsciiText(lines[i]).find(key) != std::string::npos)
+            results.push_back(std::to_string(i + 1) + ": " + lines[i]);
+    }
+    return results;
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& line : lines)
+        out += "[" + Escape(line.size() > 200 ? line.substr(0, 200) + "..." : line) + "] ";
+    return out;
+}
+
+void Compare(const char* what, const std::vector<std::string>& got, const std::vector<std::string>& expected,
+             const std::string& key)
+{
+    if (got != expected)
+        Fail(what, "key '" + Escape(key) + "'\n*** got:      " + Joined(got) + "\n*** expected: " + Joined(expected));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    EnterScratchFolder();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    const std::uint8_t flags = data[0];
+    const auto lineNumber = static_cast<std::int32_t>(static_cast<std::int8_t>(data[1]));
+    const std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
+    const std::size_t newline = rest.find('\n');
+    const std::string key(rest.substr(0, newline));
+    const std::string_view piece = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
+
+    // Usually the content once; sometimes repeated, up to past two read blocks and
+    // past the shown line length.
+    std::string content(piece);
+    const unsigned repeat = flags & 0x0F;
+    if (!piece.empty() && repeat >= 12) {
+        const std::size_t target = repeat == 12 ? 2 * piece.size() : repeat == 13 ? 8 * piece.size()
+                                 : repeat == 14 ? 70 * 1024 : 300 * 1024;
+        while (content.size() < target)
+            content += piece;
+    }
+    const std::string fileName = "search.txt";
+    WriteWholeFile(fileName, content);
+
+    {
+        RunState state;
+        state.SearchText = key;
+        state.RunCounter = 3;
+        Lines results;
+        FindInFile(fileName, key, state, results);
+        const std::vector<std::string> expected = ReferenceFind(content, key, fileName);
+        Compare("FindInFile differs from the reference", results.lines, expected, key);
+        Check(state.RunCounter == 3 + static_cast<std::int32_t>(expected.size() / 2), "FindInFile miscounted");
+    }
+    {
+        RunState state;
+        state.LineNumber = lineNumber;
+        Lines results;
+        Boxes boxes;
+        LineByNumber(fileName, state, results, boxes);
+        Compare("LineByNumber differs from the reference", results.lines,
+                ReferenceLineByNumber(content, lineNumber), "line " + std::to_string(lineNumber));
+        Check(boxes.messages.empty(), "LineByNumber showed a message for an existing file");
+    }
+    {
+        RunState state;
+        state.SearchText = key;
+        Lines results;
+        Timed messages;
+        NumberOfLine(ScratchFolder() + "/" + fileName, state, results, messages);
+        const std::string lowered = LowerAsciiText(key);
+        const std::vector<std::string> expected = ReferenceNumberOfLine(content, lowered);
+        Compare("NumberOfLine differs from the reference", results.lines, expected, key);
+        Check(state.SearchText == lowered, "NumberOfLine did not store the lowered key");
+        Check(messages.messages.size() == 1
+                  && messages.messages[0] == (expected.empty() ? "String Not Found" : "Search Finished"),
+              "NumberOfLine gave the wrong closing message");
+    }
+    return 0;
+}

@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# Benchmarks Vantor's heavy options side by side with the standard tools.
+#
+# Builds in release mode (build-bench/), generates the data (seeded, the same every
+# run) under a temporary folder that it removes at the end, then runs every case
+# and its reference tool in turn: one untimed run of each to warm the page cache,
+# then N rounds, alternating which side goes first. Prints the median times, their
+# ratio against the goal, Vantor's peak resident memory, and the main window's own
+# start-up and folder-opening times (offscreen).
+#
+# usage: tools/bench.sh [--rounds N] [--scale S] [--out FILE]
+#   --rounds N  timed rounds per case (default 5)
+#   --scale S   data size factor (default 1: 200 MiB text trees, 100,000 names,
+#               1 GiB to copy, a 1 GiB file)
+#   --out FILE  also write the table (Markdown) to FILE
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+rounds=5
+scale=1
+out_file=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --rounds) rounds=$2; shift 2 ;;
+    --scale) scale=$2; shift 2 ;;
+    --out) out_file=$2; shift 2 ;;
+    *) echo "usage: $0 [--rounds N] [--scale S] [--out FILE]" >&2; exit 2 ;;
+  esac
+done
+
+# The reference tools: Debian's rename (File::Rename) and GNU time for peak memory.
+need=()
+command -v file-rename >/dev/null 2>&1 || need+=(rename)
+[ -x /usr/bin/time ] || need+=(time)
+if [ ${#need[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${need[@]}"
+fi
+rename_tool=$(command -v file-rename)
+
+build="$root/build-bench"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+targets=(generate_data vantor_bench)
+if grep -q '^VANTOR_BUILD_GUI:BOOL=ON' "$build/CMakeCache.txt"; then targets+=(gui_bench); fi
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
+gen="$build/bench/generate_data"
+bench="$build/bench/vantor_bench"
+gui="$build/bench/gui_bench"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export LC_ALL=C.UTF-8
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=offscreen
+mkdir -p "$HOME" "$work/times"
+data="$work/data"
+
+echo "Generating data (scale $scale) under $work ..." >&2
+"$gen" "$data" --scale "$scale"
+manifest() { sed -n "s/^$1=//p" "$data/manifest.txt"; }
+word=$(manifest word)
+other=$(manifest other)
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+
+fail() { echo "bench: $*" >&2; exit 1; }
+
+# timed NAME SIDE PREPARE COMMAND: runs PREPARE (untimed), syncs, then COMMAND in
+# bash; appends the wall time in ms and the peak RSS in KiB to the case's files.
+timed() {
+  local name=$1 side=$2 prepare=$3 command=$4
+  [ -z "$prepare" ] || bash -c "$prepare" || fail "$name $side: preparing failed"
+  sync
+  local start end
+  start=$(date +%s%N)
+  /usr/bin/time -f %M -o "$work/mem" bash -c "$command" >"$work/last.out" 2>"$work/last.err" \
+    || { cat "$work/last.err" >&2; fail "$name $side failed: $command"; }
+  end=$(date +%s%N)
+  echo $(( (end - start) / 1000 )) >>"$work/times/$name.$side"
+  tail -n1 "$work/mem" >>"$work/times/$name.$side.mem"
+}
+
+# Names of the cases in table order, with what each side runs.
+cases=()
+declare -A vantor_cmd ref_cmd vantor_prep ref_prep ref_name goal
+add_case() {  # name goal ref_name vantor_prep vantor_cmd ref_prep ref_cmd
+  cases+=("$1"); goal[$1]=$2; ref_name[$1]=$3
+  vantor_prep[$1]=$4; vantor_cmd[$1]=$5; ref_prep[$1]=$6; ref_cmd[$1]=$7
+}
+for tree in text-crlf text-lf; do
+  add_case "Find in Files, $tree" 1.2 "grep -ciF" "" \
+    "cd '$data/$tree' && '$bench' find ." "" \
+    "cd '$data/$tree' && grep -ciF -- '$word' * > '$work/grep.out'"
+done
+for tree in text-crlf text-lf; do
+  add_case "Number of Line, $tree" 1.5 "grep -niF" "" \
+    "cd '$data/$tree' && '$bench' numbers ." "" \
+    "cd '$data/$tree' && grep -niF -- '$word' * > '$work/grep.out'"
+done
+add_case "Replace String, text-crlf copy" 1.0 "sed -i" \
+  "rm -rf '$work/rv' && cp -r '$data/text-crlf' '$work/rv'" \
+  "cd '$work/rv' && '$bench' replace ." \
+  "rm -rf '$work/rr' && cp -r '$data/text-crlf' '$work/rr'" \
+  "cd '$work/rr' && sed -i 's/$word/$other/g' -- *"
+add_case "Open the 100,000-file folder" 1.0 "ls -la" "" \
+  "'$bench' open '$data/names'" "" \
+  "ls -la '$data/names' > /dev/null"
+# 100,000 names are too many for one command line: rename reads them from find.
+add_case "Lower-case the 100,000 names" 1.0 "rename y/A-Z/a-z/" \
+  "rm -rf '$work/lv' && '$gen' '$work/lv' --scale '$scale' --only names" \
+  "'$bench' lower '$work/lv/names'" \
+  "rm -rf '$work/lr' && '$gen' '$work/lr' --scale '$scale' --only names" \
+  "cd '$work/lr/names' && find . -maxdepth 1 -type f -print0 | '$rename_tool' -0 'y/A-Z/a-z/'"
+add_case "Copy 1 GiB into an empty folder" 1.2 "cp -n" \
+  "rm -rf '$work/cv' && mkdir '$work/cv'" \
+  "'$bench' copy '$data/copy' '$work/cv'" \
+  "rm -rf '$work/cr' && mkdir '$work/cr'" \
+  "cd '$data/copy' && cp -n -- * '$work/cr/'"
+add_case "Find in Files, one 1 GiB file" mem "grep -ciF" "" \
+  "'$bench' findmem '$data/big/big.txt'" "" \
+  "grep -ciF -- '$word' '$data/big/big.txt' > '$work/grep.out'"
+
+# Round 0 warms the page cache and is not counted; later rounds alternate the order.
+for round in $(seq 0 "$rounds"); do
+  echo "Round $round of $rounds ..." >&2
+  for name in "${cases[@]}"; do
+    key=$(echo "$name" | tr -c 'A-Za-z0-9\n' '_')
+    if [ $((round % 2)) -eq 1 ]; then order="vantor ref"; else order="ref vantor"; fi
+    for side in $order; do
+      if [ "$side" = vantor ]; then
+        timed "$key" vantor "${vantor_prep[$name]}" "${vantor_cmd[$name]}"
+      else
+        timed "$key" ref "${ref_prep[$name]}" "${ref_cmd[$name]}"
+      fi
+    done
+    if [ "$round" -eq 0 ]; then rm -f "$work/times/$key".*; fi
+  done
+done
+
+# Checks that both sides did the same work (last round's results).
+diff -rq "$work/rv" "$work/rr" >/dev/null || fail "Replace String and sed gave different files"
+[ "$(ls "$work/lv/names" | grep -c '[A-Z]' || true)" = 0 ] || fail "names left with capitals"
+[ "$(ls "$work/cv" | wc -l)" = "$(ls "$work/cr" | wc -l)" ] || fail "copies differ in number"
+
+median() { sort -n "$1" | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+maximum() { sort -n "$1" | tail -n1; }
+
+gui_lines=()
+if [ -x "$gui" ] && [[ " ${targets[*]} " == *" gui_bench "* ]]; then
+  echo "Main window ..." >&2
+  "$gui" startup >/dev/null   # warm: libraries and fonts into the page cache
+  : >"$work/times/startup"
+  for _ in $(seq 1 "$rounds"); do
+    line=$("$gui" startup "$(date +%s%N)")
+    sed -n 's/.*from_launch_ms=\([0-9.]*\).*/\1/p' <<<"$line" >>"$work/times/startup"
+  done
+  open_line=$("$gui" open "$data/names" "$rounds")
+  gui_lines+=("| Start-up to the first shown main window (from launch) | $(median "$work/times/startup") ms | runs: $(paste -sd, "$work/times/startup") |")
+  gui_lines+=("| Open the 100,000-file folder in the main window (folder list, file list, summary, one paint) | $(sed -n 's/.*median_ms=\([0-9.]*\).*/\1/p' <<<"$open_line") ms | runs: $(sed -n 's/.*runs_ms=\([0-9.,]*\).*/\1/p' <<<"$open_line") |")
+fi
+
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+{
+  echo "Machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n1), $(free -g | awk '/^Mem:/ {print $2}') GiB RAM, $(uname -sr); data on $(df -T "$work" | awk 'NR == 2 {print $2}')"
+  echo "Load average before / after: $load_before / $load_after. Warm page cache; $rounds rounds, medians; LC_ALL=C.UTF-8."
+  echo
+  echo "| Case | Vantor | Reference | Ref. time | Ratio | Goal | Met | Vantor peak memory |"
+  echo "|---|---|---|---|---|---|---|---|"
+  for name in "${cases[@]}"; do
+    key=$(echo "$name" | tr -c 'A-Za-z0-9\n' '_')
+    v=$(median "$work/times/$key.vantor")
+    r=$(median "$work/times/$key.ref")
+    mem=$(maximum "$work/times/$key.vantor.mem")
+    ratio=$(awk -v v="$v" -v r="$r" 'BEGIN {printf "%.2f", v / r}')
+    if [ "${goal[$name]}" = mem ]; then
+      g="≤ 32 MB"; met=$(awk -v m="$mem" 'BEGIN {print (m <= 32768) ? "yes" : "no"}')
+    else
+      g="≤ ${goal[$name]}"; met=$(awk -v x="$ratio" -v y="${goal[$name]}" 'BEGIN {print (x <= y) ? "yes" : "no"}')
+    fi
+    printf '| %s | %.0f ms | %s | %.0f ms | %s | %s | %s | %.1f MB |\n' "$name" "$(awk -v v="$v" 'BEGIN {print v / 1000}')" \
+      "\`${ref_name[$name]}\`" "$(awk -v r="$r" 'BEGIN {print r / 1000}')" "$ratio" "$g" "$met" \
+      "$(awk -v m="$mem" 'BEGIN {print m / 1024}')"
+  done
+  if [ ${#gui_lines[@]} -gt 0 ]; then
+    echo
+    echo "| Main window (offscreen) | Median | |"
+    echo "|---|---|---|"
+    printf '%s\n' "${gui_lines[@]}"
+  fi
+} | tee "$work/table.md"
+[ -z "$out_file" ] || cp "$work/table.md" "$out_file"
