@@ -8,6 +8,7 @@ packages=(
   libgtest-dev
   xvfb xauth xdotool x11-apps imagemagick
   poppler-utils fonts-dejavu-core
+  cups printer-driver-cups-pdf
   dosfstools
   desktop-file-utils appstream dpkg-dev file
   clang libclang-rt-14-dev
