@@ -495,6 +495,26 @@ private slots:
         QVERIFY2(dialogs.errors[0].find("a.txt") != std::string::npos, dialogs.errors[0].c_str());
         dialogs.errors.clear();
     }
+
+    // Runs last: it closes the main window.
+    void closingTheMainWindowSavesItsKeysAndTheViewersButNotTheCopyWindows()
+    {
+        const std::string settingsFile = settings.file("settings.ini");
+        std::error_code error;
+        fs::remove(settingsFile, error);
+        Form3->showViewer();
+        CopyForm->showWindow();
+        // Close as the program does: inside the running event loop, which the
+        // close ends.
+        QTimer::singleShot(0, MainForm, [] { MainForm->close(); });
+        QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });   // never hang
+        QCOMPARE(QCoreApplication::exec(), 0);
+        const std::string written = ReadAll(settingsFile);
+        QVERIFY2(written.find("[MainForm]") != std::string::npos, written.c_str());
+        QVERIFY2(written.find("fMemo=") != std::string::npos, written.c_str());
+        QVERIFY2(written.find("CopyForm_1") == std::string::npos, written.c_str());
+        QVERIFY(!Form3->isVisible());
+    }
 };
 
 QTEST_MAIN(EndToEndTest)

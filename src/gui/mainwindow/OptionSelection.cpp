@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr int kFinestListingResolution = 600;
+
 enum class Show { Shown, Hidden, Unchanged };
 
 struct OptionLayout {
@@ -43,8 +45,10 @@ static void applyLayout(TMainForm& form, const OptionLayout& layout)
 {
     setShown(form.edString, layout.textField);
     setShown(form.lbSearchStr, layout.textField);
-    if (layout.caption)
+    if (layout.caption) {
         form.lbSearchStr->setText(QString::fromLatin1(layout.caption));
+        form.edString->setAccessibleName(form.lbSearchStr->text());   // a screen reader hears the new caption
+    }
     setShown(form.DTPicker1, layout.datePicker);
     setShown(form.lbDate, layout.datePicker);
 
@@ -142,6 +146,10 @@ void TMainForm::rbPrintClick()
     QPrinter printer(QPrinter::HighResolution);
     if (!Dialogs().runPrintDialog(printer, this))
         return;
+    // The size and date columns end at fixed device pixels, laid out for 300 to
+    // 600 dots per inch; at a finer resolution they would run into each other.
+    if (printer.resolution() > kFinestListingResolution)
+        printer.setResolution(kFinestListingResolution);
     QtPrintCanvas canvas(printer);
     vantor::PrintFileListing(canvas, folder(), FileList->names());
 }

@@ -178,6 +178,7 @@ void TMainForm::createControls()
     DirectoryListBox = new ::DirectoryListBox(Panel2);
     DirectoryListBox->setAccessibleName(latin("Folders"));
     RadioGroup1 = new QGroupBox(latin(" Options "), Panel2);
+    RadioGroup1->setAccessibleName(latin("Options"));   // the caption without its framing blanks
 
     options_ = new QButtonGroup(this);
     options_->setExclusive(true);
@@ -200,6 +201,8 @@ void TMainForm::createControls()
     lbSearchStr = new QLabel(latin("Search String"), Panel2);
     edString = new QLineEdit(Panel2);
     lbSearchStr->setBuddy(edString);
+    // Kept equal to lbSearchStr's caption by the option handlers.
+    edString->setAccessibleName(lbSearchStr->text());
     lbDate = new QLabel(latin("Date"), Panel2);
     DTPicker1 = new QDateTimeEdit(Panel2);
     DTPicker1->setCalendarPopup(true);
@@ -207,6 +210,7 @@ void TMainForm::createControls()
     DTPicker1->setDateTime(QDateTime(QDate(1999, 12, 2), QTime(16, 36, 32, 930)));
     DTPicker1->setToolTip(latin("Napsauta kalenteri auki"));
     lbDate->setBuddy(DTPicker1);
+    DTPicker1->setAccessibleName(lbDate->text());
     lbDate->hide();
     DTPicker1->hide();
 
@@ -221,9 +225,15 @@ void TMainForm::createControls()
     }
     paintOptionButtons(rbFind);
 
+    // Left column from top to bottom, then the file list and the bottom row. Tab
+    // stops at the chosen option only, so all thirteen keep their place in the chain.
     setTabOrder(DriveComboBox, DirectoryListBox);
-    setTabOrder(DirectoryListBox, rbFind);
-    setTabOrder(rbFind, edString);
+    QWidget* previous = DirectoryListBox;
+    for (QRadioButton* option : optionButtons()) {
+        setTabOrder(previous, option);
+        previous = option;
+    }
+    setTabOrder(rbNumbers, edString);
     setTabOrder(edString, DTPicker1);
     setTabOrder(DTPicker1, FileList);
     setTabOrder(FileList, cbxLbls);
@@ -446,7 +456,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
     event->accept();
     // Closing the main window ends the program, even with the copy window open.
     if (MainForm == this)
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);   // quit() would close (and so save) the copy window too
 }
 
 void TMainForm::DriveComboBoxChange()

@@ -1,6 +1,7 @@
 #include "operations/TCopyForm.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include "app/Dialogs.h"
@@ -157,6 +158,15 @@ void TCopyForm::showWindow()
 {
     show();
     raise();
+}
+
+void TCopyForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TCopyForm::closeEvent(QCloseEvent* event)

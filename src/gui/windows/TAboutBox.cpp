@@ -51,6 +51,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     ProgramIcon->setGeometry(8, 8, 89, 81);
     ProgramIcon->setScaledContents(true);
     ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/vantor-about.jpg")));
+    ProgramIcon->setAccessibleName(QStringLiteral("Program icon"));
 
     ProductName = new QLabel(QStringLiteral("Vantor"), Panel1);
     ProductName->setObjectName(QStringLiteral("ProductName"));

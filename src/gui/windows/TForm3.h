@@ -56,6 +56,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Esc closes the window as "&Close" does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The stored and designed sizes are outer sizes, but the frame is only known

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
@@ -95,6 +96,15 @@ void TMsgForm::CloseForm()
 {
     Timer1->stop();
     close();   // closing only hides the window; it is kept for the next message
+}
+
+void TMsgForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();   // the countdown goes on, as after a click on the close button
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ShowTimedMessage(const std::string& text)

@@ -36,6 +36,10 @@ public:
     // The panel's border on every side of the text.
     static constexpr int kBorder = 15;
 
+protected:
+    // Esc hides the window as its close button does.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     // Sizes the window to the lines and centres it on the screen.
     void fitToLines(const QStringList& lines);

@@ -1,0 +1,610 @@
+// Screen-reader names and keyboard use of the real windows: every control
+// answers QAccessible with a name that matches its caption or role, the button
+// mnemonics work, Tab walks the designed order, Enter presses OK and Esc closes
+// the secondary windows.
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+#include "RecordingDialogs.h"
+#include "TempFolder.h"
+#include "app/Forms.h"
+#include "app/SettingsFolder.h"
+#include "mainwindow/TMainForm.h"
+#include "operations/TCopyForm.h"
+#include "operations/TForm2.h"
+#include "platform/ProfileFile.h"
+#include "widgets/DirectoryListBox.h"
+#include "widgets/DriveComboBox.h"
+#include "widgets/FileListBox.h"
+#include "windows/TAboutBox.h"
+#include "windows/TForm3.h"
+#include "windows/TMsgForm.h"
+
+using vantor::testing::TempFolder;
+using WidgetList = QList<QWidget*>;
+
+Q_DECLARE_METATYPE(QAccessible::Role)
+
+namespace {
+
+QString accessibleName(QObject* object)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->text(QAccessible::Name) : QStringLiteral("<no interface>");
+}
+
+QAccessible::Role accessibleRole(QObject* object)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->role() : QAccessible::NoRole;
+}
+
+// Roles of the things a user reads or works with; containers, scroll bars and
+// the like need no names of their own.
+bool needsName(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::PushButton:
+    case QAccessible::RadioButton:
+    case QAccessible::CheckBox:
+    case QAccessible::EditableText:
+    case QAccessible::ComboBox:
+    case QAccessible::List:
+    case QAccessible::SpinBox:
+    case QAccessible::StaticText:
+    case QAccessible::Graphic:
+    case QAccessible::Grouping:
+    case QAccessible::MenuItem:
+    case QAccessible::Dialog:
+    case QAccessible::Window:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Walks the visible objects under iface whose role needs a name: counts them,
+// and lists the paths of those whose name is empty.
+void collectNameless(QAccessibleInterface* iface, const QString& path, QStringList& nameless, int& checked,
+                     int depth = 0)
+{
+    if (!iface || depth > 6 || iface->state().invisible)
+        return;
+    const QString here = path + QLatin1Char('/') + QString::fromLatin1(iface->object()
+        ? iface->object()->metaObject()->className() : "?");
+    if (needsName(iface->role())) {
+        ++checked;
+        if (iface->text(QAccessible::Name).trimmed().isEmpty())
+            nameless << here;
+    }
+    // The entries of a list are named by their own texts; only the list itself is checked.
+    if (iface->role() == QAccessible::List || iface->role() == QAccessible::ComboBox)
+        return;
+    for (int i = 0; i < iface->childCount(); ++i)
+        collectNameless(iface->child(i), here, nameless, checked, depth + 1);
+}
+
+// The control that owns the focus widget (an editable box's inner line edit
+// belongs to the box), or the focus widget itself.
+QWidget* owningControl(QWidget* focus, const WidgetList& controls)
+{
+    for (QWidget* widget = focus; widget; widget = widget->parentWidget()) {
+        if (controls.contains(widget))
+            return widget;
+    }
+    return focus;
+}
+
+QString describe(const WidgetList& widgets)
+{
+    QStringList names;
+    for (QWidget* widget : widgets)
+        names << (widget ? accessibleName(widget) : QStringLiteral("<none>"));
+    return names.join(QStringLiteral(" > "));
+}
+
+bool activate(QWidget* window)
+{
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+}  // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+private:
+    RecordingDialogs dialogs;
+    TempFolder settings;
+    std::unique_ptr<TempFolder> folder;
+
+    void choose(QRadioButton* option)
+    {
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(5, option->height() / 2));
+        QVERIFY(option->isChecked());
+    }
+
+    // Presses Tab (or Shift+Tab) from the start control and records which control
+    // has the focus after each press.
+    WidgetList walkFocus(QWidget* window, QWidget* start, const WidgetList& controls, int presses,
+                         bool backwards = false)
+    {
+        if (!activate(window))
+            return {};
+        start->setFocus(Qt::TabFocusReason);
+        WidgetList visited{owningControl(QApplication::focusWidget(), controls)};
+        for (int i = 0; i < presses; ++i) {
+            // Tab first walks the date picker's day, month and year, as in every
+            // date field; a few presses move on to the next control.
+            QWidget* current = visited.last();
+            for (int press = 0; press < 4 && owningControl(QApplication::focusWidget(), controls) == current; ++press) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                                backwards ? Qt::ShiftModifier : Qt::NoModifier);
+            }
+            visited << owningControl(QApplication::focusWidget(), controls);
+        }
+        return visited;
+    }
+
+    WidgetList mainControls() const
+    {
+        WidgetList controls{MainForm->DriveComboBox, MainForm->DirectoryListBox, MainForm->edString,
+                            MainForm->DTPicker1, MainForm->FileList, MainForm->cbxLbls,
+                            MainForm->btClose, MainForm->btAll, MainForm->btOk};
+        for (QRadioButton* option : MainForm->optionButtons())
+            controls << option;
+        return controls;
+    }
+
+    std::string storedSetting(const char* section, const char* key) const
+    {
+        return vantor::ProfileFile(SettingsFilePath()).ReadString(section, key, "");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        SetSettingsFolderForTesting(settings.path());
+        SetDialogs(&dialogs);
+        CreateForms();
+        QVERIFY(activate(MainForm));
+    }
+
+    void cleanupTestCase()
+    {
+        DestroyForms();
+        SetDialogs(nullptr);
+    }
+
+    void init()
+    {
+        dialogs.clear();
+        folder = std::make_unique<TempFolder>();
+        folder->write("a.txt", "total\r\n");
+        folder->write("b.txt", "none\r\n");
+        folder->makeFolder("sub");
+        MainForm->DirectoryListBox->setDirectory(folder->path());
+        MainForm->DirectoryListBoxChange();
+        MainForm->cbxLbls->setEditText(QStringLiteral("*.*"));
+        MainForm->cbxLblsChange();
+        MainForm->edString->clear();
+        choose(MainForm->rbNumbers);   // so that choosing Find in Files runs its handler
+        choose(MainForm->rbFind);
+        for (QWidget* window : {static_cast<QWidget*>(Form2), static_cast<QWidget*>(Form3),
+                                static_cast<QWidget*>(CopyForm), static_cast<QWidget*>(MsgForm)})
+            window->hide();
+        QVERIFY(activate(MainForm));
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(dialogs.errors.empty(), dialogs.errors.empty() ? "" : dialogs.errors.front().c_str());
+        MainForm->DirectoryListBox->setDirectory(settings.path());
+        folder.reset();
+    }
+
+    void controlsAreNamedAfterCaptionOrRole_data()
+    {
+        QTest::addColumn<QWidget*>("control");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QAccessible::Role>("role");
+
+        const char* const captions[] = {"Find in Files", "Find in File Names", "File Name Group",
+                                        "Replace String", "Replace Str in File Names",
+                                        "File Names LowerCase", "First Letter UpperCase",
+                                        "Modified after Date", "Copy Selected Files",
+                                        "Delete Selected Files", "Print Names of Files",
+                                        "Line by Number", "Number of Line"};
+        const auto options = MainForm->optionButtons();
+        for (std::size_t i = 0; i < options.size(); ++i) {
+            QTest::addRow("option %s", captions[i])
+                << static_cast<QWidget*>(options[i]) << QString::fromLatin1(captions[i]) << QAccessible::RadioButton;
+        }
+        const struct {
+            const char* row;
+            QWidget* control;
+            const char* name;
+            QAccessible::Role role;
+        } rows[] = {
+            {"main: text field", MainForm->edString, "Search String", QAccessible::EditableText},
+            {"main: date picker", MainForm->DTPicker1, "Date", QAccessible::SpinBox},
+            {"main: label box", MainForm->cbxLbls, "Labels", QAccessible::ComboBox},
+            {"main: drive box", MainForm->DriveComboBox, "Drive", QAccessible::ComboBox},
+            {"main: folder list", MainForm->DirectoryListBox, "Folders", QAccessible::List},
+            {"main: file list", MainForm->FileList, "Files", QAccessible::List},
+            {"main: options frame", MainForm->RadioGroup1, "Options", QAccessible::Grouping},
+            {"main: OK", MainForm->btOk, "OK", QAccessible::Button},
+            {"main: Close", MainForm->btClose, "Close", QAccessible::Button},
+            {"main: Select All", MainForm->btAll, "Select All", QAccessible::Button},
+            {"main: label caption", MainForm->Label1, "Labels", QAccessible::StaticText},
+            {"main: selection hint", MainForm->Label2, "Select files or use label selection ", QAccessible::StaticText},
+            {"main: text field caption", MainForm->lbSearchStr, "Search String", QAccessible::StaticText},
+            {"main: date caption", MainForm->lbDate, "Date", QAccessible::StaticText},
+            {"Replace: old text", Form2->edOldStr, "Replace", QAccessible::EditableText},
+            {"Replace: new text", Form2->edNewStr, "With", QAccessible::EditableText},
+            {"Replace: case box", Form2->cbCase, "Case insignificant", QAccessible::CheckBox},
+            {"Replace: window", Form2, "Replace", QAccessible::NoRole},
+            {"copy: drive box", CopyForm->DriveComboBox2, "Drive", QAccessible::ComboBox},
+            {"copy: folder list", CopyForm->DirectoryListBox2, "Folders", QAccessible::List},
+            {"copy: file list", CopyForm->FileListBox2, "Files in the target folder", QAccessible::List},
+            {"copy: window", CopyForm, "Copy to", QAccessible::NoRole},
+            {"viewer: text area", Form3->Memo1, "Results", QAccessible::EditableText},
+            {"viewer: window", Form3, "Vantor", QAccessible::NoRole},
+            {"message: window", MsgForm, "Message", QAccessible::NoRole},
+            {"About: picture", AboutBox->ProgramIcon, "Program icon", QAccessible::Graphic},
+            {"About: product", AboutBox->ProductName, "Vantor", QAccessible::StaticText},
+            {"About: OK", AboutBox->OKButton, "OK", QAccessible::Button},
+            {"About: window", AboutBox, "Ardo", QAccessible::NoRole},
+        };
+        for (const auto& row : rows)
+            QTest::newRow(row.row) << row.control << QString::fromLatin1(row.name) << row.role;
+    }
+
+    // Windows are named by their titles; their roles are the platform's.
+    void controlsAreNamedAfterCaptionOrRole()
+    {
+        QFETCH(QWidget*, control);
+        QFETCH(QString, name);
+        QFETCH(QAccessible::Role, role);
+        if (role != QAccessible::NoRole)
+            QCOMPARE(accessibleRole(control), role);
+        if (role == QAccessible::ComboBox) {
+            // On Linux Qt names a combo box by its value and ties it to its caption
+            // through the "labelled by" relation; the name set on the widget is
+            // what the other platforms read.
+            QCOMPARE(control->accessibleName(), name);
+            QVERIFY(!accessibleName(control).isEmpty());
+            return;
+        }
+        QCOMPARE(accessibleName(control), name);
+    }
+
+    // The label box and the text field are labelled by their captions, so a
+    // screen reader reads "Labels" or "Search String" with them.
+    void boxesAreLabelledByTheirCaptions_data()
+    {
+        QTest::addColumn<QWidget*>("control");
+        QTest::addColumn<QWidget*>("caption");
+        QTest::newRow("label box") << static_cast<QWidget*>(MainForm->cbxLbls) << static_cast<QWidget*>(MainForm->Label1);
+        QTest::newRow("text field") << static_cast<QWidget*>(MainForm->edString) << static_cast<QWidget*>(MainForm->lbSearchStr);
+        QTest::newRow("date picker") << static_cast<QWidget*>(MainForm->DTPicker1) << static_cast<QWidget*>(MainForm->lbDate);
+        QTest::newRow("old text") << static_cast<QWidget*>(Form2->edOldStr) << static_cast<QWidget*>(Form2->Label1);
+        QTest::newRow("new text") << static_cast<QWidget*>(Form2->edNewStr) << static_cast<QWidget*>(Form2->Label2);
+    }
+
+    void boxesAreLabelledByTheirCaptions()
+    {
+        QFETCH(QWidget*, control);
+        QFETCH(QWidget*, caption);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(iface);
+        QStringList labels;
+        for (const auto& relation : iface->relations(QAccessible::Label))
+            labels << relation.first->text(QAccessible::Name);
+        QCOMPARE(labels, QStringList{qobject_cast<QLabel*>(caption)->text()});
+    }
+
+    // Texts that change at run time are their own names: the summary lines, the
+    // version, the address and the timed message.
+    void changingTextsNameThemselves()
+    {
+        QVERIFY(MainForm->lbFiles->text().startsWith(QStringLiteral("2 files  (")));
+        QCOMPARE(accessibleName(MainForm->lbFiles), MainForm->lbFiles->text());
+        CopyForm->DirectoryListBox2->setDirectory(folder->path());
+        CopyForm->DirectoryListBox2Change();
+        QCOMPARE(accessibleName(CopyForm->lbFiles), CopyForm->lbFiles->text());
+        QVERIFY(CopyForm->lbFiles->text().startsWith(QStringLiteral("2 files  (")));
+        QCOMPARE(accessibleName(AboutBox->lbVersion), AboutBox->lbVersion->text());
+        QVERIFY(!AboutBox->Label2->text().isEmpty());
+        QCOMPARE(accessibleName(AboutBox->Label2), AboutBox->Label2->text());
+        ShowTimedMessage("Task performed");
+        QCOMPARE(accessibleName(MsgForm->lbMes), QStringLiteral("Task performed"));
+        MsgForm->CloseForm();
+    }
+
+    // Nothing a user can reach is left without a name, in any window.
+    void noWindowHasNamelessControls_data()
+    {
+        QTest::addColumn<QWidget*>("window");
+        QTest::addColumn<int>("atLeast");   // named things the window surely holds
+        QTest::newRow("main window") << static_cast<QWidget*>(MainForm) << 25;
+        QTest::newRow("Replace dialog") << static_cast<QWidget*>(Form2) << 5;
+        QTest::newRow("result viewer") << static_cast<QWidget*>(Form3) << 3;
+        QTest::newRow("copy window") << static_cast<QWidget*>(CopyForm) << 4;
+        QTest::newRow("message window") << static_cast<QWidget*>(MsgForm) << 1;
+        QTest::newRow("About box") << static_cast<QWidget*>(AboutBox) << 6;
+    }
+
+    void noWindowHasNamelessControls()
+    {
+        QFETCH(QWidget*, window);
+        QFETCH(int, atLeast);
+        choose(MainForm->rbModDte);   // shows the date picker and its caption
+        Form3->addLine("a line");
+        Form2->showDialog(true);
+        ShowTimedMessage("Task performed");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QStringList nameless;
+        int checked = 0;
+        collectNameless(QAccessible::queryAccessibleInterface(window), QString(), nameless, checked);
+        QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral(", "))));
+        QVERIFY2(checked >= atLeast, qPrintable(QString::number(checked)));
+        if (window == AboutBox)
+            AboutBox->hide();
+    }
+
+    void textFieldNameFollowsItsCaption_data()
+    {
+        QTest::addColumn<QRadioButton*>("option");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("File Name Group") << MainForm->rbGroup << QStringLiteral("Group");
+        QTest::newRow("Line by Number") << MainForm->rbLines << QStringLiteral("Line Number");
+        QTest::newRow("Number of Line") << MainForm->rbNumbers << QStringLiteral("Search String");
+        QTest::newRow("Find in File Names") << MainForm->rbFindFnams << QStringLiteral("Search String");
+    }
+
+    void textFieldNameFollowsItsCaption()
+    {
+        QFETCH(QRadioButton*, option);
+        QFETCH(QString, caption);
+        // Start from a caption that differs, so the change is seen.
+        choose(caption == QStringLiteral("Group") ? MainForm->rbLines : MainForm->rbGroup);
+        choose(option);
+
+        QCOMPARE(MainForm->lbSearchStr->text(), caption);
+        QCOMPARE(accessibleName(MainForm->edString), caption);
+        // Set on the field itself, not only found through its caption: changing
+        // the property is what tells a running screen reader about the new name.
+        QCOMPARE(MainForm->edString->accessibleName(), caption);
+    }
+
+    void mnemonicsPressTheirButtons_data()
+    {
+        QTest::addColumn<QPushButton*>("button");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Alt+O") << MainForm->btOk << int(Qt::Key_O);
+        QTest::newRow("Alt+A") << MainForm->btAll << int(Qt::Key_A);
+        QTest::newRow("Alt+C") << MainForm->btClose << int(Qt::Key_C);
+    }
+
+    void mnemonicsPressTheirButtons()
+    {
+        QFETCH(QPushButton*, button);
+        QFETCH(int, key);
+        QSignalSpy clicks(button, &QPushButton::clicked);
+        // From the text field, whose own keys must not swallow the mnemonic.
+        MainForm->edString->setFocus();
+        QTest::keyClick(MainForm->edString, Qt::Key(key), Qt::AltModifier);
+        QTRY_COMPARE(clicks.count(), 1);
+        if (button == MainForm->btAll) {
+            QCOMPARE(MainForm->FileList->count(), 2);
+            QVERIFY(MainForm->FileList->isSelected(0) && MainForm->FileList->isSelected(1));
+        } else if (button == MainForm->btOk) {
+            QVERIFY(Form3->isVisible());
+            QCOMPARE(Form3->lines().last(), QStringLiteral("0 lines found"));
+        } else {
+            QVERIFY(!MainForm->isVisible());
+            QVERIFY(activate(MainForm));
+        }
+    }
+
+    void enterPressesOk_data()
+    {
+        QTest::addColumn<QWidget*>("focus");
+        QTest::addColumn<QRadioButton*>("option");
+        QTest::newRow("text field") << static_cast<QWidget*>(MainForm->edString) << MainForm->rbFind;
+        QTest::newRow("option button") << static_cast<QWidget*>(MainForm->rbFind) << MainForm->rbFind;
+        QTest::newRow("file list") << static_cast<QWidget*>(MainForm->FileList) << MainForm->rbFind;
+        QTest::newRow("label box") << static_cast<QWidget*>(MainForm->cbxLbls) << MainForm->rbFind;
+        QTest::newRow("date picker") << static_cast<QWidget*>(MainForm->DTPicker1) << MainForm->rbModDte;
+    }
+
+    void enterPressesOk()
+    {
+        QFETCH(QWidget*, focus);
+        QFETCH(QRadioButton*, option);
+        choose(option);
+        MainForm->edString->setText(QStringLiteral("total"));
+        QSignalSpy clicks(MainForm->btOk, &QPushButton::clicked);
+        focus->setFocus();
+        QTRY_VERIFY(focus->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(clicks.count(), 1);
+        if (option == MainForm->rbFind)
+            QCOMPARE(Form3->lines(), QStringList({QStringLiteral("total"), QStringLiteral("a.txt"),
+                                                  QStringLiteral("1 lines found")}));
+        else
+            QCOMPARE(MsgForm->lbMes->text(), QStringLiteral("Task performed"));
+    }
+
+    void aboutBoxEnterPressesOk()
+    {
+        QTimer::singleShot(0, this, [] {
+            QTRY_VERIFY(QApplication::activeModalWidget() == AboutBox);
+            QTest::keyClick(AboutBox, Qt::Key_Return);
+        });
+        QTest::keyClick(MainForm, Qt::Key_F1);
+        QCOMPARE(AboutBox->result(), int(QDialog::Accepted));
+        QVERIFY(!AboutBox->isVisible());
+    }
+
+    void tabWalksTheMainWindowInDesignedOrder_data()
+    {
+        QTest::addColumn<QRadioButton*>("option");
+        QTest::addColumn<QWidget*>("input");
+        QTest::newRow("text field") << MainForm->rbFind << static_cast<QWidget*>(MainForm->edString);
+        QTest::newRow("date picker") << MainForm->rbModDte << static_cast<QWidget*>(MainForm->DTPicker1);
+        QTest::newRow("last option") << MainForm->rbNumbers << static_cast<QWidget*>(MainForm->edString);
+        QTest::newRow("no input") << MainForm->rbDelete << static_cast<QWidget*>(nullptr);
+    }
+
+    void tabWalksTheMainWindowInDesignedOrder()
+    {
+        QFETCH(QRadioButton*, option);
+        QFETCH(QWidget*, input);
+        choose(option);
+        // The options are one stop: the chosen one; the arrow keys move between them.
+        WidgetList expected{MainForm->DriveComboBox, MainForm->DirectoryListBox, option};
+        if (input)
+            expected << input;
+        expected << MainForm->FileList << MainForm->cbxLbls << MainForm->btClose << MainForm->btAll
+                 << MainForm->btOk << MainForm->DriveComboBox;
+        const WidgetList forwards = walkFocus(MainForm, MainForm->DriveComboBox, mainControls(),
+                                              int(expected.size()) - 1);
+        QVERIFY2(forwards == expected, qPrintable(describe(forwards)));
+
+        WidgetList reversed(expected.rbegin(), expected.rend());
+        const WidgetList backwards = walkFocus(MainForm, MainForm->DriveComboBox, mainControls(),
+                                               int(expected.size()) - 1, true);
+        QVERIFY2(backwards == reversed, qPrintable(describe(backwards)));
+    }
+
+    void arrowKeysMoveBetweenOptions()
+    {
+        MainForm->rbFind->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(MainForm->rbFind, Qt::Key_Down);
+        QVERIFY(MainForm->rbFindFnams->hasFocus());
+        QVERIFY(MainForm->rbFindFnams->isChecked());
+        QCOMPARE(MainForm->lbSearchStr->text(), QStringLiteral("Search String"));
+        QTest::keyClick(MainForm->rbFindFnams, Qt::Key_Down);
+        QVERIFY(MainForm->rbGroup->isChecked());
+        QCOMPARE(accessibleName(MainForm->edString), QStringLiteral("Group"));
+    }
+
+    void tabWalksTheSecondaryWindows_data()
+    {
+        QTest::addColumn<QWidget*>("window");
+        QTest::addColumn<WidgetList>("order");
+        QTest::newRow("Replace dialog with case box")
+            << static_cast<QWidget*>(Form2)
+            << WidgetList{Form2->edOldStr, Form2->edNewStr, Form2->cbCase, Form2->edOldStr};
+        QTest::newRow("Replace dialog without case box")
+            << static_cast<QWidget*>(Form2) << WidgetList{Form2->edOldStr, Form2->edNewStr, Form2->edOldStr};
+        QTest::newRow("copy window")
+            << static_cast<QWidget*>(CopyForm)
+            << WidgetList{CopyForm->DriveComboBox2, CopyForm->DirectoryListBox2, CopyForm->FileListBox2,
+                          CopyForm->DriveComboBox2};
+    }
+
+    void tabWalksTheSecondaryWindows()
+    {
+        QFETCH(QWidget*, window);
+        QFETCH(WidgetList, order);
+        if (window == Form2)
+            choose(order.contains(Form2->cbCase) ? MainForm->rbReplace : MainForm->rbRepFilStr);
+        else
+            choose(MainForm->rbCopy);
+        const WidgetList visited = walkFocus(window, order.first(), order, int(order.size()) - 1);
+        QVERIFY2(visited == order, qPrintable(describe(visited)));
+    }
+
+    void escapeHidesTheSecondaryWindows_data()
+    {
+        QTest::addColumn<QRadioButton*>("option");
+        QTest::addColumn<QWidget*>("window");
+        QTest::newRow("Replace dialog") << MainForm->rbReplace << static_cast<QWidget*>(Form2);
+        QTest::newRow("copy window") << MainForm->rbCopy << static_cast<QWidget*>(CopyForm);
+        QTest::newRow("result viewer") << MainForm->rbModDte << static_cast<QWidget*>(Form3);
+        QTest::newRow("message window") << static_cast<QRadioButton*>(nullptr) << static_cast<QWidget*>(MsgForm);
+    }
+
+    void escapeHidesTheSecondaryWindows()
+    {
+        QFETCH(QRadioButton*, option);
+        QFETCH(QWidget*, window);
+        QFile::remove(QString::fromStdString(SettingsFilePath()));
+        if (option)
+            choose(option);
+        else
+            ShowTimedMessage("Task performed");
+        QVERIFY(activate(window));
+        QWidget* focus = window->focusWidget() ? window->focusWidget() : window;
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+        QVERIFY(MainForm->isVisible());
+
+        // Hidden, not destroyed, and closed the way the close button closes it:
+        // the windows that keep settings have written them.
+        if (window == CopyForm) {
+            QCOMPARE(storedSetting("CopyForm_1", "Directory2"), CopyForm->FileListBox2->directory());
+            QVERIFY(!storedSetting("CopyForm_1", "fCopy").empty());
+        } else if (window == Form3) {
+            QVERIFY(!storedSetting("Form3_1", "fMemo").empty());
+        }
+    }
+
+    // The viewer's menu: Alt+C closes it (and saves its place), Alt+P prints.
+    void viewerMenuMnemonics()
+    {
+        QFile::remove(QString::fromStdString(SettingsFilePath()));
+        Form3->showViewer();
+        QVERIFY(activate(Form3));
+        dialogs.acceptPrintDialog = false;
+        QTest::keyClick(Form3->Memo1, Qt::Key_P, Qt::AltModifier);
+        QTRY_COMPARE(dialogs.printDialogs, 1);
+        dialogs.acceptPrintDialog = true;
+        QTest::keyClick(Form3->Memo1, Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(!Form3->isVisible());
+        QVERIFY(!storedSetting("Form3_1", "fMemo").empty());
+    }
+
+    void escapeClosesTheAboutBox()
+    {
+        QTimer::singleShot(0, this, [] {
+            QTRY_VERIFY(QApplication::activeModalWidget() == AboutBox);
+            QTest::keyClick(AboutBox->OKButton, Qt::Key_Escape);
+        });
+        QTest::keyClick(MainForm, Qt::Key_F1);
+        QCOMPARE(AboutBox->result(), int(QDialog::Rejected));
+        QVERIFY(!AboutBox->isVisible());
+    }
+
+    // Esc belongs to the secondary windows: in the main window it closes nothing.
+    void escapeLeavesTheMainWindowOpen()
+    {
+        MainForm->edString->setFocus();
+        QTest::keyClick(MainForm->edString, Qt::Key_Escape);
+        QVERIFY(MainForm->isVisible());
+    }
+};
+
+QTEST_MAIN(AccessibilityTest)
+#include "accessibility_test.moc"
