@@ -6,6 +6,8 @@
 #include <QPrinter>
 #include <QRadioButton>
 
+#include <algorithm>
+
 #include "app/Dialogs.h"
 #include "app/Forms.h"
 #include "mainwindow/TMainForm.h"
@@ -17,6 +19,7 @@
 
 namespace {
 
+constexpr int kCoarsestListingResolution = 300;
 constexpr int kFinestListingResolution = 600;
 
 enum class Show { Shown, Hidden, Unchanged };
@@ -147,9 +150,9 @@ void TMainForm::rbPrintClick()
     if (!Dialogs().runPrintDialog(printer, this))
         return;
     // The size and date columns end at fixed device pixels, laid out for 300 to
-    // 600 dots per inch; at a finer resolution they would run into each other.
-    if (printer.resolution() > kFinestListingResolution)
-        printer.setResolution(kFinestListingResolution);
+    // 600 dots per inch: finer, they run into each other; coarser, off the page.
+    printer.setResolution(std::clamp(printer.resolution(), kCoarsestListingResolution,
+                                     kFinestListingResolution));
     QtPrintCanvas canvas(printer);
     vantor::PrintFileListing(canvas, folder(), FileList->names());
 }
