@@ -116,6 +116,7 @@ int Open(const std::string& folder, int runs, std::string other)
         return 1;
     }
     std::vector<double> times;
+    std::vector<double> handlerTimes;   // the folder change and its handler alone
     int count = 0;
     std::string summary;
     for (int run = 0; run < runs; ++run) {
@@ -125,6 +126,7 @@ int Open(const std::string& folder, int runs, std::string other)
         timer.start();
         // The folder list's change event runs DirectoryListBoxChange.
         MainForm->DirectoryListBox->setDirectory(folder);
+        handlerTimes.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         QApplication::processEvents();
         MainForm->FileList->viewport()->repaint();
         times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
@@ -134,7 +136,7 @@ int Open(const std::string& folder, int runs, std::string other)
     std::printf("case=open items=%d summary=\"%s\" runs_ms=", count, summary.c_str());
     for (std::size_t i = 0; i < times.size(); ++i)
         std::printf("%s%.1f", i == 0 ? "" : ",", times[i]);
-    std::printf(" median_ms=%.1f\n", Median(times));
+    std::printf(" median_ms=%.1f handler_median_ms=%.1f\n", Median(times), Median(handlerTimes));
     DestroyForms();
     return 0;
 }

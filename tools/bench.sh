@@ -66,18 +66,20 @@ load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 fail() { echo "bench: $*" >&2; exit 1; }
 
 # timed NAME SIDE PREPARE COMMAND: runs PREPARE (untimed), syncs, then COMMAND in
-# bash; appends the wall time in ms and the peak RSS in KiB to the case's files.
+# bash; appends the wall time (µs), the peak RSS (KiB) and the CPU time, user and
+# system (ms), to the case's files.
 timed() {
   local name=$1 side=$2 prepare=$3 command=$4
   [ -z "$prepare" ] || bash -c "$prepare" || fail "$name $side: preparing failed"
   sync
   local start end
   start=$(date +%s%N)
-  /usr/bin/time -f %M -o "$work/mem" bash -c "$command" >"$work/last.out" 2>"$work/last.err" \
+  /usr/bin/time -f "%M %U %S" -o "$work/mem" bash -c "$command" >"$work/last.out" 2>"$work/last.err" \
     || { cat "$work/last.err" >&2; fail "$name $side failed: $command"; }
   end=$(date +%s%N)
   echo $(( (end - start) / 1000 )) >>"$work/times/$name.$side"
-  tail -n1 "$work/mem" >>"$work/times/$name.$side.mem"
+  tail -n1 "$work/mem" | awk '{print $1}' >>"$work/times/$name.$side.mem"
+  tail -n1 "$work/mem" | awk '{printf "%.0f\n", ($2 + $3) * 1000}' >>"$work/times/$name.$side.cpu"
 }
 
 # Names of the cases in table order, with what each side runs.
@@ -156,7 +158,7 @@ if [ -x "$gui" ] && [[ " ${targets[*]} " == *" gui_bench "* ]]; then
   done
   open_line=$("$gui" open "$data/names" "$rounds")
   gui_lines+=("| Start-up to the first shown main window (from launch) | $(median "$work/times/startup") ms | runs: $(paste -sd, "$work/times/startup") |")
-  gui_lines+=("| Open the 100,000-file folder in the main window (folder list, file list, summary, one paint) | $(sed -n 's/.*median_ms=\([0-9.]*\).*/\1/p' <<<"$open_line") ms | runs: $(sed -n 's/.*runs_ms=\([0-9.,]*\).*/\1/p' <<<"$open_line") |")
+  gui_lines+=("| Open the 100,000-file folder in the main window (folder list, file list, summary, one paint) | $(sed -n 's/.* median_ms=\([0-9.]*\).*/\1/p' <<<"$open_line") ms | runs: $(sed -n 's/.*runs_ms=\([0-9.,]*\).*/\1/p' <<<"$open_line"); the change handler alone: $(sed -n 's/.*handler_median_ms=\([0-9.]*\).*/\1/p' <<<"$open_line") ms |")
 fi
 
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -164,8 +166,8 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
   echo "Machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n1), $(free -g | awk '/^Mem:/ {print $2}') GiB RAM, $(uname -sr); data on $(df -T "$work" | awk 'NR == 2 {print $2}')"
   echo "Load average before / after: $load_before / $load_after. Warm page cache; $rounds rounds, medians; LC_ALL=C.UTF-8."
   echo
-  echo "| Case | Vantor | Reference | Ref. time | Ratio | Goal | Met | Vantor peak memory |"
-  echo "|---|---|---|---|---|---|---|---|"
+  echo "| Case | Vantor | Reference | Ref. time | Ratio | Goal | Met | Vantor peak memory | CPU Vantor / ref. |"
+  echo "|---|---|---|---|---|---|---|---|---|"
   for name in "${cases[@]}"; do
     key=$(echo "$name" | tr -c 'A-Za-z0-9\n' '_')
     v=$(median "$work/times/$key.vantor")
@@ -173,13 +175,14 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
     mem=$(maximum "$work/times/$key.vantor.mem")
     ratio=$(awk -v v="$v" -v r="$r" 'BEGIN {printf "%.2f", v / r}')
     if [ "${goal[$name]}" = mem ]; then
-      g="≤ 32 MB"; met=$(awk -v m="$mem" 'BEGIN {print (m <= 32768) ? "yes" : "no"}')
+      g="≤ 32 MiB"; met=$(awk -v m="$mem" 'BEGIN {print (m <= 32768) ? "yes" : "no"}')
     else
       g="≤ ${goal[$name]}"; met=$(awk -v x="$ratio" -v y="${goal[$name]}" 'BEGIN {print (x <= y) ? "yes" : "no"}')
     fi
-    printf '| %s | %.0f ms | %s | %.0f ms | %s | %s | %s | %.1f MB |\n' "$name" "$(awk -v v="$v" 'BEGIN {print v / 1000}')" \
-      "\`${ref_name[$name]}\`" "$(awk -v r="$r" 'BEGIN {print r / 1000}')" "$ratio" "$g" "$met" \
-      "$(awk -v m="$mem" 'BEGIN {print m / 1024}')"
+    printf '| %s | %.0f ms | %s | %.0f ms | %s | %s | %s | %.1f MiB | %s / %s ms |\n' "$name" \
+      "$(awk -v v="$v" 'BEGIN {print v / 1000}')" "\`${ref_name[$name]}\`" "$(awk -v r="$r" 'BEGIN {print r / 1000}')" \
+      "$ratio" "$g" "$met" "$(awk -v m="$mem" 'BEGIN {print m / 1024}')" \
+      "$(median "$work/times/$key.vantor.cpu")" "$(median "$work/times/$key.ref.cpu")"
   done
   if [ ${#gui_lines[@]} -gt 0 ]; then
     echo
