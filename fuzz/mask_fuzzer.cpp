@@ -88,11 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     const std::string name = input.ConsumeRandomLengthString(300);
     const std::string mask = input.ConsumeRemainingBytesAsString();
-    const std::string shown = "name '" + Escape(name) + "' mask '" + Escape(mask) + "'";
+    const auto shown = [&] { return "name '" + Escape(name) + "' mask '" + Escape(mask) + "'"; };
 
     if (MatchesPattern(name, mask) != ReferencePattern(name, mask))
-        Fail("MatchesPattern differs from the reference", shown);
+        Fail("MatchesPattern differs from the reference", shown());
     if (MatchesMask(name, mask) != ReferenceMask(name, mask))
-        Fail("MatchesMask differs from the reference", shown);
+        Fail("MatchesMask differs from the reference", shown());
     return 0;
 }

@@ -66,23 +66,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.NewText = input.ConsumeRemainingBytesAsString();
 
     const std::string capitalized = CapitalizeFirst(name);
-    Check(capitalized.size() == name.size(), "CapitalizeFirst changed the length", Escape(name));
+    if (capitalized.size() != name.size())
+        Fail("CapitalizeFirst changed the length", Escape(name));
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
         char expected = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
         if (i == 0 && expected >= 'a' && expected <= 'z')
             expected = static_cast<char>(expected - 32);
-        Check(capitalized[i] == expected, "CapitalizeFirst changed a byte wrongly", Escape(name));
+        if (capitalized[i] != expected)
+            Fail("CapitalizeFirst changed a byte wrongly", Escape(name));
     }
-    Check(CapitalizeFirst(capitalized) == capitalized, "CapitalizeFirst is not stable", Escape(name));
+    if (CapitalizeFirst(capitalized) != capitalized)
+        Fail("CapitalizeFirst is not stable", Escape(name));
 
     const std::string replaced = ReplaceInFileName(name, state);
-    const std::string shown = "name '" + Escape(name) + "' old '" + Escape(state.OldText) + "' new '"
-                              + Escape(state.NewText) + "' got '" + Escape(replaced) + "'";
-    if (state.OldText.empty() || name.find(state.OldText) == std::string::npos)
-        Check(replaced == name, "ReplaceInFileName changed a name without the old text", shown);
-    if (IsAscii(name) && IsAscii(state.OldText))
-        Check(replaced == ReferenceReplace(name, state.OldText, state.NewText),
-              "ReplaceInFileName differs from the toupper reference", shown);
+    const auto fail = [&](const char* what) {
+        Fail(what, "name '" + Escape(name) + "' old '" + Escape(state.OldText) + "' new '" + Escape(state.NewText)
+                       + "' got '" + Escape(replaced) + "'");
+    };
+    if ((state.OldText.empty() || name.find(state.OldText) == std::string::npos) && replaced != name)
+        fail("ReplaceInFileName changed a name without the old text");
+    if (IsAscii(name) && IsAscii(state.OldText) && replaced != ReferenceReplace(name, state.OldText, state.NewText))
+        fail("ReplaceInFileName differs from the toupper reference");
     return 0;
 }

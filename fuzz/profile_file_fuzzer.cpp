@@ -133,23 +133,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         valuesBefore.push_back(read);
         if (read == kAbsent)
             continue;
-        Check(read.size() <= ProfileFile::kMaxValueLength, "value longer than the limit", Escape(content));
-        Check(read.find('\n') == std::string::npos, "value holds a line feed", Escape(content));
-        Check(TrimBlanks(read).size() == read.size() || read.size() == ProfileFile::kMaxValueLength,
-              "value not trimmed", Escape(read));
+        if (read.size() > ProfileFile::kMaxValueLength)
+            Fail("value longer than the limit", Escape(content));
+        if (read.find('\n') != std::string::npos)
+            Fail("value holds a line feed", Escape(content));
+        if (TrimBlanks(read).size() != read.size() && read.size() != ProfileFile::kMaxValueLength)
+            Fail("value not trimmed", Escape(read));
     }
-    Check(ReadWholeFile(path) == content, "reading changed the file", Escape(content));
+    if (ReadWholeFile(path) != content)
+        Fail("reading changed the file", Escape(content));
 
     const bool existed = profile.ReadString(entry.section, entry.key, kAbsent) != kAbsent;
     try {
         profile.WriteString(entry.section, entry.key, value);
     } catch (const ProfileWriteError&) {
-        Check(breakValue, "write refused a value without a line break", Escape(value));
-        Check(ReadWholeFile(path) == content, "a refused write changed the file", Escape(content));
+        if (!breakValue)
+            Fail("write refused a value without a line break", Escape(value));
+        if (ReadWholeFile(path) != content)
+            Fail("a refused write changed the file", Escape(content));
         Check(FolderNames(ScratchFolder()).size() == 1, "a refused write left a file behind");
         return 0;
     }
-    Check(!breakValue, "write took a value with a line break", Escape(value));
+    if (breakValue)
+        Fail("write took a value with a line break", Escape(value));
     Check(FolderNames(ScratchFolder()).size() == 1, "the write left a temporary file behind");
 
     const std::string updated = ReadWholeFile(path);

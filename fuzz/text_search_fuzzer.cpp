@@ -8,6 +8,7 @@
 //   numbered at least LineNumber is reported as "i: line".
 // - NumberOfLine: lines end at CR, LF or CR LF; every line holding the key
 //   (A..Z lowered on both sides) is reported as "i: line", then one timed message.
+// The numbered readers cut a shown line as FindInFile does; all search it whole.
 //
 // Input: a flags byte (how often the content is repeated, to reach files larger
 // than one read block and lines longer than the shown length), a line-number byte,
@@ -30,6 +31,28 @@ class Lines : public ResultLines {
 public:
     void addLine(std::string_view line) override { lines.emplace_back(line); }
     std::vector<std::string> lines;
+};
+
+// Large files give many lines: compared by a digest of the sequence first, and
+// only on a difference collected in full for the report.
+class Digest : public ResultLines {
+public:
+    void addLine(std::string_view line) override
+    {
+        mix(line.size());
+        for (const char c : line)
+            mix(static_cast<unsigned char>(c));
+        ++count;
+    }
+    bool operator==(const Digest& other) const { return hash == other.hash && count == other.count; }
+    std::uint64_t hash = 14695981039346656037ULL;
+    std::size_t count = 0;
+
+private:
+    void mix(std::uint64_t value)
+    {
+        hash = (hash ^ value) * 1099511628211ULL;
+    }
 };
 
 class Boxes : public MessageBoxes {
@@ -73,17 +96,29 @@ std::string LowerNordicText(std::string_view text)
     return out;
 }
 
-std::vector<std::string> ReferenceFind(std::string_view content, const std::string& searchText,
-                                       const std::string& fileName)
+// A line as the results show it: over kFindShownLineLength bytes it is cut and marked.
+std::string Shown(const std::string& line)
+{
+    if (line.size() > kFindShownLineLength)
+        return line.substr(0, kFindShownLineLength) + kFindCutMark;
+    return line;
+}
+
+// Returns the number of lines found.
+std::size_t ReferenceFind(std::string_view content, const std::string& searchText, const std::string& fileName,
+                          ResultLines& results)
 {
     const std::string key = LowerNordicText(searchText);
-    std::vector<std::string> results;
-    std::string line;
+    std::size_t found = 0;
+    std::string line, lowered;
     const auto endLine = [&] {
-        if (!key.empty() && LowerAsciiText(line).find(key) != std::string::npos) {
-            results.push_back(line.size() > kFindShownLineLength
-                                  ? line.substr(0, kFindShownLineLength) + kFindCutMark : line);
-            results.push_back(fileName);
+        lowered.assign(line);
+        for (char& c : lowered)
+            c = LowerAsciiByte(c);
+        if (!key.empty() && lowered.find(key) != std::string::npos) {
+            results.addLine(Shown(line));
+            results.addLine(fileName);
+            ++found;
         }
         line.clear();
     };
@@ -95,10 +130,10 @@ std::vector<std::string> ReferenceFind(std::string_view content, const std::stri
             line += c;
     }
     endLine();
-    return results;
+    return found;
 }
 
-std::vector<std::string> ReferenceLineByNumber(std::string_view content, std::int32_t wanted)
+void ReferenceLineByNumber(std::string_view content, std::int32_t wanted, ResultLines& results)
 {
     long long number = 1;
     for (;;) {
@@ -109,26 +144,39 @@ std::vector<std::string> ReferenceLineByNumber(std::string_view content, std::in
             for (const char c : piece)
                 if (c != '\r')
                     line += c;
-            if (!line.empty())
-                return {std::to_string(number) + ": " + line};
+            if (!line.empty()) {
+                results.addLine(std::to_string(number) + ": " + Shown(line));
+                return;
+            }
         }
         if (newline == std::string_view::npos)
-            return {};
+            return;
         content.remove_prefix(newline + 1);
         ++number;
     }
 }
 
-std::vector<std::string> ReferenceNumberOfLine(std::string_view content, const std::string& key)
+// Returns the number of lines reported.
+std::size_t ReferenceNumberOfLine(std::string_view content, const std::string& key, ResultLines& results)
 {
-    std::vector<std::string> lines;
-    std::string current;
+    std::size_t number = 0, found = 0;
+    std::string current, lowered;
+    const auto endLine = [&] {
+        ++number;
+        lowered.assign(current);
+        for (char& c : lowered)
+            c = LowerAsciiByte(c);
+        if (!key.empty() && lowered.find(key) != std::string::npos) {
+            results.addLine(std::to_string(number) + ": " + Shown(current));
+            ++found;
+        }
+        current.clear();
+    };
     bool open = false;
     for (std::size_t i = 0; i < content.size(); ++i) {
         const char c = content[i];
         if (c == '\r' || c == '\n') {
-            lines.push_back(current);
-            current.clear();
+            endLine();
             open = false;
             if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n')
                 ++i;
@@ -138,13 +186,8 @@ std::vector<std::string> ReferenceNumberOfLine(std::string_view content, const s
         }
     }
     if (open)
-        lines.push_back(current);
-    std::vector<std::string> results;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!key.empty() && LowerAsciiText(lines[i]).find(key) != std::string::npos)
-            results.push_back(std::to_string(i + 1) + ": " + lines[i]);
-    }
-    return results;
+        endLine();
+    return found;
 }
 
 std::string Joined(const std::vector<std::string>& lines)
@@ -181,13 +224,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string key(rest.substr(0, newline));
     const std::string_view piece = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
 
-    // Usually the content once; sometimes repeated, up to past two read blocks and
-    // past the shown line length.
+    // Usually the content once; sometimes repeated, past the shown line length
+    // (64 KiB) or past one read block of Find in Files (128 KiB).
     std::string content(piece);
     const unsigned repeat = flags & 0x0F;
     if (!piece.empty() && repeat >= 12) {
         const std::size_t target = repeat == 12 ? 2 * piece.size() : repeat == 13 ? 8 * piece.size()
-                                 : repeat == 14 ? 70 * 1024 : 300 * 1024;
+                                 : repeat == 14 ? 70 * 1024 : 132 * 1024;
         while (content.size() < target)
             content += piece;
     }
@@ -196,36 +239,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     {
         RunState state;
-        state.SearchText = key;
         state.RunCounter = 3;
-        Lines results;
-        FindInFile(fileName, key, state, results);
-        const std::vector<std::string> expected = ReferenceFind(content, key, fileName);
-        Compare("FindInFile differs from the reference", results.lines, expected, key);
-        Check(state.RunCounter == 3 + static_cast<std::int32_t>(expected.size() / 2), "FindInFile miscounted");
+        Digest got, expected;
+        FindInFile(fileName, key, state, got);
+        const std::size_t found = ReferenceFind(content, key, fileName, expected);
+        if (got != expected) {
+            Lines gotLines, expectedLines;
+            RunState again;
+            FindInFile(fileName, key, again, gotLines);
+            ReferenceFind(content, key, fileName, expectedLines);
+            Compare("FindInFile differs from the reference", gotLines.lines, expectedLines.lines, key);
+        }
+        Check(state.RunCounter == 3 + static_cast<std::int32_t>(found), "FindInFile miscounted");
     }
     {
         RunState state;
         state.LineNumber = lineNumber;
-        Lines results;
+        Lines results, expected;
         Boxes boxes;
         LineByNumber(fileName, state, results, boxes);
-        Compare("LineByNumber differs from the reference", results.lines,
-                ReferenceLineByNumber(content, lineNumber), "line " + std::to_string(lineNumber));
+        ReferenceLineByNumber(content, lineNumber, expected);
+        Compare("LineByNumber differs from the reference", results.lines, expected.lines,
+                "line " + std::to_string(lineNumber));
         Check(boxes.messages.empty(), "LineByNumber showed a message for an existing file");
     }
     {
+        const std::string path = ScratchFolder() + "/" + fileName;
+        const std::string lowered = LowerAsciiText(key);
         RunState state;
         state.SearchText = key;
-        Lines results;
+        Digest got, expected;
         Timed messages;
-        NumberOfLine(ScratchFolder() + "/" + fileName, state, results, messages);
-        const std::string lowered = LowerAsciiText(key);
-        const std::vector<std::string> expected = ReferenceNumberOfLine(content, lowered);
-        Compare("NumberOfLine differs from the reference", results.lines, expected, key);
+        NumberOfLine(path, state, got, messages);
+        const std::size_t found = ReferenceNumberOfLine(content, lowered, expected);
+        if (got != expected) {
+            Lines gotLines, expectedLines;
+            RunState again;
+            again.SearchText = key;
+            Timed ignored;
+            NumberOfLine(path, again, gotLines, ignored);
+            ReferenceNumberOfLine(content, lowered, expectedLines);
+            Compare("NumberOfLine differs from the reference", gotLines.lines, expectedLines.lines, key);
+        }
         Check(state.SearchText == lowered, "NumberOfLine did not store the lowered key");
         Check(messages.messages.size() == 1
-                  && messages.messages[0] == (expected.empty() ? "String Not Found" : "Search Finished"),
+                  && messages.messages[0] == (found == 0 ? "String Not Found" : "Search Finished"),
               "NumberOfLine gave the wrong closing message");
     }
     return 0;

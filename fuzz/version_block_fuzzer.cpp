@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(info.signature == 0xFEEF04BDu, "fixed file info with a wrong signature");
         Check(VersionText(info).rfind("Version: ", 0) == 0, "version text without its caption");
     } catch (const VantorError& error) {
-        Check(std::string(error.what()) == "Fixed file info not available", "unexpected error text", error.what());
+        if (std::string(error.what()) != "Fixed file info not available")
+            Fail("unexpected error text", error.what());
     }
     FreeVersionBlock(block);
     return 0;

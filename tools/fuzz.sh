@@ -40,7 +40,7 @@ for line in "${table[@]}"; do
   before=$(find "$findings" -type f | wc -l)
   args=(-max_total_time="$seconds" -max_len="$max_len" -timeout=20 -rss_limit_mb=2048
         -print_final_stats=1 -artifact_prefix="$findings/")
-  [ -f "fuzz/dict/$target.dict" ] && args+=(-dict="fuzz/dict/$target.dict")
+  [ -f "fuzz/dict/$target.dict" ] && args+=(-dict="$root_dir/fuzz/dict/$target.dict")
   echo "== $target: $seconds s, max_len $max_len"
   set +e
   (cd "$root_dir/$build_dir" && "fuzz/$target" "${args[@]}" "$corpus") >"$log" 2>&1

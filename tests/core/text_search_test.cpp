@@ -264,7 +264,9 @@ TEST_F(TextSearchTest, LineByNumberReportsTheFirstNonEmptyLineAtOrAfterN)
         {"lone CR dropped", "a\rb\nc", 1, {"1: ab"}},
         {"CR alone is an empty line", "a\n\r\n\rz", 2, {"3: z"}},
         {"tab and high bytes kept", "a\t\xC3\xA4", 1, {"1: a\t\xC3\xA4"}},
-        {"long line across blocks", "x\n" + longLine + "\r\nz", 2, {"2: " + longLine}},
+        // Read across blocks in full; shown cut like Find in Files.
+        {"long line across blocks", "x\n" + longLine + "\r\nz", 2,
+         {"2: " + longLine.substr(0, kFindShownLineLength) + kFindCutMark}},
         {"empty file", "", 1, {}},
     };
     for (const Case& c : cases) {

@@ -341,6 +341,29 @@ private slots:
         CopyForm->DirectoryListBox2->setDirectory(settings.path());
     }
 
+    void browsingDuringACopyRunDoesNotChangeWhatItCopies()
+    {
+        TempFolder target;
+        TempFolder elsewhere;
+        for (const char* name : {"1.txt", "2.txt", "3.txt"})
+            folder->write(name, std::string("from source ") + name);
+        elsewhere.write("other.txt", "must not be copied");
+        target.write("1.txt", "present");   // its timed message lets events through
+        refreshList();
+        choose(MainForm->rbCopy);
+        CopyForm->DirectoryListBox2->setDirectory(target.path());
+        CopyForm->DirectoryListBox2Change();
+        // The user browses to another folder while the first message is up.
+        QTimer::singleShot(0, MainForm, [&] { openFolder(elsewhere.path()); });
+        pressOk();
+        QCOMPARE(timedMessage(), QStringLiteral("* 2 files copied *"));
+        QCOMPARE(ReadAll(target.file("2.txt")), std::string("from source 2.txt"));
+        QCOMPARE(ReadAll(target.file("3.txt")), std::string("from source 3.txt"));
+        QVERIFY(!fs::exists(target.file("other.txt")));
+        CopyForm->DirectoryListBox2->setDirectory(settings.path());
+        CopyForm->hide();
+    }
+
     void deleteSelectedFilesBySelection()
     {
         folder->write("keep.txt", "k");

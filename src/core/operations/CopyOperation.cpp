@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <new>
 
 #include "util/Errors.h"
 
@@ -157,7 +158,15 @@ void CopyIfMissing(const std::string& source, const std::string& target,
     if (output.get() < 0)
         throw FileCreateError(targetPath, errno);
 
-    int error = CopyFileContents(input.get(), output.get(), sourceInfo.st_size);
+    int error = 0;
+    try {
+        error = CopyFileContents(input.get(), output.get(), sourceInfo.st_size);
+    } catch (const std::bad_alloc&) {
+        // No buffer for the block copy: the empty target must not pass for a copy.
+        output.close();
+        ::unlink(targetPath.c_str());
+        throw OutOfMemoryError(source);
+    }
     const int closeError = output.close();
     if (error == 0)
         error = closeError;

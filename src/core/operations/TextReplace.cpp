@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -251,9 +252,11 @@ std::string ReplaceInLine(std::string_view line, std::string_view oldText,
     return result;
 }
 
+// The whole file is held in memory; when it does not fit, the error names the
+// file, and the temporary file is gone before the handler runs.
 bool ReplaceInFile(const std::string& fileName, const std::string& oldText,
                    const std::string& newText, bool caseInsensitive)
-{
+try {
     UniqueFd in(OpenForReading(fileName.c_str()));
     if (!in.valid())
         throw InOutError::fromErrno(errno, fileName);
@@ -316,6 +319,8 @@ bool ReplaceInFile(const std::string& fileName, const std::string& oldText,
     }
     rewrite.commit();
     return true;
+} catch (const std::bad_alloc&) {
+    throw OutOfMemoryError(AbsolutePath(fileName));
 }
 
 }  // namespace vantor

@@ -14,7 +14,8 @@ std::string ReplaceInLine(std::string_view line, std::string_view oldText,
 // Rewrites the file (bare name, relative to the current folder) with every line
 // replaced and ended by CR LF, through a temporary file and an atomic rename.
 // A file without any occurrence, or holding a NUL byte, is not touched.
-// Returns true when the file was rewritten. Throws InOutError / FileCreateError.
+// Returns true when the file was rewritten. Throws InOutError / FileCreateError,
+// and OutOfMemoryError (absolute path) when the file does not fit in memory.
 //
 // Lines end at LF, CR LF or a lone CR. A symbolic link is followed: the file it
 // points to is replaced in its own folder and the link stays. The new file gets

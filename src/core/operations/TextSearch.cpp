@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <sys/stat.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "platform/Paths.h"
 #include "platform/ReadBlocks.h"
 #include "util/Errors.h"
 #include "util/TextRoutines.h"
@@ -321,10 +323,16 @@ bool KeyCanMatch(std::string_view key)
                        [](char c) { return kFind.keep[static_cast<unsigned char>(c)] && c != '\r' && c != '\n'; });
 }
 
+// A line longer than the shown length is cut and marked, as Find in Files does:
+// a viewer cannot lay out megabytes of one line in reasonable time.
 void AddNumberedLine(ResultLines& results, long long number, std::string_view line)
 {
     std::string text = std::to_string(number);
-    text.append(": ").append(line);
+    text.append(": ");
+    if (line.size() > kShownLineLength)
+        text.append(line.substr(0, kShownLineLength)).append(kCutMark);
+    else
+        text.append(line);
     results.addLine(text);
 }
 
@@ -431,9 +439,9 @@ private:
     {
         ++number_;
         if (keyUsable_ && carried_.size() >= key_.size()) {
-            lowered_.resize(carried_.size());
-            LowerAsciiInto(carried_.data(), carried_.size(), lowered_.data());
-            if (lowered_.find(key_) != std::string::npos)
+            char* const low = loweredArea(carried_.size());
+            LowerAsciiInto(carried_.data(), carried_.size(), low);
+            if (std::string_view(low, carried_.size()).find(key_) != std::string_view::npos)
                 report(number_, carried_);
         }
         carried_.clear();
@@ -447,9 +455,8 @@ private:
             number_ += static_cast<long long>(CountLineEnds(begin, end));
             return;
         }
-        lowered_.resize(n);
-        LowerAsciiInto(begin, n, lowered_.data());
-        const char* const low = lowered_.data();
+        char* const low = loweredArea(n);
+        LowerAsciiInto(begin, n, low);
         const std::size_t keyLength = key_.size();
         std::size_t counted = 0;   // line ends before this offset are in number_
         std::size_t from = 0;      // a line's start
@@ -473,6 +480,16 @@ private:
         number_ += static_cast<long long>(CountLineEnds(begin + counted, end));
     }
 
+    // Scratch room for n lowered bytes; grows only, and is never cleared first.
+    char* loweredArea(std::size_t n)
+    {
+        if (loweredSize_ < n) {
+            lowered_ = std::make_unique_for_overwrite<char[]>(n);
+            loweredSize_ = n;
+        }
+        return lowered_.get();
+    }
+
     const std::string& key_;
     ResultLines& results_;
     const bool keyUsable_;
@@ -480,14 +497,17 @@ private:
     bool afterCr_ = false;     // the last block ended with a CR: an LF next belongs to it
     bool anyFound_ = false;
     std::string carried_;
-    std::string lowered_;
+    std::unique_ptr<char[]> lowered_;
+    std::size_t loweredSize_ = 0;
 };
 
 }  // namespace
 
+// Memory can only run out on a line too long to hold (or its result line); the
+// error then names the file instead of leaving a bare "out of memory".
 void FindInFile(const std::string& fileName, const std::string& searchText,
                 RunState& state, ResultLines& results)
-{
+try {
     const Entry entry = Classify(fileName);
     // A pipe or device is no text file and could block or never end.
     if (entry == Entry::Missing || entry == Entry::Folder || entry == Entry::Other)
@@ -521,11 +541,13 @@ void FindInFile(const std::string& fileName, const std::string& searchText,
         finder.feed(static_cast<std::size_t>(got));
     }
     finder.finish();
+} catch (const std::bad_alloc&) {
+    throw OutOfMemoryError(AbsolutePath(fileName));
 }
 
 void LineByNumber(const std::string& fileName, RunState& state,
                   ResultLines& results, MessageBoxes& boxes)
-{
+try {
     const Entry entry = Classify(fileName);
     if (entry == Entry::Missing || entry == Entry::Folder) {
         boxes.showMessage("File not found");
@@ -569,11 +591,13 @@ void LineByNumber(const std::string& fileName, RunState& state,
     }
     if (!line.empty())
         AddNumberedLine(results, number, line);
+} catch (const std::bad_alloc&) {
+    throw OutOfMemoryError(AbsolutePath(fileName));
 }
 
 void NumberOfLine(const std::string& path, RunState& state,
                   ResultLines& results, TimedMessages& messages)
-{
+try {
     UniqueFd file(OpenForReading(path.c_str()));
     if (!file.valid())
         throw FileOpenError(path, errno);
@@ -604,6 +628,8 @@ void NumberOfLine(const std::string& path, RunState& state,
     file.close();
 
     messages.showTimedMessage(search.anyFound() ? "Search Finished" : "String Not Found");
+} catch (const std::bad_alloc&) {
+    throw OutOfMemoryError(AbsolutePath(path));
 }
 
 }  // namespace vantor

@@ -23,6 +23,9 @@ constexpr const char* kFindCutMark = " [...]";
 void FindInFile(const std::string& fileName, const std::string& searchText,
                 RunState& state, ResultLines& results);
 
+// Line by Number and Number of Line show a line longer than kFindShownLineLength
+// bytes cut in the same way; the line is still read and searched in full.
+//
 // "i: line" for the first non-empty line at or after state.LineNumber.
 // A missing file shows "File not found" in a message box.
 void LineByNumber(const std::string& fileName, RunState& state,
@@ -30,6 +33,9 @@ void LineByNumber(const std::string& fileName, RunState& state,
 
 // "i: line" for every line holding state.SearchText (A..Z lowered and stored back),
 // then "Search Finished" or "String Not Found". Throws FileOpenError.
+//
+// All three throw OutOfMemoryError naming the file (as an absolute path) when a
+// line too long to hold, or its result line, exhausts memory.
 void NumberOfLine(const std::string& path, RunState& state,
                   ResultLines& results, TimedMessages& messages);
 

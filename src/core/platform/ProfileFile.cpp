@@ -136,9 +136,16 @@ enum class Loaded { Ok, Missing, Failed };
 
 Loaded LoadFile(const std::string& path, std::string& content)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, and only a regular file is read: a pipe would hang the start
+    // and a device such as /dev/zero would never end.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? Loaded::Missing : Loaded::Failed;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return Loaded::Failed;
+    }
     content.clear();
     char buffer[65536];
     for (;;) {

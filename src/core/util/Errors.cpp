@@ -55,6 +55,11 @@ ProfileWriteError::ProfileWriteError(const std::string& path)
 {
 }
 
+OutOfMemoryError::OutOfMemoryError(const std::string& path)
+    : VantorError("Out of memory while processing file \"" + path + "\""), path_(path)
+{
+}
+
 ListIndexError::ListIndexError(long index)
     : VantorError("List index out of bounds (" + std::to_string(index) + ")")
 {

@@ -54,6 +54,16 @@ public:
     explicit ProfileWriteError(const std::string& path);
 };
 
+// Memory ran out while a file was read or rewritten (a line or a file too large
+// to hold): "Out of memory while processing file \"path\"". The file is left as it was.
+class OutOfMemoryError : public VantorError {
+public:
+    explicit OutOfMemoryError(const std::string& path);
+    const std::string& path() const { return path_; }
+private:
+    std::string path_;
+};
+
 // An index outside a list: "List index out of bounds (%d)".
 class ListIndexError : public VantorError {
 public:

@@ -2,10 +2,13 @@
 // set the working folder, walk the file list handing each taking item to its
 // operation, summarise, refresh. An error from an operation ends the run at that
 // item; it reaches the caller, which shows it in the error box.
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QRadioButton>
+
+#include <vector>
 
 #include "app/Dialogs.h"
 #include "app/Forms.h"
@@ -53,6 +56,10 @@ void TMainForm::btOkClick()
     if (runInProgress_)
         return;
     RunningFlag running(runInProgress_);
+    // The option is the one on when OK was pressed: choosing another while events
+    // are let through must not turn the rest of a search into a deletion.
+    const QAbstractButton* const chosen = options_->checkedButton();
+    const auto on = [chosen](const QRadioButton* option) { return chosen == option; };
 
     // 1. The inputs.
     vantor::RunState state;
@@ -66,36 +73,36 @@ void TMainForm::btOkClick()
     vantor::TimedMessages& messages = TimedMessageSink();
 
     // 2. Prepare the chosen option.
-    if (rbReplace->isChecked() || rbRepFilStr->isChecked()) {
+    if (on(rbReplace) || on(rbRepFilStr)) {
         state.OldText = Form2->oldText();
         state.NewText = Form2->newText();
         state.CaseInsignificant = Form2->caseInsignificant();
-        go = rbReplace->isChecked();
-    } else if (rbFind->isChecked() || rbFindFnams->isChecked() || rbGroup->isChecked()) {
+        go = on(rbReplace);
+    } else if (on(rbFind) || on(rbFindFnams) || on(rbGroup)) {
         Form3->showViewer();
         Form3->clearLines();
         go = true;
-    } else if (rbLines->isChecked()) {
+    } else if (on(rbLines)) {
         Form3->showViewer();
         Form3->clearLines();
         go = vantor::TryParseInt32(FromQt(edString->text()), state.LineNumber);
-    } else if (rbNumbers->isChecked()) {
+    } else if (on(rbNumbers)) {
         Form3->showViewer();
         Form3->clearLines();
         go = true;
-    } else if (rbModDte->isChecked()) {
+    } else if (on(rbModDte)) {
         state.Threshold = ToDateTime(DTPicker1->dateTime());
         FileList->update();
         go = true;
-    } else if (rbCopy->isChecked()) {
+    } else if (on(rbCopy)) {
         CopiedCount = 0;
         go = true;
     }
 
     // 3. Confirm before renaming or deleting, even when no item will take part.
-    if (rbLower->isChecked() || rbFirstUp->isChecked() || rbRepFilStr->isChecked())
+    if (on(rbLower) || on(rbFirstUp) || on(rbRepFilStr))
         go = boxes.askYesNo("Change Names of Selected Files?");
-    else if (rbDelete->isChecked())
+    else if (on(rbDelete))
         go = boxes.askYesNo("Delete all Selected Files?");
 
     if (go) {
@@ -106,45 +113,56 @@ void TMainForm::btOkClick()
 
         // 6. The walk; the count is read again after each item.
         const std::string listedFolder = FileList->directory();
-        for (int index = 0; index < FileList->count(); ++index) {
-            const std::string name = FileList->name(index);
-            if (rbFindFnams->isChecked()) {
+        // The list is not re-read during the walk, but the user may browse to
+        // another folder while a timed message lets events through: the walk
+        // keeps to the items and the folder as they were when it began.
+        struct Item {
+            std::string name;
+            bool selected;
+        };
+        std::vector<Item> items;
+        items.reserve(static_cast<std::size_t>(FileList->count()));
+        for (int index = 0; index < FileList->count(); ++index)
+            items.push_back({FileList->name(index), FileList->isSelected(index)});
+        for (const Item& item : items) {
+            const std::string& name = item.name;
+            if (on(rbFindFnams)) {
                 vantor::FindInFileName(name, state, results);
                 continue;
             }
-            if (!vantor::TakesPart(name, FileList->isSelected(index), state.LabelText))
+            if (!vantor::TakesPart(name, item.selected, state.LabelText))
                 continue;
-            if (rbLower->isChecked())
+            if (on(rbLower))
                 vantor::RenameToLowerCase(name, boxes);
-            else if (rbFirstUp->isChecked())
+            else if (on(rbFirstUp))
                 vantor::RenameFirstUpper(name, boxes);
-            else if (rbRepFilStr->isChecked())
+            else if (on(rbRepFilStr))
                 vantor::RenameReplacing(name, state, boxes);
-            else if (rbDelete->isChecked())
+            else if (on(rbDelete))
                 vantor::DeleteItem(name, boxes);
-            else if (rbGroup->isChecked())
+            else if (on(rbGroup))
                 vantor::GroupRename(name, state, results, boxes);
-            else if (rbModDte->isChecked())
+            else if (on(rbModDte))
                 vantor::ListIfModifiedAfter(name, state, results);
-            else if (rbFind->isChecked())
+            else if (on(rbFind))
                 vantor::FindInFile(name, state.SearchText, state, results);
-            else if (rbLines->isChecked()) {
+            else if (on(rbLines)) {
                 vantor::LineByNumber(name, state, results, boxes);
                 break;
-            } else if (rbNumbers->isChecked())
+            } else if (on(rbNumbers))
                 vantor::NumberOfLine(vantor::JoinPath(listedFolder, name), state, results, messages);
-            else if (rbReplace->isChecked())
+            else if (on(rbReplace))
                 vantor::ReplaceInFile(name, state.OldText, state.NewText, state.CaseInsignificant);
-            else if (rbCopy->isChecked())
-                CopyForm->CopyToTarget(name);
+            else if (on(rbCopy))
+                CopyForm->CopyToTarget(name, listedFolder);
         }
 
         // 7. Summarise.
-        if (rbFind->isChecked())
+        if (on(rbFind))
             results.addLine(std::to_string(state.RunCounter) + " lines found");
-        else if (rbFindFnams->isChecked())
+        else if (on(rbFindFnams))
             results.addLine(std::to_string(state.RunCounter) + " files found");
-        else if (rbCopy->isChecked()) {
+        else if (on(rbCopy)) {
             CopyForm->FileListBox2->update();
             messages.showTimedMessage("* " + std::to_string(CopiedCount) + " files copied *");
         } else

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFrame>
+#include <QThread>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -114,6 +115,15 @@ private:
 };
 
 }  // namespace
+
+TMainForm::~TMainForm()
+{
+    // Destroying the children can still raise their signals (a focused label box
+    // reports its text when it loses the focus); this window's handlers must not
+    // run once its own part is gone.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
 
 TMainForm::TMainForm(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -455,8 +465,11 @@ void TMainForm::closeEvent(QCloseEvent* event)
         Form3->close();
     event->accept();
     // Closing the main window ends the program, even with the copy window open.
-    if (MainForm == this)
-        QCoreApplication::exit(0);   // quit() would close (and so save) the copy window too
+    // quit() would close (and so save) the copy window too. Without a running
+    // event loop there is nothing to end, and exit() would make every later
+    // modal loop return at once.
+    if (MainForm == this && QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 void TMainForm::DriveComboBoxChange()

@@ -27,6 +27,7 @@ class TMainForm : public QWidget {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
 
     // The window's controls, public so that the option handlers and the batch
     // run can reach them.

@@ -144,7 +144,12 @@ void TCopyForm::DirectoryListBox2Change()
 
 void TCopyForm::CopyToTarget(const std::string& name)
 {
-    const std::string source = vantor::JoinPath(MainFolderPath(), name);
+    CopyToTarget(name, MainFolderPath());
+}
+
+void TCopyForm::CopyToTarget(const std::string& name, const std::string& sourceFolder)
+{
+    const std::string source = vantor::JoinPath(sourceFolder, name);
     const std::string target = vantor::JoinPath(targetFolder(), name);
     vantor::CopyIfMissing(source, target, CopiedCount, TimedMessageSink());
 }

@@ -32,6 +32,8 @@ public:
     void DirectoryListBox2Change();
     // Copies one item of the main window's list into the target folder.
     void CopyToTarget(const std::string& name);
+    // The same from a given source folder (the folder a run began in).
+    void CopyToTarget(const std::string& name, const std::string& sourceFolder);
     // Shows without modality, or brings to the front.
     void showWindow();
     std::string targetFolder() const;

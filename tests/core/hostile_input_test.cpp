@@ -1,0 +1,575 @@
+// Faults and hostile input at the core: a full disk under the settings write,
+// settings files that are pipes or devices, copies without permission, and odd
+// names (invalid UTF-8, a line break, a leading dash, 255 bytes, case twins,
+// symbolic links of every kind) through the listing and every file operation.
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "operations/CopyOperation.h"
+#include "operations/NameOperations.h"
+#include "operations/TextReplace.h"
+#include "operations/TextSearch.h"
+#include "platform/FolderListing.h"
+#include "platform/Paths.h"
+#include "platform/ProfileFile.h"
+#include "util/Errors.h"
+#include "util/FolderSummary.h"
+
+namespace fs = std::filesystem;
+using vantor::testing::CurrentFolderGuard;
+using vantor::testing::ReadAll;
+using vantor::testing::TempFolder;
+using Names = std::vector<std::string>;
+
+namespace {
+
+struct RecordingLines : vantor::ResultLines {
+    Names lines;
+    void addLine(std::string_view line) override { lines.emplace_back(line); }
+};
+
+struct RecordingMessages : vantor::TimedMessages {
+    Names texts;
+    void showTimedMessage(const std::string& text) override { texts.push_back(text); }
+};
+
+struct RecordingBoxes : vantor::MessageBoxes {
+    Names messages;
+    void showMessage(const std::string& text) override { messages.push_back(text); }
+    bool askYesNo(const std::string&) override { return true; }
+};
+
+// The entries of a folder as raw bytes, sorted bytewise.
+Names Entries(const std::string& folder)
+{
+    Names names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Names Sorted(Names names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every line end as CR LF, as Replace String writes them.
+std::string WithCrLf(const std::string& text)
+{
+    std::string result;
+    for (char c : text)
+        result += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return result;
+}
+
+bool IsLink(const std::string& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+std::string LinkText(const std::string& path)
+{
+    std::error_code error;
+    return fs::read_symlink(path, error).string();
+}
+
+// A tmpfs mounted on a folder for one test, with the given mount options.
+class SmallDisk {
+public:
+    SmallDisk(const std::string& folder, const char* options) : folder_(folder)
+    {
+        mounted_ = geteuid() == 0 && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+};
+
+// Ends the process with SIGALRM if a step hangs, instead of waiting for CTest's timeout.
+class HangGuard {
+public:
+    explicit HangGuard(unsigned seconds) { ::alarm(seconds); }
+    ~HangGuard() { ::alarm(0); }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The settings write on a full disk.
+
+TEST(SettingsFaults, FullDiskKeepsTheOldSettingsAndLeavesNoTemporaryFile)
+{
+    struct Case {
+        const char* what;
+        const char* options;
+    };
+    // Two pages of data, filled by the old file; or room for data but only the
+    // inodes for the root and settings.ini, so no temporary file can be made.
+    const Case cases[] = {
+        {"no space for the new bytes", "size=8k"},
+        {"no inode for the temporary file", "size=1m,nr_inodes=2"},
+    };
+    for (const Case& c : cases) {
+        TempFolder base;
+        const std::string disk = base.makeFolder("disk");
+        SmallDisk small(disk, c.options);
+        if (!small.mounted())
+            GTEST_SKIP() << "mounting a small tmpfs needs root";
+        const std::string old = "[MainForm]\r\nDrive=c\r\nLbls=" + std::string(6000, 'x') + "\r\n";
+        std::string path;
+        try {
+            path = base.write("disk/settings.ini", old);
+        } catch (const std::exception& error) {
+            FAIL() << c.what << ": the old settings do not fit: " << error.what();
+        }
+        vantor::ProfileFile settings(path);
+        try {
+            settings.WriteString("MainForm", "Drive", "d");
+            ADD_FAILURE() << c.what << ": no error on a full disk";
+        } catch (const vantor::ProfileWriteError& error) {
+            EXPECT_EQ(std::string(error.what()), "Unable to write to " + path) << c.what;
+        }
+        EXPECT_EQ(ReadAll(path), old) << c.what;
+        EXPECT_EQ(Entries(disk), Names{"settings.ini"}) << c.what;
+        EXPECT_EQ(settings.ReadString("MainForm", "Drive", ""), "c") << c.what;
+    }
+}
+
+// A settings.ini that is a pipe would hang the start, one that leads to a device
+// would be read forever, and as root the write must not replace the device.
+TEST(SettingsFaults, PipesAndDevicesAreNeitherReadNorReplaced)
+{
+    TempFolder temp;
+    const std::string fifo = temp.file("pipe.ini");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::string device = temp.file("device.ini");
+    ASSERT_EQ(symlink("/dev/zero", device.c_str()), 0);
+
+    HangGuard guard(30);
+    for (const std::string& path : {fifo, device}) {
+        vantor::ProfileFile settings(path);
+        EXPECT_EQ(settings.ReadString("MainForm", "Drive", "<default>"), "<default>") << path;
+        EXPECT_THROW(settings.WriteString("MainForm", "Drive", "c"), vantor::ProfileWriteError) << path;
+    }
+    struct stat info {};
+    ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(LinkText(device), "/dev/zero");
+    ASSERT_EQ(stat("/dev/zero", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    EXPECT_EQ(Entries(temp.path()), (Names{"device.ini", "pipe.ini"}));
+}
+
+// ---------------------------------------------------------------------------
+// Copies without permission. A missing or folder source and a missing target
+// folder are covered in copy_operation_test.
+
+class CopyFaults : public ::testing::Test {
+protected:
+    TempFolder source;
+    TempFolder target;
+    RecordingMessages messages;
+    std::int32_t counter = 0;
+};
+
+// Root-proof: the target "folder" is a plain file, so nothing can be made in it.
+TEST_F(CopyFaults, TargetFolderThatIsAFileGivesTheCreateErrorNamingTheTarget)
+{
+    source.write("a.txt", "source");
+    const std::string notAFolder = target.write("plain", "plain file");
+    try {
+        vantor::CopyIfMissing(source.file("a.txt"), notAFolder + "/a.txt", counter, messages);
+        FAIL() << "no error";
+    } catch (const vantor::FileCreateError& error) {
+        EXPECT_EQ(error.path(), notAFolder + "/a.txt");
+        EXPECT_NE(std::string(error.what()).find(std::strerror(ENOTDIR)), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(counter, 0);
+    EXPECT_EQ(ReadAll(notAFolder), "plain file");
+    EXPECT_EQ(ReadAll(source.file("a.txt")), "source");
+}
+
+TEST_F(CopyFaults, ReadOnlyTargetFolderGivesTheCreateError)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into a read-only folder; the root-proof case is a target under a file";
+    source.write("a.txt", "source");
+    const std::string folder = target.makeFolder("readonly");
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    EXPECT_THROW(vantor::CopyIfMissing(source.file("a.txt"), folder + "/a.txt", counter, messages),
+                 vantor::FileCreateError);
+    chmod(folder.c_str(), 0755);
+    EXPECT_TRUE(Entries(folder).empty());
+    EXPECT_EQ(counter, 0);
+}
+
+TEST_F(CopyFaults, UnreadableSourceGivesTheOpenErrorAndCreatesNothing)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads a file without read permission; a vanished source is the root-proof case";
+    const std::string path = source.write("secret.txt", "secret");
+    ASSERT_EQ(chmod(path.c_str(), 0000), 0);
+    try {
+        vantor::CopyIfMissing(path, target.file("secret.txt"), counter, messages);
+        FAIL() << "no error";
+    } catch (const vantor::FileOpenError& error) {
+        EXPECT_EQ(error.path(), path);
+    }
+    EXPECT_TRUE(Entries(target.path()).empty());
+    EXPECT_EQ(counter, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Odd names.
+
+namespace {
+
+const std::string kInvalidUtf8 = "BAD\xFF\xFE.TXT";
+const std::string kLineBreak = "LINE\nBREAK.TXT";
+const std::string kDash = "-RF.TXT";
+const std::string kLong = "L" + std::string(250, 'X') + ".TXT";   // 255 bytes, the most a name may have
+const std::string kTwinUpper = "TWIN.TXT";
+const std::string kTwinMixed = "Twin.txt";
+const std::string kLinkOut = "OUTLINK.TXT";        // -> ../outside/OUTSIDE.TXT
+const std::string kLinkFolder = "DIRLINK.TXT";     // -> ../outside
+const std::string kDangling = "DANGLING.TXT";      // -> nowhere.txt
+const std::string kLoop = "LOOP.TXT";              // -> LOOP.TXT
+
+const std::string kOutsideText = "cat outside\n" + std::string(4987, 'o') + "\n";   // 5000 bytes
+
+// The regular files of the folder and their contents.
+std::map<std::string, std::string> RegularFiles()
+{
+    return {
+        {kInvalidUtf8, "cat invalid\n"},
+        {kLineBreak, "cat break\n"},
+        {kDash, "cat dash\n"},
+        {kLong, "cat long\n" + std::string(2990, 'l') + "\n"},   // 3000 bytes
+        {kTwinUpper, "cat upper twin\n"},
+        {kTwinMixed, "cat mixed twin\n"},
+    };
+}
+
+// The names the file list shows: the regular files and the link to a file, in
+// its order (case ignored; the case twins in byte order).
+Names ListedNames()
+{
+    return {kDash, kInvalidUtf8, kLineBreak, kLong, kLinkOut, kTwinUpper, kTwinMixed};
+}
+
+// A folder "work" with every odd entry, made the current folder, beside a folder
+// "outside" that the links lead to.
+class OddNamesTest : public ::testing::Test {
+protected:
+    TempFolder base;
+    const std::string work = base.makeFolder("work");
+    const std::string outside = base.makeFolder("outside");
+    std::unique_ptr<CurrentFolderGuard> inWork;
+    RecordingLines results;
+    RecordingBoxes boxes;
+    RecordingMessages messages;
+
+    void SetUp() override
+    {
+        base.write("outside/OUTSIDE.TXT", kOutsideText);
+        base.write("outside/keep/inner.txt", "inner");
+        for (const auto& [name, content] : RegularFiles())
+            base.write("work/" + name, content);
+        ASSERT_EQ(symlink("../outside/OUTSIDE.TXT", (work + "/" + kLinkOut).c_str()), 0);
+        ASSERT_EQ(symlink("../outside", (work + "/" + kLinkFolder).c_str()), 0);
+        ASSERT_EQ(symlink("nowhere.txt", (work + "/" + kDangling).c_str()), 0);
+        ASSERT_EQ(symlink(kLoop.c_str(), (work + "/" + kLoop).c_str()), 0);
+        inWork = std::make_unique<CurrentFolderGuard>(work);
+    }
+
+    // Nothing outside the work folder changed.
+    void expectOutsideUntouched()
+    {
+        EXPECT_EQ(Entries(outside), (Names{"OUTSIDE.TXT", "keep"}));
+        EXPECT_EQ(ReadAll(outside + "/OUTSIDE.TXT"), kOutsideText);
+        EXPECT_EQ(ReadAll(outside + "/keep/inner.txt"), "inner");
+    }
+};
+
+}  // namespace
+
+TEST_F(OddNamesTest, ListedAndSizedAsTheListingRulesSay)
+{
+    EXPECT_EQ(vantor::ListFiles(work, "*.*"), ListedNames());
+    // The pattern's letter case is ignored for ASCII, and the other bytes match as they are.
+    EXPECT_EQ(vantor::ListFiles(work, "*.txt"), ListedNames());
+    EXPECT_EQ(vantor::ListFiles(work, "BAD??.TXT"), Names{kInvalidUtf8});
+    EXPECT_EQ(vantor::ListFiles(work, "LINE?BREAK.*"), Names{kLineBreak});
+    EXPECT_EQ(vantor::ListSubfolders(work), Names{kLinkFolder});
+
+    std::map<std::string, vantor::FolderEntry> entries;
+    for (const vantor::FolderEntry& entry : vantor::ReadFolder(work))
+        entries[entry.name] = entry;
+    ASSERT_EQ(entries.size(), RegularFiles().size() + 4);
+    for (const auto& [name, content] : RegularFiles()) {
+        EXPECT_TRUE(entries[name].isFile) << name;
+        EXPECT_EQ(entries[name].size, static_cast<std::int64_t>(content.size())) << name;
+    }
+    EXPECT_TRUE(entries[kLinkOut].isFile);
+    EXPECT_EQ(entries[kLinkOut].size, 5000);     // the size of what it points to
+    EXPECT_TRUE(entries[kLinkFolder].isFolder);
+    for (const std::string& name : {kDangling, kLoop}) {
+        EXPECT_TRUE(entries[name].system) << name;
+        EXPECT_FALSE(entries[name].isFile || entries[name].isFolder) << name;
+    }
+    // 12+10+9+3000+15+15 bytes of files and 5000 behind the link; folders and
+    // broken links add nothing.
+    EXPECT_EQ(vantor::FolderSizeKB(work), 8);
+    expectOutsideUntouched();
+}
+
+TEST_F(OddNamesTest, LowerCaseRenamesEachEntryByItsExactBytesAndLinksAsLinks)
+{
+    Names items = ListedNames();
+    items.push_back(kDangling);   // not listed, but the core takes any name
+    items.push_back(kLoop);
+    for (const std::string& name : items)
+        vantor::RenameToLowerCase(name, boxes);
+
+    // The upper-case twin came first and took the lower-case name.
+    EXPECT_EQ(boxes.messages, Names{"No success: " + kTwinMixed});
+    EXPECT_EQ(Entries(work), Sorted({"-rf.txt", kLinkFolder, kTwinMixed, "bad\xFF\xFE.txt", "dangling.txt",
+                                     "l" + std::string(250, 'x') + ".txt", "line\nbreak.txt", "loop.txt",
+                                     "outlink.txt", "twin.txt"}));
+    EXPECT_EQ(ReadAll(work + "/bad\xFF\xFE.txt"), "cat invalid\n");
+    EXPECT_EQ(ReadAll(work + "/line\nbreak.txt"), "cat break\n");
+    EXPECT_EQ(ReadAll(work + "/twin.txt"), "cat upper twin\n");
+    EXPECT_EQ(ReadAll(work + "/" + kTwinMixed), "cat mixed twin\n");
+    // The links were renamed; what they point to was not.
+    EXPECT_EQ(LinkText(work + "/outlink.txt"), "../outside/OUTSIDE.TXT");
+    EXPECT_EQ(LinkText(work + "/dangling.txt"), "nowhere.txt");
+    EXPECT_EQ(LinkText(work + "/loop.txt"), kLoop);
+    expectOutsideUntouched();
+}
+
+TEST_F(OddNamesTest, FirstUpperAndReplacingKeepTheOtherBytes)
+{
+    for (const std::string& name : ListedNames())
+        vantor::RenameFirstUpper(name, boxes);
+    // "Twin.txt" is taken by the other twin, which already has that form.
+    EXPECT_EQ(boxes.messages, Names{"No success: " + kTwinUpper});
+    EXPECT_EQ(Entries(work), Sorted({"-rf.txt", kLinkFolder, kDangling, kLoop, "Bad\xFF\xFE.txt",
+                                     "L" + std::string(250, 'x') + ".txt", "Line\nbreak.txt", "Outlink.txt",
+                                     kTwinUpper, kTwinMixed}));
+    EXPECT_EQ(ReadAll(work + "/" + kTwinUpper), "cat upper twin\n");
+    EXPECT_EQ(ReadAll(work + "/" + kTwinMixed), "cat mixed twin\n");
+    EXPECT_EQ(LinkText(work + "/Outlink.txt"), "../outside/OUTSIDE.TXT");
+
+    // A new name longer than 255 bytes cannot be made: "No success", the file stays.
+    boxes.messages.clear();
+    vantor::RunState state;
+    state.OldText = "x";
+    state.NewText = "yy";
+    const std::string longName = "L" + std::string(250, 'x') + ".txt";
+    vantor::RenameReplacing(longName, state, boxes);
+    EXPECT_EQ(boxes.messages, Names{"No success: " + longName});
+    EXPECT_EQ(ReadAll(work + "/" + longName).substr(0, 8), "cat long");
+    expectOutsideUntouched();
+}
+
+TEST_F(OddNamesTest, GroupRenamesKeepTheRestOfEachName)
+{
+    vantor::RunState state;
+    state.SearchText = "Pic";
+    for (const std::string& name : ListedNames())
+        vantor::GroupRename(name, state, results, boxes);
+    EXPECT_TRUE(boxes.messages.empty());
+    const Names expected = {"Pic.TXT", "Pic\xFF\xFE.TXT", "PicE\nBREAK.TXT", "Pic" + std::string(248, 'X') + ".TXT",
+                            "PicLINK.TXT", "PicN.TXT", "Picn.txt"};
+    EXPECT_EQ(results.lines, expected);
+    EXPECT_EQ(state.RunCounter, 7);
+    for (const std::string& name : expected)
+        EXPECT_TRUE(vantor::EntryExists(work + "/" + name)) << name;
+    EXPECT_EQ(ReadAll(work + "/Pic\xFF\xFE.TXT"), "cat invalid\n");
+    EXPECT_TRUE(IsLink(work + "/PicLINK.TXT"));
+    expectOutsideUntouched();
+}
+
+TEST_F(OddNamesTest, DeleteRemovesEveryEntryAndLinksAsLinks)
+{
+    Names items = ListedNames();
+    items.insert(items.end(), {kLinkFolder, kDangling, kLoop});
+    for (const std::string& name : items)
+        vantor::DeleteItem(name, boxes);
+    EXPECT_TRUE(boxes.messages.empty());
+    EXPECT_TRUE(Entries(work).empty());
+    expectOutsideUntouched();
+}
+
+TEST_F(OddNamesTest, CopyTakesTheExactNamesAndCopiesWhatALinkPointsTo)
+{
+    TempFolder target;
+    std::int32_t counter = 0;
+    for (const std::string& name : ListedNames())
+        vantor::CopyIfMissing(vantor::JoinPath(work, name), target.file(name), counter, messages);
+    EXPECT_EQ(counter, 7);
+    EXPECT_TRUE(messages.texts.empty());
+    for (const auto& [name, content] : RegularFiles())
+        EXPECT_EQ(ReadAll(target.file(name)), content) << name;
+    // The copy of a link is a plain file holding what the link points to.
+    EXPECT_FALSE(IsLink(target.file(kLinkOut)));
+    EXPECT_EQ(ReadAll(target.file(kLinkOut)), kOutsideText);
+
+    for (const std::string& name : {kDangling, kLoop}) {
+        try {
+            vantor::CopyIfMissing(vantor::JoinPath(work, name), target.file(name), counter, messages);
+            ADD_FAILURE() << "no error for " << name;
+        } catch (const vantor::FileOpenError& error) {
+            EXPECT_EQ(error.path(), vantor::JoinPath(work, name));
+        }
+        EXPECT_FALSE(vantor::EntryExists(target.file(name))) << name;
+    }
+    EXPECT_EQ(counter, 7);
+    expectOutsideUntouched();
+}
+
+TEST_F(OddNamesTest, ReplaceStringRewritesEachFileByItsExactName)
+{
+    for (const auto& [name, content] : RegularFiles())
+        EXPECT_TRUE(vantor::ReplaceInFile(name, "cat", "dog", false)) << name;
+    for (const auto& [name, content] : RegularFiles())
+        EXPECT_EQ(ReadAll(work + "/" + name), WithCrLf("dog" + content.substr(3))) << name;
+    // Nothing but the files themselves: no temporary file left, no new name made.
+    Names expectedEntries;
+    for (const auto& [name, content] : RegularFiles())
+        expectedEntries.push_back(name);
+    expectedEntries.insert(expectedEntries.end(), {kLinkFolder, kDangling, kLoop, kLinkOut});
+    std::sort(expectedEntries.begin(), expectedEntries.end());
+    EXPECT_EQ(Entries(work), expectedEntries);
+
+    // Broken links: an error naming the link, and nothing is made.
+    for (const std::string& name : {kDangling, kLoop}) {
+        try {
+            vantor::ReplaceInFile(name, "cat", "dog", false);
+            ADD_FAILURE() << "no error for " << name;
+        } catch (const vantor::InOutError& error) {
+            EXPECT_NE(std::string(error.what()).find(name), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_EQ(Entries(work), expectedEntries);
+    expectOutsideUntouched();
+}
+
+TEST_F(OddNamesTest, TextSearchesOpenEachFileByItsExactName)
+{
+    vantor::RunState state;
+    for (const std::string& name : ListedNames())
+        vantor::FindInFile(name, "CAT", state, results);
+    EXPECT_EQ(results.lines, (Names{"cat dash", kDash, "cat invalid", kInvalidUtf8, "cat break", kLineBreak,
+                                    "cat long", kLong, "cat outside", kLinkOut, "cat upper twin",
+                                    kTwinUpper, "cat mixed twin", kTwinMixed}));
+    EXPECT_EQ(state.RunCounter, 7);
+
+    results.lines.clear();
+    state.SearchText = "cat";
+    for (const std::string& name : {kInvalidUtf8, kLineBreak})
+        vantor::NumberOfLine(vantor::JoinPath(work, name), state, results, messages);
+    EXPECT_EQ(results.lines, (Names{"1: cat invalid", "1: cat break"}));
+
+    results.lines.clear();
+    state.LineNumber = 1;
+    vantor::LineByNumber(kDash, state, results, boxes);
+    EXPECT_EQ(results.lines, Names{"1: cat dash"});
+
+    // A dangling link is a missing file: Find in Files passes it by, Line by Number
+    // says "File not found", Number of Line names it in the open error.
+    results.lines.clear();
+    vantor::FindInFile(kDangling, "cat", state, results);
+    vantor::LineByNumber(kDangling, state, results, boxes);
+    EXPECT_TRUE(results.lines.empty());
+    EXPECT_EQ(boxes.messages, Names{"File not found"});
+    try {
+        vantor::NumberOfLine(vantor::JoinPath(work, kDangling), state, results, messages);
+        ADD_FAILURE() << "no error";
+    } catch (const vantor::FileOpenError& error) {
+        EXPECT_EQ(error.path(), vantor::JoinPath(work, kDangling));
+    }
+    // A looping link cannot be opened: the error names it.
+    try {
+        vantor::FindInFile(kLoop, "cat", state, results);
+        ADD_FAILURE() << "no error";
+    } catch (const vantor::InOutError& error) {
+        EXPECT_EQ(error.errorNumber(), ELOOP);
+        EXPECT_NE(std::string(error.what()).find(kLoop), std::string::npos) << error.what();
+    }
+    expectOutsideUntouched();
+}
+
+TEST_F(OddNamesTest, NameSearchAndDateListingTakeEveryName)
+{
+    vantor::RunState state;
+    state.SearchText = "\xFF\xFE";
+    for (const std::string& name : ListedNames())
+        vantor::FindInFileName(name, state, results);
+    EXPECT_EQ(results.lines, Names{kInvalidUtf8});
+
+    results.lines.clear();
+    state.Threshold.year = 1999;
+    state.Threshold.month = 12;
+    state.Threshold.day = 2;
+    for (const std::string& name : ListedNames())
+        vantor::ListIfModifiedAfter(name, state, results);
+    ASSERT_EQ(results.lines.size(), ListedNames().size());
+    for (std::size_t i = 0; i < results.lines.size(); ++i)
+        EXPECT_EQ(results.lines[i].rfind(ListedNames()[i].substr(0, 17), 0), 0u) << results.lines[i];
+}
+
+// ---------------------------------------------------------------------------
+// A line of megabytes: Number of Line and Line by Number still search and count
+// the whole line, but show it cut like Find in Files, since a viewer cannot lay
+// out megabytes of one line.
+TEST(LongLines, NumberedSearchesShowAHugeLineCut)
+{
+    TempFolder temp;
+    CurrentFolderGuard inTemp(temp.path());
+    const std::string longLine = std::string(1024 * 1024, 'a') + "KEY";
+    const std::string fits = std::string(vantor::kFindShownLineLength - 3, 'k') + "key";
+    temp.write("long.txt", longLine + "\nshort key\n" + fits + "\n");
+    const std::string shown = std::string(vantor::kFindShownLineLength, 'a') + vantor::kFindCutMark;
+
+    RecordingLines results;
+    RecordingMessages messages;
+    RecordingBoxes boxes;
+    vantor::RunState state;
+    state.SearchText = "key";
+    vantor::NumberOfLine(temp.file("long.txt"), state, results, messages);
+    // A line of exactly the shown length is shown whole.
+    ASSERT_EQ(results.lines.size(), 3u);
+    EXPECT_TRUE(results.lines[0] == "1: " + shown) << results.lines[0].size() << " bytes";
+    EXPECT_EQ(results.lines[1], "2: short key");
+    EXPECT_TRUE(results.lines[2] == "3: " + fits) << results.lines[2].size() << " bytes";
+
+    results.lines.clear();
+    state.LineNumber = 1;
+    vantor::LineByNumber("long.txt", state, results, boxes);
+    ASSERT_EQ(results.lines.size(), 1u);
+    EXPECT_TRUE(results.lines[0] == "1: " + shown) << results.lines[0].size() << " bytes";
+}
