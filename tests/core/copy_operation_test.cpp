@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "SmallDisk.h"
 #include "TempFolder.h"
 #include "operations/CopyOperation.h"
 #include "util/Errors.h"
@@ -229,12 +230,9 @@ TEST_F(CopyTest, FullDiskLeavesNoPartialCopy)
     if (geteuid() != 0)
         GTEST_SKIP() << "mounting a small tmpfs needs root";
     const std::string small = target.makeFolder("small");
-    if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0)
+    const vantor::testing::SmallDisk disk(small);
+    if (!disk.mounted())
         GTEST_SKIP() << "tmpfs could not be mounted here";
-    struct Unmount {
-        std::string path;
-        ~Unmount() { umount(path.c_str()); }
-    } unmountAtEnd{small};
 
     source.write("big.bin", RandomBytes(1024 * 1024, 7));
     source.write("tiny.txt", "fits");

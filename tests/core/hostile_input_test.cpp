@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "SmallDisk.h"
 #include "TempFolder.h"
 #include "operations/CopyOperation.h"
 #include "operations/NameOperations.h"
@@ -31,6 +32,7 @@
 namespace fs = std::filesystem;
 using vantor::testing::CurrentFolderGuard;
 using vantor::testing::ReadAll;
+using vantor::testing::SmallDisk;
 using vantor::testing::TempFolder;
 using Names = std::vector<std::string>;
 
@@ -89,24 +91,6 @@ std::string LinkText(const std::string& path)
     return fs::read_symlink(path, error).string();
 }
 
-// A tmpfs mounted on a folder for one test, with the given mount options.
-class SmallDisk {
-public:
-    SmallDisk(const std::string& folder, const char* options) : folder_(folder)
-    {
-        mounted_ = geteuid() == 0 && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (mounted_)
-            ::umount2(folder_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    std::string folder_;
-    bool mounted_ = false;
-};
 
 // Ends the process with SIGALRM if a step hangs, instead of waiting for CTest's timeout.
 class HangGuard {

@@ -26,6 +26,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "FailingAllocations.h"
 #include "TempFolder.h"
 #include "operations/CopyOperation.h"
 #include "operations/NameOperations.h"
@@ -47,38 +48,11 @@
 namespace fs = std::filesystem;
 using vantor::testing::CurrentFolderGuard;
 using vantor::testing::ReadAll;
+using vantor::testing::LargeAllocationsFail;
 using vantor::testing::TempFolder;
 using Names = std::vector<std::string>;
 
-// ---------------------------------------------------------------------------
-// Allocations of at least gFailFrom bytes fail while it is not 0: the state of a
-// process whose memory has run out, without taking the machine's memory.
 namespace {
-std::atomic<std::size_t> gFailFrom{0};
-}
-
-void* operator new(std::size_t size)
-{
-    const std::size_t limit = gFailFrom.load(std::memory_order_relaxed);
-    if (limit != 0 && size >= limit)
-        throw std::bad_alloc();
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-
-namespace {
-
-class LargeAllocationsFail {
-public:
-    explicit LargeAllocationsFail(std::size_t from) { gFailFrom = from; }
-    ~LargeAllocationsFail() { gFailFrom = 0; }
-};
 
 struct RecordingLines : vantor::ResultLines {
     Names lines;

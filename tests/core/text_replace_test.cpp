@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "LocaleGuard.h"
+#include "SmallDisk.h"
 #include "TempFolder.h"
 #include "operations/TextReplace.h"
 #include "util/Errors.h"
@@ -22,6 +23,7 @@ using vantor::testing::CurrentFolderGuard;
 using vantor::testing::LocaleGuard;
 using vantor::testing::ReadAll;
 using vantor::testing::SetLocalModificationTime;
+using vantor::testing::SmallDisk;
 using vantor::testing::TempFolder;
 
 namespace {
@@ -321,24 +323,6 @@ TEST_F(ReplaceInFileTest, FailedWriteLeavesTheOriginalAndNoTemporaryFile)
 
 namespace {
 
-// A small tmpfs mounted on a folder; needs root (or CAP_SYS_ADMIN).
-class SmallDisk {
-public:
-    explicit SmallDisk(const std::string& folder) : folder_(folder)
-    {
-        mounted_ = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
-    }
-    ~SmallDisk()
-    {
-        if (mounted_)
-            ::umount2(folder_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    std::string folder_;
-    bool mounted_ = false;
-};
 
 }  // namespace
 

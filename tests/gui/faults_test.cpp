@@ -26,6 +26,8 @@
 #include <random>
 
 #include "RecordingDialogs.h"
+#include "SmallDisk.h"
+#include "FailingAllocations.h"
 #include "TempFolder.h"
 #include "app/Forms.h"
 #include "app/SettingsFolder.h"
@@ -42,40 +44,13 @@
 #include "windows/TMsgForm.h"
 
 using vantor::testing::ReadAll;
+using vantor::testing::SmallDisk;
+using vantor::testing::LargeAllocationsFail;
 using vantor::testing::TempFolder;
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 
-// ---------------------------------------------------------------------------
-// Allocations of at least gFailFrom bytes fail while it is not 0: a process whose
-// memory has run out, without taking the machine's memory. Qt allocates its own
-// data with malloc, so only C++ allocations of that size are hit.
 namespace {
-std::atomic<std::size_t> gFailFrom{0};
-}
-
-void* operator new(std::size_t size)
-{
-    const std::size_t limit = gFailFrom.load(std::memory_order_relaxed);
-    if (limit != 0 && size >= limit)
-        throw std::bad_alloc();
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-
-namespace {
-
-class LargeAllocationsFail {
-public:
-    explicit LargeAllocationsFail(std::size_t from) { gFailFrom = from; }
-    ~LargeAllocationsFail() { gFailFrom = 0; }
-};
 
 Names Entries(const std::string& folder)
 {
@@ -86,24 +61,6 @@ Names Entries(const std::string& folder)
     return names;
 }
 
-// A tmpfs mounted on a folder for one test (root only).
-class SmallDisk {
-public:
-    SmallDisk(const std::string& folder, const char* options) : folder_(folder)
-    {
-        mounted_ = geteuid() == 0 && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (mounted_)
-            ::umount2(folder_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    std::string folder_;
-    bool mounted_ = false;
-};
 
 // Sets an environment variable for the lifetime of the object.
 class EnvironmentValue {
