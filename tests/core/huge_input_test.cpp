@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "FailingAllocations.h"
+#include "RecordingUserInterface.h"
 #include "TempFolder.h"
 #include "operations/CopyOperation.h"
 #include "operations/NameOperations.h"
@@ -49,26 +50,13 @@ namespace fs = std::filesystem;
 using vantor::testing::CurrentFolderGuard;
 using vantor::testing::ReadAll;
 using vantor::testing::LargeAllocationsFail;
+using vantor::testing::RecordingBoxes;
+using vantor::testing::RecordingLines;
+using vantor::testing::RecordingMessages;
 using vantor::testing::TempFolder;
 using Names = std::vector<std::string>;
 
 namespace {
-
-struct RecordingLines : vantor::ResultLines {
-    Names lines;
-    void addLine(std::string_view line) override { lines.emplace_back(line); }
-};
-
-struct RecordingMessages : vantor::TimedMessages {
-    Names texts;
-    void showTimedMessage(const std::string& text) override { texts.push_back(text); }
-};
-
-struct RecordingBoxes : vantor::MessageBoxes {
-    Names messages;
-    void showMessage(const std::string& text) override { messages.push_back(text); }
-    bool askYesNo(const std::string&) override { return true; }
-};
 
 constexpr std::int64_t kMiB = 1024 * 1024;
 

@@ -297,7 +297,7 @@ TEST_F(TextSearchTest, NumberOfLineReportsNumberedLinesAndAMessage)
     };
     const std::string block(65535, 'x');
     const Case cases[] = {
-        {"spec example", "AB\ncd\nxaby", "ab", {"1: AB", "3: xaby"}, "Search Finished", "ab"},
+        {"upper and lower case lines", "AB\ncd\nxaby", "ab", {"1: AB", "3: xaby"}, "Search Finished", "ab"},
         {"search text lowered", "AB\r\ncd\r\nxaby\r\n", "AB", {"1: AB", "3: xaby"}, "Search Finished", "ab"},
         {"CR, LF, CR LF and LF CR", "ab\r\r\nab\n\rab", "ab", {"1: ab", "3: ab", "5: ab"}, "Search Finished", "ab"},
         {"no empty line after the last", "x\n", "x", {"1: x"}, "Search Finished", "x"},

@@ -22,7 +22,7 @@ struct FormatPiece {
     std::string flags;      // "-", "_", "0", "^", "#"
     std::string width;
     char modifier = 0;      // 'E' or 'O'
-    char spec = 0;          // the conversion letter
+    char letter = 0;          // the conversion letter
 };
 
 std::vector<FormatPiece> SplitFormat(const std::string& format)
@@ -54,8 +54,8 @@ std::vector<FormatPiece> SplitFormat(const std::string& format)
             appendLiteral(format.substr(i));
             break;
         }
-        piece.spec = format[j];
-        if (piece.spec == '%') {
+        piece.letter = format[j];
+        if (piece.letter == '%') {
             appendLiteral("%%");
         } else {
             pieces.push_back(piece);
@@ -78,7 +78,7 @@ std::string JoinFormat(const std::vector<FormatPiece>& pieces)
         format += piece.width;
         if (piece.modifier)
             format += piece.modifier;
-        format += piece.spec;
+        format += piece.letter;
     }
     return format;
 }
@@ -89,7 +89,7 @@ std::string ExpandComposites(const std::string& format)
     std::string expanded;
     for (const FormatPiece& piece : SplitFormat(format)) {
         if (piece.conversion && piece.flags.empty() && piece.width.empty() && !piece.modifier) {
-            switch (piece.spec) {
+            switch (piece.letter) {
             case 'D': expanded += "%m/%d/%y"; continue;
             case 'F': expanded += "%Y-%m-%d"; continue;
             case 'T': expanded += "%H:%M:%S"; continue;
@@ -207,20 +207,20 @@ std::string ShortDateFormat()
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (!pieces[i].conversion)
             continue;
-        const char spec = pieces[i].spec;
-        if (spec == 'd' || spec == 'e')
+        const char letter = pieces[i].letter;
+        if (letter == 'd' || letter == 'e')
             dayFirstDotted = i + 1 < pieces.size() && !pieces[i + 1].conversion
                 && pieces[i + 1].text == ".";
-        if (spec == 'd' || spec == 'e' || spec == 'm' || spec == 'b' || spec == 'B' || spec == 'h'
-            || spec == 'Y' || spec == 'y')
+        if (letter == 'd' || letter == 'e' || letter == 'm' || letter == 'b' || letter == 'B' || letter == 'h'
+            || letter == 'Y' || letter == 'y')
             break;  // the first field of the date decides the order
     }
     for (FormatPiece& piece : pieces) {
         if (!piece.conversion)
             continue;
-        if (piece.spec == 'y' && piece.flags.empty() && piece.width.empty())
-            piece.spec = 'Y';
-        if (dayFirstDotted && (piece.spec == 'd' || piece.spec == 'e' || piece.spec == 'm'))
+        if (piece.letter == 'y' && piece.flags.empty() && piece.width.empty())
+            piece.letter = 'Y';
+        if (dayFirstDotted && (piece.letter == 'd' || piece.letter == 'e' || piece.letter == 'm'))
             piece.flags = "-";
     }
     return JoinFormat(pieces);
@@ -233,7 +233,7 @@ std::string LongTimeFormat()
 {
     std::vector<FormatPiece> pieces = SplitFormat(ExpandComposites(LocaleTimeFormat()));
     if (pieces.size() >= 2 && pieces[0].conversion && !pieces[1].conversion
-        && (pieces[0].spec == 'H' || pieces[0].spec == 'I' || pieces[0].spec == 'k' || pieces[0].spec == 'l')
+        && (pieces[0].letter == 'H' || pieces[0].letter == 'I' || pieces[0].letter == 'k' || pieces[0].letter == 'l')
         && !pieces[1].text.empty() && (pieces[1].text[0] == ':' || pieces[1].text[0] == '.')) {
         pieces[0].flags = "-";
     }
