@@ -39,18 +39,9 @@ using vantor::testing::RecordingLines;
 using vantor::testing::RecordingMessages;
 using vantor::testing::TempFolder;
 using Names = std::vector<std::string>;
+constexpr auto Entries = vantor::testing::EntryNames;
 
 namespace {
-
-// The entries of a folder as raw bytes, sorted bytewise.
-Names Entries(const std::string& folder)
-{
-    Names names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 Names Sorted(Names names)
 {

@@ -6,25 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "MakeDateTime.h"
 #include "TempFolder.h"
 #include "platform/LocalTime.h"
 
 using vantor::DateTime;
 
-namespace {
+using vantor::testing::MakeDateTime;
 
-DateTime Make(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0)
-{
-    DateTime value;
-    value.year = year;
-    value.month = month;
-    value.day = day;
-    value.hour = hour;
-    value.minute = minute;
-    value.second = second;
-    value.millisecond = ms;
-    return value;
-}
+namespace {
 
 // Puts the locale's formats back after each test.
 class LocalTimeText : public ::testing::Test {
@@ -38,11 +28,11 @@ TEST(DosDateTime, PacksKnownValues)
 {
     struct Case { DateTime local; std::uint32_t packed; };
     const std::vector<Case> cases = {
-        {Make(1980, 1, 1), 0x00210000u},
-        {Make(2004, 3, 5, 9, 7, 3), 0x306548E1u},      // odd second: cut to 2
-        {Make(2043, 12, 31, 23, 59, 58), 0x7F9FBF7Du},
-        {Make(2044, 1, 1), 0x80210000u},               // high bit set: still a valid date
-        {Make(2107, 12, 31, 23, 59, 59), 0xFF9FBF7Du},
+        {MakeDateTime(1980, 1, 1), 0x00210000u},
+        {MakeDateTime(2004, 3, 5, 9, 7, 3), 0x306548E1u},      // odd second: cut to 2
+        {MakeDateTime(2043, 12, 31, 23, 59, 58), 0x7F9FBF7Du},
+        {MakeDateTime(2044, 1, 1), 0x80210000u},               // high bit set: still a valid date
+        {MakeDateTime(2107, 12, 31, 23, 59, 59), 0xFF9FBF7Du},
     };
     for (const Case& c : cases) {
         const auto packed = vantor::ToDosDateTime(c.local);
@@ -53,18 +43,18 @@ TEST(DosDateTime, PacksKnownValues)
 
 TEST(DosDateTime, NoFormOutside1980To2107)
 {
-    EXPECT_FALSE(vantor::ToDosDateTime(Make(1979, 12, 31, 23, 59, 59)).has_value());
-    EXPECT_FALSE(vantor::ToDosDateTime(Make(2108, 1, 1)).has_value());
-    EXPECT_FALSE(vantor::ToDosDateTime(Make(1899, 12, 30)).has_value());
+    EXPECT_FALSE(vantor::ToDosDateTime(MakeDateTime(1979, 12, 31, 23, 59, 59)).has_value());
+    EXPECT_FALSE(vantor::ToDosDateTime(MakeDateTime(2108, 1, 1)).has_value());
+    EXPECT_FALSE(vantor::ToDosDateTime(MakeDateTime(1899, 12, 30)).has_value());
 }
 
 TEST(DosDateTime, RoundTripCutsSecondsToEven)
 {
     const std::vector<std::pair<DateTime, DateTime>> cases = {
-        {Make(1999, 12, 2, 16, 36, 33, 930), Make(1999, 12, 2, 16, 36, 32)},
-        {Make(1999, 12, 2, 16, 36, 34), Make(1999, 12, 2, 16, 36, 34)},
-        {Make(2107, 12, 31, 23, 59, 59), Make(2107, 12, 31, 23, 59, 58)},
-        {Make(1980, 1, 1, 0, 0, 1), Make(1980, 1, 1)},
+        {MakeDateTime(1999, 12, 2, 16, 36, 33, 930), MakeDateTime(1999, 12, 2, 16, 36, 32)},
+        {MakeDateTime(1999, 12, 2, 16, 36, 34), MakeDateTime(1999, 12, 2, 16, 36, 34)},
+        {MakeDateTime(2107, 12, 31, 23, 59, 59), MakeDateTime(2107, 12, 31, 23, 59, 58)},
+        {MakeDateTime(1980, 1, 1, 0, 0, 1), MakeDateTime(1980, 1, 1)},
     };
     for (const auto& [local, expected] : cases) {
         const auto packed = vantor::ToDosDateTime(local);
@@ -84,7 +74,7 @@ TEST(LocalDateTime, MatchesTheLocalCalendar)
     parts.tm_sec = 2;
     parts.tm_isdst = -1;
     const std::time_t when = std::mktime(&parts);
-    EXPECT_EQ(vantor::ToLocalDateTime(when), Make(2004, 3, 5, 9, 7, 2));
+    EXPECT_EQ(vantor::ToLocalDateTime(when), MakeDateTime(2004, 3, 5, 9, 7, 2));
 }
 
 TEST_F(LocalTimeText, FollowsTheFormatRules)
@@ -98,17 +88,17 @@ TEST_F(LocalTimeText, FollowsTheFormatRules)
     };
     const std::vector<Case> cases = {
         // Day-first with dots: day and month without leading zeros.
-        {"%d.%m.%Y", "%H:%M:%S", Make(2004, 3, 5, 9, 7, 2), "5.3.2004", "9:07:02"},
-        {"%d.%m.%Y", "%H.%M.%S", Make(2004, 3, 5, 9, 7, 2), "5.3.2004", "9.07.02"},
-        {"%d.%m.%Y", "%T", Make(2004, 12, 15, 16, 36, 34), "15.12.2004", "16:36:34"},
-        {"%e.%m.%y", "%H:%M:%S", Make(2004, 3, 5, 0, 0, 0), "5.3.2004", "0:00:00"},
+        {"%d.%m.%Y", "%H:%M:%S", MakeDateTime(2004, 3, 5, 9, 7, 2), "5.3.2004", "9:07:02"},
+        {"%d.%m.%Y", "%H.%M.%S", MakeDateTime(2004, 3, 5, 9, 7, 2), "5.3.2004", "9.07.02"},
+        {"%d.%m.%Y", "%T", MakeDateTime(2004, 12, 15, 16, 36, 34), "15.12.2004", "16:36:34"},
+        {"%e.%m.%y", "%H:%M:%S", MakeDateTime(2004, 3, 5, 0, 0, 0), "5.3.2004", "0:00:00"},
         // Month first (C, en_US): two-digit year widened, zeros kept.
-        {"%m/%d/%y", "%H:%M:%S", Make(2004, 3, 5, 9, 7, 2), "03/05/2004", "9:07:02"},
-        {"%D", "%r", Make(2004, 3, 5, 21, 7, 2), "03/05/2004", "9:07:02 PM"},
+        {"%m/%d/%y", "%H:%M:%S", MakeDateTime(2004, 3, 5, 9, 7, 2), "03/05/2004", "9:07:02"},
+        {"%D", "%r", MakeDateTime(2004, 3, 5, 21, 7, 2), "03/05/2004", "9:07:02 PM"},
         // Day first with slashes (en_GB) and ISO order keep their zeros.
-        {"%d/%m/%y", "%T", Make(2004, 3, 5, 9, 7, 2), "05/03/2004", "9:07:02"},
-        {"%F", "%H:%M:%S", Make(2004, 3, 5, 23, 59, 58), "2004-03-05", "23:59:58"},
-        {"%Y-%m-%d", "%Hh%M", Make(2004, 3, 5, 9, 7, 2), "2004-03-05", "09h07"},
+        {"%d/%m/%y", "%T", MakeDateTime(2004, 3, 5, 9, 7, 2), "05/03/2004", "9:07:02"},
+        {"%F", "%H:%M:%S", MakeDateTime(2004, 3, 5, 23, 59, 58), "2004-03-05", "23:59:58"},
+        {"%Y-%m-%d", "%Hh%M", MakeDateTime(2004, 3, 5, 9, 7, 2), "2004-03-05", "09h07"},
     };
     for (const Case& c : cases) {
         vantor::SetDateTimeFormatsForTesting(c.dateFormat, c.timeFormat);
@@ -120,8 +110,8 @@ TEST_F(LocalTimeText, FollowsTheFormatRules)
 TEST_F(LocalTimeText, CLocaleGivesMonthFirstWithFourDigitYear)
 {
     ASSERT_NE(std::setlocale(LC_TIME, "C"), nullptr);
-    EXPECT_EQ(vantor::ShortDateText(Make(2004, 3, 5, 9, 7, 2)), "03/05/2004");
-    EXPECT_EQ(vantor::LongTimeText(Make(2004, 3, 5, 9, 7, 2)), "9:07:02");
+    EXPECT_EQ(vantor::ShortDateText(MakeDateTime(2004, 3, 5, 9, 7, 2)), "03/05/2004");
+    EXPECT_EQ(vantor::LongTimeText(MakeDateTime(2004, 3, 5, 9, 7, 2)), "9:07:02");
 }
 
 // The real path through nl_langinfo: builds fi_FI.UTF-8 into a temporary folder
@@ -140,8 +130,8 @@ TEST_F(LocalTimeText, FinnishLocaleGivesDayFirstWithoutZeros)
     const bool switched = std::setlocale(LC_TIME, "fi_FI.UTF-8") != nullptr;
     std::string date, time;
     if (switched) {
-        date = vantor::ShortDateText(Make(2004, 3, 5, 9, 7, 2));
-        time = vantor::LongTimeText(Make(2004, 3, 5, 9, 7, 2));
+        date = vantor::ShortDateText(MakeDateTime(2004, 3, 5, 9, 7, 2));
+        time = vantor::LongTimeText(MakeDateTime(2004, 3, 5, 9, 7, 2));
     }
     std::setlocale(LC_TIME, "C");
     if (previousPath)

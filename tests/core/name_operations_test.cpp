@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "MakeDateTime.h"
 #include "TempFolder.h"
 #include "operations/NameOperations.h"
 #include "platform/LocalTime.h"
@@ -19,6 +20,8 @@ using vantor::RunState;
 using vantor::testing::ReadAll;
 using vantor::testing::SetLocalModificationTime;
 using vantor::testing::TempFolder;
+
+using vantor::testing::MakeDateTime;
 
 namespace {
 
@@ -45,19 +48,6 @@ std::set<std::string> Names(const std::string& folder)
     for (const auto& entry : fs::directory_iterator(folder))
         names.insert(entry.path().filename().string());
     return names;
-}
-
-DateTime Make(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0)
-{
-    DateTime value;
-    value.year = year;
-    value.month = month;
-    value.day = day;
-    value.hour = hour;
-    value.minute = minute;
-    value.second = second;
-    value.millisecond = ms;
-    return value;
 }
 
 RunState Replacing(const std::string& oldText, const std::string& newText)
@@ -370,7 +360,7 @@ TEST_F(NameOperationsTest, ModifiedAfterTheThresholdStrictly)
 {
     vantor::SetDateTimeFormatsForTesting("%d.%m.%Y", "%H:%M:%S");
     RunState state;
-    state.Threshold = Make(1999, 12, 2, 16, 36, 32, 930);  // the picker's start value
+    state.Threshold = MakeDateTime(1999, 12, 2, 16, 36, 32, 930);  // the picker's start value
     struct Case { int year, month, day, hour, minute, second; std::string text; };
     const std::vector<Case> cases = {
         {1999, 12, 2, 16, 36, 32, ""},
@@ -388,7 +378,7 @@ TEST_F(NameOperationsTest, ModifiedAfterTheThresholdStrictly)
         EXPECT_EQ(vantor::ModifiedDateText("f.txt", state), c.text) << c.year << "-" << c.hour << ":" << c.second;
     }
 
-    state.Threshold = Make(1970, 1, 2);
+    state.Threshold = MakeDateTime(1970, 1, 2);
     SetLocalModificationTime(folder.file("f.txt"), 1975, 6, 1, 12, 0, 1);
     EXPECT_EQ(vantor::ModifiedDateText("f.txt", state), "1.6.1975 12:00:00");
 }
@@ -396,7 +386,7 @@ TEST_F(NameOperationsTest, ModifiedAfterTheThresholdStrictly)
 TEST_F(NameOperationsTest, FoldersAndMissingFilesHaveNoDate)
 {
     RunState state;
-    state.Threshold = Make(1980, 1, 1);
+    state.Threshold = MakeDateTime(1980, 1, 1);
     folder.makeFolder("sub");
     EXPECT_EQ(vantor::ModifiedDateText("sub", state), "");
     EXPECT_EQ(vantor::ModifiedDateText("missing.txt", state), "");
@@ -408,7 +398,7 @@ TEST_F(NameOperationsTest, ListsTheReportExample)
 {
     vantor::SetDateTimeFormatsForTesting("%d.%m.%Y", "%H:%M:%S");
     RunState state;
-    state.Threshold = Make(1999, 12, 2, 16, 36, 32, 930);
+    state.Threshold = MakeDateTime(1999, 12, 2, 16, 36, 32, 930);
     SetLocalModificationTime(folder.write("report.txt", "r"), 2004, 3, 5, 9, 7, 2);
     SetLocalModificationTime(folder.write("midnight.txt", "m"), 2004, 3, 5, 0, 0, 0);
     SetLocalModificationTime(folder.write("old.txt", "o"), 1999, 12, 2, 16, 36, 32);

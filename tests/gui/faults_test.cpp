@@ -49,17 +49,9 @@ using vantor::testing::LargeAllocationsFail;
 using vantor::testing::TempFolder;
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
+constexpr auto Entries = vantor::testing::EntryNames;
 
 namespace {
-
-Names Entries(const std::string& folder)
-{
-    Names names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 
 // Sets an environment variable for the lifetime of the object.

@@ -2,6 +2,7 @@
 // A temporary folder for one test, removed with everything in it at the end.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vantor::testing {
 
@@ -24,6 +25,8 @@ private:
 };
 
 std::string ReadAll(const std::string& path);
+// The names of a folder's entries as raw bytes, sorted bytewise.
+std::vector<std::string> EntryNames(const std::string& folder);
 // Sets the last-write time of path to the given local time.
 void SetLocalModificationTime(const std::string& path, int year, int month, int day,
                               int hour, int minute, int second);
