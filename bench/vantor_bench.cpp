@@ -1,8 +1,7 @@
 // Runs one of Vantor's heavy options over a folder with the same core code the
-// window runs, the way the batch run does it: the folder's list as the file list
-// shows it (mask "*.*"), the folder made current, every listed item taking part
-// (label "*.*") and handed to the option's operation by its bare name. Results
-// are counted, not shown.
+// window runs: the folder's list as the file list shows it (mask "*.*"), every
+// listed item taking part (label "*.*"), handed to RunBatch, which opens the
+// folder once and walks the items through it. Results are counted, not shown.
 //
 // usage:
 //   vantor_bench find <dir> [word]          Find in Files
@@ -11,7 +10,7 @@
 //   vantor_bench open <dir>                 the main window's refresh: list, mask,
 //                                           sort, folder size, summary line
 //   vantor_bench lower <dir>                File Names LowerCase
-//   vantor_bench copy <src> <dst>           Copy Selected Files (CopyIfMissing)
+//   vantor_bench copy <src> <dst>           Copy Selected Files
 //   vantor_bench findmem <file> [word]      Find in Files over one file
 // Prints one line: the case, the item count, the result count, the time in
 // milliseconds and the peak resident memory in KiB (getrusage).
@@ -21,18 +20,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <functional>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "BenchData.h"
-#include "operations/CopyOperation.h"
-#include "operations/NameOperations.h"
-#include "operations/Participation.h"
-#include "operations/RunState.h"
-#include "operations/TextReplace.h"
-#include "operations/TextSearch.h"
+#include "operations/Options.h"
+#include "operations/RunBatch.h"
 #include "operations/UserInterface.h"
 #include "platform/FolderListing.h"
 #include "platform/Paths.h"
@@ -43,28 +38,26 @@ namespace {
 // The label of a run over every listed file.
 const std::string kEveryFile = "*.*";
 
-class CountingResults : public vantor::ResultLines {
+// Counts what a run tells; says Yes to its question.
+class CountingObserver : public vantor::RunObserver {
 public:
-    void addLine(std::string_view) override { ++lines; }
-    std::uint64_t lines = 0;
-};
-
-class CountingMessages : public vantor::TimedMessages {
-public:
-    void showTimedMessage(const std::string& text) override { last = text; ++count; }
-    std::string last;
-    std::uint64_t count = 0;
-};
-
-class CountingBoxes : public vantor::MessageBoxes {
-public:
-    void showMessage(const std::string& text) override
+    void resultLine(std::string_view) override { ++lines; }
+    void notice(const std::string& text) override
     {
-        ++count;
+        lastNotice = text;
+        ++notices;
+    }
+    void itemFailed(const std::string& text) override
+    {
+        ++failures;
         std::fprintf(stderr, "message: %s\n", text.c_str());
     }
-    bool askYesNo(const std::string&) override { return true; }
-    std::uint64_t count = 0;
+    bool ask(const std::string&) override { return true; }
+
+    std::uint64_t lines = 0;
+    std::uint64_t notices = 0;
+    std::uint64_t failures = 0;
+    std::string lastNotice;
 };
 
 long PeakKiB()
@@ -88,21 +81,46 @@ std::string Arg(int argc, char** argv, int index, const char* fallback)
     return index < argc ? argv[index] : fallback;
 }
 
-// The walk of the batch run over the listed folder; the folder is current
-// during the walk, as the run makes it.
-std::uint64_t Walk(const std::string& folder, const std::function<void(const std::string&)>& step)
+// A run over the folder's listed files with the label "*.*"; the names as the
+// file list shows them, unless given.
+vantor::RunRequest RequestFor(vantor::Option option, const std::string& folder,
+                              const std::vector<std::string>& names)
 {
-    const std::vector<std::string> names = vantor::ListFiles(folder, kEveryFile);
-    if (!vantor::SetCurrentFolder(folder))
-        throw std::runtime_error("cannot enter " + folder);
-    std::uint64_t items = 0;
-    for (const std::string& name : names) {
-        if (!vantor::TakesPart(name, false, kEveryFile))
-            continue;
-        step(name);
-        ++items;
-    }
-    return items;
+    vantor::RunRequest request;
+    request.option = option;
+    request.folder = folder;
+    request.labelText = kEveryFile;
+    for (const std::string& name : names)
+        request.items.push_back({name, false});
+    return request;
+}
+
+vantor::RunRequest RequestFor(vantor::Option option, const std::string& folder)
+{
+    return RequestFor(option, folder, vantor::ListFiles(folder, kEveryFile));
+}
+
+// Runs the request; a folder that cannot be opened or an error of an item ends
+// the benchmark with that error.
+vantor::RunResult RunOrThrow(const vantor::RunRequest& request, CountingObserver& observer)
+{
+    vantor::RunResult result = vantor::RunBatch(request, observer);
+    if (result.error)
+        std::rethrow_exception(result.error);
+    if (!result.wentAhead)
+        throw std::runtime_error("the run did not go ahead");
+    if (!result.folderOpened)
+        throw std::runtime_error("cannot open " + request.folder);
+    return result;
+}
+
+template <typename Record>
+std::uint64_t CountOf(const vantor::Changes& changes)
+{
+    std::uint64_t count = 0;
+    for (const vantor::Change& change : changes)
+        count += std::holds_alternative<Record>(change) ? 1 : 0;
+    return count;
 }
 
 void Report(const std::string& label, std::uint64_t items, std::uint64_t count,
@@ -121,33 +139,24 @@ int Run(int argc, char** argv)
     const std::string command = argv[1];
     const std::string target = vantor::AbsolutePath(argv[2]);
     const auto start = std::chrono::steady_clock::now();
-
-    vantor::RunState state;
-    state.LabelText = kEveryFile;
-    CountingResults results;
-    CountingMessages messages;
-    CountingBoxes boxes;
+    CountingObserver observer;
 
     if (command == "find") {
-        state.SearchText = Arg(argc, argv, 3, vantor::bench::kWord);
-        const auto items = Walk(target, [&](const std::string& name) {
-            vantor::FindInFile(name, state.SearchText, state, results);
-        });
-        Report(command, items, static_cast<std::uint64_t>(state.RunCounter), start);
+        vantor::RunRequest request = RequestFor(vantor::Option::FindInFiles, target);
+        request.searchText = Arg(argc, argv, 3, vantor::bench::kWord);
+        const vantor::RunResult result = RunOrThrow(request, observer);
+        Report(command, request.items.size(), static_cast<std::uint64_t>(result.count), start);
     } else if (command == "numbers") {
-        state.SearchText = Arg(argc, argv, 3, vantor::bench::kWord);
-        const auto items = Walk(target, [&](const std::string& name) {
-            vantor::NumberOfLine(vantor::JoinPath(target, name), state, results, messages);
-        });
-        Report(command, items, results.lines, start);
+        vantor::RunRequest request = RequestFor(vantor::Option::NumberOfLine, target);
+        request.searchText = Arg(argc, argv, 3, vantor::bench::kWord);
+        RunOrThrow(request, observer);
+        Report(command, request.items.size(), observer.lines, start);
     } else if (command == "replace") {
-        state.OldText = Arg(argc, argv, 3, vantor::bench::kWord);
-        state.NewText = Arg(argc, argv, 4, vantor::bench::kOther);
-        std::uint64_t rewritten = 0;
-        const auto items = Walk(target, [&](const std::string& name) {
-            rewritten += vantor::ReplaceInFile(name, state.OldText, state.NewText, state.CaseInsignificant) ? 1 : 0;
-        });
-        Report(command, items, rewritten, start);
+        vantor::RunRequest request = RequestFor(vantor::Option::ReplaceString, target);
+        request.oldText = Arg(argc, argv, 3, vantor::bench::kWord);
+        request.newText = Arg(argc, argv, 4, vantor::bench::kOther);
+        const vantor::RunResult result = RunOrThrow(request, observer);
+        Report(command, request.items.size(), CountOf<vantor::Rewritten>(result.changes), start);
     } else if (command == "open") {
         // What the main window does to show a folder: the file list reads it
         // (list, mask, sort), then the folder size and the summary line.
@@ -156,29 +165,24 @@ int Run(int argc, char** argv)
         const std::string summary = vantor::FolderSummaryLine(names.size(), kiloBytes);
         Report(command, names.size(), names.size(), start, "summary=\"" + summary + "\"");
     } else if (command == "lower") {
-        const auto items = Walk(target, [&](const std::string& name) {
-            vantor::RenameToLowerCase(name, boxes);
-        });
-        Report(command, items, boxes.count, start);
-        return boxes.count == 0 ? 0 : 1;
+        const vantor::RunRequest request = RequestFor(vantor::Option::LowerCaseNames, target);
+        RunOrThrow(request, observer);
+        Report(command, request.items.size(), observer.failures, start);
+        return observer.failures == 0 ? 0 : 1;
     } else if (command == "copy") {
         if (argc < 4)
             Usage();
-        const std::string destination = vantor::AbsolutePath(argv[3]);
-        std::int32_t copied = 0;
-        const auto items = Walk(target, [&](const std::string& name) {
-            vantor::CopyIfMissing(vantor::JoinPath(target, name), vantor::JoinPath(destination, name), copied,
-                                  messages);
-        });
-        Report(command, items, static_cast<std::uint64_t>(copied), start);
+        vantor::RunRequest request = RequestFor(vantor::Option::CopyFiles, target);
+        request.copyTarget = vantor::AbsolutePath(argv[3]);
+        const vantor::RunResult result = RunOrThrow(request, observer);
+        Report(command, request.items.size(), static_cast<std::uint64_t>(result.count), start);
     } else if (command == "findmem") {
         const std::string folder = vantor::ParentFolder(target);
         const std::string name = target.substr(target.rfind('/') + 1);
-        if (!vantor::SetCurrentFolder(folder))
-            throw std::runtime_error("cannot enter " + folder);
-        state.SearchText = Arg(argc, argv, 3, vantor::bench::kWord);
-        vantor::FindInFile(name, state.SearchText, state, results);
-        Report(command, 1, static_cast<std::uint64_t>(state.RunCounter), start);
+        vantor::RunRequest request = RequestFor(vantor::Option::FindInFiles, folder, {name});
+        request.searchText = Arg(argc, argv, 3, vantor::bench::kWord);
+        const vantor::RunResult result = RunOrThrow(request, observer);
+        Report(command, 1, static_cast<std::uint64_t>(result.count), start);
     } else {
         Usage();
     }

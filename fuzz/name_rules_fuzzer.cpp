@@ -61,9 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     FuzzedDataProvider input(data, size);
     const std::string name = input.ConsumeRandomLengthString(300);
-    RunState state;
-    state.OldText = input.ConsumeRandomLengthString(64);
-    state.NewText = input.ConsumeRemainingBytesAsString();
+    const std::string oldText = input.ConsumeRandomLengthString(64);
+    const std::string newText = input.ConsumeRemainingBytesAsString();
 
     const std::string capitalized = CapitalizeFirst(name);
     if (capitalized.size() != name.size())
@@ -79,14 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (CapitalizeFirst(capitalized) != capitalized)
         Fail("CapitalizeFirst is not stable", Escape(name));
 
-    const std::string replaced = ReplaceInFileName(name, state);
+    const std::string replaced = ReplaceInFileName(name, oldText, newText);
     const auto fail = [&](const char* what) {
-        Fail(what, "name '" + Escape(name) + "' old '" + Escape(state.OldText) + "' new '" + Escape(state.NewText)
+        Fail(what, "name '" + Escape(name) + "' old '" + Escape(oldText) + "' new '" + Escape(newText)
                        + "' got '" + Escape(replaced) + "'");
     };
-    if ((state.OldText.empty() || name.find(state.OldText) == std::string::npos) && replaced != name)
+    if ((oldText.empty() || name.find(oldText) == std::string::npos) && replaced != name)
         fail("ReplaceInFileName changed a name without the old text");
-    if (IsAscii(name) && IsAscii(state.OldText) && replaced != ReferenceReplace(name, state.OldText, state.NewText))
+    if (IsAscii(name) && IsAscii(oldText) && replaced != ReferenceReplace(name, oldText, newText))
         fail("ReplaceInFileName differs from the toupper reference");
     return 0;
 }

@@ -5,14 +5,15 @@
 //   reported (cut after kFindShownLineLength bytes with kFindCutMark), then the
 //   file name, and counted.
 // - LineByNumber: lines end at LF, every CR is dropped; the first non-empty line
-//   numbered at least LineNumber is reported as "i: line".
+//   numbered at least the line number is reported as "i: line".
 // - NumberOfLine: lines end at CR, LF or CR LF; every line holding the key
-//   (A..Z lowered on both sides) is reported as "i: line", then one timed message.
+//   (A..Z lowered on both sides) is reported as "i: line", then one notice.
 // The numbered readers cut a shown line as FindInFile does; all search it whole.
 //
 // Input: a flags byte (how often the content is repeated, to reach files larger
 // than one read block and lines longer than the shown length), a line-number byte,
-// the key up to the first LF, then the content.
+// the key up to the first LF, then the content. The content goes to one file of
+// one scratch folder, opened once for the whole run, and is read through it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,23 +22,38 @@
 
 #include "FuzzSupport.h"
 #include "operations/TextSearch.h"
+#include "platform/Folder.h"
 
 using namespace vantor;
 using namespace vantor::fuzz;
 
 namespace {
 
-class Lines : public ResultLines {
+// What a search tells: its result lines go to add(), its notices and item
+// failures are kept; questions are never asked by a search and answered No.
+class Recorder : public RunObserver {
 public:
-    void addLine(std::string_view line) override { lines.emplace_back(line); }
+    void resultLine(std::string_view line) override { add(line); }
+    void notice(const std::string& text) override { notices.push_back(text); }
+    void itemFailed(const std::string& text) override { failures.push_back(text); }
+    bool ask(const std::string&) override { return false; }
+    virtual void add(std::string_view line) = 0;
+
+    std::vector<std::string> notices;
+    std::vector<std::string> failures;
+};
+
+class Lines : public Recorder {
+public:
+    void add(std::string_view line) override { lines.emplace_back(line); }
     std::vector<std::string> lines;
 };
 
 // Large files give many lines: compared by a digest of the sequence first, and
 // only on a difference collected in full for the report.
-class Digest : public ResultLines {
+class Digest : public Recorder {
 public:
-    void addLine(std::string_view line) override
+    void add(std::string_view line) override
     {
         mix(line.size());
         for (const char c : line)
@@ -55,18 +71,17 @@ private:
     }
 };
 
-class Boxes : public MessageBoxes {
-public:
-    void showMessage(const std::string& text) override { messages.push_back(text); }
-    bool askYesNo(const std::string&) override { return false; }
-    std::vector<std::string> messages;
-};
-
-class Timed : public TimedMessages {
-public:
-    void showTimedMessage(const std::string& text) override { messages.push_back(text); }
-    std::vector<std::string> messages;
-};
+// The scratch folder, opened once for the whole run.
+const Folder& ScratchHandle()
+{
+    static const Folder folder = [] {
+        Folder opened = Folder::Open(ScratchFolder());
+        if (!opened.valid())
+            Fail("cannot open the scratch folder", ScratchFolder());
+        return opened;
+    }();
+    return folder;
+}
 
 char LowerAsciiByte(char c)
 {
@@ -106,7 +121,7 @@ std::string Shown(const std::string& line)
 
 // Returns the number of lines found.
 std::size_t ReferenceFind(std::string_view content, const std::string& searchText, const std::string& fileName,
-                          ResultLines& results)
+                          Recorder& results)
 {
     const std::string key = LowerNordicText(searchText);
     std::size_t found = 0;
@@ -116,8 +131,8 @@ std::size_t ReferenceFind(std::string_view content, const std::string& searchTex
         for (char& c : lowered)
             c = LowerAsciiByte(c);
         if (!key.empty() && lowered.find(key) != std::string::npos) {
-            results.addLine(Shown(line));
-            results.addLine(fileName);
+            results.add(Shown(line));
+            results.add(fileName);
             ++found;
         }
         line.clear();
@@ -133,7 +148,7 @@ std::size_t ReferenceFind(std::string_view content, const std::string& searchTex
     return found;
 }
 
-void ReferenceLineByNumber(std::string_view content, std::int32_t wanted, ResultLines& results)
+void ReferenceLineByNumber(std::string_view content, std::int32_t wanted, Recorder& results)
 {
     long long number = 1;
     for (;;) {
@@ -145,7 +160,7 @@ void ReferenceLineByNumber(std::string_view content, std::int32_t wanted, Result
                 if (c != '\r')
                     line += c;
             if (!line.empty()) {
-                results.addLine(std::to_string(number) + ": " + Shown(line));
+                results.add(std::to_string(number) + ": " + Shown(line));
                 return;
             }
         }
@@ -157,7 +172,7 @@ void ReferenceLineByNumber(std::string_view content, std::int32_t wanted, Result
 }
 
 // Returns the number of lines reported.
-std::size_t ReferenceNumberOfLine(std::string_view content, const std::string& key, ResultLines& results)
+std::size_t ReferenceNumberOfLine(std::string_view content, const std::string& key, Recorder& results)
 {
     std::size_t number = 0, found = 0;
     std::string current, lowered;
@@ -167,7 +182,7 @@ std::size_t ReferenceNumberOfLine(std::string_view content, const std::string& k
         for (char& c : lowered)
             c = LowerAsciiByte(c);
         if (!key.empty() && lowered.find(key) != std::string::npos) {
-            results.addLine(std::to_string(number) + ": " + Shown(current));
+            results.add(std::to_string(number) + ": " + Shown(current));
             ++found;
         }
         current.clear();
@@ -209,7 +224,7 @@ void Compare(const char* what, const std::vector<std::string>& got, const std::v
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    EnterScratchFolder();
+    ScratchHandle();
     return 0;
 }
 
@@ -234,57 +249,50 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         while (content.size() < target)
             content += piece;
     }
+    const Folder& folder = ScratchHandle();
     const std::string fileName = "search.txt";
-    WriteWholeFile(fileName, content);
+    WriteWholeFile(folder.pathOf(fileName), content);
 
     {
-        RunState state;
-        state.RunCounter = 3;
+        const std::string findKey = FindInFilesKey(key);
+        Check(findKey == LowerNordicText(key), "FindInFilesKey differs from the Nordic lowering", Escape(key));
         Digest got, expected;
-        FindInFile(fileName, key, state, got);
+        const std::int64_t counted = FindInFile(folder, fileName, findKey, got);
         const std::size_t found = ReferenceFind(content, key, fileName, expected);
         if (got != expected) {
             Lines gotLines, expectedLines;
-            RunState again;
-            FindInFile(fileName, key, again, gotLines);
+            FindInFile(folder, fileName, findKey, gotLines);
             ReferenceFind(content, key, fileName, expectedLines);
             Compare("FindInFile differs from the reference", gotLines.lines, expectedLines.lines, key);
         }
-        Check(state.RunCounter == 3 + static_cast<std::int32_t>(found), "FindInFile miscounted");
+        Check(counted == static_cast<std::int64_t>(found), "FindInFile miscounted");
+        Check(got.notices.empty() && got.failures.empty(), "FindInFile told more than its lines");
     }
     {
-        RunState state;
-        state.LineNumber = lineNumber;
         Lines results, expected;
-        Boxes boxes;
-        LineByNumber(fileName, state, results, boxes);
+        LineByNumber(folder, fileName, lineNumber, results);
         ReferenceLineByNumber(content, lineNumber, expected);
         Compare("LineByNumber differs from the reference", results.lines, expected.lines,
                 "line " + std::to_string(lineNumber));
-        Check(boxes.messages.empty(), "LineByNumber showed a message for an existing file");
+        Check(results.failures.empty(), "LineByNumber reported a failure for an existing file");
+        Check(results.notices.empty(), "LineByNumber gave a notice");
     }
     {
-        const std::string path = ScratchFolder() + "/" + fileName;
         const std::string lowered = LowerAsciiText(key);
-        RunState state;
-        state.SearchText = key;
+        const std::string numberKey = NumberOfLineKey(key);
+        Check(numberKey == lowered, "NumberOfLineKey differs from the A..Z lowering", Escape(key));
         Digest got, expected;
-        Timed messages;
-        NumberOfLine(path, state, got, messages);
+        NumberOfLine(folder, fileName, numberKey, got);
         const std::size_t found = ReferenceNumberOfLine(content, lowered, expected);
         if (got != expected) {
             Lines gotLines, expectedLines;
-            RunState again;
-            again.SearchText = key;
-            Timed ignored;
-            NumberOfLine(path, again, gotLines, ignored);
+            NumberOfLine(folder, fileName, numberKey, gotLines);
             ReferenceNumberOfLine(content, lowered, expectedLines);
             Compare("NumberOfLine differs from the reference", gotLines.lines, expectedLines.lines, key);
         }
-        Check(state.SearchText == lowered, "NumberOfLine did not store the lowered key");
-        Check(messages.messages.size() == 1
-                  && messages.messages[0] == (found == 0 ? "String Not Found" : "Search Finished"),
-              "NumberOfLine gave the wrong closing message");
+        Check(got.notices.size() == 1 && got.notices[0] == (found == 0 ? "String Not Found" : "Search Finished"),
+              "NumberOfLine gave the wrong closing notice");
+        Check(got.failures.empty(), "NumberOfLine reported a failure for an existing file");
     }
     return 0;
 }

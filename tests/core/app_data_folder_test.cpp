@@ -64,8 +64,7 @@ TEST(AppDataFolderTest, NoHomeGivesNothingAndCreatesNothing)
     const UserFolderSources sources{"", somewhere.file("cfg"), somewhere.file("Docs")};
     EXPECT_EQ(vantor::GetAppDataFolder(sources), "");
     EXPECT_EQ(vantor::DocumentsFolder(sources), "");
-    EXPECT_FALSE(vantor::EntryExists(somewhere.file("Docs")));
-    EXPECT_FALSE(vantor::EntryExists(somewhere.file("cfg")));
+    EXPECT_TRUE(vantor::testing::EntryNames(somewhere.path()).empty());
 }
 
 // Sets an environment variable for one test and puts the old value back.

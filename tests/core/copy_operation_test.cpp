@@ -12,24 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "RecordingUserInterface.h"
 #include "SmallDisk.h"
 #include "TempFolder.h"
 #include "operations/CopyOperation.h"
+#include "platform/Folder.h"
 #include "util/Errors.h"
 
 namespace fs = std::filesystem;
+using vantor::Folder;
 using vantor::testing::ReadAll;
+using vantor::testing::RecordingObserver;
 using vantor::testing::TempFolder;
 
 namespace {
 
 constexpr const char* kPresent = "* Fresh file found, no copy *";
-
-class RecordingMessages : public vantor::TimedMessages {
-public:
-    std::vector<std::string> texts;
-    void showTimedMessage(const std::string& text) override { texts.push_back(text); }
-};
 
 std::string RandomBytes(std::size_t size, unsigned seed)
 {
@@ -50,12 +48,23 @@ class CopyTest : public ::testing::Test {
 protected:
     TempFolder source;
     TempFolder target;
-    RecordingMessages messages;
-    std::int32_t counter = 0;
+    Folder from = Folder::Open(source.path());
+    Folder to = Folder::Open(target.path());
+    RecordingObserver observer;
+    std::int32_t counter = 0;   // copies written, as the run counts them
 
-    void copy(const std::string& name)
+    void SetUp() override
     {
-        vantor::CopyIfMissing(source.file(name), target.file(name), counter, messages);
+        ASSERT_TRUE(from.valid());
+        ASSERT_TRUE(to.valid());
+    }
+
+    void copy(const std::string& name) { copyBetween(from, name, to); }
+
+    void copyBetween(const Folder& sourceFolder, const std::string& name, const Folder& targetFolder)
+    {
+        if (vantor::CopyIfMissing(sourceFolder, name, targetFolder, observer))
+            ++counter;
     }
 };
 
@@ -72,7 +81,7 @@ TEST_F(CopyTest, CopiesContentsOfEverySize)
         EXPECT_EQ(ReadAll(target.file(name)), bytes) << size;
     }
     EXPECT_EQ(counter, static_cast<std::int32_t>(sizes.size()));
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(observer.events.empty());
 }
 
 // Between two file systems (here the temporary folder and /dev/shm) the copy
@@ -92,7 +101,9 @@ TEST_F(CopyTest, CopiesAcrossFileSystems)
 
     const std::string bytes = RandomBytes(2 * 1024 * 1024 + 5, 11);
     source.write("big.bin", bytes);
-    vantor::CopyIfMissing(source.file("big.bin"), pattern + "/big.bin", counter, messages);
+    const Folder shmFolder = Folder::Open(pattern);
+    ASSERT_TRUE(shmFolder.valid());
+    copyBetween(from, "big.bin", shmFolder);
     EXPECT_EQ(ReadAll(pattern + "/big.bin"), bytes);
     EXPECT_EQ(counter, 1);
 }
@@ -124,7 +135,8 @@ TEST_F(CopyTest, RunOverFiveFilesSkipsThePresentOnes)
     for (const std::string& name : names)
         copy(name);
     EXPECT_EQ(counter, 3);
-    EXPECT_EQ(messages.texts, (std::vector<std::string>{kPresent, kPresent}));
+    EXPECT_EQ(observer.events, (std::vector<std::string>{std::string("notice: ") + kPresent,
+                                                          std::string("notice: ") + kPresent}));
     EXPECT_EQ(ReadAll(target.file("b.txt")), "kept b");
     EXPECT_EQ(ReadAll(target.file("d.txt")), "kept d");
     EXPECT_EQ(ReadAll(target.file("e.txt")), "new e.txt");
@@ -149,16 +161,16 @@ TEST_F(CopyTest, AnyPresentEntryBlocksTheCopy)
     EXPECT_FALSE(Exists(target.file("nowhere")));
 
     EXPECT_EQ(counter, 0);
-    EXPECT_EQ(messages.texts.size(), dated.size() + 1);
+    EXPECT_EQ(observer.notices, std::vector<std::string>(dated.size() + 1, kPresent));
 }
 
 TEST_F(CopyTest, SameFileIsPresentAndUnharmed)
 {
     const std::string path = source.write("self.txt", "unchanged");
-    vantor::CopyIfMissing(path, path, counter, messages);
+    copyBetween(from, "self.txt", from);
     EXPECT_EQ(ReadAll(path), "unchanged");
     EXPECT_EQ(counter, 0);
-    EXPECT_EQ(messages.texts, (std::vector<std::string>{kPresent}));
+    EXPECT_EQ(observer.notices, (std::vector<std::string>{kPresent}));
 }
 
 TEST_F(CopyTest, FolderAtTargetIsACreateError)
@@ -174,28 +186,50 @@ TEST_F(CopyTest, FolderAtTargetIsACreateError)
     }
     EXPECT_EQ(ReadAll(target.file("photos/inside.jpg")), "jpg");
     EXPECT_EQ(counter, 0);
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(observer.events.empty());
 }
 
-TEST_F(CopyTest, RelativeTargetIsMadeAbsolute)
+// The errors name the files by the folders' paths as they were opened, whatever
+// the current folder is; the current folder is never read or written.
+TEST_F(CopyTest, ErrorsNameTheFoldersAsOpenedNotTheCurrentFolder)
 {
+    TempFolder elsewhere;
+    elsewhere.write("x.txt", "decoy");
+    vantor::testing::CurrentFolderGuard inElsewhere(elsewhere.path());
     source.write("x.txt", "x");
     target.makeFolder("x.txt");  // forces the create error, which names the path used
-    vantor::testing::CurrentFolderGuard inTarget(target.path());
     try {
-        vantor::CopyIfMissing(source.file("x.txt"), "x.txt", counter, messages);
+        copy("x.txt");
         FAIL() << "expected FileCreateError";
     } catch (const vantor::FileCreateError& error) {
-        EXPECT_EQ(fs::path(error.path()), fs::current_path() / "x.txt");
+        EXPECT_EQ(error.path(), to.pathOf("x.txt"));
+        EXPECT_EQ(error.path(), target.file("x.txt"));
     }
+    try {
+        copy("missing.txt");
+        FAIL() << "expected FileOpenError";
+    } catch (const vantor::FileOpenError& error) {
+        EXPECT_EQ(error.path(), from.pathOf("missing.txt"));
+    }
+    EXPECT_EQ(ReadAll(elsewhere.file("x.txt")), "decoy");
+    EXPECT_EQ(vantor::testing::EntryNames(elsewhere.path()), std::vector<std::string>{"x.txt"});
 }
 
+// A target folder that could not be opened (gone since it was chosen): the copy
+// fails with a create error naming the target file, and nothing is made anywhere.
 TEST_F(CopyTest, MissingTargetFolderIsACreateError)
 {
     source.write("a.txt", "a");
-    EXPECT_THROW(vantor::CopyIfMissing(source.file("a.txt"), target.file("gone/a.txt"), counter, messages),
-                 vantor::FileCreateError);
+    const Folder gone = Folder::Open(target.file("gone"));
+    ASSERT_FALSE(gone.valid());
+    try {
+        copyBetween(from, "a.txt", gone);
+        FAIL() << "expected FileCreateError";
+    } catch (const vantor::FileCreateError& error) {
+        EXPECT_EQ(error.path(), target.file("gone/a.txt"));
+    }
     EXPECT_EQ(counter, 0);
+    EXPECT_TRUE(vantor::testing::EntryNames(target.path()).empty());
 }
 
 TEST_F(CopyTest, UnreadableSourceIsAnOpenErrorAndCreatesNothing)
@@ -211,7 +245,7 @@ TEST_F(CopyTest, UnreadableSourceIsAnOpenErrorAndCreatesNothing)
         EXPECT_FALSE(Exists(target.file(name))) << name;
     }
     EXPECT_EQ(counter, 0);
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(observer.events.empty());
 }
 
 // The source is looked at before the target: a missing source fails even when a
@@ -220,7 +254,7 @@ TEST_F(CopyTest, SourceIsOpenedBeforeTheTargetIsLookedAt)
 {
     target.write("t.txt", "present");
     EXPECT_THROW(copy("t.txt"), vantor::FileOpenError);
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(observer.events.empty());
 }
 
 // A full disk: a 64 KiB tmpfs cannot take a 1 MiB file. The half-written copy must
@@ -236,17 +270,19 @@ TEST_F(CopyTest, FullDiskLeavesNoPartialCopy)
 
     source.write("big.bin", RandomBytes(1024 * 1024, 7));
     source.write("tiny.txt", "fits");
+    const Folder smallFolder = Folder::Open(small);
+    ASSERT_TRUE(smallFolder.valid());
     bool threw = false;
     int errorNumber = 0;
     try {
-        vantor::CopyIfMissing(source.file("big.bin"), small + "/big.bin", counter, messages);
+        copyBetween(from, "big.bin", smallFolder);
     } catch (const vantor::InOutError& error) {
         threw = true;
         errorNumber = error.errorNumber();
         EXPECT_NE(std::string(error.what()).find(small + "/big.bin"), std::string::npos) << error.what();
     }
     const bool partialLeft = Exists(small + "/big.bin");
-    vantor::CopyIfMissing(source.file("tiny.txt"), small + "/tiny.txt", counter, messages);
+    copyBetween(from, "tiny.txt", smallFolder);
     const bool smallCopied = Exists(small + "/tiny.txt");
 
     EXPECT_TRUE(threw);

@@ -4,6 +4,7 @@
 
 #include "TempFolder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -149,19 +150,8 @@ TEST(DriveTableTest, DriveOfTakesTheLongestRootOnAFolderBoundary)
         EXPECT_EQ(table.driveOf(path), letter) << path;
 }
 
-class PumpCounter {
-public:
-    PumpCounter() { vantor::SetMessagePumpHook([this] { ++count_; }); }
-    ~PumpCounter() { vantor::SetMessagePumpHook(nullptr); }
-    int count() const { return count_; }
-
-private:
-    int count_ = 0;
-};
-
 TEST(DiskPresentTest, RejectsCharactersThatAreNoLetter)
 {
-    PumpCounter pumps;
     const DriveTable table = DriveTable::FromMounts({{"/", "ext4", "/dev/sda1"}});
     for (char c : {'1', '?', ':', '@', '[', ' '}) {
         try {
@@ -171,28 +161,23 @@ TEST(DiskPresentTest, RejectsCharactersThatAreNoLetter)
             EXPECT_STREQ(error.what(), "Not a valid drive letter");
         }
     }
-    EXPECT_EQ(pumps.count(), 0);   // the check comes before anything else
 }
 
-TEST(DiskPresentTest, AsksTheRootsSizeAndLetsEventsThroughTwice)
+TEST(DiskPresentTest, AsksTheRootsSize)
 {
-    PumpCounter pumps;
     const DriveTable table = DriveTable::FromMounts({
         {"/", "ext4", "/dev/sda1"},
         {"/media/vantor-test-absent-volume", "vfat", "/dev/sdb1"},
     });
     EXPECT_TRUE(vantor::DiskPresent('c', table));
     EXPECT_TRUE(vantor::DiskPresent('C', table));
-    EXPECT_EQ(pumps.count(), 4);
     EXPECT_FALSE(vantor::DiskPresent('d', table));   // nothing mounted there after all
     EXPECT_FALSE(vantor::DiskPresent('q', table));   // no such drive
-    EXPECT_EQ(pumps.count(), 8);
 }
 
 TEST(DriveUsableTest, AnswersByDriveType)
 {
     FakeSysfs sysfs;
-    PumpCounter pumps;
     // The root is a removable disk here, so a removable drive with a medium can be shown;
     // every other root is a path that does not exist, like a drive without a medium.
     const DriveTable table = DriveTable::FromMounts({
@@ -219,8 +204,6 @@ TEST(DriveUsableTest, AnswersByDriveType)
     };
     for (const auto& [letter, usable] : cases)
         EXPECT_EQ(vantor::DriveUsable(letter, table), usable) << letter;
-    // Only the removable and optical drives were asked for their size.
-    EXPECT_EQ(pumps.count(), 2 * 3);
 }
 
 TEST(DriveUsableTest, TheSystemsRootDriveIsUsable)
@@ -235,26 +218,35 @@ TEST(DriveUsableTest, TheSystemsRootDriveIsUsable)
 TEST(DriveCurrentFolderTest, RemembersOneFolderPerLetter)
 {
     TempFolder temp;
-    vantor::ForgetDriveCurrentFolders();
     const DriveTable table = DriveTable::FromMounts({
         {"/", "ext4", "/dev/sda1"},
         {"/media/vantor-absent/stick", "vfat", "/dev/sdb1"},
     });
+    // The memory lasts as long as the process: each letter is set here first, to
+    // a folder that has gone, which gives way to the drive's root.
+    vantor::SetDriveCurrentFolder('c', temp.file("gone"));
+    vantor::SetDriveCurrentFolder('d', temp.file("gone"));
     EXPECT_EQ(vantor::DriveCurrentFolder('c', table), "/");
     EXPECT_EQ(vantor::DriveCurrentFolder('d', table), "/media/vantor-absent/stick");
-    EXPECT_EQ(vantor::DriveCurrentFolder('e', table), "");
+    EXPECT_EQ(vantor::DriveCurrentFolder('e', table), "");   // no such drive
 
     const std::string sub = temp.makeFolder("sub");
     vantor::SetDriveCurrentFolder('C', sub);
     EXPECT_EQ(vantor::DriveCurrentFolder('c', table), sub);
     EXPECT_EQ(vantor::DriveCurrentFolder('d', table), "/media/vantor-absent/stick");
 
-    // A folder that has gone gives way to the drive's root.
-    vantor::SetDriveCurrentFolder('c', temp.file("gone"));
-    EXPECT_EQ(vantor::DriveCurrentFolder('c', table), "/");
+    // A folder that lies on another drive gives way to the drive's root; the other
+    // letter keeps its own folder.
+    vantor::SetDriveCurrentFolder('d', sub);
+    EXPECT_EQ(vantor::DriveCurrentFolder('d', table), "/media/vantor-absent/stick");
+    EXPECT_EQ(vantor::DriveCurrentFolder('c', table), sub);
 
-    vantor::SetDriveCurrentFolder('c', sub);
-    vantor::ForgetDriveCurrentFolders();
+    // A folder that has gone since it was remembered gives way to the root.
+    TempFolder later;
+    const std::string vanishing = later.makeFolder("vanishing");
+    vantor::SetDriveCurrentFolder('c', vanishing);
+    EXPECT_EQ(vantor::DriveCurrentFolder('c', table), vanishing);
+    std::filesystem::remove(vanishing);
     EXPECT_EQ(vantor::DriveCurrentFolder('c', table), "/");
 }
 

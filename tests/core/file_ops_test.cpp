@@ -13,8 +13,10 @@
 
 #include "TempFolder.h"
 #include "platform/FileOps.h"
+#include "platform/Folder.h"
 
 namespace fs = std::filesystem;
+using vantor::Folder;
 using vantor::testing::ReadAll;
 using vantor::testing::TempFolder;
 
@@ -34,10 +36,17 @@ bool Exists(const std::string& path)
     return lstat(path.c_str(), &entry) == 0;
 }
 
+// The folder is reached through its handle; the current folder is a second
+// folder that must never be touched.
 class FileOpsTest : public ::testing::Test {
 protected:
     TempFolder folder;
-    vantor::testing::CurrentFolderGuard inFolder{folder.path()};
+    Folder dir = Folder::Open(folder.path());
+    TempFolder current;
+    vantor::testing::CurrentFolderGuard inCurrent{current.path()};
+
+    void SetUp() override { ASSERT_TRUE(dir.valid()); }
+    void TearDown() override { EXPECT_TRUE(Names(current.path()).empty()) << "the current folder was written"; }
 };
 
 }  // namespace
@@ -45,7 +54,7 @@ protected:
 TEST_F(FileOpsTest, RenamesBareNameKeepingContents)
 {
     folder.write("old.txt", "contents");
-    EXPECT_TRUE(vantor::RenameNoReplace("old.txt", "new.txt"));
+    EXPECT_TRUE(vantor::RenameNoReplace(dir, "old.txt", "new.txt"));
     EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"new.txt"}));
     EXPECT_EQ(ReadAll(folder.file("new.txt")), "contents");
 }
@@ -55,8 +64,8 @@ TEST_F(FileOpsTest, NeverReplacesAnExistingEntry)
     folder.write("a.txt", "first");
     folder.write("b.txt", "second");
     folder.makeFolder("dir");
-    EXPECT_FALSE(vantor::RenameNoReplace("a.txt", "b.txt"));
-    EXPECT_FALSE(vantor::RenameNoReplace("a.txt", "dir"));
+    EXPECT_FALSE(vantor::RenameNoReplace(dir, "a.txt", "b.txt"));
+    EXPECT_FALSE(vantor::RenameNoReplace(dir, "a.txt", "dir"));
     EXPECT_EQ(ReadAll(folder.file("a.txt")), "first");
     EXPECT_EQ(ReadAll(folder.file("b.txt")), "second");
     EXPECT_TRUE(fs::is_directory(folder.file("dir")));
@@ -69,10 +78,10 @@ TEST_F(FileOpsTest, RefusesInvalidNewNames)
     folder.makeFolder("sub");
     TempFolder elsewhere;
     const std::vector<std::string> invalid = {
-        "", ".", "..", "sub/a.txt", "../a.txt", "sub/", "/", elsewhere.file("a.txt"),
+        "", ".", "..", "sub/a.txt", "../a.txt", "sub/", "/", elsewhere.file("a.txt"), std::string("b\0c", 3),
     };
     for (const std::string& name : invalid) {
-        EXPECT_FALSE(vantor::RenameNoReplace("a.txt", name)) << "'" << name << "'";
+        EXPECT_FALSE(vantor::RenameNoReplace(dir, "a.txt", name)) << "'" << name << "'";
         EXPECT_EQ(ReadAll(folder.file("a.txt")), "keep") << name;
     }
     EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"a.txt", "sub"}));
@@ -80,29 +89,52 @@ TEST_F(FileOpsTest, RefusesInvalidNewNames)
     EXPECT_TRUE(fs::is_empty(elsewhere.path()));
 }
 
-TEST_F(FileOpsTest, FullPathsStayInTheirFolder)
+// Both names are bare names of the folder: an old name that is a path, even one
+// into the folder itself, is refused and nothing moves.
+TEST_F(FileOpsTest, RefusesOldNamesThatAreNoBareNames)
 {
     const std::string old = folder.write("x.txt", "data");
-    folder.makeFolder("sub");
-    EXPECT_FALSE(vantor::RenameNoReplace(old, folder.file("sub/x.txt")));
-    EXPECT_TRUE(Exists(old));
-    EXPECT_TRUE(vantor::RenameNoReplace(old, folder.file("y.txt")));
-    EXPECT_EQ(ReadAll(folder.file("y.txt")), "data");
-    // A bare new name for a full old path means the old path's folder.
-    EXPECT_TRUE(vantor::RenameNoReplace(folder.file("y.txt"), "z.txt"));
-    EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"z.txt", "sub"}));
+    folder.write("sub/y.txt", "inner");
+    const std::vector<std::string> invalid = {old, "sub/y.txt", "./x.txt", "", ".", ".."};
+    for (const std::string& name : invalid)
+        EXPECT_FALSE(vantor::RenameNoReplace(dir, name, "z.txt")) << "'" << name << "'";
+    EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"x.txt", "sub"}));
+    EXPECT_EQ(Names(folder.file("sub")), std::set<std::string>{"y.txt"});
+    EXPECT_EQ(ReadAll(old), "data");
+}
+
+// The handle keeps to the folder it opened: renamed meanwhile, the folder is
+// still the one worked on, and a new folder at the old path is not.
+TEST_F(FileOpsTest, FollowsTheOpenedFolderWhenItIsRenamed)
+{
+    TempFolder base;
+    base.write("A/one.txt", "1");
+    base.write("A/two.txt", "2");
+    const Folder opened = Folder::Open(base.file("A"));
+    ASSERT_TRUE(opened.valid());
+    fs::rename(base.file("A"), base.file("A2"));
+    base.write("A/one.txt", "decoy 1");
+    base.write("A/two.txt", "decoy 2");
+
+    EXPECT_TRUE(vantor::RenameNoReplace(opened, "one.txt", "uno.txt"));
+    EXPECT_TRUE(vantor::DeleteEntry(opened, "two.txt"));
+    EXPECT_EQ(Names(base.file("A2")), std::set<std::string>{"uno.txt"});
+    EXPECT_EQ(ReadAll(base.file("A2/uno.txt")), "1");
+    EXPECT_EQ(Names(base.file("A")), (std::set<std::string>{"one.txt", "two.txt"}));
+    EXPECT_EQ(ReadAll(base.file("A/one.txt")), "decoy 1");
+    EXPECT_EQ(ReadAll(base.file("A/two.txt")), "decoy 2");
 }
 
 TEST_F(FileOpsTest, MissingEntryFails)
 {
-    EXPECT_FALSE(vantor::RenameNoReplace("gone.txt", "other.txt"));
+    EXPECT_FALSE(vantor::RenameNoReplace(dir, "gone.txt", "other.txt"));
     EXPECT_TRUE(Names(folder.path()).empty());
 }
 
 TEST_F(FileOpsTest, RenamesAFolder)
 {
     folder.write("docs/inner.txt", "x");
-    EXPECT_TRUE(vantor::RenameNoReplace("docs", "papers"));
+    EXPECT_TRUE(vantor::RenameNoReplace(dir, "docs", "papers"));
     EXPECT_EQ(ReadAll(folder.file("papers/inner.txt")), "x");
 }
 
@@ -113,7 +145,7 @@ TEST_F(FileOpsTest, CaseOnlyRouteRestoresWhenTheNameIsReallyTaken)
 {
     folder.write("README.TXT", "shared");
     ASSERT_EQ(link(folder.file("README.TXT").c_str(), folder.file("readme.txt").c_str()), 0);
-    EXPECT_FALSE(vantor::RenameNoReplace("README.TXT", "readme.txt"));
+    EXPECT_FALSE(vantor::RenameNoReplace(dir, "README.TXT", "readme.txt"));
     EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"README.TXT", "readme.txt"}));
     EXPECT_EQ(ReadAll(folder.file("README.TXT")), "shared");
 }
@@ -139,14 +171,14 @@ TEST(FileOpsOnFat, CaseOnlyRenameTakesTheNewSpelling)
     std::set<std::string> names;
     std::string contents;
     try {
-        vantor::testing::CurrentFolderGuard inFolder(mountPoint);
         {
             std::ofstream out(mountPoint + "/README.TXT", std::ios::binary);
             out << "on fat";
         }
         std::ofstream(mountPoint + "/other.txt") << "other";
-        renamed = vantor::RenameNoReplace("README.TXT", "readme.txt");
-        plainRefused = !vantor::RenameNoReplace("other.txt", "README.txt");
+        const Folder fat = Folder::Open(mountPoint);
+        renamed = vantor::RenameNoReplace(fat, "README.TXT", "readme.txt");
+        plainRefused = !vantor::RenameNoReplace(fat, "other.txt", "README.txt");
         names = Names(mountPoint);
         contents = ReadAll(mountPoint + "/readme.txt");
     } catch (...) {
@@ -162,7 +194,7 @@ TEST(FileOpsOnFat, CaseOnlyRenameTakesTheNewSpelling)
 TEST_F(FileOpsTest, DeletesAWritableFile)
 {
     folder.write("doomed.txt", "x");
-    EXPECT_TRUE(vantor::DeleteEntry("doomed.txt"));
+    EXPECT_TRUE(vantor::DeleteEntry(dir, "doomed.txt"));
     EXPECT_TRUE(Names(folder.path()).empty());
 }
 
@@ -172,14 +204,14 @@ TEST_F(FileOpsTest, KeepsAReadOnlyFile)
     for (mode_t mode : {0444, 0400, 0000, 0555}) {
         const std::string path = folder.write("ro.txt", "precious");
         ASSERT_EQ(chmod(path.c_str(), mode), 0);
-        EXPECT_FALSE(vantor::DeleteEntry("ro.txt")) << std::oct << mode;
+        EXPECT_FALSE(vantor::DeleteEntry(dir, "ro.txt")) << std::oct << mode;
         EXPECT_EQ(ReadAll(path), "precious");
         chmod(path.c_str(), 0644);
     }
     // A write bit for the group only: root may write, the owner may not.
     const std::string groupWritable = folder.write("gw.txt", "x");
     ASSERT_EQ(chmod(groupWritable.c_str(), 0420), 0);
-    EXPECT_EQ(vantor::DeleteEntry("gw.txt"), geteuid() == 0);
+    EXPECT_EQ(vantor::DeleteEntry(dir, "gw.txt"), geteuid() == 0);
     EXPECT_EQ(Exists(groupWritable), geteuid() != 0);
 }
 
@@ -189,8 +221,8 @@ TEST_F(FileOpsTest, DeletesALinkNotItsTarget)
     ASSERT_EQ(chmod(target.c_str(), 0444), 0);  // a read-only target does not stop the link
     ASSERT_EQ(symlink("target.txt", folder.file("link.txt").c_str()), 0);
     ASSERT_EQ(symlink("nowhere.txt", folder.file("dangling.txt").c_str()), 0);
-    EXPECT_TRUE(vantor::DeleteEntry("link.txt"));
-    EXPECT_TRUE(vantor::DeleteEntry("dangling.txt"));
+    EXPECT_TRUE(vantor::DeleteEntry(dir, "link.txt"));
+    EXPECT_TRUE(vantor::DeleteEntry(dir, "dangling.txt"));
     EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"target.txt"}));
     EXPECT_EQ(ReadAll(target), "stays");
 }
@@ -198,8 +230,13 @@ TEST_F(FileOpsTest, DeletesALinkNotItsTarget)
 TEST_F(FileOpsTest, DoesNotDeleteFoldersOrMissingEntries)
 {
     folder.makeFolder("empty");
-    EXPECT_FALSE(vantor::DeleteEntry("empty"));
-    EXPECT_FALSE(vantor::DeleteEntry("missing.txt"));
-    EXPECT_FALSE(vantor::DeleteEntry(""));
+    const std::string inner = folder.write("sub/inner.txt", "inner");
+    EXPECT_FALSE(vantor::DeleteEntry(dir, "empty"));
+    EXPECT_FALSE(vantor::DeleteEntry(dir, "missing.txt"));
+    EXPECT_FALSE(vantor::DeleteEntry(dir, ""));
+    // Only bare names: a path, even into the folder, is refused.
+    EXPECT_FALSE(vantor::DeleteEntry(dir, "sub/inner.txt"));
+    EXPECT_FALSE(vantor::DeleteEntry(dir, inner));
     EXPECT_TRUE(fs::is_directory(folder.file("empty")));
+    EXPECT_EQ(ReadAll(inner), "inner");
 }

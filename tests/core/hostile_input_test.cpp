@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,19 +25,17 @@
 #include "operations/NameOperations.h"
 #include "operations/TextReplace.h"
 #include "operations/TextSearch.h"
+#include "platform/Folder.h"
 #include "platform/FolderListing.h"
-#include "platform/Paths.h"
 #include "platform/ProfileFile.h"
 #include "util/Errors.h"
 #include "util/FolderSummary.h"
 
 namespace fs = std::filesystem;
-using vantor::testing::CurrentFolderGuard;
+using vantor::Folder;
 using vantor::testing::ReadAll;
+using vantor::testing::RecordingObserver;
 using vantor::testing::SmallDisk;
-using vantor::testing::RecordingBoxes;
-using vantor::testing::RecordingLines;
-using vantor::testing::RecordingMessages;
 using vantor::testing::TempFolder;
 using Names = std::vector<std::string>;
 constexpr auto Entries = vantor::testing::EntryNames;
@@ -56,6 +55,13 @@ std::string WithCrLf(const std::string& text)
     for (char c : text)
         result += c == '\n' ? std::string("\r\n") : std::string(1, c);
     return result;
+}
+
+// Any entry at the path, a dangling link included.
+bool Exists(const std::string& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
 }
 
 bool IsLink(const std::string& path)
@@ -154,8 +160,17 @@ class CopyFaults : public ::testing::Test {
 protected:
     TempFolder source;
     TempFolder target;
-    RecordingMessages messages;
+    Folder from = Folder::Open(source.path());
+    RecordingObserver observer;
     std::int32_t counter = 0;
+
+    void SetUp() override { ASSERT_TRUE(from.valid()); }
+
+    void copy(const std::string& name, const Folder& to)
+    {
+        if (vantor::CopyIfMissing(from, name, to, observer))
+            ++counter;
+    }
 };
 
 // Root-proof: the target "folder" is a plain file, so nothing can be made in it.
@@ -163,8 +178,11 @@ TEST_F(CopyFaults, TargetFolderThatIsAFileGivesTheCreateErrorNamingTheTarget)
 {
     source.write("a.txt", "source");
     const std::string notAFolder = target.write("plain", "plain file");
+    const Folder to = Folder::Open(notAFolder);
+    ASSERT_FALSE(to.valid());
+    ASSERT_EQ(to.openError(), ENOTDIR);
     try {
-        vantor::CopyIfMissing(source.file("a.txt"), notAFolder + "/a.txt", counter, messages);
+        copy("a.txt", to);
         FAIL() << "no error";
     } catch (const vantor::FileCreateError& error) {
         EXPECT_EQ(error.path(), notAFolder + "/a.txt");
@@ -182,8 +200,9 @@ TEST_F(CopyFaults, ReadOnlyTargetFolderGivesTheCreateError)
     source.write("a.txt", "source");
     const std::string folder = target.makeFolder("readonly");
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-    EXPECT_THROW(vantor::CopyIfMissing(source.file("a.txt"), folder + "/a.txt", counter, messages),
-                 vantor::FileCreateError);
+    const Folder to = Folder::Open(folder);
+    ASSERT_TRUE(to.valid());
+    EXPECT_THROW(copy("a.txt", to), vantor::FileCreateError);
     chmod(folder.c_str(), 0755);
     EXPECT_TRUE(Entries(folder).empty());
     EXPECT_EQ(counter, 0);
@@ -195,8 +214,9 @@ TEST_F(CopyFaults, UnreadableSourceGivesTheOpenErrorAndCreatesNothing)
         GTEST_SKIP() << "root reads a file without read permission; a vanished source is the root-proof case";
     const std::string path = source.write("secret.txt", "secret");
     ASSERT_EQ(chmod(path.c_str(), 0000), 0);
+    const Folder to = Folder::Open(target.path());
     try {
-        vantor::CopyIfMissing(path, target.file("secret.txt"), counter, messages);
+        copy("secret.txt", to);
         FAIL() << "no error";
     } catch (const vantor::FileOpenError& error) {
         EXPECT_EQ(error.path(), path);
@@ -243,17 +263,19 @@ Names ListedNames()
     return {kDash, kInvalidUtf8, kLineBreak, kLong, kLinkOut, kTwinUpper, kTwinMixed};
 }
 
-// A folder "work" with every odd entry, made the current folder, beside a folder
-// "outside" that the links lead to.
+// A folder "work" with every odd entry, opened as the run opens the listed
+// folder, beside a folder "outside" that the links lead to. The current folder
+// is a third one, "decoys", holding files of the same names, which no operation
+// may reach.
 class OddNamesTest : public ::testing::Test {
 protected:
     TempFolder base;
     const std::string work = base.makeFolder("work");
     const std::string outside = base.makeFolder("outside");
-    std::unique_ptr<CurrentFolderGuard> inWork;
-    RecordingLines results;
-    RecordingBoxes boxes;
-    RecordingMessages messages;
+    const std::string decoys = base.makeFolder("decoys");
+    std::unique_ptr<vantor::testing::CurrentFolderGuard> inDecoys;
+    Folder dir;
+    RecordingObserver observer;
 
     void SetUp() override
     {
@@ -265,7 +287,11 @@ protected:
         ASSERT_EQ(symlink("../outside", (work + "/" + kLinkFolder).c_str()), 0);
         ASSERT_EQ(symlink("nowhere.txt", (work + "/" + kDangling).c_str()), 0);
         ASSERT_EQ(symlink(kLoop.c_str(), (work + "/" + kLoop).c_str()), 0);
-        inWork = std::make_unique<CurrentFolderGuard>(work);
+        for (const auto& [name, content] : RegularFiles())
+            base.write("decoys/" + name, "decoy");
+        inDecoys = std::make_unique<vantor::testing::CurrentFolderGuard>(decoys);
+        dir = Folder::Open(work);
+        ASSERT_TRUE(dir.valid());
     }
 
     // Nothing outside the work folder changed.
@@ -274,6 +300,12 @@ protected:
         EXPECT_EQ(Entries(outside), (Names{"OUTSIDE.TXT", "keep"}));
         EXPECT_EQ(ReadAll(outside + "/OUTSIDE.TXT"), kOutsideText);
         EXPECT_EQ(ReadAll(outside + "/keep/inner.txt"), "inner");
+        Names decoyNames;
+        for (const auto& [name, content] : RegularFiles()) {
+            decoyNames.push_back(name);
+            EXPECT_EQ(ReadAll(decoys + "/" + name), "decoy") << name;
+        }
+        EXPECT_EQ(Entries(decoys), Sorted(decoyNames));
     }
 };
 
@@ -303,9 +335,13 @@ TEST_F(OddNamesTest, ListedAndSizedAsTheListingRulesSay)
         EXPECT_TRUE(entries[name].system) << name;
         EXPECT_FALSE(entries[name].isFile || entries[name].isFolder) << name;
     }
-    // 12+10+9+3000+15+15 bytes of files and 5000 behind the link; folders and
-    // broken links add nothing.
-    EXPECT_EQ(vantor::FolderSizeKB(work), 8);
+    // The folder size counts each link as the link entry itself (the length of the path
+    // it holds), never what it points to: 3061 bytes of files, not 5000 more behind the link.
+    std::int64_t linkBytes = 0;
+    for (const std::string& name : {kLinkOut, kLinkFolder, kDangling, kLoop})
+        linkBytes += static_cast<std::int64_t>(LinkText(work + "/" + name).size());
+    EXPECT_EQ(linkBytes, 22 + 10 + 11 + 8);
+    EXPECT_EQ(vantor::FolderSizeKB(work), (3061 + linkBytes) / 1000);
     expectOutsideUntouched();
 }
 
@@ -315,10 +351,10 @@ TEST_F(OddNamesTest, LowerCaseRenamesEachEntryByItsExactBytesAndLinksAsLinks)
     items.push_back(kDangling);   // not listed, but the core takes any name
     items.push_back(kLoop);
     for (const std::string& name : items)
-        vantor::RenameToLowerCase(name, boxes);
+        vantor::RenameToLowerCase(dir, name, observer);
 
     // The upper-case twin came first and took the lower-case name.
-    EXPECT_EQ(boxes.messages, Names{"No success: " + kTwinMixed});
+    EXPECT_EQ(observer.events, Names{"failed: No success: " + kTwinMixed});
     EXPECT_EQ(Entries(work), Sorted({"-rf.txt", kLinkFolder, kTwinMixed, "bad\xFF\xFE.txt", "dangling.txt",
                                      "l" + std::string(250, 'x') + ".txt", "line\nbreak.txt", "loop.txt",
                                      "outlink.txt", "twin.txt"}));
@@ -336,9 +372,9 @@ TEST_F(OddNamesTest, LowerCaseRenamesEachEntryByItsExactBytesAndLinksAsLinks)
 TEST_F(OddNamesTest, FirstUpperAndReplacingKeepTheOtherBytes)
 {
     for (const std::string& name : ListedNames())
-        vantor::RenameFirstUpper(name, boxes);
+        vantor::RenameFirstUpper(dir, name, observer);
     // "Twin.txt" is taken by the other twin, which already has that form.
-    EXPECT_EQ(boxes.messages, Names{"No success: " + kTwinUpper});
+    EXPECT_EQ(observer.events, Names{"failed: No success: " + kTwinUpper});
     EXPECT_EQ(Entries(work), Sorted({"-rf.txt", kLinkFolder, kDangling, kLoop, "Bad\xFF\xFE.txt",
                                      "L" + std::string(250, 'x') + ".txt", "Line\nbreak.txt", "Outlink.txt",
                                      kTwinUpper, kTwinMixed}));
@@ -347,30 +383,25 @@ TEST_F(OddNamesTest, FirstUpperAndReplacingKeepTheOtherBytes)
     EXPECT_EQ(LinkText(work + "/Outlink.txt"), "../outside/OUTSIDE.TXT");
 
     // A new name longer than 255 bytes cannot be made: "No success", the file stays.
-    boxes.messages.clear();
-    vantor::RunState state;
-    state.OldText = "x";
-    state.NewText = "yy";
+    observer.events.clear();
     const std::string longName = "L" + std::string(250, 'x') + ".txt";
-    vantor::RenameReplacing(longName, state, boxes);
-    EXPECT_EQ(boxes.messages, Names{"No success: " + longName});
+    EXPECT_EQ(vantor::RenameReplacing(dir, longName, "x", "yy", observer), std::nullopt);
+    EXPECT_EQ(observer.events, Names{"failed: No success: " + longName});
     EXPECT_EQ(ReadAll(work + "/" + longName).substr(0, 8), "cat long");
     expectOutsideUntouched();
 }
 
 TEST_F(OddNamesTest, GroupRenamesKeepTheRestOfEachName)
 {
-    vantor::RunState state;
-    state.SearchText = "Pic";
+    int counter = 0;
     for (const std::string& name : ListedNames())
-        vantor::GroupRename(name, state, results, boxes);
-    EXPECT_TRUE(boxes.messages.empty());
+        EXPECT_TRUE(vantor::GroupRename(dir, name, "Pic", counter++, observer).has_value()) << name;
+    EXPECT_TRUE(observer.failures.empty());
     const Names expected = {"Pic.TXT", "Pic\xFF\xFE.TXT", "PicE\nBREAK.TXT", "Pic" + std::string(248, 'X') + ".TXT",
                             "PicLINK.TXT", "PicN.TXT", "Picn.txt"};
-    EXPECT_EQ(results.lines, expected);
-    EXPECT_EQ(state.RunCounter, 7);
+    EXPECT_EQ(observer.lines, expected);
     for (const std::string& name : expected)
-        EXPECT_TRUE(vantor::EntryExists(work + "/" + name)) << name;
+        EXPECT_TRUE(Exists(work + "/" + name)) << name;
     EXPECT_EQ(ReadAll(work + "/Pic\xFF\xFE.TXT"), "cat invalid\n");
     EXPECT_TRUE(IsLink(work + "/PicLINK.TXT"));
     expectOutsideUntouched();
@@ -381,8 +412,8 @@ TEST_F(OddNamesTest, DeleteRemovesEveryEntryAndLinksAsLinks)
     Names items = ListedNames();
     items.insert(items.end(), {kLinkFolder, kDangling, kLoop});
     for (const std::string& name : items)
-        vantor::DeleteItem(name, boxes);
-    EXPECT_TRUE(boxes.messages.empty());
+        EXPECT_EQ(vantor::DeleteItem(dir, name, observer), vantor::Deleted{name});
+    EXPECT_TRUE(observer.events.empty());
     EXPECT_TRUE(Entries(work).empty());
     expectOutsideUntouched();
 }
@@ -390,11 +421,13 @@ TEST_F(OddNamesTest, DeleteRemovesEveryEntryAndLinksAsLinks)
 TEST_F(OddNamesTest, CopyTakesTheExactNamesAndCopiesWhatALinkPointsTo)
 {
     TempFolder target;
+    const Folder to = Folder::Open(target.path());
+    ASSERT_TRUE(to.valid());
     std::int32_t counter = 0;
     for (const std::string& name : ListedNames())
-        vantor::CopyIfMissing(vantor::JoinPath(work, name), target.file(name), counter, messages);
+        counter += vantor::CopyIfMissing(dir, name, to, observer) ? 1 : 0;
     EXPECT_EQ(counter, 7);
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(observer.events.empty());
     for (const auto& [name, content] : RegularFiles())
         EXPECT_EQ(ReadAll(target.file(name)), content) << name;
     // The copy of a link is a plain file holding what the link points to.
@@ -403,12 +436,12 @@ TEST_F(OddNamesTest, CopyTakesTheExactNamesAndCopiesWhatALinkPointsTo)
 
     for (const std::string& name : {kDangling, kLoop}) {
         try {
-            vantor::CopyIfMissing(vantor::JoinPath(work, name), target.file(name), counter, messages);
+            vantor::CopyIfMissing(dir, name, to, observer);
             ADD_FAILURE() << "no error for " << name;
         } catch (const vantor::FileOpenError& error) {
-            EXPECT_EQ(error.path(), vantor::JoinPath(work, name));
+            EXPECT_EQ(error.path(), work + "/" + name);
         }
-        EXPECT_FALSE(vantor::EntryExists(target.file(name))) << name;
+        EXPECT_FALSE(Exists(target.file(name))) << name;
     }
     EXPECT_EQ(counter, 7);
     expectOutsideUntouched();
@@ -417,7 +450,7 @@ TEST_F(OddNamesTest, CopyTakesTheExactNamesAndCopiesWhatALinkPointsTo)
 TEST_F(OddNamesTest, ReplaceStringRewritesEachFileByItsExactName)
 {
     for (const auto& [name, content] : RegularFiles())
-        EXPECT_TRUE(vantor::ReplaceInFile(name, "cat", "dog", false)) << name;
+        EXPECT_TRUE(vantor::ReplaceInFile(dir, name, "cat", "dog", false)) << name;
     for (const auto& [name, content] : RegularFiles())
         EXPECT_EQ(ReadAll(work + "/" + name), WithCrLf("dog" + content.substr(3))) << name;
     // Nothing but the files themselves: no temporary file left, no new name made.
@@ -431,7 +464,7 @@ TEST_F(OddNamesTest, ReplaceStringRewritesEachFileByItsExactName)
     // Broken links: an error naming the link, and nothing is made.
     for (const std::string& name : {kDangling, kLoop}) {
         try {
-            vantor::ReplaceInFile(name, "cat", "dog", false);
+            vantor::ReplaceInFile(dir, name, "cat", "dog", false);
             ADD_FAILURE() << "no error for " << name;
         } catch (const vantor::InOutError& error) {
             EXPECT_NE(std::string(error.what()).find(name), std::string::npos) << error.what();
@@ -443,41 +476,39 @@ TEST_F(OddNamesTest, ReplaceStringRewritesEachFileByItsExactName)
 
 TEST_F(OddNamesTest, TextSearchesOpenEachFileByItsExactName)
 {
-    vantor::RunState state;
+    std::int64_t found = 0;
     for (const std::string& name : ListedNames())
-        vantor::FindInFile(name, "CAT", state, results);
-    EXPECT_EQ(results.lines, (Names{"cat dash", kDash, "cat invalid", kInvalidUtf8, "cat break", kLineBreak,
-                                    "cat long", kLong, "cat outside", kLinkOut, "cat upper twin",
-                                    kTwinUpper, "cat mixed twin", kTwinMixed}));
-    EXPECT_EQ(state.RunCounter, 7);
+        found += vantor::FindInFile(dir, name, vantor::FindInFilesKey("CAT"), observer);
+    EXPECT_EQ(observer.lines, (Names{"cat dash", kDash, "cat invalid", kInvalidUtf8, "cat break", kLineBreak,
+                                     "cat long", kLong, "cat outside", kLinkOut, "cat upper twin",
+                                     kTwinUpper, "cat mixed twin", kTwinMixed}));
+    EXPECT_EQ(found, 7);
 
-    results.lines.clear();
-    state.SearchText = "cat";
+    observer.lines.clear();
     for (const std::string& name : {kInvalidUtf8, kLineBreak})
-        vantor::NumberOfLine(vantor::JoinPath(work, name), state, results, messages);
-    EXPECT_EQ(results.lines, (Names{"1: cat invalid", "1: cat break"}));
+        vantor::NumberOfLine(dir, name, vantor::NumberOfLineKey("cat"), observer);
+    EXPECT_EQ(observer.lines, (Names{"1: cat invalid", "1: cat break"}));
 
-    results.lines.clear();
-    state.LineNumber = 1;
-    vantor::LineByNumber(kDash, state, results, boxes);
-    EXPECT_EQ(results.lines, Names{"1: cat dash"});
+    observer.lines.clear();
+    vantor::LineByNumber(dir, kDash, 1, observer);
+    EXPECT_EQ(observer.lines, Names{"1: cat dash"});
 
     // A dangling link is a missing file: Find in Files passes it by, Line by Number
     // says "File not found", Number of Line names it in the open error.
-    results.lines.clear();
-    vantor::FindInFile(kDangling, "cat", state, results);
-    vantor::LineByNumber(kDangling, state, results, boxes);
-    EXPECT_TRUE(results.lines.empty());
-    EXPECT_EQ(boxes.messages, Names{"File not found"});
+    observer.lines.clear();
+    EXPECT_EQ(vantor::FindInFile(dir, kDangling, vantor::FindInFilesKey("cat"), observer), 0);
+    vantor::LineByNumber(dir, kDangling, 1, observer);
+    EXPECT_TRUE(observer.lines.empty());
+    EXPECT_EQ(observer.failures, Names{"File not found"});
     try {
-        vantor::NumberOfLine(vantor::JoinPath(work, kDangling), state, results, messages);
+        vantor::NumberOfLine(dir, kDangling, vantor::NumberOfLineKey("cat"), observer);
         ADD_FAILURE() << "no error";
     } catch (const vantor::FileOpenError& error) {
-        EXPECT_EQ(error.path(), vantor::JoinPath(work, kDangling));
+        EXPECT_EQ(error.path(), work + "/" + kDangling);
     }
     // A looping link cannot be opened: the error names it.
     try {
-        vantor::FindInFile(kLoop, "cat", state, results);
+        vantor::FindInFile(dir, kLoop, vantor::FindInFilesKey("cat"), observer);
         ADD_FAILURE() << "no error";
     } catch (const vantor::InOutError& error) {
         EXPECT_EQ(error.errorNumber(), ELOOP);
@@ -488,21 +519,21 @@ TEST_F(OddNamesTest, TextSearchesOpenEachFileByItsExactName)
 
 TEST_F(OddNamesTest, NameSearchAndDateListingTakeEveryName)
 {
-    vantor::RunState state;
-    state.SearchText = "\xFF\xFE";
+    const std::string key = vantor::FileNameKey("\xFF\xFE");
     for (const std::string& name : ListedNames())
-        vantor::FindInFileName(name, state, results);
-    EXPECT_EQ(results.lines, Names{kInvalidUtf8});
+        EXPECT_EQ(vantor::FindInFileName(name, key, observer), name == kInvalidUtf8) << name;
+    EXPECT_EQ(observer.lines, Names{kInvalidUtf8});
 
-    results.lines.clear();
-    state.Threshold.year = 1999;
-    state.Threshold.month = 12;
-    state.Threshold.day = 2;
+    observer.lines.clear();
+    vantor::DateTime threshold;
+    threshold.year = 1999;
+    threshold.month = 12;
+    threshold.day = 2;
     for (const std::string& name : ListedNames())
-        vantor::ListIfModifiedAfter(name, state, results);
-    ASSERT_EQ(results.lines.size(), ListedNames().size());
-    for (std::size_t i = 0; i < results.lines.size(); ++i)
-        EXPECT_EQ(results.lines[i].rfind(ListedNames()[i].substr(0, 17), 0), 0u) << results.lines[i];
+        vantor::ListIfModifiedAfter(dir, name, threshold, observer);
+    ASSERT_EQ(observer.lines.size(), ListedNames().size());
+    for (std::size_t i = 0; i < observer.lines.size(); ++i)
+        EXPECT_EQ(observer.lines[i].rfind(ListedNames()[i].substr(0, 17), 0), 0u) << observer.lines[i];
 }
 
 // ---------------------------------------------------------------------------
@@ -512,27 +543,23 @@ TEST_F(OddNamesTest, NameSearchAndDateListingTakeEveryName)
 TEST(LongLines, NumberedSearchesShowAHugeLineCut)
 {
     TempFolder temp;
-    CurrentFolderGuard inTemp(temp.path());
+    const Folder dir = Folder::Open(temp.path());
+    ASSERT_TRUE(dir.valid());
     const std::string longLine = std::string(1024 * 1024, 'a') + "KEY";
     const std::string fits = std::string(vantor::kFindShownLineLength - 3, 'k') + "key";
     temp.write("long.txt", longLine + "\nshort key\n" + fits + "\n");
     const std::string shown = std::string(vantor::kFindShownLineLength, 'a') + vantor::kFindCutMark;
 
-    RecordingLines results;
-    RecordingMessages messages;
-    RecordingBoxes boxes;
-    vantor::RunState state;
-    state.SearchText = "key";
-    vantor::NumberOfLine(temp.file("long.txt"), state, results, messages);
+    RecordingObserver observer;
+    vantor::NumberOfLine(dir, "long.txt", vantor::NumberOfLineKey("key"), observer);
     // A line of exactly the shown length is shown whole.
-    ASSERT_EQ(results.lines.size(), 3u);
-    EXPECT_TRUE(results.lines[0] == "1: " + shown) << results.lines[0].size() << " bytes";
-    EXPECT_EQ(results.lines[1], "2: short key");
-    EXPECT_TRUE(results.lines[2] == "3: " + fits) << results.lines[2].size() << " bytes";
+    ASSERT_EQ(observer.lines.size(), 3u);
+    EXPECT_TRUE(observer.lines[0] == "1: " + shown) << observer.lines[0].size() << " bytes";
+    EXPECT_EQ(observer.lines[1], "2: short key");
+    EXPECT_TRUE(observer.lines[2] == "3: " + fits) << observer.lines[2].size() << " bytes";
 
-    results.lines.clear();
-    state.LineNumber = 1;
-    vantor::LineByNumber("long.txt", state, results, boxes);
-    ASSERT_EQ(results.lines.size(), 1u);
-    EXPECT_TRUE(results.lines[0] == "1: " + shown) << results.lines[0].size() << " bytes";
+    observer.lines.clear();
+    vantor::LineByNumber(dir, "long.txt", 1, observer);
+    ASSERT_EQ(observer.lines.size(), 1u);
+    EXPECT_TRUE(observer.lines[0] == "1: " + shown) << observer.lines[0].size() << " bytes";
 }

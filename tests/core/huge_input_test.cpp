@@ -33,8 +33,8 @@
 #include "operations/NameOperations.h"
 #include "operations/TextReplace.h"
 #include "operations/TextSearch.h"
+#include "platform/Folder.h"
 #include "platform/FolderListing.h"
-#include "platform/Paths.h"
 #include "util/Errors.h"
 #include "util/FolderSummary.h"
 
@@ -47,12 +47,11 @@
 #endif
 
 namespace fs = std::filesystem;
+using vantor::Folder;
 using vantor::testing::CurrentFolderGuard;
-using vantor::testing::ReadAll;
 using vantor::testing::LargeAllocationsFail;
-using vantor::testing::RecordingBoxes;
-using vantor::testing::RecordingLines;
-using vantor::testing::RecordingMessages;
+using vantor::testing::ReadAll;
+using vantor::testing::RecordingObserver;
 using vantor::testing::TempFolder;
 using Names = std::vector<std::string>;
 
@@ -196,7 +195,9 @@ bool LimitAddressSpace(std::int64_t extra)
 class HugeInputTest : public ::testing::Test {
 protected:
     TempFolder folder;
-    CurrentFolderGuard inFolder{folder.path()};
+    Folder dir = Folder::Open(folder.path());
+
+    void SetUp() override { ASSERT_TRUE(dir.valid()); }
 };
 
 }  // namespace
@@ -212,13 +213,12 @@ TEST_F(HugeInputTest, FindInFilesOnAGigabyteLineKeepsMemoryBounded)
     WriteRepeated(folder.file("huge.txt"), "abcdefgh", size, "NEEDLE");
     ASSERT_EQ(static_cast<std::int64_t>(fs::file_size(folder.file("huge.txt"))), size);
 
-    const std::string report = InChild([](std::ostream& out) {
+    const std::string report = InChild([this](std::ostream& out) {
         const long before = PeakResidentKiB();
-        vantor::RunState state;
-        RecordingLines results;
-        vantor::FindInFile("huge.txt", "needle", state, results);
+        RecordingObserver results;
+        const std::int64_t found = vantor::FindInFile(dir, "huge.txt", vantor::FindInFilesKey("needle"), results);
         out << "growth=" << PeakResidentKiB() - before << "\n";
-        out << "count=" << state.RunCounter << "\n";
+        out << "count=" << found << "\n";
         out << "lines=" << results.lines.size() << "\n";
         if (results.lines.size() == 2) {
             out << "shown=" << results.lines[0].size() << "\n";
@@ -262,18 +262,15 @@ TEST_F(HugeInputTest, NumberOfLineReadsABigFileLineByLine)
         ASSERT_TRUE(out.good());
     }
     const std::string path = folder.file("big.txt");
-    const std::string report = InChild([&path](std::ostream& out) {
+    const std::string report = InChild([this](std::ostream& out) {
         const long before = PeakResidentKiB();
-        vantor::RunState state;
-        state.SearchText = "key";
-        RecordingLines results;
-        RecordingMessages messages;
-        vantor::NumberOfLine(path, state, results, messages);
+        RecordingObserver results;
+        vantor::NumberOfLine(dir, "big.txt", vantor::NumberOfLineKey("key"), results);
         out << "growth=" << PeakResidentKiB() - before << "\n";
         for (std::size_t i = 0; i < results.lines.size(); ++i)
             out << "line" << i << "=" << results.lines[i] << "\n";
         out << "lines=" << results.lines.size() << "\n";
-        out << "message=" << (messages.texts.empty() ? "" : messages.texts.back()) << "\n";
+        out << "message=" << (results.notices.empty() ? "" : results.notices.back()) << "\n";
     });
     fs::remove(path);
     ASSERT_EQ(Field(report, "exception"), "<none>") << report;
@@ -294,10 +291,10 @@ TEST_F(HugeInputTest, ReplaceStringHoldsOneFileInMemory)
     const std::int64_t size = 32 * kMiB;
     for (bool caseInsensitive : {false, true}) {
         WriteRepeated(folder.file("big.txt"), "a cat sat on the mat\n", size, "last cat");
-        const std::string report = InChild([caseInsensitive](std::ostream& out) {
+        const std::string report = InChild([this, caseInsensitive](std::ostream& out) {
             const long before = PeakResidentKiB();
             const char* oldText = caseInsensitive ? "CAT" : "cat";
-            out << "rewritten=" << vantor::ReplaceInFile("big.txt", oldText, "dog", caseInsensitive) << "\n";
+            out << "rewritten=" << vantor::ReplaceInFile(dir, "big.txt", oldText, "dog", caseInsensitive) << "\n";
             out << "growth=" << PeakResidentKiB() - before << "\n";
         });
         ASSERT_EQ(Field(report, "exception"), "<none>") << report;
@@ -321,12 +318,7 @@ TEST_F(HugeInputTest, ExhaustedMemoryEndsInAnErrorNamingTheFile)
     const std::string original = std::string(8 * kMiB, 'x') + "cat\n";
     const std::string path = folder.write("big.txt", original);
     const std::string line = folder.write("line.txt", std::string(8 * kMiB, 'y') + " key");
-    RecordingLines results;
-    RecordingMessages messages;
-    RecordingBoxes boxes;
-    vantor::RunState state;
-    state.SearchText = "key";
-    state.LineNumber = 1;
+    RecordingObserver results;
 
     struct Case {
         const char* what;
@@ -334,9 +326,10 @@ TEST_F(HugeInputTest, ExhaustedMemoryEndsInAnErrorNamingTheFile)
         std::string file;
     };
     const Case cases[] = {
-        {"Replace String", [] { vantor::ReplaceInFile("big.txt", "cat", "dog", false); }, path},
-        {"Number of Line", [&] { vantor::NumberOfLine(line, state, results, messages); }, line},
-        {"Line by Number", [&] { vantor::LineByNumber("line.txt", state, results, boxes); }, line},
+        {"Replace String", [&] { vantor::ReplaceInFile(dir, "big.txt", "cat", "dog", false); }, path},
+        {"Number of Line", [&] { vantor::NumberOfLine(dir, "line.txt", vantor::NumberOfLineKey("key"), results); },
+         line},
+        {"Line by Number", [&] { vantor::LineByNumber(dir, "line.txt", 1, results); }, line},
     };
     for (const Case& c : cases) {
         LargeAllocationsFail failing(kMiB);
@@ -348,13 +341,13 @@ TEST_F(HugeInputTest, ExhaustedMemoryEndsInAnErrorNamingTheFile)
             EXPECT_EQ(std::string(error.what()), "Out of memory while processing file \"" + c.file + "\"");
         }
     }
-    EXPECT_TRUE(results.lines.empty());
+    EXPECT_TRUE(results.events.empty());
     EXPECT_EQ(ReadAll(path), original);
     EXPECT_EQ(vantor::ListFiles(folder.path(), "*.*"), (Names{"big.txt", "line.txt"}));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
 
     LargeAllocationsFail failing(kMiB);
-    vantor::FindInFile("line.txt", "KEY", state, results);
+    EXPECT_EQ(vantor::FindInFile(dir, "line.txt", vantor::FindInFilesKey("KEY"), results), 1);
     EXPECT_EQ(results.lines.size(), 2u);
 }
 
@@ -385,13 +378,10 @@ TEST_F(HugeInputTest, RealMemoryExhaustionInAChildProcess)
                 out << key << "=other: " << error.what() << "\n";
             }
         };
-        vantor::RunState state;
-        state.SearchText = "key";
-        RecordingLines results;
-        RecordingMessages messages;
-        attempt("replace", [] { vantor::ReplaceInFile("big.txt", "cat", "dog", false); });
-        attempt("numbers", [&] { vantor::NumberOfLine(folder.file("line.txt"), state, results, messages); });
-        attempt("find", [&] { vantor::FindInFile("line.txt", "key", state, results); });
+        RecordingObserver results;
+        attempt("replace", [this] { vantor::ReplaceInFile(dir, "big.txt", "cat", "dog", false); });
+        attempt("numbers", [&] { vantor::NumberOfLine(dir, "line.txt", vantor::NumberOfLineKey("key"), results); });
+        attempt("find", [&] { vantor::FindInFile(dir, "line.txt", vantor::FindInFilesKey("key"), results); });
         out << "found=" << results.lines.size() << "\n";
     });
     ASSERT_EQ(Field(report, "exception"), "<none>") << report;
@@ -420,22 +410,24 @@ TEST_F(HugeInputTest, CopyWithoutMemoryLeavesNoTargetBehind)
     } removeAtEnd{shmFolder};
     const std::string source = shmFolder + "/a.bin";
     std::ofstream(source, std::ios::binary) << std::string(3 * kMiB, 'z');
+    const Folder from = Folder::Open(shmFolder);
+    ASSERT_TRUE(from.valid());
 
     std::int32_t counter = 0;
-    RecordingMessages messages;
+    RecordingObserver observer;
     {
         LargeAllocationsFail failing(512 * 1024);
         try {
-            vantor::CopyIfMissing(source, folder.file("a.bin"), counter, messages);
+            counter += vantor::CopyIfMissing(from, "a.bin", dir, observer) ? 1 : 0;
             ADD_FAILURE() << "no error";
         } catch (const vantor::OutOfMemoryError& error) {
             EXPECT_EQ(error.path(), source);
         }
     }
     EXPECT_EQ(counter, 0);
-    EXPECT_FALSE(vantor::EntryExists(folder.file("a.bin")));
+    EXPECT_TRUE(vantor::testing::EntryNames(folder.path()).empty());
     // With memory back the same copy works.
-    vantor::CopyIfMissing(source, folder.file("a.bin"), counter, messages);
+    counter += vantor::CopyIfMissing(from, "a.bin", dir, observer) ? 1 : 0;
     EXPECT_EQ(counter, 1);
     EXPECT_EQ(fs::file_size(folder.file("a.bin")), static_cast<std::uintmax_t>(3 * kMiB));
 }
@@ -454,7 +446,7 @@ TEST_F(HugeInputTest, AFolderOfAHundredThousandFiles)
         std::string path;
         ~Remove() { std::error_code ec; fs::remove_all(path, ec); }
     } removeAtEnd{where};
-    CurrentFolderGuard inMany(where);
+    CurrentFolderGuard inMany(where);   // the files are made by bare names below
 
     constexpr int kCount = 100000;
     char name[32];
@@ -473,19 +465,23 @@ TEST_F(HugeInputTest, AFolderOfAHundredThousandFiles)
     EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
     EXPECT_EQ(vantor::FolderSizeKB(where), 1000);   // 100,000 x 10 bytes
 
-    RecordingLines results;
-    vantor::RunState state;
-    state.SearchText = "File09999";
+    RecordingObserver results;
+    const std::string key = vantor::FileNameKey("File09999");
+    int found = 0;
     for (const std::string& item : listed)
-        vantor::FindInFileName(item, state, results);
-    EXPECT_EQ(state.RunCounter, 10);
+        found += vantor::FindInFileName(item, key, results) ? 1 : 0;
+    EXPECT_EQ(found, 10);
     ASSERT_EQ(results.lines.size(), 10u);
     EXPECT_EQ(results.lines.front(), "FILE099990.TXT");
 
-    RecordingBoxes boxes;
+    const Folder many = Folder::Open(where);
+    ASSERT_TRUE(many.valid());
+    RecordingObserver observer;
+    std::size_t renamed = 0;
     for (const std::string& item : listed)
-        vantor::RenameToLowerCase(item, boxes);
-    EXPECT_TRUE(boxes.messages.empty());
+        renamed += vantor::RenameToLowerCase(many, item, observer).has_value() ? 1 : 0;
+    EXPECT_TRUE(observer.failures.empty());
+    EXPECT_EQ(renamed, listed.size());
     const Names lowered = vantor::ListFiles(where, "*.*");
     ASSERT_EQ(lowered.size(), static_cast<std::size_t>(kCount));
     EXPECT_EQ(lowered.front(), "file000000.txt");

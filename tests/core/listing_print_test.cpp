@@ -11,6 +11,7 @@
 
 #include "TempFolder.h"
 #include "operations/ListingPrint.h"
+#include "platform/Folder.h"
 #include "platform/LocalTime.h"
 
 using vantor::testing::SetLocalModificationTime;
@@ -243,8 +244,10 @@ TEST(DateSizeText, FoundFilesAndTheRest)
         {"sub/inner.txt", ""},                   // only names of this folder
         {"", ""},
     };
+    const vantor::Folder open = vantor::Folder::Open(folder.path());
+    ASSERT_TRUE(open.valid());
     for (const Case& c : cases)
-        EXPECT_EQ(vantor::DateSizeText(folder.path(), c.name), c.expected) << c.name;
+        EXPECT_EQ(vantor::DateSizeText(open, c.name), c.expected) << c.name;
 }
 
 TEST(DateSizeText, SizesBeyond32Bits)
@@ -253,7 +256,7 @@ TEST(DateSizeText, SizesBeyond32Bits)
     const std::string path = folder.write("big.img", "");
     const std::int64_t size = 3LL << 30;   // sparse: takes no disk space
     ASSERT_EQ(::truncate(path.c_str(), size), 0);
-    const std::string text = vantor::DateSizeText(folder.path(), "big.img");
+    const std::string text = vantor::DateSizeText(vantor::Folder::Open(folder.path()), "big.img");
     ASSERT_NE(text.find('_'), std::string::npos) << text;
     EXPECT_EQ(text.substr(text.rfind('_') + 1), "3221225472");
 }

@@ -4,43 +4,32 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "MakeDateTime.h"
+#include "RecordingUserInterface.h"
 #include "TempFolder.h"
 #include "operations/NameOperations.h"
+#include "platform/Folder.h"
 #include "platform/LocalTime.h"
 #include "platform/TextCase.h"
 
 namespace fs = std::filesystem;
 using vantor::DateTime;
-using vantor::RunState;
+using vantor::Deleted;
+using vantor::Folder;
+using vantor::Renamed;
+using vantor::testing::MakeDateTime;
 using vantor::testing::ReadAll;
+using vantor::testing::RecordingObserver;
 using vantor::testing::SetLocalModificationTime;
 using vantor::testing::TempFolder;
-
-using vantor::testing::MakeDateTime;
+using Strings = std::vector<std::string>;
 
 namespace {
-
-class RecordingLines : public vantor::ResultLines {
-public:
-    std::vector<std::string> lines;
-    void addLine(std::string_view line) override { lines.emplace_back(line); }
-};
-
-class RecordingBoxes : public vantor::MessageBoxes {
-public:
-    std::vector<std::string> messages;
-    void showMessage(const std::string& text) override { messages.push_back(text); }
-    bool askYesNo(const std::string& question) override
-    {
-        messages.push_back("? " + question);
-        return true;
-    }
-};
 
 std::set<std::string> Names(const std::string& folder)
 {
@@ -50,24 +39,16 @@ std::set<std::string> Names(const std::string& folder)
     return names;
 }
 
-RunState Replacing(const std::string& oldText, const std::string& newText)
-{
-    RunState state;
-    state.OldText = oldText;
-    state.NewText = newText;
-    return state;
-}
-
-// Each test works in its own folder, made the current one, as the batch run does.
+// Each test works on its own folder through a handle, as the batch run does.
 class NameOperationsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { vantor::UseSystemLocale(); }
+    void SetUp() override { ASSERT_TRUE(dir.valid()); }
     void TearDown() override { vantor::SetDateTimeFormatsForTesting("", ""); }
 
     TempFolder folder;
-    vantor::testing::CurrentFolderGuard inFolder{folder.path()};
-    RecordingLines results;
-    RecordingBoxes boxes;
+    Folder dir = Folder::Open(folder.path());
+    RecordingObserver observer;
 };
 
 const std::string kLongName = std::string("aBC") + std::string(110, 'X') + ".TXT";
@@ -121,7 +102,7 @@ TEST(NameRules, ReplaceInFileName)
         {"\xC3\xA4iti-\xC3\x84ITI.txt", "\xC3\xA4iti", "mum", "mum-mum.txt"},  // äiti, ÄITI
     };
     for (const Case& c : cases)
-        EXPECT_EQ(vantor::ReplaceInFileName(c.name, Replacing(c.oldText, c.newText)), c.expected)
+        EXPECT_EQ(vantor::ReplaceInFileName(c.name, c.oldText, c.newText), c.expected)
             << c.name << " / " << c.oldText;
 }
 
@@ -149,67 +130,70 @@ TEST_F(NameOperationsTest, LowerCaseRenamesFiles)
     folder.write("READ ME.TXT", "1");
     folder.write("\xC3\x84IDIN.TXT", "2");
     folder.write("done.txt", "3");
-    for (const char* name : {"READ ME.TXT", "\xC3\x84IDIN.TXT", "done.txt"})
-        vantor::RenameToLowerCase(name, boxes);
+    EXPECT_EQ(vantor::RenameToLowerCase(dir, "READ ME.TXT", observer), (Renamed{"READ ME.TXT", "read me.txt"}));
+    EXPECT_EQ(vantor::RenameToLowerCase(dir, "\xC3\x84IDIN.TXT", observer),
+              (Renamed{"\xC3\x84IDIN.TXT", "\xC3\x84idin.txt"}));
+    EXPECT_EQ(vantor::RenameToLowerCase(dir, "done.txt", observer), std::nullopt);   // already lower: no change
     EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"read me.txt", "\xC3\x84idin.txt", "done.txt"}));
     EXPECT_EQ(ReadAll(folder.file("read me.txt")), "1");
-    EXPECT_TRUE(boxes.messages.empty());
+    EXPECT_TRUE(observer.events.empty());
 }
 
 TEST_F(NameOperationsTest, RenameOntoATakenNameLeavesBothAndReports)
 {
     folder.write("README.TXT", "upper");
     folder.write("readme.txt", "lower");
-    vantor::RenameToLowerCase("README.TXT", boxes);
-    EXPECT_EQ(boxes.messages, (std::vector<std::string>{"No success: README.TXT"}));
+    EXPECT_EQ(vantor::RenameToLowerCase(dir, "README.TXT", observer), std::nullopt);
+    EXPECT_EQ(observer.events, Strings{"failed: No success: README.TXT"});
     EXPECT_EQ(ReadAll(folder.file("README.TXT")), "upper");
     EXPECT_EQ(ReadAll(folder.file("readme.txt")), "lower");
 }
 
 TEST_F(NameOperationsTest, VanishedFileIsReported)
 {
-    vantor::RenameFirstUpper("gone.TXT", boxes);
-    vantor::DeleteItem("gone.txt", boxes);
-    EXPECT_EQ(boxes.messages, (std::vector<std::string>{"No success: gone.TXT", "No success: gone.txt"}));
+    EXPECT_EQ(vantor::RenameFirstUpper(dir, "gone.TXT", observer), std::nullopt);
+    EXPECT_EQ(vantor::DeleteItem(dir, "gone.txt", observer), std::nullopt);
+    EXPECT_EQ(observer.failures, (Strings{"No success: gone.TXT", "No success: gone.txt"}));
 }
 
 TEST_F(NameOperationsTest, FirstUpperKeepsLongNames)
 {
     folder.write("mY NOTES.Txt", "notes");
     folder.write(kLongName, "long");
-    vantor::RenameFirstUpper("mY NOTES.Txt", boxes);
-    vantor::RenameFirstUpper(kLongName, boxes);
+    EXPECT_EQ(vantor::RenameFirstUpper(dir, "mY NOTES.Txt", observer), (Renamed{"mY NOTES.Txt", "My notes.txt"}));
+    EXPECT_EQ(vantor::RenameFirstUpper(dir, kLongName, observer),
+              (Renamed{kLongName, "Abc" + std::string(110, 'x') + ".txt"}));
     EXPECT_EQ(Names(folder.path()),
               (std::set<std::string>{"My notes.txt", "Abc" + std::string(110, 'x') + ".txt"}));
-    EXPECT_TRUE(boxes.messages.empty());
+    EXPECT_TRUE(observer.events.empty());
 }
 
 TEST_F(NameOperationsTest, ReplacingRenamesOnlyWhenTheExactTextOccurs)
 {
     folder.write("foo-FOO.txt", "1");
     folder.write("FOO.txt", "2");
-    const RunState state = Replacing("foo", "bar");
-    vantor::RenameReplacing("foo-FOO.txt", state, boxes);
-    vantor::RenameReplacing("FOO.txt", state, boxes);
+    EXPECT_EQ(vantor::RenameReplacing(dir, "foo-FOO.txt", "foo", "bar", observer),
+              (Renamed{"foo-FOO.txt", "bar-bar.txt"}));
+    EXPECT_EQ(vantor::RenameReplacing(dir, "FOO.txt", "foo", "bar", observer), std::nullopt);
     EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"bar-bar.txt", "FOO.txt"}));
-    EXPECT_TRUE(boxes.messages.empty());
+    EXPECT_TRUE(observer.events.empty());
 }
 
 TEST_F(NameOperationsTest, ReplacingToAnEmptyNameDoesNothing)
 {
     folder.write("foo", "1");
-    vantor::RenameReplacing("foo", Replacing("foo", ""), boxes);
+    EXPECT_EQ(vantor::RenameReplacing(dir, "foo", "foo", "", observer), std::nullopt);
     EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"foo"}));
-    EXPECT_TRUE(boxes.messages.empty());
+    EXPECT_TRUE(observer.events.empty());
 }
 
 TEST_F(NameOperationsTest, ReplacingCannotMoveAFileIntoAFolder)
 {
     folder.write("a-b.txt", "1");
     folder.makeFolder("a");
-    vantor::RenameReplacing("a-b.txt", Replacing("-", "/"), boxes);
-    vantor::RenameReplacing("a-b.txt", Replacing("a-b.txt", ".."), boxes);
-    EXPECT_EQ(boxes.messages, (std::vector<std::string>{"No success: a-b.txt", "No success: a-b.txt"}));
+    EXPECT_EQ(vantor::RenameReplacing(dir, "a-b.txt", "-", "/", observer), std::nullopt);
+    EXPECT_EQ(vantor::RenameReplacing(dir, "a-b.txt", "a-b.txt", "..", observer), std::nullopt);
+    EXPECT_EQ(observer.failures, (Strings{"No success: a-b.txt", "No success: a-b.txt"}));
     EXPECT_EQ(ReadAll(folder.file("a-b.txt")), "1");
     EXPECT_TRUE(fs::is_empty(folder.file("a")));
 }
@@ -218,26 +202,20 @@ TEST_F(NameOperationsTest, GroupTakesTheNameBeginning)
 {
     folder.write("DSC00017.JPG", "17");
     folder.write("DSC00018.JPG", "18");
-    RunState state;
-    state.SearchText = "Rome";
-    vantor::GroupRename("DSC00017.JPG", state, results, boxes);
-    vantor::GroupRename("DSC00018.JPG", state, results, boxes);
-    EXPECT_EQ(results.lines, (std::vector<std::string>{"Rome0017.JPG", "Rome0018.JPG"}));
+    EXPECT_EQ(vantor::GroupRename(dir, "DSC00017.JPG", "Rome", 0, observer), (Renamed{"DSC00017.JPG", "Rome0017.JPG"}));
+    EXPECT_EQ(vantor::GroupRename(dir, "DSC00018.JPG", "Rome", 1, observer), (Renamed{"DSC00018.JPG", "Rome0018.JPG"}));
+    EXPECT_EQ(observer.events, (Strings{"line: Rome0017.JPG", "line: Rome0018.JPG"}));
     EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"Rome0017.JPG", "Rome0018.JPG"}));
     EXPECT_EQ(ReadAll(folder.file("Rome0018.JPG")), "18");
-    EXPECT_EQ(state.RunCounter, 2);
-    EXPECT_TRUE(boxes.messages.empty());
 }
 
 TEST_F(NameOperationsTest, GroupNumbersShortNames)
 {
     folder.write("a.jpg", "a");
     folder.write("b.jpg", "b");
-    RunState state;
-    state.SearchText = "Holiday";
-    vantor::GroupRename("a.jpg", state, results, boxes);
-    vantor::GroupRename("b.jpg", state, results, boxes);
-    EXPECT_EQ(results.lines, (std::vector<std::string>{"Holiday0", "Holiday1"}));
+    EXPECT_EQ(vantor::GroupRename(dir, "a.jpg", "Holiday", 0, observer), (Renamed{"a.jpg", "Holiday0"}));
+    EXPECT_EQ(vantor::GroupRename(dir, "b.jpg", "Holiday", 1, observer), (Renamed{"b.jpg", "Holiday1"}));
+    EXPECT_EQ(observer.lines, (Strings{"Holiday0", "Holiday1"}));
     EXPECT_EQ(ReadAll(folder.file("Holiday0")), "a");
     EXPECT_EQ(ReadAll(folder.file("Holiday1")), "b");
 }
@@ -251,22 +229,17 @@ TEST_F(NameOperationsTest, GroupAppendsTheCounterWhenTheNameIsTaken)
     };
     for (const Case& c : cases) {
         TempFolder work;
-        vantor::testing::CurrentFolderGuard there(work.path());
-        RecordingLines lines;
+        const Folder there = Folder::Open(work.path());
+        RecordingObserver recorder;
         work.write("DSC00017.JPG", "new");
         for (const std::string& name : c.taken)
             work.write(name, "old");
-        RunState state;
-        state.SearchText = "Rome";
-        state.RunCounter = 7;
-        vantor::GroupRename("DSC00017.JPG", state, lines, boxes);
-        EXPECT_EQ(lines.lines, (std::vector<std::string>{c.expected}));
+        EXPECT_EQ(vantor::GroupRename(there, "DSC00017.JPG", "Rome", 7, recorder), (Renamed{"DSC00017.JPG", c.expected}));
+        EXPECT_EQ(recorder.events, Strings{"line: " + c.expected});
         EXPECT_EQ(ReadAll(work.file(c.expected)), "new");
         for (const std::string& name : c.taken)
             EXPECT_EQ(ReadAll(work.file(name)), "old") << name;
-        EXPECT_EQ(state.RunCounter, 8);
     }
-    EXPECT_TRUE(boxes.messages.empty());
 }
 
 TEST_F(NameOperationsTest, GroupGivesUpAfterTwoAppends)
@@ -274,25 +247,19 @@ TEST_F(NameOperationsTest, GroupGivesUpAfterTwoAppends)
     for (const char* name : {"Rome0017.JPG", "Rome0017.JPG7", "Rome0017.JPG77"})
         folder.write(name, "old");
     folder.write("DSC00017.JPG", "new");
-    RunState state;
-    state.SearchText = "Rome";
-    state.RunCounter = 7;
-    vantor::GroupRename("DSC00017.JPG", state, results, boxes);
-    EXPECT_EQ(boxes.messages, (std::vector<std::string>{"No success: DSC00017.JPG"}));
-    EXPECT_TRUE(results.lines.empty());
+    EXPECT_EQ(vantor::GroupRename(dir, "DSC00017.JPG", "Rome", 7, observer), std::nullopt);
+    EXPECT_EQ(observer.events, Strings{"failed: No success: DSC00017.JPG"});
     EXPECT_EQ(ReadAll(folder.file("Rome0017.JPG77")), "old");
     EXPECT_EQ(ReadAll(folder.file("DSC00017.JPG")), "new");
-    EXPECT_EQ(state.RunCounter, 8);  // raised whether the rename worked or not
 }
 
 TEST_F(NameOperationsTest, GroupWithEmptyNameAppendsTheCounter)
 {
     folder.write("x.txt", "x");
     folder.write("y.txt", "y");
-    RunState state;
-    vantor::GroupRename("x.txt", state, results, boxes);
-    vantor::GroupRename("y.txt", state, results, boxes);
-    EXPECT_EQ(results.lines, (std::vector<std::string>{"x.txt0", "y.txt1"}));
+    EXPECT_EQ(vantor::GroupRename(dir, "x.txt", "", 0, observer), (Renamed{"x.txt", "x.txt0"}));
+    EXPECT_EQ(vantor::GroupRename(dir, "y.txt", "", 1, observer), (Renamed{"y.txt", "y.txt1"}));
+    EXPECT_EQ(observer.lines, (Strings{"x.txt0", "y.txt1"}));
     EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"x.txt0", "y.txt1"}));
 }
 
@@ -300,13 +267,11 @@ TEST_F(NameOperationsTest, GroupNameHeldByAFolderFails)
 {
     folder.makeFolder("Rome0017.JPG");
     folder.write("DSC00017.JPG", "new");
-    RunState state;
-    state.SearchText = "Rome";
-    vantor::GroupRename("DSC00017.JPG", state, results, boxes);
     // A folder is not a file: no counter appended, and the rename fails.
-    EXPECT_EQ(boxes.messages, (std::vector<std::string>{"No success: DSC00017.JPG"}));
+    EXPECT_EQ(vantor::GroupRename(dir, "DSC00017.JPG", "Rome", 0, observer), std::nullopt);
+    EXPECT_EQ(observer.events, Strings{"failed: No success: DSC00017.JPG"});
     EXPECT_TRUE(fs::is_empty(folder.file("Rome0017.JPG")));
-    EXPECT_EQ(state.RunCounter, 1);
+    EXPECT_EQ(ReadAll(folder.file("DSC00017.JPG")), "new");
 }
 
 TEST_F(NameOperationsTest, DeleteHonoursReadOnly)
@@ -314,28 +279,64 @@ TEST_F(NameOperationsTest, DeleteHonoursReadOnly)
     folder.write("old.log", "x");
     const std::string keep = folder.write("keep.txt", "precious");
     ASSERT_EQ(chmod(keep.c_str(), 0444), 0);
-    vantor::DeleteItem("old.log", boxes);
-    vantor::DeleteItem("keep.txt", boxes);
+    EXPECT_EQ(vantor::DeleteItem(dir, "old.log", observer), (Deleted{"old.log"}));
+    EXPECT_EQ(vantor::DeleteItem(dir, "keep.txt", observer), std::nullopt);
     EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"keep.txt"}));
-    EXPECT_EQ(boxes.messages, (std::vector<std::string>{"No success: keep.txt"}));
+    EXPECT_EQ(observer.events, Strings{"failed: No success: keep.txt"});
+}
+
+// The operations reach the item through the folder handle only: a file of the
+// same name in the process's current folder is never renamed or deleted.
+TEST_F(NameOperationsTest, NeverTouchesTheCurrentFolder)
+{
+    TempFolder decoys;
+    vantor::testing::CurrentFolderGuard inDecoys(decoys.path());
+    struct Case {
+        const char* what;
+        std::function<bool()> run;   // true when the operation reported a change
+        std::string name;
+        std::set<std::string> after;
+    };
+    const std::vector<Case> cases = {
+        {"lower case", [&] { return vantor::RenameToLowerCase(dir, "ONE.TXT", observer).has_value(); },
+         "ONE.TXT", {"one.txt"}},
+        {"first upper", [&] { return vantor::RenameFirstUpper(dir, "ONE.TXT", observer).has_value(); },
+         "ONE.TXT", {"One.txt"}},
+        {"replacing", [&] { return vantor::RenameReplacing(dir, "ONE.TXT", "ONE", "two", observer).has_value(); },
+         "ONE.TXT", {"two.TXT"}},
+        {"group", [&] { return vantor::GroupRename(dir, "ONE.TXT", "G", 0, observer).has_value(); },
+         "ONE.TXT", {"GNE.TXT"}},
+        {"delete", [&] { return vantor::DeleteItem(dir, "ONE.TXT", observer).has_value(); }, "ONE.TXT", {}},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& name : Names(folder.path()))
+            fs::remove(folder.file(name));
+        folder.write(c.name, "listed");
+        decoys.write(c.name, "decoy");
+        EXPECT_TRUE(c.run()) << c.what;
+        EXPECT_EQ(Names(folder.path()), c.after) << c.what;
+        EXPECT_EQ(Names(decoys.path()), std::set<std::string>{c.name}) << c.what;
+        EXPECT_EQ(ReadAll(decoys.file(c.name)), "decoy") << c.what;
+    }
+    EXPECT_TRUE(observer.failures.empty());
 }
 
 TEST(FindInFileNameTest, MatchesWithoutRegardToAsciiCase)
 {
-    RunState state;
-    state.SearchText = "Rep";
-    RecordingLines results;
+    const std::string key = vantor::FileNameKey("Rep");
+    EXPECT_EQ(key, "rep");
+    RecordingObserver observer;
+    int found = 0;
     for (const char* name : {"REPORT.DOC", "notes.txt", "report.txt", "prep.md"})
-        vantor::FindInFileName(name, state, results);
-    EXPECT_EQ(results.lines, (std::vector<std::string>{"REPORT.DOC", "report.txt", "prep.md"}));
-    EXPECT_EQ(state.RunCounter, 3);
-    EXPECT_EQ(state.SearchText, "rep");
+        found += vantor::FindInFileName(name, key, observer) ? 1 : 0;
+    EXPECT_EQ(observer.lines, (Strings{"REPORT.DOC", "report.txt", "prep.md"}));
+    EXPECT_EQ(found, 3);
+    // Only A..Z are lowered in the key: a capital outside ASCII stays and finds only itself.
+    EXPECT_EQ(vantor::FileNameKey("\xC3\x84Rp"), "\xC3\x84rp");
 
-    RunState empty;
-    RecordingLines none;
-    vantor::FindInFileName("anything", empty, none);
-    EXPECT_TRUE(none.lines.empty());
-    EXPECT_EQ(empty.RunCounter, 0);
+    RecordingObserver none;
+    EXPECT_FALSE(vantor::FindInFileName("anything", vantor::FileNameKey(""), none));
+    EXPECT_TRUE(none.events.empty());
 }
 
 TEST(DateListingLineTest, Columns)
@@ -359,8 +360,7 @@ TEST(DateListingLineTest, Columns)
 TEST_F(NameOperationsTest, ModifiedAfterTheThresholdStrictly)
 {
     vantor::SetDateTimeFormatsForTesting("%d.%m.%Y", "%H:%M:%S");
-    RunState state;
-    state.Threshold = MakeDateTime(1999, 12, 2, 16, 36, 32, 930);  // the picker's start value
+    DateTime threshold = MakeDateTime(1999, 12, 2, 16, 36, 32, 930);  // the picker's start value
     struct Case { int year, month, day, hour, minute, second; std::string text; };
     const std::vector<Case> cases = {
         {1999, 12, 2, 16, 36, 32, ""},
@@ -375,36 +375,35 @@ TEST_F(NameOperationsTest, ModifiedAfterTheThresholdStrictly)
     for (const Case& c : cases) {
         const std::string path = folder.write("f.txt", "x");
         SetLocalModificationTime(path, c.year, c.month, c.day, c.hour, c.minute, c.second);
-        EXPECT_EQ(vantor::ModifiedDateText("f.txt", state), c.text) << c.year << "-" << c.hour << ":" << c.second;
+        EXPECT_EQ(vantor::ModifiedDateText(dir, "f.txt", threshold), c.text)
+            << c.year << "-" << c.hour << ":" << c.second;
     }
 
-    state.Threshold = MakeDateTime(1970, 1, 2);
+    threshold = MakeDateTime(1970, 1, 2);
     SetLocalModificationTime(folder.file("f.txt"), 1975, 6, 1, 12, 0, 1);
-    EXPECT_EQ(vantor::ModifiedDateText("f.txt", state), "1.6.1975 12:00:00");
+    EXPECT_EQ(vantor::ModifiedDateText(dir, "f.txt", threshold), "1.6.1975 12:00:00");
 }
 
 TEST_F(NameOperationsTest, FoldersAndMissingFilesHaveNoDate)
 {
-    RunState state;
-    state.Threshold = MakeDateTime(1980, 1, 1);
+    const DateTime threshold = MakeDateTime(1980, 1, 1);
     folder.makeFolder("sub");
-    EXPECT_EQ(vantor::ModifiedDateText("sub", state), "");
-    EXPECT_EQ(vantor::ModifiedDateText("missing.txt", state), "");
-    vantor::ListIfModifiedAfter("missing.txt", state, results);
-    EXPECT_TRUE(results.lines.empty());
+    EXPECT_EQ(vantor::ModifiedDateText(dir, "sub", threshold), "");
+    EXPECT_EQ(vantor::ModifiedDateText(dir, "missing.txt", threshold), "");
+    vantor::ListIfModifiedAfter(dir, "missing.txt", threshold, observer);
+    EXPECT_TRUE(observer.events.empty());
 }
 
 TEST_F(NameOperationsTest, ListsTheReportExample)
 {
     vantor::SetDateTimeFormatsForTesting("%d.%m.%Y", "%H:%M:%S");
-    RunState state;
-    state.Threshold = MakeDateTime(1999, 12, 2, 16, 36, 32, 930);
+    const DateTime threshold = MakeDateTime(1999, 12, 2, 16, 36, 32, 930);
     SetLocalModificationTime(folder.write("report.txt", "r"), 2004, 3, 5, 9, 7, 2);
     SetLocalModificationTime(folder.write("midnight.txt", "m"), 2004, 3, 5, 0, 0, 0);
     SetLocalModificationTime(folder.write("old.txt", "o"), 1999, 12, 2, 16, 36, 32);
     for (const char* name : {"midnight.txt", "old.txt", "report.txt"})
-        vantor::ListIfModifiedAfter(name, state, results);
-    EXPECT_EQ(results.lines, (std::vector<std::string>{
+        vantor::ListIfModifiedAfter(dir, name, threshold, observer);
+    EXPECT_EQ(observer.lines, (Strings{
                                  "midnight.txt       5.3.2004  ",
                                  "report.txt         5.3.2004   9:07:02",
                              }));

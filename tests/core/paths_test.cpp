@@ -78,8 +78,8 @@ TEST(PathsTest, ExistenceChecksTellFilesFoldersAndLinksApart)
     EXPECT_FALSE(vantor::FileExists(folder));
     EXPECT_TRUE(vantor::FolderExists(temp.file("folder-link")));
     EXPECT_FALSE(vantor::FileExists(temp.file("dangling")));
-    EXPECT_TRUE(vantor::EntryExists(temp.file("dangling")));
-    EXPECT_FALSE(vantor::EntryExists(temp.file("nothing")));
+    EXPECT_FALSE(vantor::FolderExists(temp.file("dangling")));
+    EXPECT_FALSE(vantor::FileExists(temp.file("nothing")));
     EXPECT_FALSE(vantor::FileExists(""));
     EXPECT_FALSE(vantor::FolderExists(""));
 }
@@ -97,15 +97,13 @@ TEST(PathsTest, CreateFoldersMakesEveryMissingParent)
     EXPECT_FALSE(vantor::CreateFolders(""));
 }
 
-TEST(PathsTest, CurrentFolderFollowsSetCurrentFolder)
+TEST(PathsTest, CurrentFolderIsTheProcessCurrentFolder)
 {
     TempFolder temp;
     const std::string sub = temp.makeFolder("sub");
     CurrentFolderGuard guard(temp.path());
-    ASSERT_TRUE(vantor::SetCurrentFolder("sub"));
+    ASSERT_EQ(::chdir("sub"), 0);
     EXPECT_EQ(vantor::ParentFolder(vantor::CurrentFolder()), vantor::AbsolutePath(temp.path()));
-    EXPECT_FALSE(vantor::SetCurrentFolder(temp.file("missing")));
-    EXPECT_FALSE(vantor::SetCurrentFolder(""));
 }
 
 TEST(PathsTest, ExecutableFolderHoldsThisTestProgram)

@@ -16,6 +16,7 @@
 #include "SmallDisk.h"
 #include "TempFolder.h"
 #include "operations/TextReplace.h"
+#include "platform/Folder.h"
 #include "util/Errors.h"
 
 using namespace vantor;
@@ -54,11 +55,24 @@ struct stat StatOf(const std::string& path)
     return info;
 }
 
+// The file is reached through the folder handle. The current folder is another,
+// empty one: no temporary file and no rewrite may ever land there.
 class ReplaceInFileTest : public ::testing::Test {
 protected:
     TempFolder folder;
-    CurrentFolderGuard current{folder.path()};
+    Folder dir = Folder::Open(folder.path());
+    TempFolder elsewhere;
+    CurrentFolderGuard current{elsewhere.path()};
     LocaleGuard locale{"C.UTF-8"};
+
+    void SetUp() override { ASSERT_TRUE(dir.valid()); }
+    void TearDown() override { EXPECT_TRUE(Entries(elsewhere.path()).empty()) << "the current folder was written"; }
+
+    bool replace(const std::string& name, const std::string& oldText, const std::string& newText,
+                 bool caseInsensitive)
+    {
+        return ReplaceInFile(dir, name, oldText, newText, caseInsensitive);
+    }
 };
 
 }  // namespace
@@ -124,7 +138,7 @@ TEST_F(ReplaceInFileTest, RewritesEveryLineWithCrLf)
     };
     for (const Case& c : cases) {
         const std::string path = folder.write("f.txt", c.content);
-        EXPECT_TRUE(ReplaceInFile("f.txt", c.oldText, c.newText, c.caseInsensitive)) << c.what;
+        EXPECT_TRUE(replace("f.txt", c.oldText, c.newText, c.caseInsensitive)) << c.what;
         EXPECT_EQ(ReadAll(path), c.expected) << c.what;
         EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"f.txt"}) << c.what;
     }
@@ -152,7 +166,7 @@ TEST_F(ReplaceInFileTest, LeavesFilesWithoutAnOccurrenceUntouched)
         const std::string path = folder.write("f.bin", c.content);
         SetLocalModificationTime(path, 2001, 2, 3, 4, 5, 6);
         const struct stat before = StatOf(path);
-        EXPECT_FALSE(ReplaceInFile("f.bin", c.oldText, "dog", c.caseInsensitive)) << c.what;
+        EXPECT_FALSE(replace("f.bin", c.oldText, "dog", c.caseInsensitive)) << c.what;
         const struct stat after = StatOf(path);
         EXPECT_EQ(ReadAll(path), c.content) << c.what;
         EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << c.what;
@@ -170,7 +184,7 @@ TEST_F(ReplaceInFileTest, HandlesFilesLargerThanOneWrite)
         expected += "line " + number + (i % 7 == 0 ? " tiger tiger\r\n" : " bird\r\n");
     }
     const std::string path = folder.write("big.txt", content);
-    ASSERT_TRUE(ReplaceInFile("big.txt", "cat", "tiger", false));
+    ASSERT_TRUE(replace("big.txt", "cat", "tiger", false));
     EXPECT_EQ(ReadAll(path), expected);
 }
 
@@ -180,7 +194,7 @@ TEST_F(ReplaceInFileTest, ReadOnlyFileGivesCreateErrorAndStaysAsItWas)
     const std::string path = folder.write("ro.txt", "a cat\n");
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     try {
-        ReplaceInFile("ro.txt", "cat", "dog", false);
+        replace("ro.txt", "cat", "dog", false);
         FAIL() << "no error for a read-only file";
     } catch (const FileCreateError& error) {
         EXPECT_EQ(std::string(error.what()),
@@ -198,7 +212,9 @@ TEST_F(ReplaceInFileTest, FolderWithoutWriteAccessGivesCreateError)
     const std::string sub = folder.makeFolder("locked");
     const std::string path = folder.write("locked/f.txt", "a cat\n");
     ASSERT_EQ(::chmod(sub.c_str(), 0555), 0);
-    EXPECT_THROW(ReplaceInFile("locked/f.txt", "cat", "dog", false), FileCreateError);
+    const Folder locked = Folder::Open(sub);
+    ASSERT_TRUE(locked.valid());
+    EXPECT_THROW(ReplaceInFile(locked, "f.txt", "cat", "dog", false), FileCreateError);
     ::chmod(sub.c_str(), 0755);
     EXPECT_EQ(ReadAll(path), "a cat\n");
     EXPECT_EQ(Entries(sub), std::vector<std::string>{"f.txt"});
@@ -213,7 +229,7 @@ TEST_F(ReplaceInFileTest, KeepsPermissionBitsAndOwner)
         ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
     const struct stat before = StatOf(path);
 
-    ASSERT_TRUE(ReplaceInFile("f.txt", "cat", "dog", false));
+    ASSERT_TRUE(replace("f.txt", "cat", "dog", false));
     const struct stat after = StatOf(path);
     EXPECT_EQ(ReadAll(path), "dog\r\n");
     EXPECT_EQ(after.st_mode & 07777, 0640u);
@@ -229,7 +245,7 @@ TEST_F(ReplaceInFileTest, FollowsASymbolicLinkAndKeepsTheLink)
     const std::string target = folder.write("real/target.txt", "a cat\n");
     ASSERT_EQ(::symlink("real/target.txt", folder.file("link.txt").c_str()), 0);
 
-    ASSERT_TRUE(ReplaceInFile("link.txt", "cat", "dog", false));
+    ASSERT_TRUE(replace("link.txt", "cat", "dog", false));
     EXPECT_TRUE(S_ISLNK(StatOf(folder.file("link.txt")).st_mode));
     char linkText[256] = {};
     ASSERT_GT(::readlink(folder.file("link.txt").c_str(), linkText, sizeof linkText - 1), 0);
@@ -244,7 +260,7 @@ TEST_F(ReplaceInFileTest, OtherHardLinksKeepTheOldContent)
 {
     const std::string path = folder.write("a.txt", "cat\n");
     ASSERT_EQ(::link(path.c_str(), folder.file("b.txt").c_str()), 0);
-    ASSERT_TRUE(ReplaceInFile("a.txt", "cat", "dog", false));
+    ASSERT_TRUE(replace("a.txt", "cat", "dog", false));
     EXPECT_EQ(ReadAll(path), "dog\r\n");
     EXPECT_EQ(ReadAll(folder.file("b.txt")), "cat\n");
 }
@@ -256,7 +272,7 @@ TEST_F(ReplaceInFileTest, FileThatCannotBeOpenedGivesAnInOutErrorNamingIt)
     const Case cases[] = {{"missing.txt", ENOENT}, {"sub.txt", EISDIR}};
     for (const Case& c : cases) {
         try {
-            ReplaceInFile(c.name, "cat", "dog", false);
+            replace(c.name, "cat", "dog", false);
             ADD_FAILURE() << "no error for " << c.name;
         } catch (const InOutError& error) {
             EXPECT_EQ(error.errorNumber(), c.errorNumber);
@@ -311,7 +327,7 @@ TEST_F(ReplaceInFileTest, FailedWriteLeavesTheOriginalAndNoTemporaryFile)
         FileSizeLimit limit(original.size() + 100);
         ASSERT_TRUE(limit.active());
         try {
-            ReplaceInFile("f.txt", "cat", "tiger", false);
+            replace("f.txt", "cat", "tiger", false);
             ADD_FAILURE() << "no error although the new file could not be written";
         } catch (const FileCreateError& error) {
             EXPECT_NE(std::string(error.what()).find("\"" + path + "\""), std::string::npos) << error.what();
@@ -334,8 +350,10 @@ TEST_F(ReplaceInFileTest, FullDiskLeavesTheOriginalAndNoTemporaryFile)
         GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << std::strerror(errno);
     const std::string original = Repeat("cat\n", 10000);   // 40000 bytes of the 65536
     const std::string path = folder.write("disk/f.txt", original);
+    const Folder diskFolder = Folder::Open(disk);
+    ASSERT_TRUE(diskFolder.valid());
     try {
-        ReplaceInFile("disk/f.txt", "cat", "tiger", false);
+        ReplaceInFile(diskFolder, "f.txt", "cat", "tiger", false);
         ADD_FAILURE() << "no error although the disk is full";
     } catch (const FileCreateError& error) {
         EXPECT_NE(std::string(error.what()).find(std::strerror(ENOSPC)), std::string::npos) << error.what();

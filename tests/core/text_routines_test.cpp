@@ -46,8 +46,6 @@ TEST(AsciiCaseTest, OnlyAsciiLettersChange)
 {
     const std::string mixed = "Readme.TXT " + Bytes({197, 229});
     EXPECT_EQ(vantor::LowerAscii(mixed), "readme.txt " + Bytes({197, 229}));
-    EXPECT_EQ(vantor::UpperAscii(mixed), "README.TXT " + Bytes({197, 229}));
-    EXPECT_EQ(vantor::UpperAscii("@[`{"), "@[`{");
     EXPECT_EQ(vantor::LowerAscii("@[`{"), "@[`{");
 }
 

@@ -8,46 +8,33 @@
 #include <unistd.h>
 #include <vector>
 
+#include "RecordingUserInterface.h"
 #include "TempFolder.h"
 #include "operations/TextSearch.h"
+#include "platform/Folder.h"
 #include "util/Errors.h"
 
 using namespace vantor;
-using vantor::testing::CurrentFolderGuard;
+using vantor::testing::RecordingObserver;
 using vantor::testing::TempFolder;
 using Lines = std::vector<std::string>;
 
 namespace {
 
-struct RecordingResults : ResultLines {
-    Lines lines;
-    void addLine(std::string_view line) override { lines.emplace_back(line); }
-};
-
-struct RecordingMessages : TimedMessages {
-    Lines texts;
-    void showTimedMessage(const std::string& text) override { texts.push_back(text); }
-};
-
-struct RecordingBoxes : MessageBoxes {
-    Lines messages;
-    Lines questions;
-    void showMessage(const std::string& text) override { messages.push_back(text); }
-    bool askYesNo(const std::string& question) override
-    {
-        questions.push_back(question);
-        return false;
-    }
-};
-
+// Each search reaches the file through the folder handle, never through the
+// process's current folder, which stays where it was.
 class TextSearchTest : public ::testing::Test {
 protected:
     TempFolder folder;
-    CurrentFolderGuard current{folder.path()};
-    RunState state;
-    RecordingResults results;
-    RecordingMessages messages;
-    RecordingBoxes boxes;
+    Folder dir = Folder::Open(folder.path());
+    RecordingObserver observer;
+
+    void SetUp() override { ASSERT_TRUE(dir.valid()); }
+
+    std::int64_t find(const std::string& name, const std::string& searchText)
+    {
+        return FindInFile(dir, name, FindInFilesKey(searchText), observer);
+    }
 };
 
 // Find in Files written the plain way, byte by byte, as a check on the block-wise
@@ -112,11 +99,10 @@ TEST_F(TextSearchTest, FindInFileReportsEachFoundLineAndTheFileName)
     };
     for (const Case& c : cases) {
         folder.write("a.txt", c.content);
-        results.lines.clear();
-        state.RunCounter = 5;
-        FindInFile("a.txt", c.search, state, results);
-        EXPECT_EQ(results.lines, c.expected) << c.what;
-        EXPECT_EQ(state.RunCounter, 5 + static_cast<int>(c.expected.size() / 2)) << c.what;
+        observer.lines.clear();
+        const std::int64_t found = find("a.txt", c.search);
+        EXPECT_EQ(observer.lines, c.expected) << c.what;
+        EXPECT_EQ(found, static_cast<std::int64_t>(c.expected.size() / 2)) << c.what;
     }
 }
 
@@ -145,12 +131,11 @@ TEST_F(TextSearchTest, FindInFileAgreesWithAPlainSearchAcrossBlocksAndLongLines)
         const std::string search = round % 4 < 2 ? "ABab" : "aBb";
         const std::string lowered = round % 4 < 2 ? "abab" : "abb";
         folder.write("r.txt", content);
-        results.lines.clear();
-        state.RunCounter = 0;
-        FindInFile("r.txt", search, state, results);
+        observer.lines.clear();
+        const std::int64_t found = find("r.txt", search);
         const Lines expected = ReferenceFind(content, lowered, "r.txt");
-        ASSERT_EQ(results.lines, expected) << "round " << round;
-        EXPECT_EQ(state.RunCounter, static_cast<int>(expected.size() / 2));
+        ASSERT_EQ(observer.lines, expected) << "round " << round;
+        EXPECT_EQ(found, static_cast<std::int64_t>(expected.size() / 2));
     }
 }
 
@@ -182,15 +167,15 @@ TEST_F(TextSearchTest, FindInFileFindsAKeyAnywhereInAVeryLongLineAndShowsItCut)
     };
     for (const Case& c : cases) {
         folder.write("long.txt", c.line + "\nshort needle\nneedle");
-        results.lines.clear();
-        FindInFile("long.txt", "NEEDLE", state, results);
-        EXPECT_EQ(results.lines, (Lines{cut(c.line), "long.txt", "short needle", "long.txt", "needle", "long.txt"}))
+        observer.lines.clear();
+        EXPECT_EQ(find("long.txt", "NEEDLE"), 3) << c.what;
+        EXPECT_EQ(observer.lines, (Lines{cut(c.line), "long.txt", "short needle", "long.txt", "needle", "long.txt"}))
             << c.what;
 
         folder.write("long.txt", c.line + "\nneedle");
-        results.lines.clear();
-        FindInFile("long.txt", "NEEDLE", state, results);
-        EXPECT_EQ(results.lines, (Lines{cut(c.line), "long.txt", "needle", "long.txt"})) << c.what;
+        observer.lines.clear();
+        EXPECT_EQ(find("long.txt", "NEEDLE"), 2) << c.what;
+        EXPECT_EQ(observer.lines, (Lines{cut(c.line), "long.txt", "needle", "long.txt"})) << c.what;
     }
 }
 
@@ -206,9 +191,9 @@ TEST_F(TextSearchTest, FindInFileFindsShortLinesAcrossReadBlocks)
         filler += std::string(block - before - filler.size() - 1, 'z') + "\n";
         ASSERT_EQ(filler.size(), block - before);
         folder.write("b.txt", filler + "xx needle yy\r\nnone\n");
-        results.lines.clear();
-        FindInFile("b.txt", "needle", state, results);
-        EXPECT_EQ(results.lines, (Lines{"xx needle yy", "b.txt"})) << before << " bytes before the boundary";
+        observer.lines.clear();
+        EXPECT_EQ(find("b.txt", "needle"), 1) << before << " bytes before the boundary";
+        EXPECT_EQ(observer.lines, (Lines{"xx needle yy", "b.txt"})) << before << " bytes before the boundary";
     }
 }
 
@@ -217,9 +202,8 @@ TEST_F(TextSearchTest, FindInFileSkipsMissingFilesAndPipesSilently)
     ASSERT_EQ(::mkfifo(folder.file("pipe").c_str(), 0644), 0);
     folder.makeFolder("sub");
     for (const char* name : {"missing.txt", "pipe", "sub"})
-        FindInFile(name, "a", state, results);
-    EXPECT_TRUE(results.lines.empty());
-    EXPECT_EQ(state.RunCounter, 0);
+        EXPECT_EQ(find(name, "a"), 0) << name;
+    EXPECT_TRUE(observer.events.empty());
 }
 
 TEST_F(TextSearchTest, FindInFileOnAnUnreadableFileThrowsAnErrorNamingIt)
@@ -229,7 +213,7 @@ TEST_F(TextSearchTest, FindInFileOnAnUnreadableFileThrowsAnErrorNamingIt)
     const std::string path = folder.write("secret.txt", "abc\n");
     ASSERT_EQ(::chmod(path.c_str(), 0), 0);
     try {
-        FindInFile("secret.txt", "abc", state, results);
+        find("secret.txt", "abc");
         FAIL() << "no error for an unreadable file";
     } catch (const InOutError& error) {
         EXPECT_EQ(std::string(error.what()), "File access denied (secret.txt)");
@@ -240,8 +224,8 @@ TEST_F(TextSearchTest, FindInFileReadsReadOnlyFiles)
 {
     const std::string path = folder.write("ro.txt", "x total\n");
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    FindInFile("ro.txt", "total", state, results);
-    EXPECT_EQ(results.lines, (Lines{"x total", "ro.txt"}));
+    EXPECT_EQ(find("ro.txt", "total"), 1);
+    EXPECT_EQ(observer.lines, (Lines{"x total", "ro.txt"}));
 }
 
 TEST_F(TextSearchTest, LineByNumberReportsTheFirstNonEmptyLineAtOrAfterN)
@@ -271,20 +255,18 @@ TEST_F(TextSearchTest, LineByNumberReportsTheFirstNonEmptyLineAtOrAfterN)
     };
     for (const Case& c : cases) {
         folder.write("l.txt", c.content);
-        results.lines.clear();
-        state.LineNumber = c.number;
-        LineByNumber("l.txt", state, results, boxes);
-        EXPECT_EQ(results.lines, c.expected) << c.what;
+        observer.lines.clear();
+        LineByNumber(dir, "l.txt", c.number, observer);
+        EXPECT_EQ(observer.lines, c.expected) << c.what;
     }
-    EXPECT_TRUE(boxes.messages.empty());
+    EXPECT_TRUE(observer.failures.empty());
+    EXPECT_TRUE(observer.notices.empty());
 }
 
 TEST_F(TextSearchTest, LineByNumberOnAMissingFileSaysFileNotFound)
 {
-    state.LineNumber = 1;
-    LineByNumber("missing.txt", state, results, boxes);
-    EXPECT_EQ(boxes.messages, Lines{"File not found"});
-    EXPECT_TRUE(results.lines.empty());
+    LineByNumber(dir, "missing.txt", 1, observer);
+    EXPECT_EQ(observer.events, Lines{"failed: File not found"});
 }
 
 TEST_F(TextSearchTest, NumberOfLineReportsNumberedLinesAndAMessage)
@@ -293,7 +275,7 @@ TEST_F(TextSearchTest, NumberOfLineReportsNumberedLinesAndAMessage)
         const char* what;
         std::string content, search;
         Lines expected;
-        std::string message, storedSearch;
+        std::string message, key;
     };
     const std::string block(65535, 'x');
     const Case cases[] = {
@@ -310,27 +292,26 @@ TEST_F(TextSearchTest, NumberOfLineReportsNumberedLinesAndAMessage)
         {"empty file", "", "ab", {}, "String Not Found", "ab"},
     };
     for (const Case& c : cases) {
-        const std::string path = folder.write("n.txt", c.content);
-        results.lines.clear();
-        messages.texts.clear();
-        state.SearchText = c.search;
-        NumberOfLine(path, state, results, messages);
-        EXPECT_EQ(results.lines, c.expected) << c.what;
-        EXPECT_EQ(messages.texts, Lines{c.message}) << c.what;
-        EXPECT_EQ(state.SearchText, c.storedSearch) << c.what;
+        folder.write("n.txt", c.content);
+        observer.lines.clear();
+        observer.notices.clear();
+        const std::string key = NumberOfLineKey(c.search);
+        EXPECT_EQ(key, c.key) << c.what;
+        NumberOfLine(dir, "n.txt", key, observer);
+        EXPECT_EQ(observer.lines, c.expected) << c.what;
+        EXPECT_EQ(observer.notices, Lines{c.message}) << c.what;
     }
 }
 
 TEST_F(TextSearchTest, NumberOfLineOnAMissingFileGivesTheOpenError)
 {
-    const std::string path = folder.file("missing.txt");
-    state.SearchText = "ab";
+    const std::string path = dir.pathOf("missing.txt");
+    ASSERT_EQ(path, folder.file("missing.txt"));
     try {
-        NumberOfLine(path, state, results, messages);
+        NumberOfLine(dir, "missing.txt", NumberOfLineKey("ab"), observer);
         FAIL() << "no error for a missing file";
     } catch (const FileOpenError& error) {
         EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + path + "\". " + std::strerror(ENOENT));
     }
-    EXPECT_TRUE(messages.texts.empty());
-    EXPECT_TRUE(results.lines.empty());
+    EXPECT_TRUE(observer.events.empty());
 }

@@ -96,7 +96,7 @@ private:
 
     void refreshList()
     {
-        MainForm->FileList->update();
+        MainForm->FileList->reread();
         MainForm->DirectoryListBoxChange();
     }
 

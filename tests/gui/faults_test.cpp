@@ -357,7 +357,7 @@ private slots:
         startProgram();
         QVERIFY2(dialogs.errors.empty(), dialogs.errors.empty() ? "" : dialogs.errors[0].c_str());
         QCOMPARE(SettingsFolder(), config + "/Brenta/Vantor/");
-        QVERIFY(!vantor::EntryExists(config));
+        QVERIFY(!std::filesystem::exists(std::filesystem::symlink_status(config)));
         QCOMPARE(MainForm->cbxLbls->currentText(), QStringLiteral("*.*"));
         QCOMPARE(MainForm->cbxLbls->count(), 16);
 

@@ -388,7 +388,7 @@ private slots:
         form->FileList->selectAll();
         form->FileList->clearSelectionAll();
         form->FileList->setSelected(0, true);
-        form->FileList->update();
+        form->FileList->reread();
         QCOMPARE(user.count(), 0);
         QCOMPARE(selectedRows(*form->FileList), std::vector<int>{});   // re-reading clears it
         QCOMPARE(form->cbxLbls->currentText(), QStringLiteral("*.*"));

@@ -11,6 +11,8 @@
 
 #include "app/Dialogs.h"
 #include "app/Forms.h"
+#include "mainwindow/WindowRunObserver.h"
+#include "windows/TForm3.h"
 #include "windows/TMsgForm.h"
 
 namespace {
@@ -155,9 +157,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!MsgForm->isVisible(), kHideTimeout);
     }
 
-    void coreOperationsReachTheWindowThroughTheSink()
+    void aRunsNoticesReachTheWindowThroughItsObserver()
     {
-        TimedMessageSink().showTimedMessage("* 3 files copied *");
+        TForm3 viewer;
+        WindowRunObserver(viewer, Dialogs()).notice("* 3 files copied *");
         QVERIFY(MsgForm->isVisible());
         QCOMPARE(MsgForm->lbMes->text(), QStringLiteral("* 3 files copied *"));
     }

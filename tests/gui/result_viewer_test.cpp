@@ -15,6 +15,7 @@
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
 #include "util/Errors.h"
+#include "mainwindow/WindowRunObserver.h"
 #include "windows/TForm3.h"
 
 using vantor::testing::CurrentFolderGuard;
@@ -111,15 +112,22 @@ private slots:
         QVERIFY(viewer->lines().isEmpty());
     }
 
-    void linesComeInOrderThroughTheCoreInterface()
+    void aRunReachesTheWindowsThroughItsObserver()
     {
         auto viewer = createViewer();
         viewer->showViewer();
-        vantor::ResultLines& results = viewer->resultLines();
-        results.addLine("first");
-        results.addLine("");
-        results.addLine("third, with   blanks ");
+        RecordingDialogs dialogs;
+        dialogs.answers = {false};
+        WindowRunObserver run(*viewer, dialogs);
+        vantor::RunObserver& observer = run;
+        observer.resultLine("first");
+        observer.resultLine("");
+        observer.resultLine("third, with   blanks ");
+        observer.itemFailed("No success: a.txt");
+        QVERIFY(!observer.ask("Delete all Selected Files?"));
         QCOMPARE(viewer->lines(), (QStringList{"first", "", "third, with   blanks "}));
+        QCOMPARE(dialogs.messages, (std::vector<std::string>{"No success: a.txt"}));
+        QCOMPARE(dialogs.questions, (std::vector<std::string>{"Delete all Selected Files?"}));
         viewer->clearLines();
         QVERIFY(viewer->lines().isEmpty());
     }

@@ -204,7 +204,7 @@ private:
 
     void refreshList()
     {
-        MainForm->FileList->update();
+        MainForm->FileList->reread();
         MainForm->DirectoryListBoxChange();
     }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Recorders for the core's reporting interfaces: they keep what an operation
-// told the user, and answer questions without a person.
+// A recorder for the core's reporting interface: it keeps what a run or an
+// operation told the user, and answers questions without a person.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,24 +10,34 @@
 
 namespace vantor::testing {
 
-struct RecordingLines : vantor::ResultLines {
-    std::vector<std::string> lines;
-    void addLine(std::string_view line) override { lines.emplace_back(line); }
-};
-
-struct RecordingMessages : vantor::TimedMessages {
-    std::vector<std::string> texts;
-    void showTimedMessage(const std::string& text) override { texts.push_back(text); }
-};
-
-struct RecordingBoxes : vantor::MessageBoxes {
-    std::vector<std::string> messages;
+struct RecordingObserver : vantor::RunObserver {
+    std::vector<std::string> lines;       // result lines
+    std::vector<std::string> notices;     // timed messages
+    std::vector<std::string> failures;    // item failures ("No success: ...")
     std::vector<std::string> questions;
     bool answer = true;
-    void showMessage(const std::string& text) override { messages.push_back(text); }
-    bool askYesNo(const std::string& question) override
+    // Every observer call in order, prefixed "line: ", "notice: ", "failed: ", "ask: ".
+    std::vector<std::string> events;
+
+    void resultLine(std::string_view line) override
+    {
+        lines.emplace_back(line);
+        events.push_back("line: " + std::string(line));
+    }
+    void notice(const std::string& text) override
+    {
+        notices.push_back(text);
+        events.push_back("notice: " + text);
+    }
+    void itemFailed(const std::string& text) override
+    {
+        failures.push_back(text);
+        events.push_back("failed: " + text);
+    }
+    bool ask(const std::string& question) override
     {
         questions.push_back(question);
+        events.push_back("ask: " + question);
         return answer;
     }
 };

@@ -1,18 +1,19 @@
 #pragma once
 // Copying one file into the target folder unless a file of that name is present.
-#include <cstdint>
 #include <string>
 
 #include "operations/UserInterface.h"
+#include "platform/Folder.h"
 
 namespace vantor {
 
-// Copies source to target unless an entry that is not a folder exists at target
-// ("* Fresh file found, no copy *"). The target is created exclusively; a failed
-// read or write removes the half-written target and throws. counter grows by one
-// for each completed copy. Throws FileOpenError (source) or FileCreateError (target);
-// OutOfMemoryError (naming the source) when no copy buffer can be had.
-void CopyIfMissing(const std::string& source, const std::string& target,
-                   std::int32_t& counter, TimedMessages& messages);
+// Copies 'name' from source into target unless an entry that is not a folder has
+// that name in target (the notice "* Fresh file found, no copy *"). The target
+// file is created exclusively; a failed read or write removes the half-written
+// file and throws. Returns true when a copy was written. Throws FileOpenError
+// (source) or FileCreateError / InOutError (target); OutOfMemoryError (naming the
+// source) when no copy buffer can be had.
+bool CopyIfMissing(const Folder& source, const std::string& name, const Folder& target,
+                   RunObserver& observer);
 
 }  // namespace vantor

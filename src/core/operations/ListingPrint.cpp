@@ -1,11 +1,11 @@
 #include "operations/ListingPrint.h"
 
-#include <sys/stat.h>
 
 #include <charconv>
 #include <cmath>
 #include <exception>
 
+#include "platform/Folder.h"
 #include "platform/LocalTime.h"
 #include "platform/Paths.h"
 
@@ -107,18 +107,17 @@ std::string ListingSizeText(std::int64_t bytes)
     return grouped + " KB";
 }
 
-std::string DateSizeText(const std::string& folder, const std::string& name)
+std::string DateSizeText(const Folder& folder, const std::string& name)
 {
     // Only a bare name of this folder counts; the file system compares names exactly.
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
         return {};
-    struct stat status {};
-    if (::stat(JoinPath(folder, name).c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (!folder.valid())
         return {};
-    const std::int64_t size = status.st_size;
-    if (size <= 0)
+    const EntryStatus status = folder.status(name, /*followLinks=*/true);
+    if (status.kind != EntryKind::RegularFile || status.size <= 0)
         return {};
-    return ShortDateText(ToLocalDateTime(status.st_mtime)) + "_" + std::to_string(size);
+    return ShortDateText(ToLocalDateTime(status.modified)) + "_" + std::to_string(status.size);
 }
 
 void PrintFileListing(PrintCanvas& canvas, const std::string& folder,
@@ -136,6 +135,7 @@ void PrintFileListing(PrintCanvas& canvas, const std::string& folder,
         long long top = kPageTop;
         int page = 1;
         const std::size_t count = names.size();
+        const Folder open = Folder::Open(folder.empty() ? std::string(".") : folder);
         canvas.setFont("", 9);
 
         canvas.textOut(sx(kLeft), sy(top), folder);
@@ -143,7 +143,7 @@ void PrintFileListing(PrintCanvas& canvas, const std::string& folder,
 
         const int left = sx(kLeft);
         for (const std::string& name : names) {
-            const std::string dateSize = DateSizeText(folder, name);
+            const std::string dateSize = DateSizeText(open, name);
             // The size is the digits after the last "_"; the date is what comes before.
             const std::size_t split = dateSize.rfind('_');
             std::string dateText, sizeText;

@@ -9,6 +9,8 @@
 
 namespace vantor {
 
+class Folder;
+
 // The result viewer's printout: heading at (200fx, 50fy), line k at (200fx, (150+50k)fy),
 // a new page when a line would fall below the printable height.
 void PrintResultLines(PrintCanvas& canvas, const std::string& heading,
@@ -18,7 +20,7 @@ void PrintResultLines(PrintCanvas& canvas, const std::string& heading,
 std::string ListingSizeText(std::int64_t bytes);
 // Short date + "_" + size, for a regular file of that exact name in folder with a
 // size above 0; empty otherwise.
-std::string DateSizeText(const std::string& folder, const std::string& name);
+std::string DateSizeText(const Folder& folder, const std::string& name);
 // The file-name listing of names in folder.
 void PrintFileListing(PrintCanvas& canvas, const std::string& folder,
                       const std::vector<std::string>& names);

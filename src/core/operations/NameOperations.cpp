@@ -1,7 +1,5 @@
 #include "operations/NameOperations.h"
 
-#include <sys/stat.h>
-
 #include "platform/FileOps.h"
 #include "platform/LocalTime.h"
 #include "platform/TextCase.h"
@@ -47,24 +45,26 @@ std::string FirstCharacters(const std::string& text, std::size_t characters)
     return text.substr(0, ByteOffsetOfCharacter(text, characters));
 }
 
-// A file, not a folder (nor a link to one), of that name exists. Any other entry
-// (a file, a link, a dangling link) makes the name taken.
-bool FileExists(const std::string& name)
+// A file, not a folder (nor a link to one), of that name exists in the folder.
+// Any other entry (a file, a link, a dangling link) makes the name taken.
+bool FileNamed(const Folder& folder, const std::string& name)
 {
-    struct stat entry {};
-    if (lstat(name.c_str(), &entry) != 0)
+    const EntryStatus entry = folder.status(name, false);
+    if (!entry.exists())
         return false;
-    if (S_ISLNK(entry.st_mode)) {
-        struct stat target {};
-        return !(stat(name.c_str(), &target) == 0 && S_ISDIR(target.st_mode));
-    }
-    return !S_ISDIR(entry.st_mode);
+    if (entry.kind == EntryKind::Symlink)
+        return folder.status(name, true).kind != EntryKind::Folder;
+    return entry.kind != EntryKind::Folder;
 }
 
-void RenameOrReport(const std::string& name, const std::string& newName, MessageBoxes& boxes)
+std::optional<Renamed> RenameOrReport(const Folder& folder, const std::string& name, const std::string& newName,
+                                      RunObserver& observer)
 {
-    if (!RenameNoReplace(name, newName))
-        boxes.showMessage("No success: " + name);
+    if (!RenameNoReplace(folder, name, newName)) {
+        observer.itemFailed("No success: " + name);
+        return std::nullopt;
+    }
+    return Renamed{name, newName};
 }
 
 }  // namespace
@@ -82,9 +82,8 @@ std::string CapitalizeFirst(const std::string& name)
     return result;
 }
 
-std::string ReplaceInFileName(const std::string& name, const RunState& state)
+std::string ReplaceInFileName(const std::string& name, const std::string& oldText, const std::string& newText)
 {
-    const std::string& oldText = state.OldText;
     if (oldText.empty() || name.find(oldText) == std::string::npos)
         return name;
 
@@ -96,7 +95,7 @@ std::string ReplaceInFileName(const std::string& name, const RunState& state)
         if (match.offset == kNoMatch || match.length == 0)
             break;
         result.append(name, position, match.offset - position);
-        result += state.NewText;
+        result += newText;
         position = match.offset + match.length;
     }
     if (position < name.size())
@@ -112,68 +111,83 @@ std::string GroupBaseName(const std::string& name, const std::string& group, int
     return group + std::to_string(counter);
 }
 
-void RenameToLowerCase(const std::string& name, MessageBoxes& boxes)
+std::optional<Renamed> RenameToLowerCase(const Folder& folder, const std::string& name, RunObserver& observer)
 {
     const std::string newName = LowerCaseName(name);
-    if (newName != name)
-        RenameOrReport(name, newName, boxes);
+    if (newName == name)
+        return std::nullopt;
+    return RenameOrReport(folder, name, newName, observer);
 }
 
-void RenameFirstUpper(const std::string& name, MessageBoxes& boxes)
+std::optional<Renamed> RenameFirstUpper(const Folder& folder, const std::string& name, RunObserver& observer)
 {
     const std::string newName = CapitalizeFirst(name);
-    if (newName != name)
-        RenameOrReport(name, newName, boxes);
+    if (newName == name)
+        return std::nullopt;
+    return RenameOrReport(folder, name, newName, observer);
 }
 
-void RenameReplacing(const std::string& name, const RunState& state, MessageBoxes& boxes)
+std::optional<Renamed> RenameReplacing(const Folder& folder, const std::string& name, const std::string& oldText,
+                                       const std::string& newText, RunObserver& observer)
 {
-    const std::string newName = ReplaceInFileName(name, state);
-    if (!newName.empty() && newName != name)
-        RenameOrReport(name, newName, boxes);
+    const std::string newName = ReplaceInFileName(name, oldText, newText);
+    if (newName.empty() || newName == name)
+        return std::nullopt;
+    return RenameOrReport(folder, name, newName, observer);
 }
 
-void DeleteItem(const std::string& name, MessageBoxes& boxes)
+std::optional<Deleted> DeleteItem(const Folder& folder, const std::string& name, RunObserver& observer)
 {
-    if (!DeleteEntry(name))
-        boxes.showMessage("No success: " + name);
-}
-
-void GroupRename(const std::string& name, RunState& state, ResultLines& results, MessageBoxes& boxes)
-{
-    const std::string counter = std::to_string(state.RunCounter);
-    std::string newName = GroupBaseName(name, state.SearchText, state.RunCounter);
-    // Two tries only; these also find the item's own file when the name is unchanged.
-    if (FileExists(newName))
-        newName += counter;
-    if (FileExists(newName))
-        newName += counter;
-    if (RenameNoReplace(name, newName))
-        results.addLine(newName);
-    else
-        boxes.showMessage("No success: " + name);
-    ++state.RunCounter;
-}
-
-void FindInFileName(const std::string& name, RunState& state, ResultLines& results)
-{
-    state.SearchText = LowerAscii(state.SearchText);
-    if (!state.SearchText.empty() && LowerAscii(name).find(state.SearchText) != std::string::npos) {
-        results.addLine(name);
-        ++state.RunCounter;
+    if (!DeleteEntry(folder, name)) {
+        observer.itemFailed("No success: " + name);
+        return std::nullopt;
     }
+    return Deleted{name};
 }
 
-std::string ModifiedDateText(const std::string& name, const RunState& state)
+std::optional<Renamed> GroupRename(const Folder& folder, const std::string& name, const std::string& group,
+                                   int counter, RunObserver& observer)
+{
+    const std::string number = std::to_string(counter);
+    std::string newName = GroupBaseName(name, group, counter);
+    // Two tries only; these also find the item's own file when the name is unchanged.
+    if (FileNamed(folder, newName))
+        newName += number;
+    if (FileNamed(folder, newName))
+        newName += number;
+    if (!RenameNoReplace(folder, name, newName)) {
+        observer.itemFailed("No success: " + name);
+        return std::nullopt;
+    }
+    observer.resultLine(newName);
+    if (newName == name)
+        return std::nullopt;   // nothing moved
+    return Renamed{name, newName};
+}
+
+std::string FileNameKey(const std::string& searchText)
+{
+    return LowerAscii(searchText);
+}
+
+bool FindInFileName(const std::string& name, std::string_view key, RunObserver& observer)
+{
+    if (key.empty() || LowerAscii(name).find(key) == std::string::npos)
+        return false;
+    observer.resultLine(name);
+    return true;
+}
+
+std::string ModifiedDateText(const Folder& folder, const std::string& name, const DateTime& threshold)
 {
     // A link to a file is listed with the time of the file it points to.
-    struct stat entry {};
-    if (stat(name.c_str(), &entry) != 0 && lstat(name.c_str(), &entry) != 0)
-        return {};
-    if (S_ISDIR(entry.st_mode))
+    EntryStatus entry = folder.status(name, true);
+    if (entry.kind == EntryKind::Missing || (entry.kind == EntryKind::Other && entry.error != 0))
+        entry = folder.status(name, false);
+    if (!entry.exists() || entry.error != 0 || entry.kind == EntryKind::Folder)
         return {};
 
-    const DateTime local = ToLocalDateTime(entry.st_mtime);
+    const DateTime local = ToLocalDateTime(entry.modified);
     DateTime value;
     if (const auto dos = ToDosDateTime(local)) {
         value = FromDosDateTime(*dos);
@@ -185,7 +199,7 @@ std::string ModifiedDateText(const std::string& name, const RunState& state)
         value.second -= value.second % 2;
         value.millisecond = 0;
     }
-    if (!(value > state.Threshold))
+    if (!(value > threshold))
         return {};
     std::string text = ShortDateText(value);
     if (!value.isMidnight())
@@ -215,11 +229,12 @@ std::string DateListingLine(const std::string& name, const std::string& dateText
     return nameColumn + dateColumn + "  " + timeColumn;
 }
 
-void ListIfModifiedAfter(const std::string& name, const RunState& state, ResultLines& results)
+void ListIfModifiedAfter(const Folder& folder, const std::string& name, const DateTime& threshold,
+                         RunObserver& observer)
 {
-    const std::string line = DateListingLine(name, ModifiedDateText(name, state));
+    const std::string line = DateListingLine(name, ModifiedDateText(folder, name, threshold));
     if (!line.empty())
-        results.addLine(line);
+        observer.resultLine(line);
 }
 
 }  // namespace vantor

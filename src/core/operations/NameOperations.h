@@ -1,32 +1,47 @@
 #pragma once
-// Name and date operations applied to one item (a bare name in the current folder).
+// Name and date operations applied to one item of the listed folder.
+#include <optional>
 #include <string>
+#include <string_view>
 
-#include "operations/RunState.h"
+#include "operations/Changes.h"
 #include "operations/UserInterface.h"
+#include "platform/Folder.h"
+#include "platform/LocalTime.h"
 
 namespace vantor {
 
 // The name rules.
 std::string LowerCaseName(const std::string& name);             // A..Z lowered
 std::string CapitalizeFirst(const std::string& name);
-std::string ReplaceInFileName(const std::string& name, const RunState& state);
+// Every occurrence of oldText (ignoring case) replaced by newText, left to right.
+std::string ReplaceInFileName(const std::string& name, const std::string& oldText,
+                              const std::string& newText);
 // The group name rule before the existence tests (G + rest, or G + n).
 std::string GroupBaseName(const std::string& name, const std::string& group, int counter);
 
-// The per-item steps of the walk. A failed rename or delete shows
-// "No success: " + name in a message box.
-void RenameToLowerCase(const std::string& name, MessageBoxes& boxes);
-void RenameFirstUpper(const std::string& name, MessageBoxes& boxes);
-void RenameReplacing(const std::string& name, const RunState& state, MessageBoxes& boxes);
-void DeleteItem(const std::string& name, MessageBoxes& boxes);
-void GroupRename(const std::string& name, RunState& state, ResultLines& results, MessageBoxes& boxes);
-void FindInFileName(const std::string& name, RunState& state, ResultLines& results);
+// The per-item steps of the walk. A failed rename or delete is the item failure
+// "No success: " + name. Each returns what it changed, if anything.
+std::optional<Renamed> RenameToLowerCase(const Folder& folder, const std::string& name, RunObserver& observer);
+std::optional<Renamed> RenameFirstUpper(const Folder& folder, const std::string& name, RunObserver& observer);
+std::optional<Renamed> RenameReplacing(const Folder& folder, const std::string& name, const std::string& oldText,
+                                       const std::string& newText, RunObserver& observer);
+std::optional<Deleted> DeleteItem(const Folder& folder, const std::string& name, RunObserver& observer);
+// Gives the item the group's name with 'counter' as its running number, and adds
+// the new name to the result lines.
+std::optional<Renamed> GroupRename(const Folder& folder, const std::string& name, const std::string& group,
+                                   int counter, RunObserver& observer);
 
-// The date text of a file modified strictly after state.Threshold, else empty.
-std::string ModifiedDateText(const std::string& name, const RunState& state);
+// The search text as Find in File Names compares it (A..Z lowered).
+std::string FileNameKey(const std::string& searchText);
+// Adds the name to the result lines when it holds key; true then.
+bool FindInFileName(const std::string& name, std::string_view key, RunObserver& observer);
+
+// The date text of a file modified strictly after threshold, else empty.
+std::string ModifiedDateText(const Folder& folder, const std::string& name, const DateTime& threshold);
 // The listing line for a name and its date text; empty when the text is empty.
 std::string DateListingLine(const std::string& name, const std::string& dateText);
-void ListIfModifiedAfter(const std::string& name, const RunState& state, ResultLines& results);
+void ListIfModifiedAfter(const Folder& folder, const std::string& name, const DateTime& threshold,
+                         RunObserver& observer);
 
 }  // namespace vantor

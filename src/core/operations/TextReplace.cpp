@@ -1,18 +1,12 @@
 #include "operations/TextReplace.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
-#include "platform/Paths.h"
-#include "platform/ReadBlocks.h"
+#include "platform/Folder.h"
 #include "platform/TextCase.h"
 #include "util/Errors.h"
 
@@ -91,7 +85,7 @@ struct FileBytes {
     std::size_t size = 0;
 };
 
-FileBytes ReadWhole(int fd, std::size_t expectedSize, const std::string& fileName)
+FileBytes ReadWhole(File& file, std::size_t expectedSize, const std::string& fileName)
 {
     FileBytes bytes;
     // One byte more than expected, so that the end is seen without growing.
@@ -106,7 +100,7 @@ FileBytes ReadWhole(int fd, std::size_t expectedSize, const std::string& fileNam
             bytes.data = std::move(larger);
             capacity *= 2;
         }
-        const ssize_t got = ReadBlock(fd, bytes.data.get() + bytes.size, capacity - bytes.size);
+        const std::int64_t got = file.read(bytes.data.get() + bytes.size, capacity - bytes.size);
         if (got < 0)
             throw InOutError::fromErrno(errno, fileName);
         if (got == 0)
@@ -142,38 +136,34 @@ Line LineAt(const char* text, std::size_t size, std::size_t start)
 // removes the temporary file and leaves the target as it was.
 class SafeRewrite {
 public:
-    SafeRewrite(const std::string& fileName, const struct stat& original)
-        : shownPath_(AbsolutePath(fileName)), original_(original)
+    SafeRewrite(const Folder& folder, const std::string& name, const EntryStatus& original)
+        : shownPath_(folder.pathOf(name)), original_(original)
     {
         // A link is followed: the file it points to is replaced in its own folder.
-        char resolved[PATH_MAX];
-        if (::realpath(fileName.c_str(), resolved) == nullptr)
-            fail(errno);
-        target_ = resolved;
+        Folder::Resolved resolved = folder.resolveLinks(name);
+        if (!resolved.folder.valid())
+            fail(resolved.folder.openError());
+        folder_ = std::move(resolved.folder);
+        target_ = std::move(resolved.name);
 
         // A file without write permission is read-only; it is not replaced through
         // its folder, even where the folder would allow it (or for root).
-        if (::access(target_.c_str(), W_OK) != 0)
+        if (!folder_.writable(target_))
             fail(errno);
-        if ((original_.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        if (!original_.anyWriteBit())
             fail(EACCES);
 
-        const std::size_t slash = target_.rfind('/');
-        folder_ = slash == 0 ? std::string("/") : target_.substr(0, slash);
-        std::string pattern = (slash == 0 ? std::string() : folder_) + "/.vantor-replace-XXXXXX";
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0)
+        file_ = folder_.createTemporary(".vantor-replace-", temporary_);
+        if (!file_.valid())
             fail(errno);
-        fd_ = UniqueFd(fd);
-        tempPath_ = pattern;
         buffer_.reserve(kWriteChunk + 4096);
     }
 
     ~SafeRewrite()
     {
-        if (!tempPath_.empty()) {
-            fd_.close();
-            ::unlink(tempPath_.c_str());
+        if (!temporary_.empty()) {
+            file_.close();
+            folder_.remove(temporary_);
         }
     }
 
@@ -192,49 +182,47 @@ public:
     {
         flush();
         // Owner and group only where allowed; the group alone is often still possible.
-        if (::fchown(fd_.get(), original_.st_uid, original_.st_gid) != 0)
-            (void)::fchown(fd_.get(), static_cast<uid_t>(-1), original_.st_gid);
-        // After fchown, which may clear set-user-ID bits.
-        if (::fchmod(fd_.get(), original_.st_mode & 07777) != 0)
+        if (!file_.setOwner(original_.owner, original_.group))
+            (void)file_.setGroup(original_.group);
+        // After the owner, whose change may clear set-user-ID bits.
+        if (!file_.setMode(original_.mode))
             fail(errno);
-        if (::fsync(fd_.get()) != 0)
+        if (!file_.sync())
             fail(errno);
-        if (fd_.close() != 0)
-            fail(errno);
-        if (::rename(tempPath_.c_str(), target_.c_str()) != 0)
-            fail(errno);
-        tempPath_.clear();
+        if (const int error = file_.close())
+            fail(error);
+        if (const int error = folder_.renameReplacing(temporary_, target_))
+            fail(error);
+        temporary_.clear();
         // The rename itself is made durable by syncing the folder; a failure here
         // changes nothing about the result.
-        UniqueFd folder(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (folder.valid())
-            (void)::fsync(folder.get());
+        (void)folder_.sync();
     }
 
 private:
     void flush()
     {
-        if (!WriteAll(fd_.get(), buffer_.data(), buffer_.size()))
+        if (!file_.writeAll(buffer_.data(), buffer_.size()))
             fail(errno);
         buffer_.clear();
     }
 
     [[noreturn]] void fail(int errorNumber)
     {
-        if (!tempPath_.empty()) {
-            fd_.close();
-            ::unlink(tempPath_.c_str());
-            tempPath_.clear();
+        if (!temporary_.empty()) {
+            file_.close();
+            folder_.remove(temporary_);
+            temporary_.clear();
         }
         throw FileCreateError(shownPath_, errorNumber);
     }
 
     std::string shownPath_;
-    struct stat original_;
+    EntryStatus original_;
+    Folder folder_;
     std::string target_;
-    std::string folder_;
-    std::string tempPath_;
-    UniqueFd fd_;
+    std::string temporary_;
+    File file_;
     std::string buffer_;
 };
 
@@ -254,24 +242,25 @@ std::string ReplaceInLine(std::string_view line, std::string_view oldText,
 
 // The whole file is held in memory; when it does not fit, the error names the
 // file, and the temporary file is gone before the handler runs.
-bool ReplaceInFile(const std::string& fileName, const std::string& oldText,
+bool ReplaceInFile(const Folder& folder, const std::string& name, const std::string& oldText,
                    const std::string& newText, bool caseInsensitive)
 try {
-    UniqueFd in(OpenForReading(fileName.c_str()));
+    File in = folder.openForReading(name);
     if (!in.valid())
-        throw InOutError::fromErrno(errno, fileName);
-    struct stat info {};
-    if (::fstat(in.get(), &info) != 0)
-        throw InOutError::fromErrno(errno, fileName);
-    if (S_ISDIR(info.st_mode))
-        throw InOutError::fromErrno(EISDIR, fileName);
+        throw InOutError::fromErrno(errno, name);
+    const EntryStatus info = in.status();
+    if (info.error != 0)
+        throw InOutError::fromErrno(info.error, name);
+    if (info.kind == EntryKind::Folder)
+        throw InOutError::fromErrno(EISDIR, name);
     // Pipes and devices hold no text file to rewrite. An old text holding a line
     // end can never occur inside a line.
-    if (!S_ISREG(info.st_mode) || oldText.empty()
+    if (info.kind != EntryKind::RegularFile || oldText.empty()
         || oldText.find_first_of("\r\n") != std::string::npos)
         return false;
+    in.setBlocking();
 
-    const FileBytes bytes = ReadWhole(in.get(), static_cast<std::size_t>(info.st_size), fileName);
+    const FileBytes bytes = ReadWhole(in, static_cast<std::size_t>(info.size), name);
     in.close();
     const char* const text = bytes.data.get();
     const std::size_t size = bytes.size;
@@ -304,7 +293,7 @@ try {
             return false;
     }
 
-    SafeRewrite rewrite(fileName, info);
+    SafeRewrite rewrite(folder, name, info);
     std::string& out = rewrite.buffer();
     for (std::size_t start = 0; start < size;) {
         const Line line = LineAt(text, size, start);
@@ -320,7 +309,7 @@ try {
     rewrite.commit();
     return true;
 } catch (const std::bad_alloc&) {
-    throw OutOfMemoryError(AbsolutePath(fileName));
+    throw OutOfMemoryError(folder.pathOf(name));
 }
 
 }  // namespace vantor

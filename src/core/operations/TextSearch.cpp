@@ -8,13 +8,10 @@
 #include <memory>
 #include <new>
 #include <string_view>
-#include <sys/stat.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include "platform/Paths.h"
-#include "platform/ReadBlocks.h"
 #include "util/Errors.h"
 #include "util/TextRoutines.h"
 
@@ -33,25 +30,28 @@ constexpr std::size_t kLineReadBlock = 64 * 1024;
 
 enum class Entry { Missing, Folder, RegularFile, Other };
 
-// What the name denotes. Errors other than "no such entry" count as a file, so
-// that opening it reports the real reason.
-Entry Classify(const std::string& name)
+// What the name denotes (links followed). Errors other than "no such entry" count
+// as a file, so that opening it reports the real reason.
+Entry Classify(const Folder& folder, const std::string& name)
 {
-    struct stat info {};
-    if (::stat(name.c_str(), &info) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? Entry::Missing : Entry::RegularFile;
-    if (S_ISDIR(info.st_mode))
-        return Entry::Folder;
-    return S_ISREG(info.st_mode) ? Entry::RegularFile : Entry::Other;
+    const EntryStatus status = folder.status(name, true);
+    switch (status.kind) {
+    case EntryKind::Missing: return Entry::Missing;
+    case EntryKind::Folder: return Entry::Folder;
+    case EntryKind::RegularFile: return Entry::RegularFile;
+    case EntryKind::Symlink: return Entry::Other;
+    case EntryKind::Other: break;
+    }
+    return status.error != 0 ? Entry::RegularFile : Entry::Other;
 }
 
-std::size_t BlockSizeFor(int fd, std::size_t largest)
+std::size_t BlockSizeFor(const File& file, std::size_t largest)
 {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || info.st_size < 0)
+    const EntryStatus status = file.status();
+    if (status.error != 0 || status.size < 0)
         return largest;
     // One byte more than the size, so a small file is read and its end seen in two calls.
-    return std::clamp<std::size_t>(static_cast<std::size_t>(info.st_size) + 1, 4096, largest);
+    return std::clamp<std::size_t>(static_cast<std::size_t>(status.size) + 1, 4096, largest);
 }
 
 // Byte classes of Find in Files: bytes 32..125 enter a collected line, CR and LF
@@ -156,9 +156,9 @@ const char* FindKey(const char* text, std::size_t size, std::string_view key)
 // are still found.
 class LineFinder {
 public:
-    LineFinder(std::string key, const std::string& fileName, RunState& state,
-               ResultLines& results, std::size_t blockSize)
-        : key_(std::move(key)), fileName_(fileName), state_(state), results_(results),
+    LineFinder(std::string_view key, const std::string& fileName, RunObserver& observer,
+               std::size_t blockSize)
+        : key_(key), fileName_(fileName), observer_(observer),
           blockSize_(blockSize), carryLimit_(std::max(kShownLineLength, key_.size())),
           shownBuffer_(std::make_unique_for_overwrite<char[]>(carryLimit_ + blockSize_)),
           loweredBuffer_(std::make_unique_for_overwrite<char[]>(carryLimit_ + blockSize_))
@@ -293,15 +293,19 @@ private:
         } else {
             line = std::string_view(shownBuffer_.get() + start, end - start);
         }
-        results_.addLine(line);
-        results_.addLine(fileName_);
-        ++state_.RunCounter;
+        observer_.resultLine(line);
+        observer_.resultLine(fileName_);
+        ++found_;
     }
 
-    const std::string key_;
+public:
+    std::int64_t found() const { return found_; }
+
+private:
+    const std::string_view key_;
     const std::string& fileName_;
-    RunState& state_;
-    ResultLines& results_;
+    RunObserver& observer_;
+    std::int64_t found_ = 0;
     const std::size_t blockSize_;
     const std::size_t carryLimit_;
     std::unique_ptr<char[]> shownBuffer_;
@@ -325,7 +329,7 @@ bool KeyCanMatch(std::string_view key)
 
 // A line longer than the shown length is cut and marked, as Find in Files does:
 // a viewer cannot lay out megabytes of one line in reasonable time.
-void AddNumberedLine(ResultLines& results, long long number, std::string_view line)
+void AddNumberedLine(RunObserver& observer, long long number, std::string_view line)
 {
     std::string text = std::to_string(number);
     text.append(": ");
@@ -333,7 +337,7 @@ void AddNumberedLine(ResultLines& results, long long number, std::string_view li
         text.append(line.substr(0, kShownLineLength)).append(kCutMark);
     else
         text.append(line);
-    results.addLine(text);
+    observer.resultLine(text);
 }
 
 // Appends [begin, end) to line without its carriage returns.
@@ -382,9 +386,9 @@ void LowerAsciiInto(const char* from, std::size_t n, char* to)
 // counted. The line that a block leaves unfinished is carried to the next.
 class NumberedSearch {
 public:
-    NumberedSearch(const std::string& key, ResultLines& results)
-        : key_(key), results_(results),
-          keyUsable_(!key.empty() && key.find_first_of("\r\n") == std::string::npos)
+    NumberedSearch(std::string_view key, RunObserver& observer)
+        : key_(key), observer_(observer),
+          keyUsable_(!key.empty() && key.find_first_of("\r\n") == std::string_view::npos)
     {
     }
 
@@ -431,7 +435,7 @@ public:
 private:
     void report(long long number, std::string_view line)
     {
-        AddNumberedLine(results_, number, line);
+        AddNumberedLine(observer_, number, line);
         anyFound_ = true;
     }
 
@@ -490,8 +494,8 @@ private:
         return lowered_.get();
     }
 
-    const std::string& key_;
-    ResultLines& results_;
+    const std::string_view key_;
+    RunObserver& observer_;
     const bool keyUsable_;
     long long number_ = 0;     // lines complete so far
     bool afterCr_ = false;     // the last block ended with a CR: an LF next belongs to it
@@ -503,73 +507,83 @@ private:
 
 }  // namespace
 
+std::string FindInFilesKey(const std::string& searchText)
+{
+    return LowerCaseNordic(searchText);
+}
+
+std::string NumberOfLineKey(const std::string& searchText)
+{
+    return LowerAscii(searchText);
+}
+
 // Memory can only run out on a line too long to hold (or its result line); the
 // error then names the file instead of leaving a bare "out of memory".
-void FindInFile(const std::string& fileName, const std::string& searchText,
-                RunState& state, ResultLines& results)
+std::int64_t FindInFile(const Folder& folder, const std::string& name, std::string_view key,
+                        RunObserver& observer)
 try {
-    const Entry entry = Classify(fileName);
+    const Entry entry = Classify(folder, name);
     // A pipe or device is no text file and could block or never end.
     if (entry == Entry::Missing || entry == Entry::Folder || entry == Entry::Other)
-        return;
-    UniqueFd file(OpenForReading(fileName.c_str()));
+        return 0;
+    File file = folder.openForReading(name);
     if (!file.valid())
-        throw InOutError::fromErrno(errno, fileName);
+        throw InOutError::fromErrno(errno, name);
 
-    std::string key = LowerCaseNordic(searchText);
     if (!KeyCanMatch(key)) {
         // Nothing can be found, but the file is still read, so that a file that
         // cannot be read is reported as it would be otherwise.
-        const std::size_t size = BlockSizeFor(file.get(), kReadBlockSize);
+        const std::size_t size = BlockSizeFor(file, kReadBlockSize);
         auto buffer = std::make_unique_for_overwrite<char[]>(size);
         for (;;) {
-            const ssize_t got = ReadBlock(file.get(), buffer.get(), size);
+            const std::int64_t got = file.read(buffer.get(), size);
             if (got < 0)
-                throw InOutError::fromErrno(errno, fileName);
+                throw InOutError::fromErrno(errno, name);
             if (got == 0)
-                return;
+                return 0;
         }
     }
 
-    LineFinder finder(std::move(key), fileName, state, results, BlockSizeFor(file.get(), kReadBlockSize));
+    LineFinder finder(key, name, observer, BlockSizeFor(file, kReadBlockSize));
     for (;;) {
-        const ssize_t got = ReadBlock(file.get(), finder.readArea(), finder.readSize());
+        const std::int64_t got = file.read(finder.readArea(), finder.readSize());
         if (got < 0)
-            throw InOutError::fromErrno(errno, fileName);
+            throw InOutError::fromErrno(errno, name);
         if (got == 0)
             break;
         finder.feed(static_cast<std::size_t>(got));
     }
     finder.finish();
+    return finder.found();
 } catch (const std::bad_alloc&) {
-    throw OutOfMemoryError(AbsolutePath(fileName));
+    throw OutOfMemoryError(folder.pathOf(name));
 }
 
-void LineByNumber(const std::string& fileName, RunState& state,
-                  ResultLines& results, MessageBoxes& boxes)
+void LineByNumber(const Folder& folder, const std::string& name, std::int32_t lineNumber,
+                  RunObserver& observer)
 try {
-    const Entry entry = Classify(fileName);
+    const Entry entry = Classify(folder, name);
     if (entry == Entry::Missing || entry == Entry::Folder) {
-        boxes.showMessage("File not found");
+        observer.itemFailed("File not found");
         return;
     }
     if (entry == Entry::Other)
         return;
-    UniqueFd file(OpenForReading(fileName.c_str()));
+    File file = folder.openForReading(name);
     if (!file.valid())
-        throw InOutError::fromErrno(errno, fileName);
+        throw InOutError::fromErrno(errno, name);
 
     // Lines end at LF; every CR is left out. Lines before the wanted number are
     // only counted.
-    const long long wanted = state.LineNumber;
+    const long long wanted = lineNumber;
     long long number = 1;
     std::string line;
-    const std::size_t size = BlockSizeFor(file.get(), kLineReadBlock);
+    const std::size_t size = BlockSizeFor(file, kLineReadBlock);
     auto buffer = std::make_unique_for_overwrite<char[]>(size);
     for (;;) {
-        const ssize_t got = ReadBlock(file.get(), buffer.get(), size);
+        const std::int64_t got = file.read(buffer.get(), size);
         if (got < 0)
-            throw InOutError::fromErrno(errno, fileName);
+            throw InOutError::fromErrno(errno, name);
         if (got == 0)
             break;
         const char* p = buffer.get();
@@ -582,7 +596,7 @@ try {
             if (found == nullptr)
                 break;
             if (!line.empty()) {
-                AddNumberedLine(results, number, line);
+                AddNumberedLine(observer, number, line);
                 return;
             }
             ++number;
@@ -590,33 +604,33 @@ try {
         }
     }
     if (!line.empty())
-        AddNumberedLine(results, number, line);
+        AddNumberedLine(observer, number, line);
 } catch (const std::bad_alloc&) {
-    throw OutOfMemoryError(AbsolutePath(fileName));
+    throw OutOfMemoryError(folder.pathOf(name));
 }
 
-void NumberOfLine(const std::string& path, RunState& state,
-                  ResultLines& results, TimedMessages& messages)
+void NumberOfLine(const Folder& folder, const std::string& name, std::string_view key,
+                  RunObserver& observer)
 try {
-    UniqueFd file(OpenForReading(path.c_str()));
+    const std::string path = folder.pathOf(name);
+    File file = folder.openForReading(name);
     if (!file.valid())
         throw FileOpenError(path, errno);
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
-        throw FileOpenError(path, errno);
-    if (S_ISDIR(info.st_mode))
+    const EntryStatus status = file.status();
+    if (status.error != 0)
+        throw FileOpenError(path, status.error);
+    if (status.kind == EntryKind::Folder)
         throw FileOpenError(path, EISDIR);
 
-    state.SearchText = LowerAscii(state.SearchText);
-    NumberedSearch search(state.SearchText, results);
+    NumberedSearch search(key, observer);
 
     // A pipe or device is not read: it could block or never end. Its "file" has
     // no lines.
-    if (S_ISREG(info.st_mode)) {
-        const std::size_t size = BlockSizeFor(file.get(), kReadBlockSize);
+    if (status.kind == EntryKind::RegularFile) {
+        const std::size_t size = BlockSizeFor(file, kReadBlockSize);
         auto buffer = std::make_unique_for_overwrite<char[]>(size);
         for (;;) {
-            const ssize_t got = ReadBlock(file.get(), buffer.get(), size);
+            const std::int64_t got = file.read(buffer.get(), size);
             if (got < 0)
                 throw FileOpenError(path, errno);
             if (got == 0)
@@ -627,9 +641,9 @@ try {
     }
     file.close();
 
-    messages.showTimedMessage(search.anyFound() ? "Search Finished" : "String Not Found");
+    observer.notice(search.anyFound() ? "Search Finished" : "String Not Found");
 } catch (const std::bad_alloc&) {
-    throw OutOfMemoryError(AbsolutePath(path));
+    throw OutOfMemoryError(folder.pathOf(name));
 }
 
 }  // namespace vantor

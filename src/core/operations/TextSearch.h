@@ -1,10 +1,12 @@
 #pragma once
 // The three text searches: Find in Files, Line by Number, Number of Line.
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
-#include "operations/RunState.h"
 #include "operations/UserInterface.h"
+#include "platform/Folder.h"
 
 namespace vantor {
 
@@ -14,29 +16,34 @@ namespace vantor {
 constexpr std::size_t kFindShownLineLength = 64 * 1024;
 constexpr const char* kFindCutMark = " [...]";
 
-// Every line of the file (bare name, relative to the current folder) that holds
-// LowerCaseNordic(searchText); each hit adds the line and then the file name to
-// the results and raises state.RunCounter. Lines end at CR, LF or CR LF, text
-// after the last line end counts as a line, and only bytes 32..125 enter a line
-// (tabs, '~' and bytes from 126 up are dropped). A missing file is skipped
-// silently; an unreadable one throws InOutError naming it.
-void FindInFile(const std::string& fileName, const std::string& searchText,
-                RunState& state, ResultLines& results);
+// The search text as Find in Files compares it: LowerCaseNordic of it.
+std::string FindInFilesKey(const std::string& searchText);
+// The search text as Number of Line compares it: A..Z lowered.
+std::string NumberOfLineKey(const std::string& searchText);
+
+// Every line of the file 'name' in 'folder' that holds key (as FindInFilesKey
+// gives it); each hit adds the line and then the file name to the result lines.
+// Returns the number of lines found. Lines end at CR, LF or CR LF, text after the
+// last line end counts as a line, and only bytes 32..125 enter a line (tabs, '~'
+// and bytes from 126 up are dropped). A missing file is skipped silently; an
+// unreadable one throws InOutError naming it.
+std::int64_t FindInFile(const Folder& folder, const std::string& name, std::string_view key,
+                        RunObserver& observer);
 
 // Line by Number and Number of Line show a line longer than kFindShownLineLength
 // bytes cut in the same way; the line is still read and searched in full.
 //
-// "i: line" for the first non-empty line at or after state.LineNumber.
-// A missing file shows "File not found" in a message box.
-void LineByNumber(const std::string& fileName, RunState& state,
-                  ResultLines& results, MessageBoxes& boxes);
+// "i: line" for the first non-empty line at or after lineNumber.
+// A missing file is an item failure "File not found".
+void LineByNumber(const Folder& folder, const std::string& name, std::int32_t lineNumber,
+                  RunObserver& observer);
 
-// "i: line" for every line holding state.SearchText (A..Z lowered and stored back),
-// then "Search Finished" or "String Not Found". Throws FileOpenError.
+// "i: line" for every line holding key (as NumberOfLineKey gives it), then the
+// notice "Search Finished" or "String Not Found". Throws FileOpenError.
 //
-// All three throw OutOfMemoryError naming the file (as an absolute path) when a
-// line too long to hold, or its result line, exhausts memory.
-void NumberOfLine(const std::string& path, RunState& state,
-                  ResultLines& results, TimedMessages& messages);
+// All three throw OutOfMemoryError naming the file by its full path when a line
+// too long to hold, or its result line, exhausts memory.
+void NumberOfLine(const Folder& folder, const std::string& name, std::string_view key,
+                  RunObserver& observer);
 
 }  // namespace vantor

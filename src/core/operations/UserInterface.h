@@ -1,32 +1,35 @@
 #pragma once
-// The small interfaces through which the core's operations reach the user.
-// The GUI implements them with its windows; tests implement them with recorders.
+// The small interfaces through which the core reaches the user. The GUI
+// implements them with its windows; tests implement them with recorders.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace vantor {
 
-// The result viewer's list of lines: operations only append.
-class ResultLines {
+// Everything a run tells the user, and the questions it asks. The run calls
+// these from the thread it runs on and waits for each call to return.
+class RunObserver {
 public:
-    virtual ~ResultLines() = default;
-    virtual void addLine(std::string_view line) = 0;
-};
-
-// The message window that hides itself after a short pause.
-class TimedMessages {
-public:
-    virtual ~TimedMessages() = default;
-    virtual void showTimedMessage(const std::string& text) = 0;
-};
-
-// Modal boxes: a plain message with an OK button, and a Yes/No confirmation
-// (caption "Confirm"). askYesNo answers true only for Yes.
-class MessageBoxes {
-public:
-    virtual ~MessageBoxes() = default;
-    virtual void showMessage(const std::string& text) = 0;
-    virtual bool askYesNo(const std::string& question) = 0;
+    virtual ~RunObserver() = default;
+    // A line added at the end of the result viewer.
+    virtual void resultLine(std::string_view line) = 0;
+    // A short outcome in the message window that hides itself.
+    virtual void notice(const std::string& text) = 0;
+    // A failure of one item ("No success: " + name, "File not found"): shown at
+    // once in a box with an OK button; the run goes on once it is closed.
+    virtual void itemFailed(const std::string& text) = 0;
+    // A Yes/No confirmation (caption "Confirm"); true only for Yes.
+    virtual bool ask(const std::string& question) = 0;
+    // 'done' of 'total' taking items are finished; 'name' is the one at hand.
+    virtual void progress(std::size_t done, std::size_t total, const std::string& name)
+    {
+        (void)done;
+        (void)total;
+        (void)name;
+    }
+    // Asked between two items; true ends the run there.
+    virtual bool stopRequested() { return false; }
 };
 
 // A print target in device pixels. The GUI implements it over QPainter/QPrinter;

@@ -140,12 +140,6 @@ char LowerLetter(char letter)
     return (letter >= 'A' && letter <= 'Z') ? static_cast<char>(letter + 32) : letter;
 }
 
-std::function<void()>& PumpHook()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
 std::map<char, std::string>& RememberedFolders()
 {
     static std::map<char, std::string> folders;
@@ -254,30 +248,17 @@ char DriveTable::driveOf(const std::string& path) const
     return best;
 }
 
-void SetMessagePumpHook(std::function<void()> hook)
-{
-    PumpHook() = std::move(hook);
-}
-
-void PumpMessages()
-{
-    if (PumpHook())
-        PumpHook()();
-}
-
 bool DiskPresent(char letter, const DriveTable& table)
 {
     const char upper = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 32) : letter;
     if (upper < 'A' || upper > 'Z')
         throw ConvertError("Not a valid drive letter");
 
-    PumpMessages();
     bool present = false;
     const std::string root = table.rootOf(upper);
     struct statvfs info {};
     if (!root.empty() && statvfs(root.c_str(), &info) == 0)
         present = static_cast<unsigned long long>(info.f_blocks) * info.f_frsize > 0;
-    PumpMessages();
     return present;
 }
 
@@ -315,11 +296,6 @@ std::string DriveCurrentFolder(char letter, const DriveTable& table)
 void SetDriveCurrentFolder(char letter, const std::string& folder)
 {
     RememberedFolders()[LowerLetter(letter)] = folder;
-}
-
-void ForgetDriveCurrentFolders()
-{
-    RememberedFolders().clear();
 }
 
 }  // namespace vantor

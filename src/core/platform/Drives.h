@@ -1,7 +1,6 @@
 #pragma once
 // Drive letters on Linux: "c" is the root file system; volumes mounted under
 // /media, /run/media and /mnt get d, e, ... in order of their mount points.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,10 +44,6 @@ private:
     std::vector<Drive> drives_;
 };
 
-// Installs the routine that lets waiting window events through (set by the GUI).
-void SetMessagePumpHook(std::function<void()> hook);
-void PumpMessages();
-
 // Whether the drive has a readable medium (statvfs of its root succeeds with a size).
 // Throws ConvertError("Not a valid drive letter") for a character that is no letter.
 bool DiskPresent(char letter, const DriveTable& table = DriveTable::System());
@@ -59,7 +54,5 @@ bool DriveUsable(char letter, const DriveTable& table = DriveTable::System());
 // The folder each drive was last in (at first its root), kept per letter.
 std::string DriveCurrentFolder(char letter, const DriveTable& table = DriveTable::System());
 void SetDriveCurrentFolder(char letter, const std::string& folder);
-// Drops every remembered folder, so each drive starts at its root again.
-void ForgetDriveCurrentFolders();
 
 }  // namespace vantor

@@ -208,6 +208,20 @@ std::vector<std::string> ListFiles(const std::string& folder, const std::string&
     return names;
 }
 
+std::int64_t EntryBytes(const std::string& folder)
+{
+    std::int64_t sum = 0;
+    ForEachEntry(folder, [&sum](const dirent* entry, int fd) {
+        if (entry->d_type == DT_DIR)
+            return;
+        struct stat info {};
+        if (fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(info.st_mode)
+            && info.st_size > 0)
+            sum += static_cast<std::int64_t>(info.st_size);
+    });
+    return sum;
+}
+
 std::vector<std::string> ListSubfolders(const std::string& folder)
 {
     std::vector<std::string> names;

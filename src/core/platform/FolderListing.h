@@ -30,6 +30,11 @@ bool MatchesMask(const std::string& name, const std::string& mask);
 // each once, sorted without regard to case.
 std::vector<std::string> ListFiles(const std::vector<FolderEntry>& entries, const std::string& mask);
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& mask);
+// The bytes held by the folder's entries that are not folders, with one lstat per
+// entry and nothing kept, so a folder of 100,000 files is summed without a list.
+// A symbolic link counts as the link entry itself, not what it points to; entries
+// that vanish meanwhile count nothing. An unreadable folder gives 0.
+std::int64_t EntryBytes(const std::string& folder);
 // Sub-folder names (hidden ones excluded), sorted without regard to case.
 std::vector<std::string> ListSubfolders(const std::string& folder);
 

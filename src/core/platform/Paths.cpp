@@ -112,12 +112,6 @@ bool FileExists(const std::string& path)
     return !path.empty() && stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-bool EntryExists(const std::string& path)
-{
-    struct stat info {};
-    return !path.empty() && lstat(path.c_str(), &info) == 0;
-}
-
 bool CreateFolders(const std::string& path)
 {
     if (path.empty())
@@ -152,15 +146,6 @@ std::string CurrentFolder()
             return std::string();
         buffer.resize(buffer.size() * 2);
     }
-}
-
-bool SetCurrentFolder(const std::string& path)
-{
-    if (path.empty()) {
-        errno = ENOENT;
-        return false;
-    }
-    return chdir(path.c_str()) == 0;
 }
 
 std::string HomeFolder()

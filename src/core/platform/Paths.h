@@ -1,5 +1,5 @@
 #pragma once
-// Paths, folders and the process's current folder.
+// Paths and folders by name, and the process's current folder.
 #include <string>
 
 namespace vantor {
@@ -20,13 +20,10 @@ std::string AbsolutePath(const std::string& path);
 
 bool FolderExists(const std::string& path);          // follows links
 bool FileExists(const std::string& path);            // an existing entry that is not a folder
-bool EntryExists(const std::string& path);           // any entry, links not followed
 // Creates the folder and every missing parent; true when it exists afterwards.
 bool CreateFolders(const std::string& path);
 
 std::string CurrentFolder();
-// chdir; false (errno set) on failure.
-bool SetCurrentFolder(const std::string& path);
 
 // The user's home folder ($HOME, else the password database); empty if none.
 std::string HomeFolder();

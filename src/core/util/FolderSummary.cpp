@@ -1,35 +1,14 @@
 #include "util/FolderSummary.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cmath>
+
+#include "platform/FolderListing.h"
 
 namespace vantor {
 
 std::int64_t FolderSizeKB(const std::string& folder)
 {
-    // One stat per entry, following links, and nothing kept: a folder of 100,000
-    // files is summed without building a list of them. Folders count nothing,
-    // and so do entries that vanish or whose link is dangling.
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr)
-        return 0;
-    const int fd = dirfd(dir);
-    std::int64_t sum = 0;
-    while (const dirent* entry = readdir(dir)) {
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-            continue;
-        if (entry->d_type == DT_DIR)
-            continue;
-        struct stat info {};
-        if (fstatat(fd, name, &info, 0) == 0 && !S_ISDIR(info.st_mode) && info.st_size > 0)
-            sum += static_cast<std::int64_t>(info.st_size);
-    }
-    closedir(dir);
-    return sum / 1000;
+    return EntryBytes(folder.empty() ? std::string(".") : folder) / 1000;
 }
 
 std::string FolderSizeText(std::int64_t kiloBytes)

@@ -28,16 +28,6 @@ std::string LowerAscii(std::string_view text)
     return result;
 }
 
-std::string UpperAscii(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
-    }
-    return result;
-}
-
 bool TryParseInt32(const std::string& text, std::int32_t& value)
 {
     std::size_t i = 0;

@@ -11,8 +11,6 @@ namespace vantor {
 std::string LowerCaseNordic(std::string_view text);
 // A..Z to a..z only.
 std::string LowerAscii(std::string_view text);
-// a..z to A..Z only.
-std::string UpperAscii(std::string_view text);
 
 // The run-time's integer parser: leading blanks, a sign, "$" or "0x" for
 // hexadecimal; false for any other character, an empty text or a value outside

@@ -5,13 +5,16 @@
 #include <QString>
 #include <string>
 
-#include "operations/UserInterface.h"
-
 class QPrinter;
 class QWidget;
 
-class GuiDialogs : public vantor::MessageBoxes {
+class GuiDialogs {
 public:
+    virtual ~GuiDialogs() = default;
+    // A plain message box with an OK button.
+    virtual void showMessage(const std::string& text) = 0;
+    // The Yes/No confirmation (caption "Confirm"); true only for Yes.
+    virtual bool askYesNo(const std::string& question) = 0;
     // The application's standard error box, titled with the application title.
     virtual void showError(const std::string& text) = 0;
     // The standard print dialog for printer; false when the user cancels.

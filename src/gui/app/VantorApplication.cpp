@@ -4,7 +4,6 @@
 #include <new>
 
 #include "app/Dialogs.h"
-#include "platform/Drives.h"
 
 VantorApplication::VantorApplication(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -12,7 +11,6 @@ VantorApplication::VantorApplication(int& argc, char** argv)
     setApplicationName(QString::fromLatin1(kApplicationTitle));
     setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
     setOrganizationName(QStringLiteral("Brenta"));
-    vantor::SetMessagePumpHook([] { QApplication::processEvents(); });
 }
 
 bool VantorApplication::notify(QObject* receiver, QEvent* event)

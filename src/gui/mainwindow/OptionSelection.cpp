@@ -1,5 +1,6 @@
 // The thirteen option handlers: each prepares the window for its option (input
-// field or date picker, caption, secondary windows) and paints the chosen button.
+// field or date picker, caption, secondary windows) as the option table says, and
+// paints the chosen button.
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include "app/Forms.h"
 #include "mainwindow/TMainForm.h"
 #include "operations/ListingPrint.h"
+#include "operations/Options.h"
 #include "operations/TCopyForm.h"
 #include "operations/TForm2.h"
 #include "windows/QtPrintCanvas.h"
@@ -22,130 +24,61 @@ namespace {
 constexpr int kCoarsestListingResolution = 300;
 constexpr int kFinestListingResolution = 600;
 
-enum class Show { Shown, Hidden, Unchanged };
-
-struct OptionLayout {
-    Show textField;             // edString and lbSearchStr
-    const char* caption;        // lbSearchStr's caption, or nullptr to keep it
-    Show datePicker;            // DTPicker1 and lbDate
-    Show replaceDialog;
-    bool caseBox;               // cbCase visible when the Replace dialog is shown
-    Show copyWindow;
-    Show resultViewer;
-};
-
-void setShown(QWidget* widget, Show show)
+void SetShown(QWidget* widget, vantor::Visibility visibility)
 {
-    if (show == Show::Shown)
+    if (visibility == vantor::Visibility::Shown)
         widget->show();
-    else if (show == Show::Hidden)
+    else if (visibility == vantor::Visibility::Hidden)
         widget->hide();
 }
 
 }  // namespace
 
-static void applyLayout(TMainForm& form, const OptionLayout& layout)
+void TMainForm::optionChosen(vantor::Option option)
 {
-    setShown(form.edString, layout.textField);
-    setShown(form.lbSearchStr, layout.textField);
-    if (layout.caption) {
-        form.lbSearchStr->setText(QString::fromLatin1(layout.caption));
-        form.edString->setAccessibleName(form.lbSearchStr->text());   // a screen reader hears the new caption
+    using vantor::Visibility;
+    const vantor::OptionDescription& layout = vantor::Describe(option);
+    if (layout.emptiesTextField)
+        edString->clear();
+
+    SetShown(edString, layout.textField);
+    SetShown(lbSearchStr, layout.textField);
+    if (layout.textCaption) {
+        lbSearchStr->setText(QString::fromLatin1(layout.textCaption));
+        edString->setAccessibleName(lbSearchStr->text());   // a screen reader hears the new caption
     }
-    setShown(form.DTPicker1, layout.datePicker);
-    setShown(form.lbDate, layout.datePicker);
+    SetShown(DTPicker1, layout.datePicker);
+    SetShown(lbDate, layout.datePicker);
 
     if (Form2) {
-        if (layout.replaceDialog == Show::Shown)
+        if (layout.replaceDialog == Visibility::Shown)
             Form2->showDialog(layout.caseBox);
-        else if (layout.replaceDialog == Show::Hidden)
+        else if (layout.replaceDialog == Visibility::Hidden)
             Form2->hide();
     }
     if (CopyForm) {
-        if (layout.copyWindow == Show::Shown)
+        if (layout.copyWindow == Visibility::Shown)
             CopyForm->showWindow();
-        else if (layout.copyWindow == Show::Hidden)
+        else if (layout.copyWindow == Visibility::Hidden)
             CopyForm->hide();
     }
     if (Form3) {
-        if (layout.resultViewer == Show::Shown)
+        if (layout.resultViewer == Visibility::Shown)
             Form3->showViewer();
-        else if (layout.resultViewer == Show::Hidden)
+        else if (layout.resultViewer == Visibility::Hidden)
             Form3->hideViewer();
+        if (layout.clearsViewerWhenChosen)
+            Form3->clearLines();
     }
+    paintOptionButtons(optionButtons()[static_cast<std::size_t>(option)]);
+
+    if (layout.printsWhenChosen)
+        printFileListing();
 }
 
-using S = Show;
-
-void TMainForm::rbFindClick()
+// The listing of the file list, printed as soon as its option is chosen.
+void TMainForm::printFileListing()
 {
-    applyLayout(*this, {S::Shown, "Search String", S::Hidden, S::Hidden, false, S::Hidden, S::Unchanged});
-    paintOptionButtons(rbFind);
-}
-
-void TMainForm::rbFindFnamsClick()
-{
-    applyLayout(*this, {S::Shown, "Search String", S::Hidden, S::Hidden, false, S::Hidden, S::Unchanged});
-    paintOptionButtons(rbFindFnams);
-}
-
-void TMainForm::rbGroupClick()
-{
-    applyLayout(*this, {S::Shown, "Group", S::Hidden, S::Hidden, false, S::Hidden, S::Unchanged});
-    paintOptionButtons(rbGroup);
-}
-
-void TMainForm::rbReplaceClick()
-{
-    applyLayout(*this, {S::Hidden, nullptr, S::Hidden, S::Shown, true, S::Hidden, S::Hidden});
-    paintOptionButtons(rbReplace);
-}
-
-void TMainForm::rbRepFilStrClick()
-{
-    applyLayout(*this, {S::Hidden, nullptr, S::Hidden, S::Shown, false, S::Hidden, S::Hidden});
-    paintOptionButtons(rbRepFilStr);
-}
-
-void TMainForm::rbLowerClick()
-{
-    applyLayout(*this, {S::Hidden, nullptr, S::Hidden, S::Hidden, false, S::Hidden, S::Hidden});
-    paintOptionButtons(rbLower);
-}
-
-void TMainForm::rbFirstUpClick()
-{
-    applyLayout(*this, {S::Hidden, nullptr, S::Hidden, S::Hidden, false, S::Hidden, S::Hidden});
-    paintOptionButtons(rbFirstUp);
-}
-
-void TMainForm::rbModDteClick()
-{
-    applyLayout(*this, {S::Hidden, nullptr, S::Shown, S::Hidden, false, S::Hidden, S::Shown});
-    if (Form3)
-        Form3->clearLines();
-    paintOptionButtons(rbModDte);
-}
-
-void TMainForm::rbCopyClick()
-{
-    applyLayout(*this, {S::Hidden, nullptr, S::Hidden, S::Hidden, false, S::Shown, S::Hidden});
-    paintOptionButtons(rbCopy);
-}
-
-void TMainForm::rbDeleteClick()
-{
-    applyLayout(*this, {S::Hidden, nullptr, S::Hidden, S::Hidden, false, S::Hidden, S::Hidden});
-    paintOptionButtons(rbDelete);
-}
-
-void TMainForm::rbPrintClick()
-{
-    edString->clear();
-    applyLayout(*this, {S::Unchanged, nullptr, S::Hidden, S::Hidden, false, S::Hidden, S::Hidden});
-    paintOptionButtons(rbPrint);
-
-    // This option prints as soon as it is chosen: the listing of the file list.
     QPrinter printer(QPrinter::HighResolution);
     if (!Dialogs().runPrintDialog(printer, this))
         return;
@@ -157,14 +90,16 @@ void TMainForm::rbPrintClick()
     vantor::PrintFileListing(canvas, folder(), FileList->names());
 }
 
-void TMainForm::rbLinesClick()
-{
-    applyLayout(*this, {S::Shown, "Line Number", S::Hidden, S::Hidden, false, S::Hidden, S::Unchanged});
-    paintOptionButtons(rbLines);
-}
-
-void TMainForm::rbNumbersClick()
-{
-    applyLayout(*this, {S::Shown, "Search String", S::Hidden, S::Hidden, false, S::Hidden, S::Unchanged});
-    paintOptionButtons(rbNumbers);
-}
+void TMainForm::rbFindClick() { optionChosen(vantor::Option::FindInFiles); }
+void TMainForm::rbFindFnamsClick() { optionChosen(vantor::Option::FindInFileNames); }
+void TMainForm::rbGroupClick() { optionChosen(vantor::Option::FileNameGroup); }
+void TMainForm::rbReplaceClick() { optionChosen(vantor::Option::ReplaceString); }
+void TMainForm::rbRepFilStrClick() { optionChosen(vantor::Option::ReplaceInFileNames); }
+void TMainForm::rbLowerClick() { optionChosen(vantor::Option::LowerCaseNames); }
+void TMainForm::rbFirstUpClick() { optionChosen(vantor::Option::FirstLetterUpper); }
+void TMainForm::rbModDteClick() { optionChosen(vantor::Option::ModifiedAfterDate); }
+void TMainForm::rbCopyClick() { optionChosen(vantor::Option::CopyFiles); }
+void TMainForm::rbDeleteClick() { optionChosen(vantor::Option::DeleteFiles); }
+void TMainForm::rbPrintClick() { optionChosen(vantor::Option::PrintNames); }
+void TMainForm::rbLinesClick() { optionChosen(vantor::Option::LineByNumber); }
+void TMainForm::rbNumbersClick() { optionChosen(vantor::Option::NumberOfLine); }

@@ -19,6 +19,7 @@
 #include <cctype>
 
 #include "app/Dialogs.h"
+#include "app/FlagGuard.h"
 #include "app/Forms.h"
 #include "app/SettingsFolder.h"
 #include "app/VantorApplication.h"
@@ -44,27 +45,9 @@ constexpr int kPanel2Width = 185;
 constexpr int kPanel1Height = 80;
 constexpr int kDesignPanel2Height = 520;
 
-// The option buttons from top to bottom: caption, own hint (nullptr: the panel's).
-struct OptionDesign {
-    const char* caption;
-    const char* hint;
-    int top;
-};
-constexpr std::array<OptionDesign, 13> kOptionDesign{{
-    {"Find in Files", "Case Insignificant", 246},
-    {"Find in File Names", nullptr, 263},
-    {"File Name Group", "To name photograps of the same motif", 280},
-    {"Replace String", nullptr, 297},
-    {"Replace Str in File Names", nullptr, 315},
-    {"File Names LowerCase", "File Names Lower Case", 332},
-    {"First Letter UpperCase", nullptr, 349},
-    {"Modified after Date", nullptr, 367},
-    {"Copy Selected Files", nullptr, 384},
-    {"Delete Selected Files", "Delete All Selected Files", 401},
-    {"Print Names of Files", nullptr, 419},
-    {"Line by Number", nullptr, 436},
-    {"Number of Line", nullptr, 454},
-}};
+// The option buttons' tops in the design, in the order of the option table.
+constexpr std::array<int, vantor::kOptionCount> kOptionTops{
+    246, 263, 280, 297, 315, 332, 349, 367, 384, 401, 419, 436, 454};
 
 const char* const kLabelList[] = {
     "*.*",
@@ -101,18 +84,6 @@ auto guarded(TMainForm* form, void (TMainForm::*handler)())
 {
     return [form, handler] { RunGuarded([form, handler] { (form->*handler)(); }); };
 }
-
-// Sets a flag for the lifetime of the object.
-class FlagGuard {
-public:
-    explicit FlagGuard(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
-    ~FlagGuard() { flag_ = previous_; }
-    FlagGuard(const FlagGuard&) = delete;
-    FlagGuard& operator=(const FlagGuard&) = delete;
-private:
-    bool& flag_;
-    bool previous_;
-};
 
 }  // namespace
 
@@ -192,21 +163,19 @@ void TMainForm::createControls()
 
     options_ = new QButtonGroup(this);
     options_->setExclusive(true);
+    // The buttons come from the option table; each button's id is its option.
     QRadioButton** const buttons[] = {&rbFind, &rbFindFnams, &rbGroup, &rbReplace, &rbRepFilStr,
                                       &rbLower, &rbFirstUp, &rbModDte, &rbCopy, &rbDelete,
                                       &rbPrint, &rbLines, &rbNumbers};
-    for (std::size_t i = 0; i < kOptionDesign.size(); ++i) {
-        auto* button = new QRadioButton(latin(kOptionDesign[i].caption), Panel2);
+    for (const vantor::OptionDescription& option : vantor::OptionTable()) {
+        auto* button = new QRadioButton(latin(option.caption), Panel2);
+        button->setObjectName(latin(option.buttonName));
         button->setAutoFillBackground(true);
-        options_->addButton(button, static_cast<int>(i));
-        *buttons[i] = button;
+        const auto index = static_cast<std::size_t>(option.option);
+        options_->addButton(button, static_cast<int>(index));
+        *buttons[index] = button;
     }
     rbFind->setChecked(true);
-    static const char* const kOptionNames[] = {"rbFind", "rbFindFnams", "rbGroup", "rbReplace", "rbRepFilStr",
-                                               "rbLower", "rbFirstUp", "rbModDte", "rbCopy", "rbDelete",
-                                               "rbPrint", "rbLines", "rbNumbers"};
-    for (std::size_t i = 0; i < kOptionDesign.size(); ++i)
-        (*buttons[i])->setObjectName(latin(kOptionNames[i]));
 
     lbSearchStr = new QLabel(latin("Search String"), Panel2);
     edString = new QLineEdit(Panel2);
@@ -229,9 +198,9 @@ void TMainForm::createControls()
         if (child->toolTip().isEmpty())
             child->setToolTip(latin(kPanelHint));
     }
-    for (std::size_t i = 0; i < kOptionDesign.size(); ++i) {
-        if (kOptionDesign[i].hint)
-            (*buttons[i])->setToolTip(latin(kOptionDesign[i].hint));
+    for (const vantor::OptionDescription& option : vantor::OptionTable()) {
+        if (option.hint)
+            (*buttons[static_cast<std::size_t>(option.option)])->setToolTip(latin(option.hint));
     }
     paintOptionButtons(rbFind);
 
@@ -272,21 +241,13 @@ void TMainForm::connectHandlers()
     connect(btClose, &QPushButton::clicked, this, guarded(this, &TMainForm::btCloseClick));
     connect(btOk, &QPushButton::clicked, this, guarded(this, &TMainForm::btOkClick));
 
-    using Handler = void (TMainForm::*)();
-    const Handler handlers[] = {&TMainForm::rbFindClick, &TMainForm::rbFindFnamsClick,
-                                &TMainForm::rbGroupClick, &TMainForm::rbReplaceClick,
-                                &TMainForm::rbRepFilStrClick, &TMainForm::rbLowerClick,
-                                &TMainForm::rbFirstUpClick, &TMainForm::rbModDteClick,
-                                &TMainForm::rbCopyClick, &TMainForm::rbDeleteClick,
-                                &TMainForm::rbPrintClick, &TMainForm::rbLinesClick,
-                                &TMainForm::rbNumbersClick};
     const auto buttons = optionButtons();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        // A handler runs when its option turns on; a click on the option that is
-        // already on runs nothing.
-        connect(buttons[i], &QRadioButton::toggled, this, [this, handler = handlers[i]](bool on) {
+        // The window follows the option when it turns on; a click on the option
+        // that is already on does nothing.
+        connect(buttons[i], &QRadioButton::toggled, this, [this, option = static_cast<vantor::Option>(i)](bool on) {
             if (on)
-                RunGuarded([this, handler] { (this->*handler)(); });
+                RunGuarded([this, option] { optionChosen(option); });
         });
     }
 
@@ -336,7 +297,7 @@ void TMainForm::layoutControls()
     RadioGroup1->setGeometry(4, 228 + shift, 173, 247);
     const auto buttons = optionButtons();
     for (std::size_t i = 0; i < buttons.size(); ++i)
-        buttons[i]->setGeometry(13, kOptionDesign[i].top + shift, 160, 17);
+        buttons[i]->setGeometry(13, kOptionTops[i] + shift, 160, 17);
     const int labelHeight = lbSearchStr->sizeHint().height();
     lbSearchStr->setGeometry(6, 482 + shift, 169, labelHeight);
     lbDate->setGeometry(6, 482 + shift, 169, labelHeight);

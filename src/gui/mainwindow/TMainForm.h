@@ -2,13 +2,15 @@
 // The main window: drive box, folder list and file list on the left and right,
 // the thirteen options below, the label box that filters the list, and the
 // buttons. Browsing and selection live in TMainForm.cpp, the option handlers in
-// OptionSelection.cpp and the OK button's run in BatchRun.cpp.
+// OptionSelection.cpp and the OK button's run in BatchRun.cpp; what each option
+// does comes from the core's option table.
 #include <QWidget>
 #include <array>
 #include <string>
 
 // The browsing widgets are part of the window's public face: users of the
 // form reach them through its members.
+#include "operations/Options.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/DriveComboBox.h"
 #include "widgets/FileListBox.h"
@@ -83,7 +85,8 @@ public:
 
     // The batch run (BatchRun.cpp).
     void btOkClick();
-    // The option handlers (OptionSelection.cpp).
+    // The option handlers (OptionSelection.cpp): each prepares the window for its
+    // option through optionChosen.
     void rbFindClick();
     void rbFindFnamsClick();
     void rbGroupClick();
@@ -97,6 +100,11 @@ public:
     void rbPrintClick();
     void rbLinesClick();
     void rbNumbersClick();
+    // Prepares the window for the option as the option table says, paints the
+    // buttons, and prints the listing for the option that prints when chosen.
+    void optionChosen(vantor::Option option);
+    // The option whose button is on.
+    vantor::Option chosenOption() const;
     // Paints the chosen option button white and the twelve others in the
     // button-face colour.
     void paintOptionButtons(QRadioButton* chosen);
@@ -123,6 +131,7 @@ private:
     void layoutControls();
     void readSettings();
     void fitDesignedOuterSize();
+    void printFileListing();
 
     QButtonGroup* options_ = nullptr;
     bool inDirectoryChange_ = false;

@@ -9,7 +9,6 @@
 #include "app/SettingsFolder.h"
 #include "app/VantorApplication.h"
 #include "app/WindowGeometry.h"
-#include "operations/CopyOperation.h"
 #include "platform/Drives.h"
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
@@ -19,8 +18,6 @@
 #include "widgets/DriveComboBox.h"
 #include "widgets/FileListBox.h"
 #include "windows/TMsgForm.h"
-
-std::int32_t CopiedCount = 0;
 
 namespace {
 const char* const kSection = "CopyForm_1";
@@ -140,18 +137,6 @@ void TCopyForm::DirectoryListBox2Change()
     FileListBox2->setDirectory(DirectoryListBox2->directory());
     const std::int64_t kiloBytes = vantor::FolderSizeKB(FileListBox2->directory());
     lbFiles->setText(ToQt(vantor::FolderSummaryLine(static_cast<std::size_t>(FileListBox2->count()), kiloBytes)));
-}
-
-void TCopyForm::CopyToTarget(const std::string& name)
-{
-    CopyToTarget(name, MainFolderPath());
-}
-
-void TCopyForm::CopyToTarget(const std::string& name, const std::string& sourceFolder)
-{
-    const std::string source = vantor::JoinPath(sourceFolder, name);
-    const std::string target = vantor::JoinPath(targetFolder(), name);
-    vantor::CopyIfMissing(source, target, CopiedCount, TimedMessageSink());
 }
 
 std::string TCopyForm::targetFolder() const

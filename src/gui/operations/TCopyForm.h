@@ -1,7 +1,7 @@
 #pragma once
 // The "Copy to" window: the target folder of Copy Selected Files, with the files
 // already there and a summary line. Closing only hides it; a copy run uses the
-// folder it shows last, visible or not.
+// folder it shows last, visible or not (targetFolder()).
 #include <QWidget>
 #include <cstdint>
 #include <string>
@@ -12,9 +12,6 @@ class QLabel;
 class DriveComboBox;
 class DirectoryListBox;
 class FileListBox;
-
-// Files written to the target folder during the current copy run.
-extern std::int32_t CopiedCount;
 
 class TCopyForm : public QWidget {
     Q_OBJECT
@@ -30,10 +27,6 @@ public:
     void SaveSettings();
     void DriveComboBox2Change();
     void DirectoryListBox2Change();
-    // Copies one item of the main window's list into the target folder.
-    void CopyToTarget(const std::string& name);
-    // The same from a given source folder (the folder a run began in).
-    void CopyToTarget(const std::string& name, const std::string& sourceFolder);
     // Shows without modality, or brings to the front.
     void showWindow();
     std::string targetFolder() const;

@@ -5,11 +5,11 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <cerrno>
-#include <dirent.h>
 
 #include "app/Dialogs.h"
 #include "platform/Drives.h"
 #include "platform/FolderListing.h"
+#include "platform/Folder.h"
 #include "platform/Paths.h"
 #include "util/Errors.h"
 
@@ -52,10 +52,9 @@ std::string normalFolder(const std::string& path)
 // Throws when the folder cannot be opened for reading.
 void checkReadable(const std::string& folder)
 {
-    DIR* handle = opendir(folder.c_str());
-    if (!handle)
-        throw vantor::InOutError::fromErrno(errno, folder);
-    closedir(handle);
+    const vantor::Folder handle = vantor::Folder::Open(folder);
+    if (!handle.valid())
+        throw vantor::InOutError::fromErrno(handle.openError(), folder);
 }
 
 QByteArray toBytes(const std::string& text)

@@ -55,7 +55,7 @@ void FileListBox::setMask(const std::string& mask)
     reload();
 }
 
-void FileListBox::update()
+void FileListBox::reread()
 {
     reload();
 }

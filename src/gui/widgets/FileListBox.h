@@ -20,7 +20,7 @@ public:
     void setMask(const std::string& mask);
     std::string mask() const { return mask_; }
     // Reads the folder again; the selection is cleared.
-    void update();
+    void reread();
 
     int count() const;
     // Throws ListIndexError when index is out of range.

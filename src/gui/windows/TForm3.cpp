@@ -38,17 +38,8 @@ QFont ViewerFont()
 
 }  // namespace
 
-class TForm3::LinesAdapter : public vantor::ResultLines {
-public:
-    explicit LinesAdapter(TForm3& viewer) : viewer_(viewer) {}
-    void addLine(std::string_view line) override { viewer_.addLine(std::string(line)); }
-
-private:
-    TForm3& viewer_;
-};
-
 TForm3::TForm3(QWidget* parent)
-    : QMainWindow(parent), linesAdapter_(new LinesAdapter(*this))
+    : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Vantor"));
@@ -77,7 +68,6 @@ TForm3::TForm3(QWidget* parent)
 
 TForm3::~TForm3()
 {
-    delete linesAdapter_;
 }
 
 void TForm3::showViewer()
@@ -142,11 +132,6 @@ std::vector<std::string> TForm3::displayedLines() const
         }
     }
     return result;
-}
-
-vantor::ResultLines& TForm3::resultLines()
-{
-    return *linesAdapter_;
 }
 
 void TForm3::FormCreate()

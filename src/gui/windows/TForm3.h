@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "operations/UserInterface.h"
 
 class QAction;
 class QCloseEvent;
@@ -30,8 +29,6 @@ public:
     QStringList lines() const;
     // The lines as the window displays them, long lines wrapped into several.
     std::vector<std::string> displayedLines() const;
-    // The viewer as the core's operations see it.
-    vantor::ResultLines& resultLines();
 
     // Reads "fMemo" of section "Form3_1" and applies it; a field that is not a whole
     // number throws ConvertError after the fields before it were applied.
@@ -63,7 +60,5 @@ private:
     // The stored and designed sizes are outer sizes, but the frame is only known
     // once the window is shown: remember the outer size and fit it then.
 
-    class LinesAdapter;
-    LinesAdapter* linesAdapter_;
     PendingOuterSize outerSize_;
 };

@@ -113,16 +113,3 @@ void ShowTimedMessage(const std::string& text)
     if (MsgForm)
         MsgForm->ShowText(text);
 }
-
-namespace {
-class MessageWindowSink : public vantor::TimedMessages {
-public:
-    void showTimedMessage(const std::string& text) override { ShowTimedMessage(text); }
-};
-}  // namespace
-
-vantor::TimedMessages& TimedMessageSink()
-{
-    static MessageWindowSink sink;
-    return sink;
-}

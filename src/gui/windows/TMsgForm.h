@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <string>
 
-#include "operations/UserInterface.h"
 
 class QFrame;
 class QLabel;
@@ -47,5 +46,3 @@ private:
 
 // Shows text in the program's message window; returns once the window is painted.
 void ShowTimedMessage(const std::string& text);
-// The message window as the core's operations see it.
-vantor::TimedMessages& TimedMessageSink();

@@ -1,0 +1,58 @@
+#pragma once
+// One run of an option over the listed items: what OK starts.
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "operations/Changes.h"
+#include "operations/Options.h"
+#include "operations/UserInterface.h"
+#include "platform/LocalTime.h"
+
+namespace vantor {
+
+// One item of the file list as it was when OK was pressed.
+struct RunItem {
+    std::string name;
+    bool selected = false;
+};
+
+// Everything a run needs, taken from the window when OK is pressed; nothing of
+// the window is read again while the run goes on.
+struct RunRequest {
+    Option option = Option::FindInFiles;
+    std::string folder;            // the listed folder
+    std::vector<RunItem> items;    // in the list's order
+    std::string labelText;         // the label box
+    std::string searchText;        // the text field: search text, group name or line number
+    std::string oldText;           // the Replace dialog's texts (the two replace options)
+    std::string newText;
+    bool caseInsignificant = false;// the Replace dialog's check box (Replace String)
+    DateTime threshold;            // the date picker (Modified after Date)
+    std::string copyTarget;        // the copy window's folder (Copy Selected Files)
+};
+
+struct RunResult {
+    // The run went past its preparation and confirmation.
+    bool wentAhead = false;
+    // The listed folder could be opened ("Directory Error" otherwise; no file touched).
+    bool folderOpened = false;
+    // The run was stopped between two items at the observer's wish.
+    bool stopped = false;
+    // Lines found (Find in Files), names found (Find in File Names), files copied.
+    std::int64_t count = 0;
+    // What was changed on disk, in order.
+    Changes changes;
+    // The error that ended the run at an item (rethrown by the caller for the
+    // error box); the summary was then not given.
+    std::exception_ptr error;
+};
+
+// Steps of a run after the window has been prepared: confirm, open the listed
+// folder, walk the items handing each taking one to the option's action, and
+// sum up. Never throws for a file's error: that ends the run and is in
+// RunResult::error.
+RunResult RunBatch(const RunRequest& request, RunObserver& observer);
+
+}  // namespace vantor

@@ -1,0 +1,32 @@
+#pragma once
+// One run's state, shared by the run's walk and the options' actions.
+#include <cstdint>
+#include <string>
+
+#include "operations/RunBatch.h"
+#include "platform/Folder.h"
+
+namespace vantor {
+
+class RunContext {
+public:
+    RunContext(const RunRequest& request, RunObserver& observer, RunResult& result)
+        : request(request), observer(observer), result(result)
+    {
+    }
+
+    const std::string& nameOf(std::size_t item) const { return request.items[item].name; }
+    void record(Change change) { result.changes.push_back(std::move(change)); }
+
+    const RunRequest& request;
+    RunObserver& observer;
+    RunResult& result;
+    Folder folder;                 // the listed folder, opened once
+    std::string key;               // the search text as the option compares it
+    std::int32_t lineNumber = 0;   // Line by Number
+    int groupCounter = 0;          // File Name Group's running number
+    Folder copyTarget;             // Copy Selected Files: opened at the first copy
+    bool copyTargetOpened = false;
+};
+
+}  // namespace vantor

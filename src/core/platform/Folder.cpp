@@ -1,0 +1,415 @@
+#include "platform/Folder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>  // renameat2, RENAME_NOREPLACE (glibc 2.28 and later)
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+
+#include "platform/Paths.h"
+
+namespace vantor {
+
+namespace {
+
+EntryStatus StatusOf(const struct stat& info)
+{
+    EntryStatus status;
+    if (S_ISREG(info.st_mode))
+        status.kind = EntryKind::RegularFile;
+    else if (S_ISDIR(info.st_mode))
+        status.kind = EntryKind::Folder;
+    else if (S_ISLNK(info.st_mode))
+        status.kind = EntryKind::Symlink;
+    else
+        status.kind = EntryKind::Other;
+    status.size = static_cast<std::int64_t>(info.st_size);
+    status.modified = info.st_mtime;
+    status.device = static_cast<std::uint64_t>(info.st_dev);
+    status.inode = static_cast<std::uint64_t>(info.st_ino);
+    status.mode = static_cast<std::uint32_t>(info.st_mode & 07777);
+    status.links = static_cast<std::uint64_t>(info.st_nlink);
+    status.owner = static_cast<std::uint32_t>(info.st_uid);
+    status.group = static_cast<std::uint32_t>(info.st_gid);
+    return status;
+}
+
+EntryStatus FailedStatus(int error)
+{
+    EntryStatus status;
+    status.error = error;
+    status.kind = (error == ENOENT || error == ENOTDIR) ? EntryKind::Missing : EntryKind::Other;
+    return status;
+}
+
+bool IsDotOrDotDot(const char* name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// The folder part of a link's target ("" when it has none) and its last part.
+void SplitTarget(const std::string& target, std::string& folder, std::string& name)
+{
+    const std::size_t slash = target.rfind('/');
+    if (slash == std::string::npos) {
+        folder.clear();
+        name = target;
+        return;
+    }
+    folder = slash == 0 ? std::string("/") : target.substr(0, slash);
+    name = target.substr(slash + 1);
+}
+
+}  // namespace
+
+bool IsBareEntryName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos
+        && name.find('\0') == std::string_view::npos;
+}
+
+// ---- File ----
+
+File::~File()
+{
+    close();
+}
+
+File& File::operator=(File&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+std::int64_t File::read(void* buffer, std::size_t size) noexcept
+{
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer, size);
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
+bool File::writeAll(const void* data, std::size_t size) noexcept
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(fd_, p, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0) {
+            errno = EIO;
+            return false;
+        }
+        p += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+std::int64_t File::copyTo(File& target, std::size_t size) noexcept
+{
+    for (;;) {
+        const ssize_t moved = ::copy_file_range(fd_, nullptr, target.fd_, nullptr, size, 0);
+        if (moved >= 0 || errno != EINTR)
+            return moved;
+    }
+}
+
+EntryStatus File::status() const noexcept
+{
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0)
+        return FailedStatus(errno);
+    return StatusOf(info);
+}
+
+void File::setBlocking() noexcept
+{
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0)
+        (void)::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+bool File::setOwner(std::uint32_t owner, std::uint32_t group) noexcept
+{
+    return ::fchown(fd_, static_cast<uid_t>(owner), static_cast<gid_t>(group)) == 0;
+}
+
+bool File::setGroup(std::uint32_t group) noexcept
+{
+    return ::fchown(fd_, static_cast<uid_t>(-1), static_cast<gid_t>(group)) == 0;
+}
+
+bool File::setMode(std::uint32_t mode) noexcept
+{
+    return ::fchmod(fd_, static_cast<mode_t>(mode & 07777)) == 0;
+}
+
+bool File::sync() noexcept
+{
+    return ::fsync(fd_) == 0;
+}
+
+int File::close() noexcept
+{
+    if (fd_ < 0)
+        return 0;
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result == 0 ? 0 : errno;
+}
+
+// ---- Folder ----
+
+Folder::~Folder()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+Folder::Folder(Folder&& other) noexcept
+    : fd_(other.fd_), openError_(other.openError_), path_(std::move(other.path_))
+{
+    other.fd_ = -1;
+}
+
+Folder& Folder::operator=(Folder&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = other.fd_;
+        openError_ = other.openError_;
+        path_ = std::move(other.path_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+Folder Folder::Open(const std::string& path)
+{
+    Folder folder;
+    folder.path_ = path;
+    if (path.empty()) {
+        folder.openError_ = ENOENT;
+        return folder;
+    }
+    folder.fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder.fd_ < 0)
+        folder.openError_ = errno;
+    return folder;
+}
+
+std::string Folder::pathOf(std::string_view name) const
+{
+    return JoinPath(path_, std::string(name));
+}
+
+EntryStatus Folder::status(const std::string& name, bool followLinks) const
+{
+    if (!IsBareEntryName(name))
+        return FailedStatus(ENOENT);
+    struct stat info {};
+    if (::fstatat(fd_, name.c_str(), &info, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+        return FailedStatus(errno);
+    return StatusOf(info);
+}
+
+bool Folder::writable(const std::string& name) const
+{
+    return IsBareEntryName(name) && ::faccessat(fd_, name.c_str(), W_OK, 0) == 0;
+}
+
+File Folder::openForReading(const std::string& name) const
+{
+    if (!IsBareEntryName(name)) {
+        errno = ENOENT;
+        return File();
+    }
+    return File(::openat(fd_, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+}
+
+File Folder::openForUpdate(const std::string& name) const
+{
+    if (!IsBareEntryName(name)) {
+        errno = ENOENT;
+        return File();
+    }
+    return File(::openat(fd_, name.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+}
+
+File Folder::createExclusive(const std::string& name, std::uint32_t mode) const
+{
+    if (!IsBareEntryName(name)) {
+        errno = EINVAL;
+        return File();
+    }
+    return File(::openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                         static_cast<mode_t>(mode)));
+}
+
+File Folder::createTemporary(const std::string& prefix, std::string& name) const
+{
+    static std::atomic<std::uint64_t> sequence{0};
+    const auto clock = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::uint64_t mixed = (clock ^ (sequence++ * 0x9E3779B97F4A7C15ull)) + static_cast<std::uint64_t>(::getpid());
+        name = prefix + std::to_string(mixed % 1000000000000ull);
+        const int fd = ::openat(fd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd >= 0)
+            return File(fd);
+        if (errno != EEXIST)
+            return File();
+    }
+    errno = EEXIST;
+    return File();
+}
+
+int Folder::renameNoReplace(const std::string& from, const std::string& to) const
+{
+    if (!IsBareEntryName(from) || !IsBareEntryName(to))
+        return EINVAL;
+    if (::renameat2(fd_, from.c_str(), fd_, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    const int renameError = errno;
+    if (renameError != EINVAL && renameError != ENOSYS)
+        return renameError;
+
+    // No RENAME_NOREPLACE here: a hard link of the new name and removing the old
+    // one never replace either. A folder cannot be hard-linked, so it is then not
+    // renamed at all rather than risk replacing.
+    struct stat entry {};
+    if (::fstatat(fd_, from.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    if (S_ISDIR(entry.st_mode))
+        return renameError;
+    if (::linkat(fd_, from.c_str(), fd_, to.c_str(), 0) != 0)
+        return errno;
+    if (::unlinkat(fd_, from.c_str(), 0) != 0) {
+        const int unlinkError = errno;
+        ::unlinkat(fd_, to.c_str(), 0);   // back to the one old name
+        return unlinkError;
+    }
+    return 0;
+}
+
+int Folder::renameReplacing(const std::string& from, const std::string& to) const
+{
+    if (!IsBareEntryName(from) || !IsBareEntryName(to))
+        return EINVAL;
+    return ::renameat(fd_, from.c_str(), fd_, to.c_str()) == 0 ? 0 : errno;
+}
+
+int Folder::remove(const std::string& name) const
+{
+    if (!IsBareEntryName(name))
+        return EINVAL;
+    return ::unlinkat(fd_, name.c_str(), 0) == 0 ? 0 : errno;
+}
+
+int Folder::sync() const
+{
+    return ::fsync(fd_) == 0 ? 0 : errno;
+}
+
+std::vector<FolderEntry> Folder::list() const
+{
+    std::vector<FolderEntry> entries;
+    if (fd_ < 0)
+        return entries;
+    // The stream gets its own descriptor, so that closing it leaves this one open,
+    // and starts from the first entry.
+    const int own = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (own < 0)
+        return entries;
+    DIR* dir = ::fdopendir(own);
+    if (dir == nullptr) {
+        ::close(own);
+        return entries;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        if (IsDotOrDotDot(entry->d_name))
+            continue;
+        struct stat info {};
+        FolderEntry item;
+        if (::fstatat(own, entry->d_name, &info, 0) == 0) {
+            item.isFolder = S_ISDIR(info.st_mode);
+            item.isFile = S_ISREG(info.st_mode);
+            item.system = !item.isFolder && !item.isFile;
+            item.size = item.isFolder ? 0 : static_cast<std::int64_t>(info.st_size);
+        } else if (::fstatat(own, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            item.system = true;   // a link whose target is gone
+        } else {
+            continue;             // vanished since readdir
+        }
+        item.modified = info.st_mtime;
+        item.name = entry->d_name;
+        item.hidden = item.name[0] == '.';
+        entries.push_back(std::move(item));
+    }
+    ::closedir(dir);
+    return entries;
+}
+
+Folder::Resolved Folder::resolveLinks(const std::string& name) const
+{
+    Resolved result;
+    result.name = name;
+    // This folder again, under a handle of its own.
+    result.folder.path_ = path_;
+    result.folder.fd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (result.folder.fd_ < 0) {
+        result.folder.openError_ = errno;
+        return result;
+    }
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::fstatat(result.folder.fd_, result.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISLNK(info.st_mode))
+            return result;   // not a link (or gone): the caller's own open tells
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlinkat(result.folder.fd_, result.name.c_str(), target.data(), target.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= target.size()) {
+            result.folder = Folder();
+            result.folder.openError_ = length < 0 ? errno : ENAMETOOLONG;
+            return result;
+        }
+        target.resize(static_cast<std::size_t>(length));
+        std::string folderPart, namePart;
+        SplitTarget(target, folderPart, namePart);
+        if (!IsBareEntryName(namePart)) {
+            result.folder = Folder();
+            result.folder.openError_ = EISDIR;
+            return result;
+        }
+        if (!folderPart.empty()) {
+            Folder next;
+            next.path_ = folderPart[0] == '/' ? folderPart : AbsolutePath(JoinPath(result.folder.path_, folderPart));
+            // A relative target is relative to the link's own folder handle.
+            next.fd_ = ::openat(result.folder.fd_, folderPart.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (next.fd_ < 0)
+                next.openError_ = errno;
+            result.folder = std::move(next);
+            if (!result.folder.valid())
+                return result;
+        }
+        result.name = namePart;
+    }
+    result.folder = Folder();
+    result.folder.openError_ = ELOOP;
+    return result;
+}
+
+}  // namespace vantor

@@ -1,0 +1,153 @@
+#pragma once
+// A folder held open by a handle, and the files opened through it.
+//
+// Every per-file operation works on (const Folder&, name): the folder is opened
+// once when a run starts, so its identity stays fixed even if it is renamed or
+// removed while the run goes on, and a bare name can never reach another folder.
+// Here the handle is a directory descriptor; the names are bare names as the
+// folder holds them (no "/").
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/FolderListing.h"
+
+namespace vantor {
+
+enum class EntryKind { Missing, RegularFile, Folder, Symlink, Other };
+
+// What one entry is. 'error' is the errno when the entry could not be looked at:
+// ENOENT/ENOTDIR for a missing one (kind Missing), another value for an entry that
+// exists but cannot be examined (kind Other, so that opening it reports the reason).
+struct EntryStatus {
+    EntryKind kind = EntryKind::Missing;
+    int error = 0;
+    std::int64_t size = 0;
+    std::time_t modified = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint32_t mode = 0;      // permission bits and set-id bits (07777)
+    std::uint64_t links = 0;
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
+
+    bool exists() const { return kind != EntryKind::Missing; }
+    // Any write bit set for owner, group or others.
+    bool anyWriteBit() const { return (mode & 0222u) != 0; }
+};
+
+// An open file. Closes itself; moves, never copies.
+class File {
+public:
+    File() noexcept = default;
+    explicit File(int descriptor) noexcept : fd_(descriptor) {}
+    ~File();
+    File(File&& other) noexcept : fd_(other.release()) {}
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    bool valid() const noexcept { return fd_ >= 0; }
+
+    // Bytes read (0 at the end), or -1 with errno set; retried after a signal.
+    std::int64_t read(void* buffer, std::size_t size) noexcept;
+    // Writes every byte, retrying after signals and short writes; false with errno set.
+    bool writeAll(const void* data, std::size_t size) noexcept;
+    // Moves up to 'size' bytes from this file's position to target's inside the
+    // kernel: bytes moved, 0 at the end, -1 with errno set.
+    std::int64_t copyTo(File& target, std::size_t size) noexcept;
+    EntryStatus status() const noexcept;
+    // Turns off the non-blocking mode a file was opened with.
+    void setBlocking() noexcept;
+    // Owner and group (either may stay: pass the current value); false with errno.
+    bool setOwner(std::uint32_t owner, std::uint32_t group) noexcept;
+    bool setGroup(std::uint32_t group) noexcept;
+    bool setMode(std::uint32_t mode) noexcept;
+    bool sync() noexcept;
+    // Closes now: 0, or the errno of a failed close.
+    int close() noexcept;
+
+    int descriptor() const noexcept { return fd_; }
+    int release() noexcept { const int fd = fd_; fd_ = -1; return fd; }
+
+private:
+    int fd_ = -1;
+};
+
+class Folder {
+public:
+    Folder() noexcept = default;
+    ~Folder();
+    Folder(Folder&& other) noexcept;
+    Folder& operator=(Folder&& other) noexcept;
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    // Opens the folder at path (following links). On failure the result is not
+    // valid() and openError() holds the errno.
+    static Folder Open(const std::string& path);
+
+    bool valid() const noexcept { return fd_ >= 0; }
+    int openError() const noexcept { return openError_; }
+    // The path the folder was opened by: only for texts shown to the user.
+    const std::string& path() const noexcept { return path_; }
+    // path() joined with a name, for error texts.
+    std::string pathOf(std::string_view name) const;
+
+    // The entry, links followed or not; a name holding "/" is Missing (ENOENT).
+    EntryStatus status(const std::string& name, bool followLinks) const;
+    // Whether this user may write the entry (links followed).
+    bool writable(const std::string& name) const;
+
+    // Opens for reading, links followed; non-blocking, so that a named pipe cannot
+    // hang the open. Not valid() with errno set on failure.
+    File openForReading(const std::string& name) const;
+    // Opens for reading and writing, links followed; not valid() with errno set.
+    File openForUpdate(const std::string& name) const;
+    // Creates a new file that must not exist yet; not valid() with errno set.
+    File createExclusive(const std::string& name, std::uint32_t mode) const;
+    // A new, empty file under an unused name that starts with prefix; name receives
+    // it. Not valid() with errno set on failure.
+    File createTemporary(const std::string& prefix, std::string& name) const;
+
+    // Gives from the name to, never replacing an entry at to: 0 or the errno
+    // (EEXIST when to is taken). Where the file system does not know the
+    // no-replace rename, a hard link and an unlink give the same guarantee.
+    int renameNoReplace(const std::string& from, const std::string& to) const;
+    // Moves from over to, replacing it: 0 or the errno.
+    int renameReplacing(const std::string& from, const std::string& to) const;
+    // Removes a non-folder entry (a link as the link): 0 or the errno.
+    int remove(const std::string& name) const;
+    // Makes the folder's entries durable: 0 or the errno.
+    int sync() const;
+
+    // Every entry except "." and "..", one stat each (links followed for the kind).
+    std::vector<FolderEntry> list() const;
+
+    // The folder that holds the file a name finally refers to, after following
+    // symbolic links, and the file's name in it. A name that is no link gives
+    // this folder again (as a new handle) and the name itself. Fails (not valid(),
+    // openError() set) for a loop or an unreachable folder.
+    struct Resolved;
+    Resolved resolveLinks(const std::string& name) const;
+
+    int descriptor() const noexcept { return fd_; }
+
+private:
+    int fd_ = -1;
+    int openError_ = 0;
+    std::string path_;
+};
+
+struct Folder::Resolved {
+    Folder folder;
+    std::string name;
+};
+
+// "/" or NUL inside, or empty, ".", "..": not a name an entry of a folder can have.
+bool IsBareEntryName(std::string_view name);
+
+}  // namespace vantor

@@ -1,0 +1,824 @@
+// A whole run of an option over the listed items: who takes part, the question
+// before a change, the summary, the record of what changed, an error that ends
+// the run, and above all that a run works only in the folder that was listed,
+// through one handle, whatever happens to the folder's path meanwhile.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "MakeDateTime.h"
+#include "RecordingUserInterface.h"
+#include "TempFolder.h"
+#include "operations/Options.h"
+#include "operations/RunBatch.h"
+#include "util/Errors.h"
+
+namespace fs = std::filesystem;
+using vantor::Option;
+using vantor::RunItem;
+using vantor::RunRequest;
+using vantor::RunResult;
+using vantor::testing::CurrentFolderGuard;
+using vantor::testing::MakeDateTime;
+using vantor::testing::RecordingObserver;
+using vantor::testing::TempFolder;
+using Strings = std::vector<std::string>;
+// A folder's entries: a file's name and content, a subfolder as "<folder>", a
+// symbolic link as "-> " and its target.
+using Contents = std::map<std::string, std::string>;
+
+namespace {
+
+constexpr const char* kChangeNames = "Change Names of Selected Files?";
+constexpr const char* kDeleteFiles = "Delete all Selected Files?";
+
+Contents Snapshot(const std::string& folder)
+{
+    Contents contents;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_symlink())
+            contents[name] = "-> " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_directory())
+            contents[name] = "<folder>";
+        else
+            contents[name] = vantor::testing::ReadAll(entry.path().string());
+    }
+    return contents;
+}
+
+std::string ChangeText(const vantor::Change& change)
+{
+    if (const auto* renamed = std::get_if<vantor::Renamed>(&change))
+        return "renamed " + renamed->from + " -> " + renamed->to;
+    if (const auto* rewritten = std::get_if<vantor::Rewritten>(&change))
+        return "rewritten " + rewritten->name;
+    if (const auto* copied = std::get_if<vantor::Copied>(&change))
+        return "copied " + copied->name;
+    return "deleted " + std::get<vantor::Deleted>(change).name;
+}
+
+Strings Described(const vantor::Changes& changes)
+{
+    Strings described;
+    for (const vantor::Change& change : changes)
+        described.push_back(ChangeText(change));
+    return described;
+}
+
+template <typename Error>
+bool Holds(const std::exception_ptr& error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const Error&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string WhatOf(const std::exception_ptr& error)
+{
+    if (!error)
+        return "no error";
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& caught) {
+        return caught.what();
+    } catch (...) {
+        return "an error that is no std::exception";
+    }
+}
+
+const char* NameOf(Option option)
+{
+    switch (option) {
+    case Option::FindInFiles: return "Find in Files";
+    case Option::FindInFileNames: return "Find in File Names";
+    case Option::FileNameGroup: return "File Name Group";
+    case Option::ReplaceString: return "Replace String";
+    case Option::ReplaceInFileNames: return "Replace Str in File Names";
+    case Option::LowerCaseNames: return "File Names LowerCase";
+    case Option::FirstLetterUpper: return "First Letter UpperCase";
+    case Option::ModifiedAfterDate: return "Modified after Date";
+    case Option::CopyFiles: return "Copy Selected Files";
+    case Option::DeleteFiles: return "Delete Selected Files";
+    case Option::PrintNames: return "Print Names of Files";
+    case Option::LineByNumber: return "Line by Number";
+    case Option::NumberOfLine: return "Number of Line";
+    }
+    return "?";
+}
+
+// Every run happens with the process's current folder in "decoys", a folder of
+// its own: a run that fell back on bare names relative to the current folder
+// would work there.
+class RunBatchTest : public ::testing::Test {
+protected:
+    TempFolder base;
+    const std::string listed = base.makeFolder("listed");
+    const std::string target = base.makeFolder("target");
+    const std::string decoys = base.makeFolder("decoys");
+    CurrentFolderGuard inDecoys{decoys};
+    RecordingObserver observer;
+
+    void write(const std::string& name, const std::string& content) const
+    {
+        base.write("listed/" + name, content);
+    }
+
+    // A request for the listed folder; every item unselected unless named in 'selected'.
+    RunRequest request(Option option, const Strings& names, const std::string& label = "*.*",
+                       const std::set<std::string>& selected = {}) const
+    {
+        RunRequest made;
+        made.option = option;
+        made.folder = listed;
+        made.labelText = label;
+        made.copyTarget = target;
+        for (const std::string& name : names)
+            made.items.push_back(RunItem{name, selected.count(name) != 0});
+        return made;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Who takes part.
+
+// Files whose content names them, so that every option shows which it handled.
+const Strings kParticipants = {"cB.TXT", "aB.txt", "bB.tx", "dB.md"};
+const std::set<std::string> kSelected = {"aB.txt", "dB.md"};
+
+// The request's texts for each option, chosen so that every taking item is
+// changed or reported.
+void FillTexts(RunRequest& request, const std::string& target)
+{
+    switch (request.option) {
+    case Option::FindInFiles: request.searchText = "KEY"; break;
+    case Option::FindInFileNames: request.searchText = "b"; break;
+    case Option::FileNameGroup: request.searchText = "G"; break;
+    case Option::LineByNumber: request.searchText = "1"; break;
+    case Option::NumberOfLine: request.searchText = "Key"; break;
+    case Option::ReplaceString:
+    case Option::ReplaceInFileNames:
+        request.oldText = "B";
+        request.newText = "Q";
+        break;
+    case Option::ModifiedAfterDate: request.threshold = MakeDateTime(2000, 1, 1); break;
+    case Option::CopyFiles: request.copyTarget = target; break;
+    default: break;
+    }
+}
+
+// The item names an option handled, read from what it reported and recorded.
+Strings Handled(Option option, const RunResult& result, const RecordingObserver& observer)
+{
+    Strings names;
+    const auto add = [&names](const std::string& name) {
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    };
+    const auto isItem = [](const std::string& name) {
+        return std::find(kParticipants.begin(), kParticipants.end(), name) != kParticipants.end();
+    };
+    switch (option) {
+    case Option::FindInFiles:
+    case Option::FindInFileNames:
+        for (const std::string& line : observer.lines)   // "key <name>", then "<name>"
+            if (isItem(line))
+                add(line);
+        break;
+    case Option::LineByNumber:
+    case Option::NumberOfLine:
+        for (const std::string& line : observer.lines)   // "1: key <name>"
+            if (line.rfind("1: key ", 0) == 0)
+                add(line.substr(7));
+        break;
+    case Option::ModifiedAfterDate:
+        for (const std::string& line : observer.lines)   // "<name>   <date> <time>"
+            add(line.substr(0, line.find(' ')));
+        break;
+    default:
+        for (const vantor::Change& change : result.changes) {
+            if (const auto* renamed = std::get_if<vantor::Renamed>(&change))
+                add(renamed->from);
+            else if (const auto* rewritten = std::get_if<vantor::Rewritten>(&change))
+                add(rewritten->name);
+            else if (const auto* copied = std::get_if<vantor::Copied>(&change))
+                add(copied->name);
+            else
+                add(std::get<vantor::Deleted>(change).name);
+        }
+    }
+    return names;
+}
+
+TEST_F(RunBatchTest, EachOptionTakesTheItemsTheLabelOrTheSelectionGives)
+{
+    struct Label {
+        const char* what;
+        std::string text;
+        Strings taking;   // in the list's order
+    };
+    const Label labels[] = {
+        {"every item", "*.*", kParticipants},
+        // ".tx" occurs in the label, ".TXT" does not: the comparison keeps case.
+        {"extensions", "*.txt;*.doc", {"aB.txt", "bB.tx"}},
+        {"no label: the selection", "", {"aB.txt", "dB.md"}},
+    };
+    struct Rule {
+        Option option;
+        enum { Taking, FirstTaking, Every, None } who;
+    };
+    const Rule rules[] = {
+        {Option::FindInFiles, Rule::Taking},         {Option::FindInFileNames, Rule::Every},
+        {Option::FileNameGroup, Rule::Taking},       {Option::ReplaceString, Rule::Taking},
+        {Option::ReplaceInFileNames, Rule::Taking},  {Option::LowerCaseNames, Rule::Taking},
+        {Option::FirstLetterUpper, Rule::Taking},    {Option::ModifiedAfterDate, Rule::Taking},
+        {Option::CopyFiles, Rule::Taking},           {Option::DeleteFiles, Rule::Taking},
+        {Option::PrintNames, Rule::None},            {Option::LineByNumber, Rule::FirstTaking},
+        {Option::NumberOfLine, Rule::Taking},
+    };
+    for (const Rule& rule : rules) {
+        for (const Label& label : labels) {
+            const std::string what = std::string(NameOf(rule.option)) + ", " + label.what;
+            fs::remove_all(listed);
+            fs::remove_all(target);
+            fs::create_directory(listed);
+            fs::create_directory(target);
+            for (const std::string& name : kParticipants)
+                write(name, "key " + name + "\n");
+            RecordingObserver recorder;
+            RunRequest made = request(rule.option, kParticipants, label.text, kSelected);
+            FillTexts(made, target);
+
+            const RunResult result = vantor::RunBatch(made, recorder);
+
+            Strings expected;
+            switch (rule.who) {
+            case Rule::Taking: expected = label.taking; break;
+            case Rule::FirstTaking: expected = {label.taking.front()}; break;
+            case Rule::Every: expected = kParticipants; break;
+            case Rule::None: break;
+            }
+            EXPECT_EQ(Handled(rule.option, result, recorder), expected) << what;
+            EXPECT_TRUE(recorder.failures.empty()) << what;
+            EXPECT_FALSE(result.error) << what << ": " << WhatOf(result.error);
+            if (rule.who == Rule::None) {
+                EXPECT_TRUE(recorder.events.empty()) << what;
+                EXPECT_TRUE(result.changes.empty()) << what;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The question before a change.
+
+TEST_F(RunBatchTest, ChangingNamesOrDeletingAsksFirstAndNoChangesNothing)
+{
+    struct Case {
+        Option option;
+        const char* question;   // nullptr: the option asks nothing
+    };
+    const Case cases[] = {
+        {Option::DeleteFiles, kDeleteFiles},
+        {Option::LowerCaseNames, kChangeNames},
+        {Option::FirstLetterUpper, kChangeNames},
+        {Option::ReplaceInFileNames, kChangeNames},
+        {Option::FindInFiles, nullptr},
+        {Option::FindInFileNames, nullptr},
+        {Option::FileNameGroup, nullptr},
+        {Option::ReplaceString, nullptr},
+        {Option::ModifiedAfterDate, nullptr},
+        {Option::CopyFiles, nullptr},
+        {Option::LineByNumber, nullptr},
+        {Option::NumberOfLine, nullptr},
+        {Option::PrintNames, nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* what = NameOf(c.option);
+        fs::remove_all(listed);
+        fs::remove_all(target);
+        fs::create_directory(listed);
+        fs::create_directory(target);
+        write("Alpha.TXT", "key Alpha B\n");
+        write("Beta.TXT", "key Beta B\n");
+        const Contents before = Snapshot(listed);
+        RecordingObserver recorder;
+        recorder.answer = false;
+        RunRequest made = request(c.option, {"Alpha.TXT", "Beta.TXT"});
+        FillTexts(made, target);
+        made.oldText = "TXT";   // both names hold it, as they are
+        made.newText = "doc";
+
+        const RunResult result = vantor::RunBatch(made, recorder);
+
+        if (c.question != nullptr) {
+            // Asked even before any item is looked at; No ends the run at once.
+            EXPECT_EQ(recorder.events, Strings{std::string("ask: ") + c.question}) << what;
+            EXPECT_FALSE(result.wentAhead) << what;
+            EXPECT_FALSE(result.folderOpened) << what;
+            EXPECT_TRUE(result.changes.empty()) << what;
+            EXPECT_EQ(Snapshot(listed), before) << what;
+        } else {
+            EXPECT_TRUE(recorder.questions.empty()) << what;
+            EXPECT_EQ(result.wentAhead, c.option != Option::PrintNames) << what;
+        }
+    }
+}
+
+// Asked even when no item takes part.
+TEST_F(RunBatchTest, TheQuestionComesEvenWithoutATakingItem)
+{
+    write("a.txt", "a");
+    const RunResult result = vantor::RunBatch(request(Option::DeleteFiles, {"a.txt"}, ""), observer);
+    EXPECT_EQ(observer.events, (Strings{std::string("ask: ") + kDeleteFiles, "notice: Task performed"}));
+    EXPECT_TRUE(result.changes.empty());
+    EXPECT_EQ(Snapshot(listed), (Contents{{"a.txt", "a"}}));
+}
+
+// ---------------------------------------------------------------------------
+// Line by Number.
+
+TEST_F(RunBatchTest, LineByNumberShowsTheFirstTakingItemOnly)
+{
+    write("x.md", "first x\n");
+    write("a.txt", "first a\nsecond a\n");
+    write("b.txt", "first b\nsecond b\n");
+    RunRequest made = request(Option::LineByNumber, {"x.md", "a.txt", "b.txt"}, "*.txt");
+    made.searchText = "2";
+    vantor::RunBatch(made, observer);
+    EXPECT_EQ(observer.events, (Strings{"line: 2: second a", "notice: Task performed"}));
+
+    // The first taking item is gone: "File not found", and still no other file.
+    RecordingObserver second;
+    made.items.insert(made.items.begin() + 1, RunItem{"gone.txt", false});
+    vantor::RunBatch(made, second);
+    EXPECT_EQ(second.events, (Strings{"failed: File not found", "notice: Task performed"}));
+}
+
+TEST_F(RunBatchTest, LineByNumberWithoutAWholeNumberDoesNothing)
+{
+    write("a.txt", "first\nsecond\n");
+    for (const char* text : {"", "abc", "1.5", "2x", "99999999999"}) {
+        RecordingObserver recorder;
+        RunRequest made = request(Option::LineByNumber, {"a.txt"});
+        made.searchText = text;
+        const RunResult result = vantor::RunBatch(made, recorder);
+        EXPECT_TRUE(recorder.events.empty()) << "'" << text << "'";
+        EXPECT_FALSE(result.wentAhead) << "'" << text << "'";
+        EXPECT_FALSE(result.folderOpened) << "'" << text << "'";
+    }
+    // The run-time's number forms are whole numbers: blanks, a sign, hexadecimal.
+    for (const char* text : {" 2", "+2", "$2", "0x2"}) {
+        RecordingObserver recorder;
+        RunRequest made = request(Option::LineByNumber, {"a.txt"});
+        made.searchText = text;
+        vantor::RunBatch(made, recorder);
+        EXPECT_EQ(recorder.lines, Strings{"2: second"}) << "'" << text << "'";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// What a run tells, to its last word.
+
+TEST_F(RunBatchTest, EachOptionEndsWithItsSummary)
+{
+    struct Case {
+        const char* what;
+        Option option;
+        std::function<void(RunRequest&)> texts;
+        Strings events;
+        std::int64_t count;
+    };
+    const Case cases[] = {
+        {"Find in Files", Option::FindInFiles, [](RunRequest& r) { r.searchText = "Key"; },
+         {"line: x key", "line: a.txt", "line: key y", "line: a.txt", "line: KEY", "line: c.txt",
+          "line: 3 lines found"}, 3},
+        {"Find in Files, nothing found", Option::FindInFiles, [](RunRequest& r) { r.searchText = "absent"; },
+         {"line: 0 lines found"}, 0},
+        {"Find in File Names", Option::FindInFileNames, [](RunRequest& r) { r.searchText = "A.T"; },
+         {"line: a.txt", "line: 1 files found"}, 1},
+        {"Number of Line", Option::NumberOfLine, [](RunRequest& r) { r.searchText = "KEY"; },
+         {"line: 1: x key", "line: 2: key y", "notice: Search Finished", "notice: String Not Found",
+          "line: 1: KEY", "notice: Search Finished", "notice: Task performed"}, 0},
+        {"Line by Number", Option::LineByNumber, [](RunRequest& r) { r.searchText = "2"; },
+         {"line: 2: key y", "notice: Task performed"}, 0},
+        {"Modified after Date", Option::ModifiedAfterDate,
+         [](RunRequest& r) { r.threshold = MakeDateTime(2100, 1, 1); }, {"notice: Task performed"}, 0},
+        {"Replace String", Option::ReplaceString,
+         [](RunRequest& r) {
+             r.oldText = "key";
+             r.newText = "lock";
+         },
+         {"notice: Task performed"}, 0},
+        // The running number goes up with each item: "Grpxt" is taken from the second on.
+        {"File Name Group", Option::FileNameGroup, [](RunRequest& r) { r.searchText = "Grp"; },
+         {"line: Grpxt", "line: Grpxt1", "line: Grpxt2", "notice: Task performed"}, 0},
+        {"Delete", Option::DeleteFiles, [](RunRequest&) {},
+         {std::string("ask: ") + kDeleteFiles, "notice: Task performed"}, 0},
+        {"Lower case, nothing to lower", Option::LowerCaseNames, [](RunRequest&) {},
+         {std::string("ask: ") + kChangeNames, "notice: Task performed"}, 0},
+        {"Copy, one file present", Option::CopyFiles, [](RunRequest&) {},
+         {"notice: * Fresh file found, no copy *", "notice: * 2 files copied *"}, 2},
+        {"Print Names", Option::PrintNames, [](RunRequest&) {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(listed);
+        fs::remove_all(target);
+        fs::create_directory(listed);
+        fs::create_directory(target);
+        write("a.txt", "x key\nkey y\n");
+        write("b.txt", "none\n");
+        write("c.txt", "KEY\n");
+        base.write("target/b.txt", "present");
+        RecordingObserver recorder;
+        RunRequest made = request(c.option, {"a.txt", "b.txt", "c.txt"});
+        c.texts(made);
+        const RunResult result = vantor::RunBatch(made, recorder);
+        EXPECT_EQ(recorder.events, c.events) << c.what;
+        EXPECT_EQ(result.count, c.count) << c.what;
+        EXPECT_FALSE(result.error) << c.what << ": " << WhatOf(result.error);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// What a run changed, in order.
+
+TEST_F(RunBatchTest, ChangingOptionsRecordEachChangeInTheListsOrder)
+{
+    struct Case {
+        const char* what;
+        Option option;
+        Contents files;    // the listed folder before
+        Contents present;  // the copy target before
+        Strings items;     // in the list's order
+        std::function<void(RunRequest&)> texts;
+        Strings changes;
+        Strings failures;
+        Contents filesAfter;
+        Contents targetAfter;
+    };
+    const Case cases[] = {
+        {"lower case", Option::LowerCaseNames,
+         {{"C.Txt", "c"}, {"README.TXT", "R"}, {"readme.txt", "r"}, {"a.txt", "a"}, {"B.TXT", "b"}}, {},
+         {"C.Txt", "README.TXT", "a.txt", "B.TXT"}, [](RunRequest&) {},
+         {"renamed C.Txt -> c.txt", "renamed B.TXT -> b.txt"}, {"No success: README.TXT"},
+         {{"c.txt", "c"}, {"README.TXT", "R"}, {"readme.txt", "r"}, {"a.txt", "a"}, {"b.txt", "b"}}, {}},
+        {"first upper", Option::FirstLetterUpper,
+         {{"zeta.TXT", "z"}, {"Alpha.txt", "a"}, {"beta.TXT", "b"}}, {},
+         {"zeta.TXT", "Alpha.txt", "beta.TXT"}, [](RunRequest&) {},
+         {"renamed zeta.TXT -> Zeta.txt", "renamed beta.TXT -> Beta.txt"}, {},
+         {{"Zeta.txt", "z"}, {"Alpha.txt", "a"}, {"Beta.txt", "b"}}, {}},
+        {"replace in names", Option::ReplaceInFileNames,
+         {{"foo-FOO.txt", "1"}, {"FOO.txt", "2"}, {"x-foo", "3"}}, {},
+         {"foo-FOO.txt", "FOO.txt", "x-foo"},
+         [](RunRequest& r) {
+             r.oldText = "foo";
+             r.newText = "bar";
+         },
+         {"renamed foo-FOO.txt -> bar-bar.txt", "renamed x-foo -> x-bar"}, {},
+         {{"bar-bar.txt", "1"}, {"FOO.txt", "2"}, {"x-bar", "3"}}, {}},
+        // The running number goes up for the item that failed, too.
+        {"group", Option::FileNameGroup, {{"b.jpg", "b"}, {"a.jpg", "a"}}, {},
+         {"b.jpg", "GONE.JPG", "a.jpg"}, [](RunRequest& r) { r.searchText = "Holiday"; },
+         {"renamed b.jpg -> Holiday0", "renamed a.jpg -> Holiday2"}, {"No success: GONE.JPG"},
+         {{"Holiday0", "b"}, {"Holiday2", "a"}}, {}},
+        {"replace string", Option::ReplaceString,
+         {{"z.txt", "a cat\n"}, {"y.txt", "a dog\n"}, {"x.txt", "a CAT\n"}, {"w.txt", "cat\ncat"}}, {},
+         {"z.txt", "y.txt", "x.txt", "w.txt"},
+         [](RunRequest& r) {
+             r.oldText = "cat";
+             r.newText = "dog";
+         },
+         {"rewritten z.txt", "rewritten w.txt"}, {},
+         {{"z.txt", "a dog\r\n"}, {"y.txt", "a dog\n"}, {"x.txt", "a CAT\n"}, {"w.txt", "dog\r\ndog\r\n"}}, {}},
+        {"replace string, case insignificant", Option::ReplaceString,
+         {{"z.txt", "a cat\n"}, {"x.txt", "a CAT\n"}}, {}, {"x.txt", "z.txt"},
+         [](RunRequest& r) {
+             r.oldText = "cat";
+             r.newText = "dog";
+             r.caseInsignificant = true;
+         },
+         {"rewritten x.txt", "rewritten z.txt"}, {},
+         {{"z.txt", "a dog\r\n"}, {"x.txt", "a dog\r\n"}}, {}},
+        {"copy", Option::CopyFiles,
+         {{"z.txt", "new z"}, {"y.txt", "new y"}, {"x.txt", "new x"}}, {{"y.txt", "kept y"}},
+         {"z.txt", "y.txt", "x.txt"}, [](RunRequest&) {},
+         {"copied z.txt", "copied x.txt"}, {},
+         {{"z.txt", "new z"}, {"y.txt", "new y"}, {"x.txt", "new x"}},
+         {{"z.txt", "new z"}, {"y.txt", "kept y"}, {"x.txt", "new x"}}},
+        {"delete", Option::DeleteFiles,
+         {{"z.txt", "z"}, {"ro.txt", "read-only"}, {"x.txt", "x"}, {"keep.txt", "k"}}, {},
+         {"z.txt", "ro.txt", "x.txt"}, [](RunRequest&) {},
+         {"deleted z.txt", "deleted x.txt"}, {"No success: ro.txt"},
+         {{"ro.txt", "read-only"}, {"keep.txt", "k"}}, {}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(listed);
+        fs::remove_all(target);
+        fs::create_directory(listed);
+        fs::create_directory(target);
+        for (const auto& [name, content] : c.files)
+            write(name, content);
+        for (const auto& [name, content] : c.present)
+            base.write("target/" + name, content);
+        if (c.files.count("ro.txt") != 0)
+            ASSERT_EQ(::chmod((listed + "/ro.txt").c_str(), 0444), 0);
+        RecordingObserver recorder;
+        RunRequest made = request(c.option, c.items);
+        c.texts(made);
+
+        const RunResult result = vantor::RunBatch(made, recorder);
+
+        EXPECT_EQ(Described(result.changes), c.changes) << c.what;
+        EXPECT_EQ(recorder.failures, c.failures) << c.what;
+        EXPECT_EQ(Snapshot(listed), c.filesAfter) << c.what;
+        EXPECT_EQ(Snapshot(target), c.targetAfter) << c.what;
+        EXPECT_TRUE(result.wentAhead && result.folderOpened) << c.what;
+        EXPECT_FALSE(result.error) << c.what << ": " << WhatOf(result.error);
+    }
+    EXPECT_TRUE(Snapshot(decoys).empty());
+}
+
+// ---------------------------------------------------------------------------
+// An error ends the run.
+
+TEST_F(RunBatchTest, AnOperationErrorEndsTheRunWithoutASummary)
+{
+    struct Case {
+        const char* what;
+        Option option;
+        std::function<void()> prepare;
+        std::function<void(RunRequest&)> texts;
+        std::function<bool(const std::exception_ptr&)> expectedError;
+        Strings events;
+        Strings changes;
+        Contents targetAfter;
+    };
+    const Case cases[] = {
+        // No write permission is the root-proof way to make Replace String fail.
+        {"Replace String, read-only file", Option::ReplaceString,
+         [this] { ASSERT_EQ(::chmod((listed + "/b.txt").c_str(), 0444), 0); },
+         [](RunRequest& r) {
+             r.oldText = "cat";
+             r.newText = "dog";
+         },
+         Holds<vantor::FileCreateError>, {}, {"rewritten a.txt"}, {}},
+        {"Copy, vanished source", Option::CopyFiles, [this] { fs::remove(listed + "/b.txt"); },
+         [](RunRequest&) {}, Holds<vantor::FileOpenError>, {}, {"copied a.txt"}, {{"a.txt", "cat a\n"}}},
+        {"Number of Line, vanished file", Option::NumberOfLine, [this] { fs::remove(listed + "/b.txt"); },
+         [](RunRequest& r) { r.searchText = "CAT"; }, Holds<vantor::FileOpenError>,
+         {"line: 1: cat a", "notice: Search Finished"}, {}, {}},
+        {"Find in Files, looping link", Option::FindInFiles,
+         [this] {
+             fs::remove(listed + "/b.txt");
+             fs::create_symlink("b.txt", listed + "/b.txt");
+         },
+         [](RunRequest& r) { r.searchText = "cat"; }, Holds<vantor::InOutError>,
+         {"line: cat a", "line: a.txt"}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(listed);
+        fs::remove_all(target);
+        fs::create_directory(listed);
+        fs::create_directory(target);
+        for (const char* name : {"a.txt", "b.txt", "c.txt"})
+            write(name, std::string("cat ") + name[0] + "\n");
+        c.prepare();
+        const Contents before = Snapshot(listed);
+        RecordingObserver recorder;
+        RunRequest made = request(c.option, {"a.txt", "b.txt", "c.txt"});
+        c.texts(made);
+
+        RunResult result;
+        ASSERT_NO_THROW(result = vantor::RunBatch(made, recorder)) << c.what;
+
+        EXPECT_TRUE(c.expectedError(result.error)) << c.what << ": " << WhatOf(result.error);
+        EXPECT_NE(WhatOf(result.error).find("b.txt"), std::string::npos) << c.what << ": " << WhatOf(result.error);
+        EXPECT_EQ(recorder.events, c.events) << c.what;
+        EXPECT_EQ(Described(result.changes), c.changes) << c.what;
+        EXPECT_EQ(Snapshot(target), c.targetAfter) << c.what;
+        // c.txt, after the failing item, was not reached.
+        const Contents after = Snapshot(listed);
+        EXPECT_EQ(after.at("c.txt"), before.at("c.txt")) << c.what;
+        EXPECT_TRUE(result.wentAhead && result.folderOpened) << c.what;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The run keeps to the listed folder.
+
+// The options that change files, the texts that make them change both files of
+// the folder, and what the folder (and the copy target) hold when they did.
+struct ChangingRun {
+    Option option;
+    std::function<void(RunRequest&)> texts;
+    Contents listedAfter;
+    Contents targetAfter;
+};
+
+const Contents kOriginal = {{"Alpha.TXT", "cat alpha\n"}, {"Beta.TXT", "cat beta\n"}};
+const Contents kDecoys = {{"Alpha.TXT", "decoy alpha\n"}, {"Beta.TXT", "decoy beta\n"}};
+
+std::vector<ChangingRun> ChangingRuns()
+{
+    return {
+        {Option::DeleteFiles, [](RunRequest&) {}, {}, {}},
+        {Option::LowerCaseNames, [](RunRequest&) {},
+         {{"alpha.txt", "cat alpha\n"}, {"beta.txt", "cat beta\n"}}, {}},
+        {Option::FirstLetterUpper, [](RunRequest&) {},
+         {{"Alpha.txt", "cat alpha\n"}, {"Beta.txt", "cat beta\n"}}, {}},
+        {Option::ReplaceInFileNames,
+         [](RunRequest& r) {
+             r.oldText = "TXT";
+             r.newText = "doc";
+         },
+         {{"Alpha.doc", "cat alpha\n"}, {"Beta.doc", "cat beta\n"}}, {}},
+        {Option::FileNameGroup, [](RunRequest& r) { r.searchText = "G"; },
+         {{"Glpha.TXT", "cat alpha\n"}, {"Geta.TXT", "cat beta\n"}}, {}},
+        {Option::ReplaceString,
+         [](RunRequest& r) {
+             r.oldText = "cat";
+             r.newText = "dog";
+         },
+         {{"Alpha.TXT", "dog alpha\r\n"}, {"Beta.TXT", "dog beta\r\n"}}, {}},
+        {Option::CopyFiles, [](RunRequest&) {}, kOriginal, kOriginal},
+    };
+}
+
+const char* QuestionOf(Option option)
+{
+    switch (option) {
+    case Option::DeleteFiles: return kDeleteFiles;
+    case Option::LowerCaseNames:
+    case Option::FirstLetterUpper:
+    case Option::ReplaceInFileNames: return kChangeNames;
+    default: return nullptr;
+    }
+}
+
+// The folder "A" is listed, then renamed to "A2" before OK is pressed. Files of
+// the same names lie in the current folder. The run must not work there, nor
+// anywhere else: "Directory Error", and no file anywhere changed.
+TEST_F(RunBatchTest, AFolderRenamedAfterListingIsNotWorkedOnAndNothingElseIs)
+{
+    for (const auto& [name, content] : kDecoys)
+        base.write("decoys/" + name, content);
+    for (const ChangingRun& run : ChangingRuns()) {
+        const char* what = NameOf(run.option);
+        TempFolder place;
+        for (const auto& [name, content] : kOriginal)
+            place.write("A/" + name, content);
+        const std::string copyTarget = place.makeFolder("T");
+        RunRequest made = request(run.option, {"Alpha.TXT", "Beta.TXT"});
+        made.folder = place.file("A");
+        made.copyTarget = copyTarget;
+        run.texts(made);
+        fs::rename(place.file("A"), place.file("A2"));
+
+        RecordingObserver recorder;
+        const RunResult result = vantor::RunBatch(made, recorder);
+
+        Strings events;
+        if (const char* question = QuestionOf(run.option))
+            events.push_back(std::string("ask: ") + question);
+        events.push_back("notice: Directory Error");
+        EXPECT_EQ(recorder.events, events) << what;
+        EXPECT_FALSE(result.folderOpened) << what;
+        EXPECT_TRUE(result.changes.empty()) << what;
+        EXPECT_FALSE(result.error) << what << ": " << WhatOf(result.error);
+        EXPECT_EQ(Snapshot(place.file("A2")), kOriginal) << what;
+        EXPECT_EQ(Snapshot(decoys), kDecoys) << what;
+        EXPECT_TRUE(Snapshot(copyTarget).empty()) << what;
+        EXPECT_EQ(vantor::testing::EntryNames(place.path()), (Strings{"A2", "T"})) << what;
+    }
+}
+
+// Renames the listed folder at the first progress report, which comes once the
+// run has opened the folder and before it handles the first item; then puts a
+// new folder of decoys at the old path.
+class RenamingObserver : public RecordingObserver {
+public:
+    std::function<void()> rename;
+    bool renamed = false;
+
+    void progress(std::size_t, std::size_t, const std::string&) override
+    {
+        if (!renamed && rename) {
+            rename();
+            renamed = true;
+        }
+    }
+};
+
+// Renamed while the run goes on: the run keeps to the folder it opened, now
+// called "A2", and neither the decoys in the current folder nor those in a new
+// folder at the old path are touched.
+TEST_F(RunBatchTest, AFolderRenamedDuringTheRunIsStillTheOneWorkedOn)
+{
+    for (const auto& [name, content] : kDecoys)
+        base.write("decoys/" + name, content);
+    for (const ChangingRun& run : ChangingRuns()) {
+        const char* what = NameOf(run.option);
+        TempFolder place;
+        for (const auto& [name, content] : kOriginal)
+            place.write("A/" + name, content);
+        const std::string copyTarget = place.makeFolder("T");
+        RunRequest made = request(run.option, {"Alpha.TXT", "Beta.TXT"});
+        made.folder = place.file("A");
+        made.copyTarget = copyTarget;
+        run.texts(made);
+
+        RenamingObserver recorder;
+        recorder.rename = [&] {
+            fs::rename(place.file("A"), place.file("A2"));
+            for (const auto& [name, content] : kDecoys)
+                place.write("A/" + name, content);
+        };
+        const RunResult result = vantor::RunBatch(made, recorder);
+
+        ASSERT_TRUE(recorder.renamed) << what << ": the run gave no progress report";
+        EXPECT_TRUE(result.folderOpened) << what;
+        EXPECT_FALSE(result.error) << what << ": " << WhatOf(result.error);
+        EXPECT_TRUE(recorder.failures.empty()) << what;
+        EXPECT_EQ(result.changes.size(), 2u) << what;
+        EXPECT_EQ(Snapshot(place.file("A2")), run.listedAfter) << what;
+        EXPECT_EQ(Snapshot(copyTarget), run.targetAfter) << what;
+        EXPECT_EQ(Snapshot(place.file("A")), kDecoys) << what;
+        EXPECT_EQ(Snapshot(decoys), kDecoys) << what;
+    }
+}
+
+// The question comes before the folder is opened: renamed while the question is
+// open, the folder is not found under its listed path, and nothing is touched.
+TEST_F(RunBatchTest, AFolderRenamedWhileTheQuestionIsOpenIsNotWorkedOn)
+{
+    class RenamingOnQuestion : public RecordingObserver {
+    public:
+        std::function<void()> rename;
+        bool ask(const std::string& question) override
+        {
+            rename();
+            return RecordingObserver::ask(question);
+        }
+    };
+    for (const auto& [name, content] : kDecoys)
+        base.write("decoys/" + name, content);
+    for (const ChangingRun& run : ChangingRuns()) {
+        const char* question = QuestionOf(run.option);
+        if (question == nullptr)
+            continue;
+        const char* what = NameOf(run.option);
+        TempFolder place;
+        for (const auto& [name, content] : kOriginal)
+            place.write("A/" + name, content);
+        RunRequest made = request(run.option, {"Alpha.TXT", "Beta.TXT"});
+        made.folder = place.file("A");
+        run.texts(made);
+
+        RenamingOnQuestion recorder;
+        recorder.rename = [&] { fs::rename(place.file("A"), place.file("A2")); };
+        const RunResult result = vantor::RunBatch(made, recorder);
+
+        EXPECT_EQ(recorder.events, (Strings{std::string("ask: ") + question, "notice: Directory Error"})) << what;
+        EXPECT_FALSE(result.folderOpened) << what;
+        EXPECT_TRUE(result.changes.empty()) << what;
+        EXPECT_EQ(Snapshot(place.file("A2")), kOriginal) << what;
+        EXPECT_EQ(Snapshot(decoys), kDecoys) << what;
+    }
+}
+
+// The observer may end a run between two items; what was done stays recorded.
+TEST_F(RunBatchTest, AStopBetweenItemsEndsTheRunThere)
+{
+    class StoppingObserver : public RecordingObserver {
+    public:
+        int asked = 0;
+        bool stopRequested() override { return ++asked > 1; }   // after the first item
+    };
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        write(name, name);
+    StoppingObserver recorder;
+    const RunResult result = vantor::RunBatch(request(Option::DeleteFiles, {"a.txt", "b.txt", "c.txt"}), recorder);
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(Described(result.changes), Strings{"deleted a.txt"});
+    EXPECT_EQ(Snapshot(listed), (Contents{{"b.txt", "b.txt"}, {"c.txt", "c.txt"}}));
+}
+
+}  // namespace
