@@ -121,6 +121,12 @@ add_case "Copy 1 GiB into an empty folder" 1.2 "cp -n" \
 add_case "Find in Files, one 1 GiB file" mem "grep -ciF" "" \
   "'$bench' findmem '$data/big/big.txt'" "" \
   "grep -ciF -- '$word' '$data/big/big.txt' > '$work/grep.out'"
+# Replace String streams the file: its memory stays small whatever the file's size.
+add_case "Replace String, one 1 GiB file" mem "sed -i" \
+  "rm -rf '$work/bv' && mkdir '$work/bv' && cp '$data/big/big.txt' '$work/bv/'" \
+  "'$bench' replace '$work/bv'" \
+  "rm -rf '$work/br' && mkdir '$work/br' && cp '$data/big/big.txt' '$work/br/'" \
+  "sed -i 's/$word/$other/g' -- '$work/br/big.txt'"
 
 # Round 0 warms the page cache and is not counted; later rounds alternate the order.
 for round in $(seq 0 "$rounds"); do

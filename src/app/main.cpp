@@ -1,5 +1,6 @@
 // Program entry: the application, its windows in their fixed order, the event loop.
 #include "app/Forms.h"
+#include "app/LeftoverBackups.h"
 #include "app/VantorApplication.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/TextCase.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     VantorApplication application(argc, argv);
     CreateForms();
     MainForm->show();
+    ReportLeftoverBackups();
     const int result = application.exec();
     DestroyForms();
     return result;

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <random>
@@ -15,6 +17,7 @@
 #include "RecordingUserInterface.h"
 #include "SmallDisk.h"
 #include "TempFolder.h"
+#include "operations/CopyContents.h"
 #include "operations/CopyOperation.h"
 #include "platform/Folder.h"
 #include "util/Errors.h"
@@ -290,4 +293,67 @@ TEST_F(CopyTest, FullDiskLeavesNoPartialCopy)
     EXPECT_FALSE(partialLeft);
     EXPECT_TRUE(smallCopied) << "the space of the removed copy is free again";
     EXPECT_EQ(counter, 1);
+}
+
+namespace {
+
+// A source as network and FUSE file systems give one: no in-kernel copy, and
+// reads that return fewer bytes than asked long before the end; 'stopsAt' ends
+// the data early, as a file that shrank or a failing transport would.
+class ShortReadingSource {
+public:
+    ShortReadingSource(std::string data, std::size_t step, std::size_t stopsAt)
+        : data_(std::move(data)), step_(step), stopsAt_(stopsAt)
+    {
+    }
+    std::int64_t copyTo(vantor::File&, std::size_t)
+    {
+        errno = EXDEV;
+        return -1;
+    }
+    std::int64_t read(void* buffer, std::size_t size)
+    {
+        const std::size_t end = std::min(data_.size(), stopsAt_);
+        const std::size_t count = std::min({size, step_, end - at_});
+        std::memcpy(buffer, data_.data() + at_, count);
+        at_ += count;
+        return static_cast<std::int64_t>(count);
+    }
+
+private:
+    std::string data_;
+    std::size_t step_;
+    std::size_t stopsAt_;
+    std::size_t at_ = 0;
+};
+
+}  // namespace
+
+TEST(CopyContents, ReadsUntilTheEndAndChecksTheSize)
+{
+    std::string data(300000, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>('a' + i % 23);
+    struct Case {
+        const char* what;
+        std::size_t step, stopsAt;
+        int error;
+    };
+    const Case cases[] = {
+        {"short reads of 4095 bytes", 4095, data.size(), 0},
+        {"one byte per read", 1, data.size(), 0},
+        {"data ends before the size", 4096, data.size() - 10, EIO},
+        {"no data at all", 4096, 0, EIO},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const Folder target = Folder::Open(folder.path());
+        vantor::File out = target.createExclusive("copy.bin", 0644);
+        ASSERT_TRUE(out.valid());
+        ShortReadingSource source(data, c.step == 1 ? 1 : c.step, c.stopsAt);
+        EXPECT_EQ(vantor::CopyContents(source, out, static_cast<std::int64_t>(data.size())), c.error) << c.what;
+        out.close();
+        if (c.error == 0)
+            EXPECT_TRUE(ReadAll(folder.file("copy.bin")) == data) << c.what;
+    }
 }

@@ -48,15 +48,6 @@ Names Sorted(Names names)
     return names;
 }
 
-// Every line end as CR LF, as Replace String writes them.
-std::string WithCrLf(const std::string& text)
-{
-    std::string result;
-    for (char c : text)
-        result += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return result;
-}
-
 // Any entry at the path, a dangling link included.
 bool Exists(const std::string& path)
 {
@@ -89,17 +80,21 @@ public:
 // ---------------------------------------------------------------------------
 // The settings write on a full disk.
 
-TEST(SettingsFaults, FullDiskKeepsTheOldSettingsAndLeavesNoTemporaryFile)
+// A settings write on a full disk either fails and keeps the old file whole, or,
+// where only no new file can be made, rewrites the file in place (its original
+// safe in a backup elsewhere meanwhile).
+TEST(SettingsFaults, FullDiskKeepsTheOldSettingsOrWritesThemInPlace)
 {
     struct Case {
         const char* what;
         const char* options;
+        bool written;
     };
     // Two pages of data, filled by the old file; or room for data but only the
     // inodes for the root and settings.ini, so no temporary file can be made.
     const Case cases[] = {
-        {"no space for the new bytes", "size=8k"},
-        {"no inode for the temporary file", "size=1m,nr_inodes=2"},
+        {"no space for the new bytes", "size=8k", false},
+        {"no inode for a temporary file", "size=1m,nr_inodes=2", true},
     };
     for (const Case& c : cases) {
         TempFolder base;
@@ -117,13 +112,17 @@ TEST(SettingsFaults, FullDiskKeepsTheOldSettingsAndLeavesNoTemporaryFile)
         vantor::ProfileFile settings(path);
         try {
             settings.WriteString("MainForm", "Drive", "d");
-            ADD_FAILURE() << c.what << ": no error on a full disk";
+            EXPECT_TRUE(c.written) << c.what << ": no error on a full disk";
         } catch (const vantor::ProfileWriteError& error) {
+            EXPECT_FALSE(c.written) << c.what << ": " << error.what();
             EXPECT_EQ(std::string(error.what()), "Unable to write to " + path) << c.what;
         }
-        EXPECT_EQ(ReadAll(path), old) << c.what;
+        std::string expected = old;
+        if (c.written)
+            expected.replace(expected.find("Drive=c"), 7, "Drive=d");
+        EXPECT_TRUE(ReadAll(path) == expected) << c.what;
         EXPECT_EQ(Entries(disk), Names{"settings.ini"}) << c.what;
-        EXPECT_EQ(settings.ReadString("MainForm", "Drive", ""), "c") << c.what;
+        EXPECT_EQ(settings.ReadString("MainForm", "Drive", ""), c.written ? "d" : "c") << c.what;
     }
 }
 
@@ -452,7 +451,7 @@ TEST_F(OddNamesTest, ReplaceStringRewritesEachFileByItsExactName)
     for (const auto& [name, content] : RegularFiles())
         EXPECT_TRUE(vantor::ReplaceInFile(dir, name, "cat", "dog", false)) << name;
     for (const auto& [name, content] : RegularFiles())
-        EXPECT_EQ(ReadAll(work + "/" + name), WithCrLf("dog" + content.substr(3))) << name;
+        EXPECT_EQ(ReadAll(work + "/" + name), "dog" + content.substr(3)) << name;
     // Nothing but the files themselves: no temporary file left, no new name made.
     Names expectedEntries;
     for (const auto& [name, content] : RegularFiles())

@@ -302,28 +302,44 @@ TEST(ProfileFileWriteTest, FailuresRaiseTheWriteErrorAndLoseNothing)
     EXPECT_EQ(ReadAll(good.path()), before);
 }
 
-TEST(ProfileFileWriteTest, ReadOnlyFolderOrFileFailsAndKeepsTheOldFile)
+TEST(ProfileFileWriteTest, ReadOnlyFileFailsAndKeepsTheOldFile)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "running as root: permission bits do not stop writes";
     const std::string before = "[MainForm]\r\nDrive=c\r\n";
+    TempFolder temp;
+    ProfileFile file(temp.write("settings.ini", before));
+    ASSERT_EQ(chmod(file.path().c_str(), 0444), 0);
+    ExpectWriteFails(file, "MainForm", "Drive", "d", "read-only file");
+    EXPECT_EQ(ReadAll(file.path()), before);
+    EXPECT_EQ(FolderNames(temp.path()), std::vector<std::string>{"settings.ini"});
+}
+
+// The settings file stays the file it was: a hard link keeps sharing it, and a
+// folder without write access (no new file can go there) still lets it be written,
+// in place.
+TEST(ProfileFileWriteTest, KeepsHardLinksAndWritesInAFolderWithoutWriteAccess)
+{
+    TempFolder state;
+    ASSERT_EQ(setenv("XDG_STATE_HOME", state.path().c_str(), 1), 0);
     {
         TempFolder temp;
-        ProfileFile file(temp.write("settings.ini", before));
+        const std::string path = temp.write("settings.ini", "[MainForm]\r\nDrive=c\r\n");
+        ASSERT_EQ(link(path.c_str(), temp.file("shared.ini").c_str()), 0);
+        ProfileFile(path).WriteString("MainForm", "Drive", "d");
+        EXPECT_EQ(ReadAll(temp.file("shared.ini")), "[MainForm]\r\nDrive=d\r\n");
+    }
+    if (geteuid() != 0) {   // root may write in any folder
+        TempFolder temp;
+        const std::string path = temp.write("settings.ini", "[MainForm]\r\nDrive=c\r\n");
         ASSERT_EQ(chmod(temp.path().c_str(), 0555), 0);
-        ExpectWriteFails(file, "MainForm", "Drive", "d", "read-only folder");
+        EXPECT_NO_THROW(ProfileFile(path).WriteString("MainForm", "Drive", "d"));
         chmod(temp.path().c_str(), 0755);
-        EXPECT_EQ(ReadAll(file.path()), before);
+        EXPECT_EQ(ReadAll(path), "[MainForm]\r\nDrive=d\r\n");
         EXPECT_EQ(FolderNames(temp.path()), std::vector<std::string>{"settings.ini"});
     }
-    {
-        TempFolder temp;
-        ProfileFile file(temp.write("settings.ini", before));
-        ASSERT_EQ(chmod(file.path().c_str(), 0444), 0);
-        ExpectWriteFails(file, "MainForm", "Drive", "d", "read-only file");
-        EXPECT_EQ(ReadAll(file.path()), before);
-        EXPECT_EQ(FolderNames(temp.path()), std::vector<std::string>{"settings.ini"});
-    }
+    EXPECT_TRUE(FolderNames(state.path() + "/Brenta/Vantor/backups").empty());
+    unsetenv("XDG_STATE_HOME");
 }
 
 }  // namespace

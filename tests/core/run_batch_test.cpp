@@ -507,7 +507,7 @@ TEST_F(RunBatchTest, ChangingOptionsRecordEachChangeInTheListsOrder)
              r.newText = "dog";
          },
          {"rewritten z.txt", "rewritten w.txt"}, {},
-         {{"z.txt", "a dog\r\n"}, {"y.txt", "a dog\n"}, {"x.txt", "a CAT\n"}, {"w.txt", "dog\r\ndog\r\n"}}, {}},
+         {{"z.txt", "a dog\n"}, {"y.txt", "a dog\n"}, {"x.txt", "a CAT\n"}, {"w.txt", "dog\ndog"}}, {}},
         {"replace string, case insignificant", Option::ReplaceString,
          {{"z.txt", "a cat\n"}, {"x.txt", "a CAT\n"}}, {}, {"x.txt", "z.txt"},
          [](RunRequest& r) {
@@ -516,7 +516,7 @@ TEST_F(RunBatchTest, ChangingOptionsRecordEachChangeInTheListsOrder)
              r.caseInsignificant = true;
          },
          {"rewritten x.txt", "rewritten z.txt"}, {},
-         {{"z.txt", "a dog\r\n"}, {"x.txt", "a dog\r\n"}}, {}},
+         {{"z.txt", "a dog\n"}, {"x.txt", "a dog\n"}}, {}},
         {"copy", Option::CopyFiles,
          {{"z.txt", "new z"}, {"y.txt", "new y"}, {"x.txt", "new x"}}, {{"y.txt", "kept y"}},
          {"z.txt", "y.txt", "x.txt"}, [](RunRequest&) {},
@@ -657,7 +657,7 @@ std::vector<ChangingRun> ChangingRuns()
              r.oldText = "cat";
              r.newText = "dog";
          },
-         {{"Alpha.TXT", "dog alpha\r\n"}, {"Beta.TXT", "dog beta\r\n"}}, {}},
+         {{"Alpha.TXT", "dog alpha\n"}, {"Beta.TXT", "dog beta\n"}}, {}},
         {Option::CopyFiles, [](RunRequest&) {}, kOriginal, kOriginal},
     };
 }
@@ -822,3 +822,42 @@ TEST_F(RunBatchTest, AStopBetweenItemsEndsTheRunThere)
 }
 
 }  // namespace
+
+// A file reached by several listed names (a link and its target, two links to
+// one file, hard links) is rewritten once per run; the later names are skipped.
+TEST_F(RunBatchTest, ReplaceStringRewritesEachFileOnce)
+{
+    struct Case {
+        const char* what;
+        Strings names;              // in the list's order
+        void (*make)(const std::string& folder);
+    };
+    const Case cases[] = {
+        {"link listed before its target", {"a-link.txt", "b.txt"},
+         [](const std::string& folder) { ASSERT_EQ(::symlink("b.txt", (folder + "/a-link.txt").c_str()), 0); }},
+        {"target listed before its link", {"b.txt", "c-link.txt"},
+         [](const std::string& folder) { ASSERT_EQ(::symlink("b.txt", (folder + "/c-link.txt").c_str()), 0); }},
+        {"two links to one file", {"a-link.txt", "c-link.txt"},
+         [](const std::string& folder) {
+             ASSERT_EQ(::symlink("b.txt", (folder + "/a-link.txt").c_str()), 0);
+             ASSERT_EQ(::symlink("b.txt", (folder + "/c-link.txt").c_str()), 0);
+         }},
+        {"hard links", {"b.txt", "d-hard.txt"},
+         [](const std::string& folder) {
+             ASSERT_EQ(::link((folder + "/b.txt").c_str(), (folder + "/d-hard.txt").c_str()), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& name : {"a-link.txt", "b.txt", "c-link.txt", "d-hard.txt"})
+            ::unlink((listed + "/" + name).c_str());
+        write("b.txt", "banana\n");
+        c.make(listed);
+        RunRequest replace = request(Option::ReplaceString, c.names);
+        replace.oldText = "a";
+        replace.newText = "aa";
+        const RunResult result = RunBatch(replace, observer);
+        EXPECT_FALSE(result.error) << c.what;
+        EXPECT_EQ(vantor::testing::ReadAll(listed + "/b.txt"), "baanaanaa\n") << c.what;
+        EXPECT_EQ(result.changes.size(), 1u) << c.what;
+    }
+}

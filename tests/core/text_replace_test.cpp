@@ -8,7 +8,10 @@
 #include <string>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "SmallDisk.h"
 #include "TempFolder.h"
 #include "operations/TextReplace.h"
+#include "platform/FileRewrite.h"
 #include "platform/Folder.h"
 #include "util/Errors.h"
 
@@ -64,9 +68,22 @@ protected:
     TempFolder elsewhere;
     CurrentFolderGuard current{elsewhere.path()};
     LocaleGuard locale{"C.UTF-8"};
+    // Where in-place rewrites keep their backups during a test.
+    TempFolder state;
 
-    void SetUp() override { ASSERT_TRUE(dir.valid()); }
-    void TearDown() override { EXPECT_TRUE(Entries(elsewhere.path()).empty()) << "the current folder was written"; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.valid());
+        ASSERT_EQ(::setenv("XDG_STATE_HOME", state.path().c_str(), 1), 0);
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(Entries(elsewhere.path()).empty()) << "the current folder was written";
+        EXPECT_TRUE(Entries(backups()).empty()) << "a backup was left behind";
+        ::unsetenv("XDG_STATE_HOME");
+    }
+
+    std::string backups() const { return state.path() + "/Brenta/Vantor/backups"; }
 
     bool replace(const std::string& name, const std::string& oldText, const std::string& newText,
                  bool caseInsensitive)
@@ -114,7 +131,7 @@ TEST(ReplaceInLine, ReplacesLeftToRightWithoutOverlap)
     }
 }
 
-TEST_F(ReplaceInFileTest, RewritesEveryLineWithCrLf)
+TEST_F(ReplaceInFileTest, ChangesOnlyTheReplacedText)
 {
     ASSERT_TRUE(locale.available());
     struct Case {
@@ -123,23 +140,33 @@ TEST_F(ReplaceInFileTest, RewritesEveryLineWithCrLf)
         bool caseInsensitive;
         std::string expected;
     };
+    // The file is read in blocks of 1 MiB: occurrences and line ends at a block's edge.
+    const std::string block(1024 * 1024, 'x');
+    const std::string nearEdge(1024 * 1024 - 2, 'x');
     const Case cases[] = {
         {"CR LF", "a cat\r\nb\r\n", "cat", "dog", false, "a dog\r\nb\r\n"},
-        {"LF only", "one cat\ntwo\n", "cat", "dog", false, "one dog\r\ntwo\r\n"},
-        {"CR only", "cat\rb\rc", "cat", "dog", false, "dog\r\nb\r\nc\r\n"},
-        {"mixed", "x\r\ncat\ry\nz", "cat", "dog", false, "x\r\ndog\r\ny\r\nz\r\n"},
-        {"no final line end", "cat", "cat", "dog", false, "dog\r\n"},
-        {"empty lines kept", "cat\n\n\r\n\rx", "cat", "dog", false, "dog\r\n\r\n\r\n\r\nx\r\n"},
-        {"lines before the first hit", "a\nb\rcat", "cat", "dog", false, "a\r\nb\r\ndog\r\n"},
-        {"case box", "Cat cat catalog\n", "cat", "dog", true, "dog dog dogalog\r\n"},
-        {"case box, later line", "x\n" "CAT\n", "cat", "", true, "x\r\n\r\n"},
-        {"A umlaut found by a umlaut", kUpperAUmlaut + "b\n", kLowerAUmlaut, "e", true, "eb\r\n"},
-        {"tabs and high bytes stay", "\tcat\xFF\n", "cat", "dog", false, "\tdog\xFF\r\n"},
+        {"LF only (a script stays a script)", "#!/bin/sh\necho cat\n", "cat", "dog", false, "#!/bin/sh\necho dog\n"},
+        {"CR only", "cat\rb\rc", "cat", "dog", false, "dog\rb\rc"},
+        {"CR CR LF", "cat\r\r\nx\r\r\n", "cat", "dog", false, "dog\r\r\nx\r\r\n"},
+        {"mixed", "x\r\ncat\ry\nz", "cat", "dog", false, "x\r\ndog\ry\nz"},
+        {"no final line end", "cat", "cat", "dog", false, "dog"},
+        {"empty lines kept", "cat\n\n\r\n\rx", "cat", "dog", false, "dog\n\n\r\n\rx"},
+        {"lines before the first hit", "a\nb\rcat", "cat", "dog", false, "a\nb\rdog"},
+        {"case box", "Cat cat catalog\n", "cat", "dog", true, "dog dog dogalog\n"},
+        {"case box, later line", "x\n" "CAT\n", "cat", "", true, "x\n\n"},
+        {"case box keeps CR CR LF", "x\r\r\nCAT\r", "cat", "dog", true, "x\r\r\ndog\r"},
+        {"A umlaut found by a umlaut", kUpperAUmlaut + "b\n", kLowerAUmlaut, "e", true, "eb\n"},
+        {"tabs and high bytes stay", "\tcat\xFF\n", "cat", "dog", false, "\tdog\xFF\n"},
+        {"occurrence across a block edge", nearEdge + "cat\n", "cat", "dog", false, nearEdge + "dog\n"},
+        {"case box, occurrence across a block edge", nearEdge + "CAT\n", "cat", "dog", true, nearEdge + "dog\n"},
+        {"CR LF across a block edge", block.substr(1) + "\r\ncat", "cat", "dog", true, block.substr(1) + "\r\ndog"},
+        {"a line longer than a block", block + block + "cat" + block, "cat", "dog", true, block + block + "dog" + block},
+        {"no overlap across a block edge", nearEdge + "aaaa", "aa", "b", false, nearEdge + "bb"},
     };
     for (const Case& c : cases) {
         const std::string path = folder.write("f.txt", c.content);
         EXPECT_TRUE(replace("f.txt", c.oldText, c.newText, c.caseInsensitive)) << c.what;
-        EXPECT_EQ(ReadAll(path), c.expected) << c.what;
+        EXPECT_TRUE(ReadAll(path) == c.expected) << c.what;
         EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"f.txt"}) << c.what;
     }
 }
@@ -161,6 +188,7 @@ TEST_F(ReplaceInFileTest, LeavesFilesWithoutAnOccurrenceUntouched)
         {"binary file", std::string("cat\0dog\n", 8), "cat", false},
         {"binary file, case box", std::string("\0CAT", 4), "cat", true},
         {"old text across a line end", "a\ncat", "a\nc", false},
+        {"NUL byte far behind the first occurrence", "cat\n" + std::string(3 * 1024 * 1024, 'x') + std::string("\0", 1), "cat", false},
     };
     for (const Case& c : cases) {
         const std::string path = folder.write("f.bin", c.content);
@@ -181,7 +209,7 @@ TEST_F(ReplaceInFileTest, HandlesFilesLargerThanOneWrite)
     for (int i = 0; i < 60000; ++i) {
         const std::string number = std::to_string(i);
         content += "line " + number + (i % 7 == 0 ? " cat cat\n" : " bird\n");
-        expected += "line " + number + (i % 7 == 0 ? " tiger tiger\r\n" : " bird\r\n");
+        expected += "line " + number + (i % 7 == 0 ? " tiger tiger\n" : " bird\n");
     }
     const std::string path = folder.write("big.txt", content);
     ASSERT_TRUE(replace("big.txt", "cat", "tiger", false));
@@ -205,21 +233,6 @@ TEST_F(ReplaceInFileTest, ReadOnlyFileGivesCreateErrorAndStaysAsItWas)
     EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"ro.txt"});
 }
 
-TEST_F(ReplaceInFileTest, FolderWithoutWriteAccessGivesCreateError)
-{
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root: folder permissions do not stop root";
-    const std::string sub = folder.makeFolder("locked");
-    const std::string path = folder.write("locked/f.txt", "a cat\n");
-    ASSERT_EQ(::chmod(sub.c_str(), 0555), 0);
-    const Folder locked = Folder::Open(sub);
-    ASSERT_TRUE(locked.valid());
-    EXPECT_THROW(ReplaceInFile(locked, "f.txt", "cat", "dog", false), FileCreateError);
-    ::chmod(sub.c_str(), 0755);
-    EXPECT_EQ(ReadAll(path), "a cat\n");
-    EXPECT_EQ(Entries(sub), std::vector<std::string>{"f.txt"});
-}
-
 TEST_F(ReplaceInFileTest, KeepsPermissionBitsAndOwner)
 {
     const std::string path = folder.write("f.txt", "cat\n");
@@ -231,7 +244,7 @@ TEST_F(ReplaceInFileTest, KeepsPermissionBitsAndOwner)
 
     ASSERT_TRUE(replace("f.txt", "cat", "dog", false));
     const struct stat after = StatOf(path);
-    EXPECT_EQ(ReadAll(path), "dog\r\n");
+    EXPECT_EQ(ReadAll(path), "dog\n");
     EXPECT_EQ(after.st_mode & 07777, 0640u);
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_gid, before.st_gid);
@@ -250,19 +263,179 @@ TEST_F(ReplaceInFileTest, FollowsASymbolicLinkAndKeepsTheLink)
     char linkText[256] = {};
     ASSERT_GT(::readlink(folder.file("link.txt").c_str(), linkText, sizeof linkText - 1), 0);
     EXPECT_STREQ(linkText, "real/target.txt");
-    EXPECT_EQ(ReadAll(target), "a dog\r\n");
+    EXPECT_EQ(ReadAll(target), "a dog\n");
     EXPECT_TRUE(S_ISREG(StatOf(target).st_mode));
     EXPECT_EQ(Entries(folder.path()), (std::vector<std::string>{"link.txt", "real"}));
     EXPECT_EQ(Entries(real), std::vector<std::string>{"target.txt"});
 }
 
-TEST_F(ReplaceInFileTest, OtherHardLinksKeepTheOldContent)
+TEST_F(ReplaceInFileTest, HardLinksKeepSharingTheNewContent)
 {
     const std::string path = folder.write("a.txt", "cat\n");
     ASSERT_EQ(::link(path.c_str(), folder.file("b.txt").c_str()), 0);
+    const ino_t inode = StatOf(path).st_ino;
     ASSERT_TRUE(replace("a.txt", "cat", "dog", false));
-    EXPECT_EQ(ReadAll(path), "dog\r\n");
-    EXPECT_EQ(ReadAll(folder.file("b.txt")), "cat\n");
+    EXPECT_EQ(ReadAll(path), "dog\n");
+    EXPECT_EQ(ReadAll(folder.file("b.txt")), "dog\n");
+    EXPECT_EQ(StatOf(path).st_ino, inode);
+    EXPECT_EQ(StatOf(path).st_nlink, 2u);
+}
+
+namespace {
+
+// An access control list in the form the kernel keeps it as an extended
+// attribute: owner rw, user 1234 r, group r, mask r, others nothing.
+std::string AccessListValue()
+{
+    struct Entry { std::uint16_t tag, permissions; std::uint32_t id; };
+    const Entry entries[] = {{0x01, 6, 0xFFFFFFFF}, {0x02, 4, 1234}, {0x04, 4, 0xFFFFFFFF},
+                             {0x10, 4, 0xFFFFFFFF}, {0x20, 0, 0xFFFFFFFF}};
+    std::string value(4, '\0');
+    const std::uint32_t version = 2;
+    std::memcpy(value.data(), &version, 4);
+    value.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    return value;
+}
+
+std::string AttributeOf(const std::string& path, const char* name)
+{
+    char value[512];
+    const ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
+    return size < 0 ? std::string("<none>") : std::string(value, static_cast<std::size_t>(size));
+}
+
+}  // namespace
+
+TEST_F(ReplaceInFileTest, ExtendedAttributesAndAccessListsAreKept)
+{
+    const std::string path = folder.write("f.txt", "cat\n");
+    const std::string note = "checked by hand";
+    if (::setxattr(path.c_str(), "user.note", note.data(), note.size(), 0) != 0)
+        GTEST_SKIP() << "no extended attributes on this file system: " << std::strerror(errno);
+    const std::string acl = AccessListValue();
+    const bool withAcl = ::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+    const std::string aclBefore = AttributeOf(path, "system.posix_acl_access");
+
+    ASSERT_TRUE(replace("f.txt", "cat", "dog", false));
+    EXPECT_EQ(ReadAll(path), "dog\n");
+    EXPECT_EQ(AttributeOf(path, "user.note"), note);
+    if (withAcl)
+        EXPECT_EQ(AttributeOf(path, "system.posix_acl_access"), aclBefore);
+}
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// Runs ReplaceInFile(path's folder, path's name, "cat" -> "tiger") in a child
+// process as the user 'nobody' (the test runs as root) and returns what the child
+// saw: "rewritten", "untouched" or the error text.
+std::string ReplaceAsNobody(const std::string& folderPath, const std::string& name, const std::string& stateFolder)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        std::string outcome;
+        if (::setenv("XDG_STATE_HOME", stateFolder.c_str(), 1) != 0 || ::setgroups(0, nullptr) != 0
+            || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+            outcome = "could not become nobody";
+        } else {
+            try {
+                const Folder folder = Folder::Open(folderPath);
+                outcome = ReplaceInFile(folder, name, "cat", "tiger", false) ? "rewritten" : "untouched";
+            } catch (const std::exception& error) {
+                outcome = error.what();
+            }
+        }
+        (void)!::write(pipeEnds[1], outcome.data(), outcome.size());
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string outcome;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        outcome.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return outcome;
+}
+
+}  // namespace
+
+// Where a temporary file beside the original could not become it (a folder the
+// user may not write, someone else's file in a sticky folder), the file is
+// rewritten in place, and keeps its owner.
+TEST_F(ReplaceInFileTest, RewritesInPlaceWhereNoFileCanBeCreatedBesideIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user and to own files of others";
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        uid_t fileOwner;
+    };
+    const Case cases[] = {
+        {"folder without write access, the user's own file", 0555, kNobody},
+        {"sticky folder, someone else's writable file", 01777, 0},
+    };
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    TempFolder nobodysState;
+    ASSERT_EQ(::chown(nobodysState.path().c_str(), kNobody, kNobody), 0);
+    for (const Case& c : cases) {
+        const std::string sub = folder.makeFolder("sub");
+        const std::string path = folder.write("sub/f.txt", "a cat\nand a cat\n");
+        ASSERT_EQ(::chown(path.c_str(), c.fileOwner, c.fileOwner), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+        ASSERT_EQ(::chmod(sub.c_str(), c.folderMode), 0);
+        const struct stat before = StatOf(path);
+
+        EXPECT_EQ(ReplaceAsNobody(sub, "f.txt", nobodysState.path()), "rewritten") << c.what;
+        const struct stat after = StatOf(path);
+        EXPECT_EQ(ReadAll(path), "a tiger\nand a tiger\n") << c.what;
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+        EXPECT_EQ(after.st_uid, c.fileOwner) << c.what;
+        EXPECT_EQ(after.st_mode & 07777, 0666u) << c.what;
+        EXPECT_EQ(Entries(sub), std::vector<std::string>{"f.txt"}) << c.what;
+        EXPECT_TRUE(Entries(nobodysState.path() + "/Brenta/Vantor/backups").empty()) << c.what;
+        ::chmod(sub.c_str(), 0755);
+        ::unlink(path.c_str());
+        ::rmdir(sub.c_str());
+    }
+}
+
+// A crash during an in-place rewrite leaves the original in the backup, and the
+// next start finds it with the file it belongs to.
+TEST_F(ReplaceInFileTest, ABackupLeftByACrashIsFoundWithItsFile)
+{
+    const std::string original = "first cat\nsecond cat\n";
+    const std::string path = folder.write("a.txt", original);
+    ASSERT_EQ(::link(path.c_str(), folder.file("b.txt").c_str()), 0);   // rewritten in place
+    const pid_t child = ::fork();
+    if (child == 0) {
+        File in = dir.openForReading("a.txt");
+        in.setBlocking();
+        const EntryStatus info = in.status();
+        FileRewrite rewrite(dir, "a.txt", in, info);
+        const bool inPlace = rewrite.start() == 0 && rewrite.way() == FileRewrite::Way::InPlace;
+        (void)rewrite.write("half", 4);
+        ::_exit(inPlace ? 0 : 1);   // ends without a word, as a crash would
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    const std::vector<LeftoverBackup> leftovers = FindLeftoverBackups(backups());
+    ASSERT_EQ(leftovers.size(), 1u);
+    EXPECT_EQ(leftovers[0].original, path);
+    EXPECT_EQ(ReadAll(leftovers[0].backup), original);
+    EXPECT_EQ(ReadAll(path).substr(0, 4), "half");
+    // Cleared for the fixture's check that no backup stays behind.
+    for (const std::string& name : Entries(backups()))
+        ::unlink((backups() + "/" + name).c_str());
 }
 
 TEST_F(ReplaceInFileTest, FileThatCannotBeOpenedGivesAnInOutErrorNamingIt)
@@ -319,28 +492,37 @@ std::string Repeat(const std::string& piece, int times)
 
 }  // namespace
 
-TEST_F(ReplaceInFileTest, FailedWriteLeavesTheOriginalAndNoTemporaryFile)
+// A write that fails part-way leaves the original, whichever way the file is
+// rewritten: beside it (the temporary file goes) or in place (the original comes
+// back from its backup, and both names of a hard-linked file still share it).
+TEST_F(ReplaceInFileTest, FailedWriteLeavesTheOriginal)
 {
     const std::string original = Repeat("a cat\n", 2000);
-    const std::string path = folder.write("f.txt", original);
-    {
-        FileSizeLimit limit(original.size() + 100);
-        ASSERT_TRUE(limit.active());
-        try {
-            replace("f.txt", "cat", "tiger", false);
-            ADD_FAILURE() << "no error although the new file could not be written";
-        } catch (const FileCreateError& error) {
-            EXPECT_NE(std::string(error.what()).find("\"" + path + "\""), std::string::npos) << error.what();
+    for (const bool hardLinked : {false, true}) {
+        const std::string path = folder.write("f.txt", original);
+        if (hardLinked)
+            ASSERT_EQ(::link(path.c_str(), folder.file("g.txt").c_str()), 0);
+        const ino_t inode = StatOf(path).st_ino;
+        {
+            FileSizeLimit limit(original.size() + 100);
+            ASSERT_TRUE(limit.active());
+            try {
+                replace("f.txt", "cat", "tiger", false);
+                ADD_FAILURE() << "no error although the new content could not be written";
+            } catch (const FileCreateError& error) {
+                EXPECT_NE(std::string(error.what()).find("\"" + path + "\""), std::string::npos) << error.what();
+            }
         }
+        EXPECT_TRUE(ReadAll(path) == original) << "hard linked " << hardLinked;
+        EXPECT_EQ(StatOf(path).st_ino, inode);
+        if (hardLinked) {
+            EXPECT_EQ(StatOf(folder.file("g.txt")).st_ino, inode);
+            ::unlink(folder.file("g.txt").c_str());
+        }
+        EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"f.txt"});
     }
-    EXPECT_EQ(ReadAll(path), original);
-    EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"f.txt"});
 }
 
-namespace {
-
-
-}  // namespace
 
 TEST_F(ReplaceInFileTest, FullDiskLeavesTheOriginalAndNoTemporaryFile)
 {
@@ -348,16 +530,25 @@ TEST_F(ReplaceInFileTest, FullDiskLeavesTheOriginalAndNoTemporaryFile)
     SmallDisk small(disk);
     if (!small.mounted())
         GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << std::strerror(errno);
-    const std::string original = Repeat("cat\n", 10000);   // 40000 bytes of the 65536
-    const std::string path = folder.write("disk/f.txt", original);
+    // 48000 bytes of the 65536: neither a second copy nor the longer content fits.
+    const std::string original = Repeat("cat\n", 12000);
     const Folder diskFolder = Folder::Open(disk);
     ASSERT_TRUE(diskFolder.valid());
-    try {
-        ReplaceInFile(diskFolder, "f.txt", "cat", "tiger", false);
-        ADD_FAILURE() << "no error although the disk is full";
-    } catch (const FileCreateError& error) {
-        EXPECT_NE(std::string(error.what()).find(std::strerror(ENOSPC)), std::string::npos) << error.what();
+    for (const bool hardLinked : {false, true}) {
+        const std::string path = folder.write("disk/f.txt", original);
+        if (hardLinked)   // rewritten in place: the disk fills while the file grows
+            ASSERT_EQ(::link(path.c_str(), folder.file("disk/g.txt").c_str()), 0);
+        try {
+            ReplaceInFile(diskFolder, "f.txt", "cat", "tiger", false);
+            ADD_FAILURE() << "no error although the disk is full";
+        } catch (const FileCreateError& error) {
+            EXPECT_NE(std::string(error.what()).find(std::strerror(ENOSPC)), std::string::npos) << error.what();
+        }
+        EXPECT_TRUE(ReadAll(path) == original) << "hard linked " << hardLinked;
+        if (hardLinked) {
+            EXPECT_TRUE(ReadAll(folder.file("disk/g.txt")) == original);
+            ::unlink(folder.file("disk/g.txt").c_str());
+        }
+        EXPECT_EQ(Entries(disk), std::vector<std::string>{"f.txt"});
     }
-    EXPECT_EQ(ReadAll(path), original);
-    EXPECT_EQ(Entries(disk), std::vector<std::string>{"f.txt"});
 }

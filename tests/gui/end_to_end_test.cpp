@@ -190,8 +190,8 @@ private slots:
     {
         QTest::addColumn<bool>("caseBox");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("exact case") << false << QStringLiteral("Cat dog dogalog\r\n");
-        QTest::newRow("case insignificant") << true << QStringLiteral("dog dog dogalog\r\n");
+        QTest::newRow("exact case") << false << QStringLiteral("Cat dog dogalog\n");
+        QTest::newRow("case insignificant") << true << QStringLiteral("dog dog dogalog\n");
     }
 
     void replaceString()

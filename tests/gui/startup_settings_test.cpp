@@ -10,6 +10,7 @@
 
 #include "RecordingDialogs.h"
 #include "TempFolder.h"
+#include "app/LeftoverBackups.h"
 #include "app/SettingsFolder.h"
 #include "app/VantorApplication.h"
 #include "mainwindow/TMainForm.h"
@@ -292,6 +293,26 @@ private slots:
         form->close();
         QCOMPARE(vantor::ProfileFile(settingsFile()).ReadString("Form3_1", "fMemo", kMissing), std::string("1,2,3,4"));
         QCOMPARE(setting("fFiles"), std::string("2,0,627,391"));
+    }
+
+    // A rewrite cut short by the end of the program left the original in a backup:
+    // the next start says which file and where the original is, once.
+    void aBackupLeftByAnUnfinishedRewriteIsReportedOnce()
+    {
+        TempFolder backups;
+        backups.write("backup-17", "the original content\n");
+        backups.write("backup-17.origin", "/home/user/notes.txt\n");
+        backups.write("backup-18", "a backup without its record: not yet complete\n");
+
+        ReportLeftoverBackups(backups.path());
+        QCOMPARE(dialogs.messages.size(), std::size_t(1));
+        const std::string& message = dialogs.messages[0];
+        QVERIFY2(message.find("\"/home/user/notes.txt\"") != std::string::npos, message.c_str());
+        QVERIFY2(message.find("\"" + backups.file("backup-17") + "\"") != std::string::npos, message.c_str());
+
+        ReportLeftoverBackups(backups.path());
+        QCOMPARE(dialogs.messages.size(), std::size_t(1));
+        QCOMPARE(ReadAll(backups.file("backup-17")), std::string("the original content\n"));
     }
 };
 

@@ -5,62 +5,10 @@
 #include <memory>
 #include <new>
 
+#include "operations/CopyContents.h"
 #include "util/Errors.h"
 
 namespace vantor {
-
-namespace {
-
-// Bytes moved per step. Large enough that the system calls cost little next to
-// the disk; small enough to stay a modest allocation per file.
-constexpr std::size_t kCopyBlock = 1024 * 1024;
-// Bytes asked of the kernel per in-kernel copy call; no buffer of this size is
-// taken, so it can be large: fewer calls for big files.
-constexpr std::size_t kKernelCopyChunk = 64 * 1024 * 1024;
-
-// Block copy through a buffer: a read that returns fewer bytes than asked (at the
-// end of a regular file) ends the loop. 0 or the errno of the failed read or write.
-int CopyByBlocks(File& from, File& to)
-{
-    std::unique_ptr<char[]> buffer(new char[kCopyBlock]);
-    for (;;) {
-        const std::int64_t got = from.read(buffer.get(), kCopyBlock);
-        if (got < 0)
-            return errno;
-        if (got > 0 && !to.writeAll(buffer.get(), static_cast<std::size_t>(got)))
-            return errno;
-        if (static_cast<std::size_t>(got) < kCopyBlock)
-            return 0;
-    }
-}
-
-// Copies inside the kernel where the file systems allow it (no trip through user
-// memory, and a shared-extent copy on file systems that offer one). The kernel may
-// move fewer bytes than asked before the end, so only a return of 0 ends it.
-// Falls back to the block copy when the call is not available for these two files.
-int CopyFileContents(File& from, File& to, std::int64_t sourceSize)
-{
-    std::int64_t copied = 0;
-    for (;;) {
-        const std::int64_t moved = from.copyTo(to, kKernelCopyChunk);
-        if (moved < 0) {
-            const int error = errno;
-            if (copied == 0 && (error == ENOSYS || error == EXDEV || error == EINVAL
-                                || error == EOPNOTSUPP || error == EBADF || error == EPERM))
-                return CopyByBlocks(from, to);
-            return error;
-        }
-        if (moved == 0) {
-            // Some file systems report nothing where a read would give data.
-            if (copied == 0 && sourceSize > 0)
-                return CopyByBlocks(from, to);
-            return 0;
-        }
-        copied += moved;
-    }
-}
-
-}  // namespace
 
 bool CopyIfMissing(const Folder& source, const std::string& name, const Folder& target,
                    RunObserver& observer)
@@ -103,7 +51,7 @@ bool CopyIfMissing(const Folder& source, const std::string& name, const Folder& 
 
     int error = 0;
     try {
-        error = CopyFileContents(input, output, sourceInfo.size);
+        error = CopyContents(input, output, sourceInfo.size);
     } catch (const std::bad_alloc&) {
         // No buffer for the block copy: the empty target must not pass for a copy.
         output.close();

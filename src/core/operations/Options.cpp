@@ -1,6 +1,8 @@
 #include "operations/Options.h"
 
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "operations/CopyOperation.h"
 #include "operations/NameOperations.h"
@@ -80,8 +82,21 @@ void FileNameGroupItem(RunContext& run, std::size_t item)
 void ReplaceStringItem(RunContext& run, std::size_t item)
 {
     const RunRequest& request = run.request;
-    if (ReplaceInFile(run.folder, run.nameOf(item), request.oldText, request.newText, request.caseInsignificant))
-        run.record(Rewritten{run.nameOf(item)});
+    const std::string& name = run.nameOf(item);
+    const auto identity = [&run, &name]() -> std::optional<std::pair<std::uint64_t, std::uint64_t>> {
+        const EntryStatus status = run.folder.status(name, /*followLinks=*/true);
+        if (status.kind != EntryKind::RegularFile)
+            return std::nullopt;
+        return std::pair{status.device, status.inode};
+    };
+    const auto before = identity();
+    if (before && !run.rewrittenFiles.insert(*before).second)
+        return;   // the same file under another name: already done
+    if (ReplaceInFile(run.folder, name, request.oldText, request.newText, request.caseInsignificant))
+        run.record(Rewritten{name});
+    // A rewrite beside the file gives it a new inode; its other names reach that one.
+    if (const auto after = identity())
+        run.rewrittenFiles.insert(*after);
 }
 
 void ReplaceInFileNamesItem(RunContext& run, std::size_t item)

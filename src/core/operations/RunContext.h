@@ -1,6 +1,8 @@
 #pragma once
 // One run's state, shared by the run's walk and the options' actions.
 #include <cstdint>
+#include <set>
+#include <utility>
 #include <string>
 
 #include "operations/RunBatch.h"
@@ -27,6 +29,10 @@ public:
     int groupCounter = 0;          // File Name Group's running number
     Folder copyTarget;             // Copy Selected Files: opened at the first copy
     bool copyTargetOpened = false;
+    // Files whose content this run has rewritten or looked at to rewrite, by device
+    // and inode, before and after: a file reached by several names (links) is
+    // rewritten once.
+    std::set<std::pair<std::uint64_t, std::uint64_t>> rewrittenFiles;
 };
 
 }  // namespace vantor

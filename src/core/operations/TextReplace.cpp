@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/FileRewrite.h"
 #include "platform/Folder.h"
 #include "platform/TextCase.h"
 #include "util/Errors.h"
@@ -70,6 +71,8 @@ public:
         return found;
     }
 
+    std::string_view newText() const { return new_; }
+
 private:
     std::string_view old_;
     std::string_view new_;
@@ -78,153 +81,124 @@ private:
     CaseUnits lineUnits_;
 };
 
-// The whole file, with a NUL after the last byte so that strcspn can find line
-// ends (the text itself holds no NUL, or it is not treated as text).
-struct FileBytes {
-    std::unique_ptr<char[]> data;
-    std::size_t size = 0;
-};
+// Bytes read per step; the output is handed on in pieces of about kWriteChunk.
+constexpr std::size_t kReadBlock = 1024 * 1024;
 
-FileBytes ReadWhole(File& file, std::size_t expectedSize, const std::string& fileName)
+bool IsLineEnd(char c)
 {
-    FileBytes bytes;
-    // One byte more than expected, so that the end is seen without growing.
-    std::size_t capacity = expectedSize + 1;
-    if (capacity < 4096)
-        capacity = 4096;
-    bytes.data = std::make_unique_for_overwrite<char[]>(capacity + 1);
-    for (;;) {
-        if (bytes.size == capacity) {   // the file grew while being read
-            auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2 + 1);
-            std::memcpy(larger.get(), bytes.data.get(), bytes.size);
-            bytes.data = std::move(larger);
-            capacity *= 2;
-        }
-        const std::int64_t got = file.read(bytes.data.get() + bytes.size, capacity - bytes.size);
-        if (got < 0)
-            throw InOutError::fromErrno(errno, fileName);
-        if (got == 0)
-            break;
-        bytes.size += static_cast<std::size_t>(got);
-    }
-    bytes.data[bytes.size] = '\0';
-    return bytes;
+    return c == '\r' || c == '\n';
 }
 
-// One line of the text: [start, start + length), the next line starting at next.
-struct Line {
-    std::size_t start;
-    std::size_t length;
-    std::size_t next;
-};
-
-// The line starting at 'start' (< size). LF, CR LF and a lone CR end a line.
-Line LineAt(const char* text, std::size_t size, std::size_t start)
-{
-    const std::size_t length = std::strcspn(text + start, "\r\n");
-    std::size_t next = start + length;
-    if (next < size) {
-        if (text[next] == '\r' && next + 1 < size && text[next + 1] == '\n')
-            ++next;
-        ++next;
-    }
-    return {start, length, next};
-}
-
-// The new content goes to a temporary file beside the target, which replaces the
-// target by rename() only when everything is written and synced. Any failure
-// removes the temporary file and leaves the target as it was.
-class SafeRewrite {
+// Replaces the old text in a stream of blocks and passes every other byte on as
+// it was: line ends of every kind, a last line without one, bytes that are not
+// text in the locale. An occurrence can never span a line end (the old text holds
+// none), so the exact comparison needs only the last old-size-1 bytes carried
+// from one block to the next; the case-insensitive one works on whole lines.
+class StreamReplacer {
 public:
-    SafeRewrite(const Folder& folder, const std::string& name, const EntryStatus& original)
-        : shownPath_(folder.pathOf(name)), original_(original)
+    StreamReplacer(Replacer& replacer, std::string_view oldText, bool caseInsensitive)
+        : replacer_(replacer), old_(oldText), caseInsensitive_(caseInsensitive)
     {
-        // A link is followed: the file it points to is replaced in its own folder.
-        Folder::Resolved resolved = folder.resolveLinks(name);
-        if (!resolved.folder.valid())
-            fail(resolved.folder.openError());
-        folder_ = std::move(resolved.folder);
-        target_ = std::move(resolved.name);
-
-        // A file without write permission is read-only; it is not replaced through
-        // its folder, even where the folder would allow it (or for root).
-        if (!folder_.writable(target_))
-            fail(errno);
-        if (!original_.anyWriteBit())
-            fail(EACCES);
-
-        file_ = folder_.createTemporary(".vantor-replace-", temporary_);
-        if (!file_.valid())
-            fail(errno);
-        buffer_.reserve(kWriteChunk + 4096);
     }
 
-    ~SafeRewrite()
+    // Adds a block; the bytes that are settled are appended to out.
+    void feed(std::string_view block, std::string& out)
     {
-        if (!temporary_.empty()) {
-            file_.close();
-            folder_.remove(temporary_);
-        }
+        pending_.append(block);
+        settle(out, false);
     }
 
-    SafeRewrite(const SafeRewrite&) = delete;
-    SafeRewrite& operator=(const SafeRewrite&) = delete;
-
-    std::string& buffer() { return buffer_; }
-
-    void flushIfFull()
-    {
-        if (buffer_.size() >= kWriteChunk)
-            flush();
-    }
-
-    void commit()
-    {
-        flush();
-        // Owner and group only where allowed; the group alone is often still possible.
-        if (!file_.setOwner(original_.owner, original_.group))
-            (void)file_.setGroup(original_.group);
-        // After the owner, whose change may clear set-user-ID bits.
-        if (!file_.setMode(original_.mode))
-            fail(errno);
-        if (!file_.sync())
-            fail(errno);
-        if (const int error = file_.close())
-            fail(error);
-        if (const int error = folder_.renameReplacing(temporary_, target_))
-            fail(error);
-        temporary_.clear();
-        // The rename itself is made durable by syncing the folder; a failure here
-        // changes nothing about the result.
-        (void)folder_.sync();
-    }
+    void finish(std::string& out) { settle(out, true); }
 
 private:
-    void flush()
+    void settle(std::string& out, bool atEnd)
     {
-        if (!file_.writeAll(buffer_.data(), buffer_.size()))
-            fail(errno);
-        buffer_.clear();
-    }
-
-    [[noreturn]] void fail(int errorNumber)
-    {
-        if (!temporary_.empty()) {
-            file_.close();
-            folder_.remove(temporary_);
-            temporary_.clear();
+        const std::string_view text(pending_);
+        std::size_t done = 0;
+        if (!caseInsensitive_) {
+            for (std::size_t hit; (hit = text.find(old_, done)) != std::string_view::npos;) {
+                out.append(text.substr(done, hit - done)).append(replacer_.newText());
+                done = hit + old_.size();
+            }
+            // An occurrence may still begin in the last old-size-1 bytes.
+            std::size_t settled = text.size();
+            if (!atEnd)
+                settled = (text.size() - done >= old_.size()) ? text.size() - (old_.size() - 1) : done;
+            out.append(text.substr(done, settled - done));
+            done = settled;
+        } else {
+            for (std::size_t pos = 0; pos < text.size();) {
+                std::size_t end = pos;
+                while (end < text.size() && !IsLineEnd(text[end]))
+                    ++end;
+                if (end == text.size() && !atEnd)
+                    break;   // a line not yet complete
+                replacer_.appendReplaced(out, text.substr(pos, end - pos));
+                if (end < text.size())
+                    out.push_back(text[end++]);
+                pos = end;
+                done = pos;
+            }
         }
-        throw FileCreateError(shownPath_, errorNumber);
+        pending_.erase(0, done);
     }
 
-    std::string shownPath_;
-    EntryStatus original_;
-    Folder folder_;
-    std::string target_;
-    std::string temporary_;
-    File file_;
-    std::string buffer_;
+    Replacer& replacer_;
+    std::string_view old_;
+    bool caseInsensitive_;
+    std::string pending_;
 };
+
+// What a first pass over the file found: a NUL byte (not text) and whether the
+// old text occurs at all. Reads in blocks; memory stays small whatever the size.
+struct Survey {
+    bool binary = false;
+    bool occurs = false;
+};
+
+Survey SurveyFile(File& in, Replacer& replacer, std::string_view oldText, bool caseInsensitive,
+                  const std::string& fileName)
+{
+    Survey survey;
+    const auto block = std::make_unique_for_overwrite<char[]>(kReadBlock);
+    std::string carry;   // the unfinished line (case-insensitive) or the last bytes
+    for (;;) {
+        const std::int64_t got = in.read(block.get(), kReadBlock);
+        if (got < 0)
+            throw InOutError::fromErrno(errno, fileName);
+        const std::string_view data(block.get(), static_cast<std::size_t>(got));
+        if (std::memchr(data.data(), '\0', data.size()) != nullptr) {
+            survey.binary = true;
+            return survey;
+        }
+        if (!survey.occurs) {
+            carry.append(data);
+            if (!caseInsensitive) {
+                survey.occurs = carry.find(oldText) != std::string::npos;
+                if (carry.size() >= oldText.size())
+                    carry.erase(0, carry.size() - (oldText.size() - 1));
+            } else {
+                std::size_t pos = 0;
+                while (!survey.occurs) {
+                    std::size_t end = pos;
+                    while (end < carry.size() && !IsLineEnd(carry[end]))
+                        ++end;
+                    if (end == carry.size() && got != 0)
+                        break;   // a line not yet complete
+                    survey.occurs = replacer.occursIn(std::string_view(carry).substr(pos, end - pos));
+                    if (end == carry.size())
+                        break;
+                    pos = end + 1;
+                }
+                carry.erase(0, pos);
+            }
+            if (survey.occurs)
+                carry = std::string();
+        }
+        if (got == 0)
+            return survey;
+    }
+}
 
 }  // namespace
 
@@ -240,8 +214,9 @@ std::string ReplaceInLine(std::string_view line, std::string_view oldText,
     return result;
 }
 
-// The whole file is held in memory; when it does not fit, the error names the
-// file, and the temporary file is gone before the handler runs.
+// Two passes in blocks: a survey (a NUL byte leaves the file untouched, as does a
+// file without the old text), then the rewrite, which streams the old content
+// through the replacement into the file's new content.
 bool ReplaceInFile(const Folder& folder, const std::string& name, const std::string& oldText,
                    const std::string& newText, bool caseInsensitive)
 try {
@@ -260,53 +235,60 @@ try {
         return false;
     in.setBlocking();
 
-    const FileBytes bytes = ReadWhole(in, static_cast<std::size_t>(info.size), name);
-    in.close();
-    const char* const text = bytes.data.get();
-    const std::size_t size = bytes.size;
-    // A NUL byte marks a binary file: its "lines" are not text and must not be
-    // rewritten, whatever they hold.
-    if (std::memchr(text, '\0', size) != nullptr)
+    Replacer replacer(oldText, newText, caseInsensitive);
+    const Survey survey = SurveyFile(in, replacer, oldText, caseInsensitive, name);
+    if (survey.binary || !survey.occurs)
         return false;
 
-    Replacer replacer(oldText, newText, caseInsensitive);
+    const std::string shownPath = folder.pathOf(name);
+    // A link is followed: the file it points to is rewritten in its own folder.
+    Folder::Resolved resolved = folder.resolveLinks(name);
+    if (!resolved.folder.valid())
+        throw FileCreateError(shownPath, resolved.folder.openError());
+    // A file without write permission is read-only; it is not rewritten, even
+    // where its folder would allow a replace (or for root).
+    if (!resolved.folder.writable(resolved.name))
+        throw FileCreateError(shownPath, errno);
+    if (!info.anyWriteBit())
+        throw FileCreateError(shownPath, EACCES);
 
-    // The first line with an occurrence; a file without one stays untouched.
-    std::size_t first = size;
-    if (!caseInsensitive) {
-        const void* hit = ::memmem(text, size, oldText.data(), oldText.size());
-        if (hit == nullptr)
-            return false;
-        first = static_cast<std::size_t>(static_cast<const char*>(hit) - text);
-        while (first > 0 && text[first - 1] != '\r' && text[first - 1] != '\n')
-            --first;
-    } else {
-        for (std::size_t start = 0; start < size;) {
-            const Line line = LineAt(text, size, start);
-            if (replacer.occursIn(std::string_view(text + line.start, line.length))) {
-                first = start;
-                break;
-            }
-            start = line.next;
+    FileRewrite rewrite(resolved.folder, resolved.name, in, info);
+    const auto fail = [&](int error) {
+        if (rewrite.abandon() != 0 || rewrite.restoreFailed())
+            throw VantorError("Cannot create file \"" + shownPath + "\". " + SystemReason(error)
+                              + ". Its original content is kept in \"" + rewrite.backupPath() + "\".");
+        throw FileCreateError(shownPath, error);
+    };
+    if (const int error = rewrite.start())
+        fail(error);
+
+    StreamReplacer stream(replacer, oldText, caseInsensitive);
+    const auto block = std::make_unique_for_overwrite<char[]>(kReadBlock);
+    std::string out;
+    out.reserve(kReadBlock + kWriteChunk);
+    File& source = rewrite.source();
+    for (;;) {
+        const std::int64_t got = source.read(block.get(), kReadBlock);
+        if (got < 0) {
+            const int error = errno;
+            if (rewrite.abandon() != 0)
+                fail(error);
+            throw InOutError::fromErrno(error, name);
         }
-        if (first == size)
-            return false;
-    }
-
-    SafeRewrite rewrite(folder, name, info);
-    std::string& out = rewrite.buffer();
-    for (std::size_t start = 0; start < size;) {
-        const Line line = LineAt(text, size, start);
-        const std::string_view lineText(text + line.start, line.length);
-        if (start < first)
-            out.append(lineText);
+        if (got == 0)
+            stream.finish(out);
         else
-            replacer.appendReplaced(out, lineText);
-        out.append("\r\n", 2);
-        rewrite.flushIfFull();
-        start = line.next;
+            stream.feed(std::string_view(block.get(), static_cast<std::size_t>(got)), out);
+        if (out.size() >= kWriteChunk || got == 0) {
+            if (const int error = rewrite.write(out.data(), out.size()))
+                fail(error);
+            out.clear();
+        }
+        if (got == 0)
+            break;
     }
-    rewrite.commit();
+    if (const int error = rewrite.commit())
+        fail(error);
     return true;
 } catch (const std::bad_alloc&) {
     throw OutOfMemoryError(folder.pathOf(name));

@@ -13,17 +13,16 @@ namespace vantor {
 std::string ReplaceInLine(std::string_view line, std::string_view oldText,
                           std::string_view newText, bool caseInsensitive, bool* replaced = nullptr);
 
-// Rewrites the file 'name' of the folder with every line
-// replaced and ended by CR LF, through a temporary file and an atomic rename.
-// A file without any occurrence, or holding a NUL byte, is not touched.
-// Returns true when the file was rewritten. Throws InOutError / FileCreateError,
-// and OutOfMemoryError (full path) when the file does not fit in memory.
+// Rewrites the file 'name' of the folder with every occurrence replaced. Nothing
+// else changes: every line keeps its own line end (LF, CR LF, a lone CR...), a
+// last line without one stays without one. A file without any occurrence, or
+// holding a NUL byte, is not touched. The file is read in blocks, so its size
+// does not matter. Returns true when the file was rewritten. Throws InOutError /
+// FileCreateError, and OutOfMemoryError (full path) when memory runs out.
 //
-// Lines end at LF, CR LF or a lone CR. A symbolic link is followed: the file it
-// points to is replaced in its own folder and the link stays. The new file gets
-// the old one's permission bits, and its owner and group where the process may
-// set them. A file with several hard links is replaced under this name only: the
-// other names keep the old content.
+// A symbolic link is followed: the file it points to is rewritten in its own
+// folder and the link stays. The file stays what it was (owner, group, mode,
+// extended attributes, hard links) as FileRewrite describes.
 bool ReplaceInFile(const Folder& folder, const std::string& name, const std::string& oldText,
                    const std::string& newText, bool caseInsensitive);
 

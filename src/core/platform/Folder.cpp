@@ -4,12 +4,14 @@
 #include <fcntl.h>
 #include <stdio.h>  // renameat2, RENAME_NOREPLACE (glibc 2.28 and later)
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstring>
 
 #include "platform/Paths.h"
 
@@ -162,6 +164,49 @@ bool File::sync() noexcept
     return ::fsync(fd_) == 0;
 }
 
+bool File::rewind() noexcept
+{
+    return ::lseek(fd_, 0, SEEK_SET) == 0;
+}
+
+bool File::truncate(std::int64_t size) noexcept
+{
+    for (;;) {
+        if (::ftruncate(fd_, static_cast<off_t>(size)) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+int File::copyExtendedAttributesTo(File& target) const noexcept
+{
+    ssize_t listSize = ::flistxattr(fd_, nullptr, 0);
+    if (listSize < 0)
+        return (errno == ENOTSUP) ? 0 : errno;   // none can exist here
+    if (listSize == 0)
+        return 0;
+    std::vector<char> names(static_cast<std::size_t>(listSize));
+    listSize = ::flistxattr(fd_, names.data(), names.size());
+    if (listSize < 0)
+        return errno;
+    std::vector<char> value;
+    for (ssize_t at = 0; at < listSize;) {
+        const char* name = names.data() + at;
+        at += static_cast<ssize_t>(std::strlen(name)) + 1;
+        const ssize_t valueSize = ::fgetxattr(fd_, name, nullptr, 0);
+        if (valueSize < 0)
+            return errno;
+        value.resize(static_cast<std::size_t>(valueSize));
+        const ssize_t got = ::fgetxattr(fd_, name, value.data(), value.size());
+        if (got < 0)
+            return errno;
+        if (::fsetxattr(target.fd_, name, value.data(), static_cast<std::size_t>(got), 0) != 0)
+            return errno;
+    }
+    return 0;
+}
+
 int File::close() noexcept
 {
     if (fd_ < 0)
@@ -250,6 +295,15 @@ File Folder::openForUpdate(const std::string& name) const
     return File(::openat(fd_, name.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
 }
 
+File Folder::openForRewrite(const std::string& name) const
+{
+    if (!IsBareEntryName(name)) {
+        errno = ENOENT;
+        return File();
+    }
+    return File(::openat(fd_, name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+}
+
 File Folder::createExclusive(const std::string& name, std::uint32_t mode) const
 {
     if (!IsBareEntryName(name)) {
@@ -275,6 +329,14 @@ File Folder::createTemporary(const std::string& prefix, std::string& name) const
     }
     errno = EEXIST;
     return File();
+}
+
+EntryStatus Folder::selfStatus() const
+{
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0)
+        return FailedStatus(errno);
+    return StatusOf(info);
 }
 
 int Folder::renameNoReplace(const std::string& from, const std::string& to) const
@@ -410,6 +472,11 @@ Folder::Resolved Folder::resolveLinks(const std::string& name) const
     result.folder = Folder();
     result.folder.openError_ = ELOOP;
     return result;
+}
+
+std::uint32_t EffectiveUserId() noexcept
+{
+    return static_cast<std::uint32_t>(::geteuid());
 }
 
 }  // namespace vantor

@@ -67,6 +67,13 @@ public:
     bool setGroup(std::uint32_t group) noexcept;
     bool setMode(std::uint32_t mode) noexcept;
     bool sync() noexcept;
+    // Back to the first byte; false with errno.
+    bool rewind() noexcept;
+    // Cuts or extends the file to size bytes; false with errno.
+    bool truncate(std::int64_t size) noexcept;
+    // Gives target every extended attribute of this file (access control lists are
+    // among them): 0, or the errno of the first one that could not be read or set.
+    int copyExtendedAttributesTo(File& target) const noexcept;
     // Closes now: 0, or the errno of a failed close.
     int close() noexcept;
 
@@ -107,6 +114,9 @@ public:
     File openForReading(const std::string& name) const;
     // Opens for reading and writing, links followed; not valid() with errno set.
     File openForUpdate(const std::string& name) const;
+    // Opens an existing file for writing from its start without cutting it, links
+    // not followed; not valid() with errno set.
+    File openForRewrite(const std::string& name) const;
     // Creates a new file that must not exist yet; not valid() with errno set.
     File createExclusive(const std::string& name, std::uint32_t mode) const;
     // A new, empty file under an unused name that starts with prefix; name receives
@@ -123,6 +133,8 @@ public:
     int remove(const std::string& name) const;
     // Makes the folder's entries durable: 0 or the errno.
     int sync() const;
+    // The folder itself.
+    EntryStatus selfStatus() const;
 
     // Every entry except "." and "..", one stat each (links followed for the kind).
     std::vector<FolderEntry> list() const;
@@ -149,5 +161,8 @@ struct Folder::Resolved {
 
 // "/" or NUL inside, or empty, ".", "..": not a name an entry of a folder can have.
 bool IsBareEntryName(std::string_view name);
+
+// The user the process acts as (for decisions that depend on ownership).
+std::uint32_t EffectiveUserId() noexcept;
 
 }  // namespace vantor

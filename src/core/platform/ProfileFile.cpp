@@ -1,5 +1,7 @@
 #include "platform/ProfileFile.h"
 
+#include "platform/FileRewrite.h"
+#include "platform/Folder.h"
 #include "platform/Paths.h"
 #include "util/Errors.h"
 
@@ -164,21 +166,6 @@ Loaded LoadFile(const std::string& path, std::string& content)
     return Loaded::Ok;
 }
 
-bool WriteAll(int fd, const std::string& content)
-{
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t count = write(fd, content.data() + done, content.size() - done);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
 // What ends the file's last line when a line is added after it. A lone CR at the
 // end is not a line end (lines end at LF) but is already the first half of one:
 // only its LF is added, so the line reads as before and the new line stands apart.
@@ -279,37 +266,46 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
         updated += "[" + section + "]\r\n" + key + "=" + value + "\r\n";
     }
 
-    struct stat info {};
-    const bool existed = loaded == Loaded::Ok && stat(target.c_str(), &info) == 0;
-    const mode_t mode = existed ? (info.st_mode & 07777) : DefaultFileMode();
-
-    const std::string folder = ParentFolder(AbsolutePath(target));
+    const std::string folderPath = ParentFolder(AbsolutePath(target));
     const std::size_t slash = target.rfind('/');
-    std::string temporary = JoinPath(folder, "." + target.substr(slash == std::string::npos ? 0 : slash + 1) + "-XXXXXX");
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
+    const std::string name = target.substr(slash == std::string::npos ? 0 : slash + 1);
+    const Folder folder = Folder::Open(folderPath);
+    if (!folder.valid())
         throw ProfileWriteError(path_);
 
-    bool ok = WriteAll(fd, updated) && fchmod(fd, mode) == 0;
-    if (ok && existed && (info.st_uid != geteuid() || info.st_gid != getegid())) {
-        // Keep the owner where we may (as root); otherwise the file becomes ours, which is harmless.
-        if (fchown(fd, info.st_uid, info.st_gid) != 0) {
+    if (loaded == Loaded::Ok) {
+        // An existing file stays what it was: owner, group, mode, extended
+        // attributes and hard links, as FileRewrite keeps them.
+        File original = folder.openForReading(name);
+        const EntryStatus info = original.valid() ? original.status() : EntryStatus{};
+        if (!original.valid() || info.kind != EntryKind::RegularFile)
+            throw ProfileWriteError(path_);
+        original.setBlocking();
+        FileRewrite rewrite(folder, name, original, info);
+        if (rewrite.start() != 0 || rewrite.write(updated.data(), updated.size()) != 0 || rewrite.commit() != 0) {
+            const bool restored = rewrite.abandon() == 0 && !rewrite.restoreFailed();
+            if (!restored)
+                throw VantorError("Unable to write to " + path_ + ". Its previous content is kept in "
+                                  + rewrite.backupPath());
+            throw ProfileWriteError(path_);
         }
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        unlink(temporary.c_str());
-        throw ProfileWriteError(path_);
+        return;
     }
 
-    // The rename itself reaches the disk with the folder's entry.
-    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        fsync(folderFd);
-        close(folderFd);
+    // A new file: written under a temporary name and renamed into place complete.
+    std::string temporary;
+    File file = folder.createTemporary("." + name + "-", temporary);
+    if (!file.valid())
+        throw ProfileWriteError(path_);
+    bool ok = file.writeAll(updated.data(), updated.size()) && file.setMode(DefaultFileMode()) && file.sync();
+    ok = file.close() == 0 && ok;
+    ok = ok && folder.renameReplacing(temporary, name) == 0;
+    if (!ok) {
+        (void)folder.remove(temporary);
+        throw ProfileWriteError(path_);
     }
+    // The rename itself reaches the disk with the folder's entry.
+    (void)folder.sync();
 }
 
 }  // namespace vantor

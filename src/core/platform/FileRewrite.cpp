@@ -1,0 +1,321 @@
+#include "platform/FileRewrite.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/Paths.h"
+
+namespace vantor {
+
+namespace {
+
+constexpr std::size_t kCopyBlock = 1024 * 1024;
+constexpr const char* kOriginSuffix = ".origin";
+
+// Copies 'from' (from its current position to its end) to 'to': 0 or the errno.
+int CopyAll(File& from, File& to)
+{
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kCopyBlock);
+    for (;;) {
+        const std::int64_t got = from.read(buffer.get(), kCopyBlock);
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return 0;
+        if (!to.writeAll(buffer.get(), static_cast<std::size_t>(got)))
+            return errno;
+    }
+}
+
+// Reads a small whole file of the folder; false when it cannot.
+bool ReadSmallFile(const Folder& folder, const std::string& name, std::string& text)
+{
+    File file = folder.openForReading(name);
+    if (!file.valid())
+        return false;
+    file.setBlocking();
+    char buffer[4096];
+    text.clear();
+    for (;;) {
+        const std::int64_t got = file.read(buffer, sizeof buffer);
+        if (got < 0 || text.size() > 65536)
+            return false;
+        if (got == 0)
+            return true;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+bool EndsWith(const std::string& text, std::string_view end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A folder only this user may enter: created 0700 where missing; an existing one
+// must be a real folder (no link) owned by this user.
+bool PrivateFolder(const std::string& folder)
+{
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return false;
+    return (info.st_mode & 077) == 0 || ::chmod(folder.c_str(), 0700) == 0;
+}
+
+}  // namespace
+
+std::string RewriteBackupFolder()
+{
+    // Backups hold other people's file contents at times: only this user may look.
+    std::string base;
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/')
+        base = state;
+    else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
+        base = JoinPath(home, ".local/state");
+    if (!base.empty()) {
+        const std::string folder = JoinPath(base, "Brenta/Vantor/backups");
+        if (CreateFolders(ParentFolder(folder)) && PrivateFolder(folder))
+            return folder;
+    }
+    // No state folder: the temporary folder, in a folder of this user's own.
+    const char* temporary = std::getenv("TMPDIR");
+    const std::string folder = JoinPath(temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp",
+                                        "vantor-backups-" + std::to_string(::geteuid()));
+    return PrivateFolder(folder) ? folder : std::string();
+}
+
+std::vector<LeftoverBackup> FindLeftoverBackups(const std::string& backupFolder)
+{
+    std::vector<LeftoverBackup> found;
+    if (backupFolder.empty())
+        return found;
+    const Folder folder = Folder::Open(backupFolder);
+    if (!folder.valid())
+        return found;
+    for (const FolderEntry& entry : folder.list()) {
+        if (!EndsWith(entry.name, kOriginSuffix))
+            continue;
+        const std::string backup = entry.name.substr(0, entry.name.size() - std::string_view(kOriginSuffix).size());
+        std::string original;
+        if (!ReadSmallFile(folder, entry.name, original) || !folder.status(backup, false).exists())
+            continue;
+        while (!original.empty() && original.back() == '\n')
+            original.pop_back();
+        found.push_back({original, folder.pathOf(backup)});
+    }
+    return found;
+}
+
+int ForgetLeftoverBackup(const LeftoverBackup& leftover)
+{
+    const std::string record = leftover.backup + kOriginSuffix;
+    return ::unlink(record.c_str()) == 0 ? 0 : errno;
+}
+
+FileRewrite::FileRewrite(const Folder& folder, std::string name, File& original, const EntryStatus& info,
+                         std::string backupFolder)
+    : folder_(folder), name_(std::move(name)), original_(original), info_(info),
+      backupFolderPath_(std::move(backupFolder))
+{
+}
+
+FileRewrite::~FileRewrite()
+{
+    (void)abandon();
+}
+
+int FileRewrite::start()
+{
+    started_ = true;
+    if (tryBeside())
+        return original_.rewind() ? 0 : errno;
+    way_ = Way::InPlace;
+    return startInPlace();
+}
+
+// The temporary file must be able to become the original in every respect the
+// file system keeps; where any of it cannot be carried over, the file is
+// rewritten in place instead.
+bool FileRewrite::tryBeside()
+{
+    if (info_.links != 1)
+        return false;   // a rename would split the file from its other names
+    const std::uint32_t user = EffectiveUserId();
+    if (user != 0 && info_.owner != user) {
+        // In a sticky folder only the owner may replace the entry; elsewhere the
+        // owner could not be carried over anyway.
+        return false;
+    }
+    temporary_ = folder_.createTemporary(".vantor-rewrite-", temporaryName_);
+    if (!temporary_.valid()) {
+        temporaryName_.clear();
+        return false;   // a folder we may not write in
+    }
+    // Owner first: changing it may clear set-id bits that the mode then restores.
+    const bool keeps = temporary_.setOwner(info_.owner, info_.group) && temporary_.setMode(info_.mode)
+        && original_.copyExtendedAttributesTo(temporary_) == 0;
+    if (!keeps) {
+        temporary_.close();
+        (void)folder_.remove(temporaryName_);
+        temporaryName_.clear();
+        return false;
+    }
+    way_ = Way::Beside;
+    return true;
+}
+
+int FileRewrite::startInPlace()
+{
+    // Opened before anything else happens: a file we may not write ends it here.
+    target_ = folder_.openForRewrite(name_);
+    if (!target_.valid())
+        return errno;
+    if (backupFolderPath_.empty())
+        backupFolderPath_ = RewriteBackupFolder();
+    if (backupFolderPath_.empty())
+        return EACCES;
+    backupFolder_ = Folder::Open(backupFolderPath_);
+    if (!backupFolder_.valid())
+        return backupFolder_.openError();
+    backup_ = backupFolder_.createTemporary("backup-", backupName_);
+    if (!backup_.valid()) {
+        backupName_.clear();
+        return errno;
+    }
+    backupPath_ = backupFolder_.pathOf(backupName_);
+    int error = original_.rewind() ? 0 : errno;
+    if (error == 0)
+        error = CopyAll(original_, backup_);
+    if (error == 0 && !backup_.sync())
+        error = errno;
+    // The record of whose backup this is comes only after the backup is complete,
+    // so a record always names a whole original.
+    if (error == 0) {
+        std::string recordName;
+        File record = backupFolder_.createTemporary(backupName_ + ".part-", recordName);
+        const std::string text = folder_.pathOf(name_) + "\n";
+        if (!record.valid())
+            error = errno;
+        else if (!record.writeAll(text.data(), text.size()) || !record.sync())
+            error = errno;
+        else if (const int closeError = record.close())
+            error = closeError;
+        else
+            error = backupFolder_.renameReplacing(recordName, backupName_ + kOriginSuffix);
+        if (error != 0 && !recordName.empty())
+            (void)backupFolder_.remove(recordName);
+        if (error == 0)
+            error = backupFolder_.sync();
+    }
+    if (error == 0 && !backup_.rewind())
+        error = errno;
+    if (error != 0) {
+        dropBackup();
+        return error;
+    }
+    return 0;
+}
+
+File& FileRewrite::source()
+{
+    return way_ == Way::Beside ? original_ : backup_;
+}
+
+int FileRewrite::write(const void* data, std::size_t size)
+{
+    File& out = way_ == Way::Beside ? temporary_ : target_;
+    touched_ = true;
+    if (!out.writeAll(data, size))
+        return errno;
+    written_ += static_cast<std::int64_t>(size);
+    return 0;
+}
+
+int FileRewrite::commit()
+{
+    int error = 0;
+    if (way_ == Way::Beside) {
+        if (!temporary_.sync())
+            error = errno;
+        else if (const int closeError = temporary_.close())
+            error = closeError;
+        else
+            error = folder_.renameReplacing(temporaryName_, name_);
+        if (error != 0)
+            return error;
+        temporaryName_.clear();
+        finished_ = true;
+        // Makes the rename durable; a failure here changes nothing about the result.
+        (void)folder_.sync();
+        return 0;
+    }
+    touched_ = true;
+    if (!target_.truncate(written_) || !target_.sync())
+        error = errno;
+    else
+        error = target_.close();
+    if (error != 0)
+        return error;
+    finished_ = true;
+    dropBackup();
+    return 0;
+}
+
+int FileRewrite::abandon()
+{
+    if (!started_ || finished_)
+        return 0;
+    finished_ = true;
+    if (way_ == Way::Beside) {
+        if (!temporaryName_.empty()) {
+            temporary_.close();
+            (void)folder_.remove(temporaryName_);
+            temporaryName_.clear();
+        }
+        return 0;
+    }
+    if (backupName_.empty())
+        return 0;   // nothing was written to the file
+    const int error = touched_ ? restore() : 0;
+    if (error != 0) {
+        restoreFailed_ = true;   // the backup and its record stay for the next start
+        return error;
+    }
+    dropBackup();
+    return 0;
+}
+
+// Writes the backup back over the file and cuts it to its old length.
+int FileRewrite::restore()
+{
+    if (!target_.valid()) {
+        target_ = folder_.openForRewrite(name_);
+        if (!target_.valid())
+            return errno;
+    }
+    if (!backup_.rewind() || !target_.rewind())
+        return errno;
+    if (const int error = CopyAll(backup_, target_))
+        return error;
+    if (!target_.truncate(info_.size) || !target_.sync())
+        return errno;
+    return target_.close();
+}
+
+void FileRewrite::dropBackup()
+{
+    if (backupName_.empty())
+        return;
+    backup_.close();
+    (void)backupFolder_.remove(backupName_ + kOriginSuffix);
+    (void)backupFolder_.remove(backupName_);
+    backupName_.clear();
+    backupPath_.clear();
+}
+
+}  // namespace vantor

@@ -1,0 +1,100 @@
+#pragma once
+// Gives an existing file new content and keeps the file what it was.
+//
+// Two ways, chosen when the rewrite starts:
+// - Beside: the new content goes to a temporary file beside the original, which
+//   gets the original's owner, group, mode and extended attributes (access control
+//   lists among them) and is then renamed over it. Taken only when all of that can
+//   be carried over, the file has a single link and the folder lets us create a
+//   file. A crash leaves the original untouched (and a stray temporary file).
+// - In place: the original content is first copied to a private backup and
+//   synced, then the file is rewritten through its own descriptor and cut to its
+//   new length; the backup goes when the new content is synced. If anything fails
+//   the original is put back from the backup. A crash leaves either the original,
+//   the new content, or the original in the backup, which FindLeftoverBackups()
+//   reports at the next start.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Folder.h"
+
+namespace vantor {
+
+// The private folder (0700) for the backups of files being rewritten in place:
+// $XDG_STATE_HOME/Brenta/Vantor/backups (~/.local/state/... by default). Created
+// when missing; empty when it cannot be.
+std::string RewriteBackupFolder();
+
+// A backup left by a rewrite that did not finish (the program ended during it):
+// the file it belongs to and where its original content is.
+struct LeftoverBackup {
+    std::string original;
+    std::string backup;
+};
+std::vector<LeftoverBackup> FindLeftoverBackups(const std::string& backupFolder);
+// Once the user has been told: drops the record, keeps the backup itself, so that
+// the next start does not tell again. 0 or the errno.
+int ForgetLeftoverBackup(const LeftoverBackup& leftover);
+
+class FileRewrite {
+public:
+    enum class Way { Beside, InPlace };
+
+    // 'name' is a regular file of 'folder' (no link), 'original' is open for reading
+    // on it and 'info' is its status. backupFolder is where an in-place rewrite
+    // keeps the original (RewriteBackupFolder() when empty).
+    FileRewrite(const Folder& folder, std::string name, File& original, const EntryStatus& info,
+                std::string backupFolder = {});
+    // A rewrite that was not committed leaves the file as it was.
+    ~FileRewrite();
+    FileRewrite(const FileRewrite&) = delete;
+    FileRewrite& operator=(const FileRewrite&) = delete;
+
+    // Chooses the way and prepares it: 0, or the errno that stops the rewrite
+    // (nothing changed then).
+    int start();
+    Way way() const { return way_; }
+    // The old content from its first byte: the original (beside) or its backup (in place).
+    File& source();
+    // Appends new content: 0 or the errno.
+    int write(const void* data, std::size_t size);
+    // Makes the new content the file's: 0 or the errno (the file is as it was then,
+    // unless restoreFailed()).
+    int commit();
+    // Gives up: the file is left, or put back, as it was. 0, or the errno of a
+    // failed restore (the original is then still in backupPath()).
+    int abandon();
+    bool restoreFailed() const { return restoreFailed_; }
+    const std::string& backupPath() const { return backupPath_; }
+
+private:
+    bool tryBeside();
+    int startInPlace();
+    int restore();
+    void dropBackup();
+
+    const Folder& folder_;
+    std::string name_;
+    File& original_;
+    EntryStatus info_;
+    std::string backupFolderPath_;
+    Way way_ = Way::Beside;
+    bool started_ = false;
+    bool finished_ = false;
+    bool restoreFailed_ = false;
+    // Beside
+    File temporary_;
+    std::string temporaryName_;
+    // In place
+    Folder backupFolder_;
+    File backup_;
+    std::string backupName_;
+    std::string backupPath_;
+    File target_;
+    std::int64_t written_ = 0;
+    bool touched_ = false;
+};
+
+}  // namespace vantor
