@@ -97,7 +97,10 @@ bool IsLineEnd(char c)
 class StreamReplacer {
 public:
     StreamReplacer(Replacer& replacer, std::string_view oldText, bool caseInsensitive)
-        : replacer_(replacer), old_(oldText), caseInsensitive_(caseInsensitive)
+        : replacer_(replacer), old_(oldText), caseInsensitive_(caseInsensitive),
+          // An empty old text matches nothing, and one holding a line end can never
+          // occur inside a line.
+          passThrough_(oldText.empty() || oldText.find_first_of("\r\n") != std::string_view::npos)
     {
     }
 
@@ -115,7 +118,10 @@ private:
     {
         const std::string_view text(pending_);
         std::size_t done = 0;
-        if (!caseInsensitive_) {
+        if (passThrough_) {
+            out.append(text);
+            done = text.size();
+        } else if (!caseInsensitive_) {
             for (std::size_t hit; (hit = text.find(old_, done)) != std::string_view::npos;) {
                 out.append(text.substr(done, hit - done)).append(replacer_.newText());
                 done = hit + old_.size();
@@ -146,8 +152,42 @@ private:
     Replacer& replacer_;
     std::string_view old_;
     bool caseInsensitive_;
+    bool passThrough_;
     std::string pending_;
 };
+
+}  // namespace
+
+struct ReplacingStream::State {
+    State(std::string_view oldText, std::string_view newText, bool caseInsensitive)
+        : oldText(oldText), newText(newText), replacer(this->oldText, this->newText, caseInsensitive),
+          stream(replacer, this->oldText, caseInsensitive)
+    {
+    }
+    std::string oldText;
+    std::string newText;
+    Replacer replacer;
+    StreamReplacer stream;
+};
+
+ReplacingStream::ReplacingStream(std::string_view oldText, std::string_view newText, bool caseInsensitive)
+    : state_(std::make_unique<State>(oldText, newText, caseInsensitive))
+{
+}
+
+ReplacingStream::~ReplacingStream() = default;
+
+void ReplacingStream::feed(std::string_view piece, std::string& out)
+{
+    state_->stream.feed(piece, out);
+}
+
+void ReplacingStream::finish(std::string& out)
+{
+    state_->stream.finish(out);
+}
+
+namespace {
 
 // What a first pass over the file found: a NUL byte (not text) and whether the
 // old text occurs at all. Reads in blocks; memory stays small whatever the size.
@@ -262,7 +302,7 @@ try {
     if (const int error = rewrite.start())
         fail(error);
 
-    StreamReplacer stream(replacer, oldText, caseInsensitive);
+    ReplacingStream stream(oldText, newText, caseInsensitive);
     const auto block = std::make_unique_for_overwrite<char[]>(kReadBlock);
     std::string out;
     out.reserve(kReadBlock + kWriteChunk);

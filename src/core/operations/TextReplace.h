@@ -1,5 +1,6 @@
 #pragma once
 // Replace String: replacing a text in every line of a file, written back safely.
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,25 @@ namespace vantor {
 // oldText matches nothing. 'replaced' is set when at least one occurrence was found.
 std::string ReplaceInLine(std::string_view line, std::string_view oldText,
                           std::string_view newText, bool caseInsensitive, bool* replaced = nullptr);
+
+// Replace String over a text handed in pieces of any size: feed() appends to out
+// every byte that is settled, finish() the rest. The result is the same however
+// the text is cut: the old text replaced as ReplaceInLine does in each line, every
+// other byte (line ends included) passed on as it was.
+class ReplacingStream {
+public:
+    ReplacingStream(std::string_view oldText, std::string_view newText, bool caseInsensitive);
+    ~ReplacingStream();
+    ReplacingStream(const ReplacingStream&) = delete;
+    ReplacingStream& operator=(const ReplacingStream&) = delete;
+
+    void feed(std::string_view piece, std::string& out);
+    void finish(std::string& out);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // Rewrites the file 'name' of the folder with every occurrence replaced. Nothing
 // else changes: every line keeps its own line end (LF, CR LF, a lone CR...), a
