@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <cctype>
 
+#include "app/DateFormat.h"
 #include "app/Dialogs.h"
 #include "app/FlagGuard.h"
 #include "app/Forms.h"
@@ -185,7 +186,9 @@ void TMainForm::createControls()
     lbDate = new QLabel(latin("Date"), Panel2);
     DTPicker1 = new QDateTimeEdit(Panel2);
     DTPicker1->setCalendarPopup(true);
-    DTPicker1->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    // The locale's order of day, month and year, with a four-digit year: a two-digit
+    // year would be read as 19xx.
+    DTPicker1->setDisplayFormat(PickerDateFormat(DTPicker1->locale()));
     DTPicker1->setDateTime(QDateTime(QDate(1999, 12, 2), QTime(16, 36, 32, 930)));
     DTPicker1->setToolTip(latin("Napsauta kalenteri auki"));
     lbDate->setBuddy(DTPicker1);
