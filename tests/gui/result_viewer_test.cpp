@@ -257,17 +257,41 @@ private slots:
         QCOMPARE(storedGeometry(), "88,77," + std::to_string(closedAt.height()) + "," + std::to_string(closedAt.width()));
     }
 
-    void failedSaveKeepsTheWindowOpen()
+    void failedSaveIsShownOnceAndTheWindowStillCloses_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("menu command") << "Close1";
+        QTest::newRow("Esc") << "Esc";
+        QTest::newRow("window close") << "close";
+    }
+
+    void failedSaveIsShownOnceAndTheWindowStillCloses()
+    {
+        QFETCH(QString, how);
         auto viewer = createViewer();
         viewer->showViewer();
+        QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
+        viewer->addLine("kept");
         // A settings folder below a plain file cannot hold settings.ini.
         const std::string blocker = settings->write("blocker", "x");
         SetSettingsFolderForTesting(blocker + "/sub");
+        if (how == QLatin1String("Close1"))
+            viewer->Close1->trigger();
+        else if (how == QLatin1String("Esc"))
+            QTest::keyClick(viewer.get(), Qt::Key_Escape);
+        else
+            QVERIFY(viewer->close());
+        QCOMPARE(dialogs.errors, std::vector<std::string>{"Unable to write to " + blocker + "/sub/settings.ini"});
+        QVERIFY(!viewer->isVisible());
+        QCOMPARE(vantor::testing::ReadAll(blocker), std::string("x"));
+
+        // Shown again, it works and closes again (one more error for that close).
+        viewer->showViewer();
+        viewer->addLine("again");
+        QCOMPARE(viewer->lines(), QStringList{"again"});
         viewer->close();
-        QCOMPARE(dialogs.errors.size(), std::size_t{1});
-        QVERIFY2(dialogs.errors[0].rfind("Unable to write to ", 0) == 0, dialogs.errors[0].c_str());
-        QVERIFY(viewer->isVisible());
+        QVERIFY(!viewer->isVisible());
+        QCOMPARE(dialogs.errors.size(), std::size_t{2});
     }
 
     void longLinesAreDisplayedAndPrintedAsSeveral()

@@ -172,11 +172,10 @@ void TForm3::SaveSettings()
 
 void TForm3::closeEvent(QCloseEvent* event)
 {
-    // When the place cannot be saved the error is shown and the window stays open.
-    if (RunGuarded([this] { SaveSettings(); }))
-        event->accept();
-    else
-        event->ignore();
+    // The user must always be able to close the window: a failed write is shown
+    // once and the window closes all the same.
+    RunGuarded([this] { SaveSettings(); });
+    event->accept();
 }
 
 void TForm3::keyPressEvent(QKeyEvent* event)
