@@ -157,7 +157,36 @@ private slots:
         QCOMPARE(viewer->Print1->text(), QStringLiteral("&Print"));
         QVERIFY(!viewer->Memo1->isReadOnly());
         QCOMPARE(viewer->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-        QVERIFY(viewer->Memo1->font().fixedPitch() || QFontInfo(viewer->Memo1->font()).fixedPitch());
+        // The font the lines ask for is the one the viewer chose for this machine;
+        // which family that is depends on the fonts installed.
+        QCOMPARE(viewer->Memo1->font(), TForm3::ViewerFont());
+    }
+
+    void viewerFontChoice_data()
+    {
+        QTest::addColumn<bool>("courierNew");
+        QTest::addColumn<QFont>("systemFixed");
+        QTest::addColumn<QString>("family");
+        // "Noto Sans Mono" is the system's fixed font with fonts-noto-mono; Qt
+        // reports it as not fixed pitch, which must not matter.
+        QTest::newRow("Courier New installed") << true << QFont(QStringLiteral("Noto Sans Mono"), 10)
+                                               << QStringLiteral("Courier New");
+        QTest::newRow("Noto Sans Mono") << false << QFont(QStringLiteral("Noto Sans Mono"), 10)
+                                        << QStringLiteral("Noto Sans Mono");
+        QTest::newRow("DejaVu Sans Mono") << false << QFont(QStringLiteral("DejaVu Sans Mono"), 11)
+                                          << QStringLiteral("DejaVu Sans Mono");
+    }
+
+    void viewerFontChoice()
+    {
+        QFETCH(bool, courierNew);
+        QFETCH(QFont, systemFixed);
+        QFETCH(QString, family);
+        const QFont font = TForm3::ViewerFont(courierNew, systemFixed);
+        QCOMPARE(font.family(), family);
+        QCOMPARE(font.pointSize(), 9);
+        QVERIFY(font.fixedPitch());
+        QCOMPARE(font.styleHint(), QFont::TypeWriter);
     }
 
     void placeAndSizeFromSettings_data()
