@@ -51,6 +51,13 @@ TCopyForm::TCopyForm(QWidget* parent)
             [this] { RunGuarded([this] { DirectoryListBox2Change(); }); });
     layoutControls();
     outerSize_.remember(*this);
+
+    // Until the settings are restored (and when their reading stops early), the
+    // lists show the process's current folder, so a copy run always has a target
+    // the user can see.
+    RunGuarded([this] { DirectoryListBox2->setDirectory(vantor::CurrentFolder()); });
+    DriveComboBox2->followFolder(DirectoryListBox2->directory());
+    RunGuarded([this] { DirectoryListBox2Change(); });
 }
 
 void TCopyForm::layoutControls()
