@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev
   xvfb xauth xdotool x11-apps imagemagick
-  poppler-utils fonts-dejavu-core
+  poppler-utils fonts-dejavu-core fonts-noto-mono
   cups printer-driver-cups-pdf
   dosfstools
   desktop-file-utils appstream dpkg-dev file

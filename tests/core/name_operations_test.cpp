@@ -351,6 +351,10 @@ TEST(DateListingLineTest, Columns)
         {"seventeen_chars.a", "5.3.2004 9:07:02", "seventeen_chars.a " "  5.3.2004" "  " " 9:07:02"},
         {"a-much-longer-name.txt", "2004-03-05 9:07:02", "a-much-longer-name.txt 2004-03-05  " " 9:07:02"},
         {"\xC3\x84idin.txt", "5.3.2004 9:07:02", "\xC3\x84idin.txt        " "  5.3.2004" "  " " 9:07:02"},
+        // A 12-hour time keeps its AM/PM; the clock part lines up as above.
+        {"report.txt", "03/05/2004 2:07:02 PM", "report.txt       03/05/2004" "  " " 2:07:02 PM"},
+        {"report.txt", "03/05/2004 12:07:02 AM", "report.txt       03/05/2004" "  " "12:07:02 AM"},
+        {"report.txt", "2004/03/05 PM 2:07:02", "report.txt       2004/03/05" "  " "PM 2:07:02"},
         {"report.txt", "", ""},
     };
     for (const Case& c : cases)
@@ -392,6 +396,23 @@ TEST_F(NameOperationsTest, FoldersAndMissingFilesHaveNoDate)
     EXPECT_EQ(vantor::ModifiedDateText(dir, "missing.txt", threshold), "");
     vantor::ListIfModifiedAfter(dir, "missing.txt", threshold, observer);
     EXPECT_TRUE(observer.events.empty());
+}
+
+TEST_F(NameOperationsTest, TwelveHourListingKeepsAmAndPm)
+{
+    // en_US: D_FMT "%m/%d/%y", T_FMT "%r" (the locale's "%I:%M:%S %p").
+    vantor::SetDateTimeFormatsForTesting("%m/%d/%y", "%I:%M:%S %p");
+    const DateTime threshold = MakeDateTime(1999, 12, 2, 16, 36, 32, 930);
+    SetLocalModificationTime(folder.write("afternoon.txt", "a"), 2004, 3, 5, 14, 7, 2);
+    SetLocalModificationTime(folder.write("morning.txt", "m"), 2004, 3, 5, 0, 7, 2);
+    SetLocalModificationTime(folder.write("noon.txt", "n"), 2004, 3, 5, 12, 30, 0);
+    for (const char* name : {"afternoon.txt", "morning.txt", "noon.txt"})
+        vantor::ListIfModifiedAfter(dir, name, threshold, observer);
+    EXPECT_EQ(observer.lines, (Strings{
+                                 "afternoon.txt    03/05/2004   2:07:02 PM",
+                                 "morning.txt      03/05/2004  12:07:02 AM",
+                                 "noon.txt         03/05/2004  12:30:00 PM",
+                             }));
 }
 
 TEST_F(NameOperationsTest, ListsTheReportExample)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -113,6 +114,32 @@ TEST(PathsTest, ExecutableFolderHoldsThisTestProgram)
     EXPECT_EQ(folder.back(), '/');
     EXPECT_EQ(vantor::ExecutablePath().rfind(folder, 0), 0u);
     EXPECT_TRUE(vantor::FileExists(vantor::ExecutablePath()));
+}
+
+TEST(PathsTest, FallbackFolderIsTheExecutablesOnlyInPortableMode)
+{
+    TempFolder home;
+    TempFolder current;
+    const std::string missingHome = TempFolder().path();   // removed at once
+    CurrentFolderGuard inCurrent(current.path());
+    const char* saved = std::getenv("HOME");
+    const std::string previous = saved ? saved : "";
+
+    struct Case { bool portable; std::string home; std::string expected; const char* what; };
+    const std::vector<Case> cases = {
+        {true, home.path(), vantor::ExecutableFolder(), "portable: the program's own folder"},
+        {false, home.path(), home.path(), "installed: the home folder"},
+        {false, missingHome, vantor::CurrentFolder(), "home folder gone: the current folder"},
+    };
+    for (const Case& c : cases) {
+        setenv("HOME", c.home.c_str(), 1);
+        EXPECT_EQ(vantor::FallbackFolder(c.portable), c.expected) << c.what;
+    }
+
+    if (saved)
+        setenv("HOME", previous.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 TEST(PathsTest, HomeFolderComesFromHome)

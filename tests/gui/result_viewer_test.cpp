@@ -157,7 +157,36 @@ private slots:
         QCOMPARE(viewer->Print1->text(), QStringLiteral("&Print"));
         QVERIFY(!viewer->Memo1->isReadOnly());
         QCOMPARE(viewer->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-        QVERIFY(viewer->Memo1->font().fixedPitch() || QFontInfo(viewer->Memo1->font()).fixedPitch());
+        // The font the lines ask for is the one the viewer chose for this machine;
+        // which family that is depends on the fonts installed.
+        QCOMPARE(viewer->Memo1->font(), TForm3::ViewerFont());
+    }
+
+    void viewerFontChoice_data()
+    {
+        QTest::addColumn<bool>("courierNew");
+        QTest::addColumn<QFont>("systemFixed");
+        QTest::addColumn<QString>("family");
+        // "Noto Sans Mono" is the system's fixed font with fonts-noto-mono; Qt
+        // reports it as not fixed pitch, which must not matter.
+        QTest::newRow("Courier New installed") << true << QFont(QStringLiteral("Noto Sans Mono"), 10)
+                                               << QStringLiteral("Courier New");
+        QTest::newRow("Noto Sans Mono") << false << QFont(QStringLiteral("Noto Sans Mono"), 10)
+                                        << QStringLiteral("Noto Sans Mono");
+        QTest::newRow("DejaVu Sans Mono") << false << QFont(QStringLiteral("DejaVu Sans Mono"), 11)
+                                          << QStringLiteral("DejaVu Sans Mono");
+    }
+
+    void viewerFontChoice()
+    {
+        QFETCH(bool, courierNew);
+        QFETCH(QFont, systemFixed);
+        QFETCH(QString, family);
+        const QFont font = TForm3::ViewerFont(courierNew, systemFixed);
+        QCOMPARE(font.family(), family);
+        QCOMPARE(font.pointSize(), 9);
+        QVERIFY(font.fixedPitch());
+        QCOMPARE(font.styleHint(), QFont::TypeWriter);
     }
 
     void placeAndSizeFromSettings_data()
@@ -257,17 +286,41 @@ private slots:
         QCOMPARE(storedGeometry(), "88,77," + std::to_string(closedAt.height()) + "," + std::to_string(closedAt.width()));
     }
 
-    void failedSaveKeepsTheWindowOpen()
+    void failedSaveIsShownOnceAndTheWindowStillCloses_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("menu command") << "Close1";
+        QTest::newRow("Esc") << "Esc";
+        QTest::newRow("window close") << "close";
+    }
+
+    void failedSaveIsShownOnceAndTheWindowStillCloses()
+    {
+        QFETCH(QString, how);
         auto viewer = createViewer();
         viewer->showViewer();
+        QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
+        viewer->addLine("kept");
         // A settings folder below a plain file cannot hold settings.ini.
         const std::string blocker = settings->write("blocker", "x");
         SetSettingsFolderForTesting(blocker + "/sub");
+        if (how == QLatin1String("Close1"))
+            viewer->Close1->trigger();
+        else if (how == QLatin1String("Esc"))
+            QTest::keyClick(viewer.get(), Qt::Key_Escape);
+        else
+            QVERIFY(viewer->close());
+        QCOMPARE(dialogs.errors, std::vector<std::string>{"Unable to write to " + blocker + "/sub/settings.ini"});
+        QVERIFY(!viewer->isVisible());
+        QCOMPARE(vantor::testing::ReadAll(blocker), std::string("x"));
+
+        // Shown again, it works and closes again (one more error for that close).
+        viewer->showViewer();
+        viewer->addLine("again");
+        QCOMPARE(viewer->lines(), QStringList{"again"});
         viewer->close();
-        QCOMPARE(dialogs.errors.size(), std::size_t{1});
-        QVERIFY2(dialogs.errors[0].rfind("Unable to write to ", 0) == 0, dialogs.errors[0].c_str());
-        QVERIFY(viewer->isVisible());
+        QVERIFY(!viewer->isVisible());
+        QCOMPARE(dialogs.errors.size(), std::size_t{2});
     }
 
     void longLinesAreDisplayedAndPrintedAsSeveral()

@@ -1,6 +1,7 @@
 // The main window's settings: what its creation restores from settings.ini and
 // what closing it writes back, on a temporary settings folder.
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -41,9 +42,16 @@ std::string executableFolder()
     return withoutTrailingSlash(vantor::ExecutableFolder());
 }
 
-char executableDrive()
+// Outside portable mode a window without a usable folder starts in the home folder
+// (HOME points into the build tree under ctest).
+std::string homeFolder()
 {
-    return vantor::DriveTable::System().driveOf(vantor::ExecutableFolder());
+    return withoutTrailingSlash(QDir::homePath().toStdString());
+}
+
+char driveOf(const std::string& folder)
+{
+    return vantor::DriveTable::System().driveOf(folder);
 }
 
 }  // namespace
@@ -109,9 +117,10 @@ private slots:
         QVERIFY(dialogs.errors.empty());
         QCOMPARE(form->frameGeometry(), QRect(0, 2, 391, 627));
         QCOMPARE(form->windowTitle(), QStringLiteral("Vantor"));
-        QCOMPARE(form->DriveComboBox->drive(), executableDrive());
-        QCOMPARE(form->folder(), executableFolder());
-        QCOMPARE(form->FileList->directory(), executableFolder());
+        QVERIFY(homeFolder() != executableFolder());
+        QCOMPARE(form->DriveComboBox->drive(), driveOf(homeFolder()));
+        QCOMPARE(form->folder(), homeFolder());
+        QCOMPARE(form->FileList->directory(), homeFolder());
         QCOMPARE(form->cbxLbls->currentText(), QStringLiteral("*.*"));
         QCOMPARE(form->FileList->mask(), std::string("*.*"));
         QCOMPARE(form->cbxLbls->count(), 16);
@@ -121,9 +130,9 @@ private slots:
         form->close();
         QVERIFY(dialogs.errors.empty());
         QVERIFY(!form->isVisible());
-        QCOMPARE(setting("Drive"), std::string(1, executableDrive()));
+        QCOMPARE(setting("Drive"), std::string(1, driveOf(homeFolder())));
         QVERIFY(std::islower(static_cast<unsigned char>(setting("Drive")[0])));
-        QCOMPARE(setting("Directory"), executableFolder());
+        QCOMPARE(setting("Directory"), homeFolder());
         QCOMPARE(setting("Lbls"), std::string("*.*"));
         QCOMPARE(setting("fFiles"), std::string("2,0,627,391"));
 
@@ -220,27 +229,44 @@ private slots:
     void unusableStoredValuesFallBack_data()
     {
         QTest::addColumn<QString>("drive");
-        QTest::addColumn<bool>("folderDeleted");
-        QTest::newRow("missing drive letter") << "q" << false;
-        QTest::newRow("not a letter") << "7" << false;
-        QTest::newRow("deleted folder") << "c" << true;
+        QTest::addColumn<QString>("folder");   // "kept", "deleted" or "none"
+        QTest::addColumn<bool>("portable");
+        for (const bool portable : {false, true}) {
+            const char* mode = portable ? "portable" : "installed";
+            QTest::addRow("%s, missing drive letter", mode) << "q" << "kept" << portable;
+            QTest::addRow("%s, not a letter", mode) << "7" << "kept" << portable;
+            QTest::addRow("%s, deleted folder", mode) << "c" << "deleted" << portable;
+            QTest::addRow("%s, deleted folder and missing drive", mode) << "q" << "deleted" << portable;
+            QTest::addRow("%s, no folder stored", mode) << "" << "none" << portable;
+        }
     }
 
     void unusableStoredValuesFallBack()
     {
         QFETCH(QString, drive);
-        QFETCH(bool, folderDeleted);
+        QFETCH(QString, folder);
+        QFETCH(bool, portable);
+        SetSettingsFolderForTesting(settingsFolder->path(), portable);
         auto data = std::make_unique<TempFolder>();
         const std::string stored = data->path();
-        if (folderDeleted)
+        if (folder != QLatin1String("kept"))
             data.reset();
-        store("Drive", drive.toStdString());
-        store("Directory", stored);
+        if (!drive.isEmpty())
+            store("Drive", drive.toStdString());
+        if (folder != QLatin1String("none"))
+            store("Directory", stored);
 
         auto form = createForm();
         QVERIFY(dialogs.errors.empty());
-        QCOMPARE(form->DriveComboBox->drive(), executableDrive());
-        QCOMPARE(form->folder(), folderDeleted ? executableFolder() : stored);
+        // The executable's folder only for a program in its own folder; an installed
+        // program (/usr/bin) must never list or fill its own folder.
+        const std::string fallback = portable ? executableFolder() : homeFolder();
+        const std::string expected = folder == QLatin1String("kept") ? stored : fallback;
+        QCOMPARE(form->folder(), expected);
+        QCOMPARE(form->FileList->directory(), expected);
+        QCOMPARE(form->DriveComboBox->drive(), driveOf(expected));
+        form->close();
+        QCOMPARE(setting("Directory"), expected);
     }
 
     void emptyLabelIsWrittenEmptyAndReadAsAll()
@@ -270,7 +296,7 @@ private slots:
         QVERIFY(dialogs.errors.empty());
         QCOMPARE(setting("fFiles"), std::string("5,6,7,8"));
         QCOMPARE(setting("Lbls"), std::string("*.bat"));
-        QCOMPARE(setting("Directory"), executableFolder());
+        QCOMPARE(setting("Directory"), homeFolder());
     }
 
     void failedWriteIsShownAndTheWindowStillCloses()

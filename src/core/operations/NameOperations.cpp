@@ -222,8 +222,11 @@ std::string DateListingLine(const std::string& name, const std::string& dateText
     else if (dateLength == 8)
         dateColumn = "  " + dateColumn;
 
-    std::string timeColumn = ExtractField(dateText, " ", 2, 1);
-    if (CharacterCount(timeColumn) == 7)
+    // The time is everything after the date, so a 12-hour time keeps its "AM"/"PM".
+    // A one-digit hour is padded so that the clock times line up.
+    const std::size_t timeStart = dateText.find(' ');
+    std::string timeColumn = timeStart == std::string::npos ? std::string() : dateText.substr(timeStart + 1);
+    if (CharacterCount(ExtractField(timeColumn, " ", 1, 1)) == 7)
         timeColumn = " " + timeColumn;
 
     return nameColumn + dateColumn + "  " + timeColumn;

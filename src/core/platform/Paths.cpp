@@ -164,4 +164,14 @@ std::string HomeFolder()
     return found->pw_dir;
 }
 
+std::string FallbackFolder(bool portableMode)
+{
+    if (portableMode)
+        return ExecutableFolder();
+    const std::string home = HomeFolder();
+    if (!home.empty() && FolderExists(home))
+        return home;
+    return CurrentFolder();
+}
+
 }  // namespace vantor

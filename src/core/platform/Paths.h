@@ -28,4 +28,10 @@ std::string CurrentFolder();
 // The user's home folder ($HOME, else the password database); empty if none.
 std::string HomeFolder();
 
+// The working folder to use when a window has no usable saved folder: the
+// executable's folder in portable mode (the program lives in its own folder), else
+// the user's home folder, or the process's current folder when there is no home
+// folder. Never the folder of an installed program (/usr/bin).
+std::string FallbackFolder(bool portableMode);
+
 }  // namespace vantor

@@ -5,6 +5,7 @@
 
 namespace {
 std::string settingsFolder;
+bool portableMode = false;
 }
 
 const std::string& SettingsFolder()
@@ -17,8 +18,10 @@ void ChooseSettingsFolder()
     const std::string executableFolder = vantor::ExecutableFolder();
     if (vantor::FileExists(vantor::JoinPath(executableFolder, "portable.ini"))) {
         settingsFolder = vantor::WithTrailingSlash(executableFolder);
+        portableMode = true;
         return;
     }
+    portableMode = false;
     const std::string appData = vantor::GetAppDataFolder();
     if (appData.empty()) {
         settingsFolder.clear();
@@ -28,12 +31,23 @@ void ChooseSettingsFolder()
     vantor::CreateFolders(settingsFolder);
 }
 
-void SetSettingsFolderForTesting(const std::string& folder)
+bool PortableMode()
+{
+    return portableMode;
+}
+
+void SetSettingsFolderForTesting(const std::string& folder, bool portable)
 {
     settingsFolder = folder.empty() ? folder : vantor::WithTrailingSlash(folder);
+    portableMode = portable;
 }
 
 std::string SettingsFilePath()
 {
     return settingsFolder.empty() ? std::string() : settingsFolder + "settings.ini";
+}
+
+std::string StartFolder()
+{
+    return vantor::FallbackFolder(portableMode);
 }

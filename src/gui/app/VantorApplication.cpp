@@ -4,13 +4,29 @@
 #include <new>
 
 #include "app/Dialogs.h"
+#include "app/HintPause.h"
+
+namespace {
+
+// The argument count Qt sees: the program name only (none when the process has no
+// arguments at all). QApplication keeps a reference to it for its lifetime.
+int& ProgramNameOnly(int argc)
+{
+    static int count = 0;
+    count = argc > 0 ? 1 : 0;
+    return count;
+}
+
+}  // namespace
 
 VantorApplication::VantorApplication(int& argc, char** argv)
-    : QApplication(argc, argv)
+    : QApplication(ProgramNameOnly(argc), argv)
 {
+    // No display name: on X11 and Wayland Qt would add it to every window title
+    // ("Vantor — Vanto").
     setApplicationName(QString::fromLatin1(kApplicationTitle));
-    setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
     setOrganizationName(QStringLiteral("Brenta"));
+    InstallHintPause(*this);
 }
 
 bool VantorApplication::notify(QObject* receiver, QEvent* event)

@@ -6,6 +6,10 @@
 
 class VantorApplication : public QApplication {
 public:
+    // Qt is given the program name alone: the program has no command line, so Qt's
+    // own options (-style, -reverse, -qwindowtitle...) must not change it. Window
+    // titles read exactly as set (no application name is added to them), and
+    // hints hide after the hint-hide pause.
     VantorApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };

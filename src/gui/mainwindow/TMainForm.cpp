@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <cctype>
 
+#include "app/DateFormat.h"
 #include "app/Dialogs.h"
 #include "app/FlagGuard.h"
 #include "app/Forms.h"
@@ -73,10 +74,6 @@ QString latin(const char* text)
     return QString::fromLatin1(text);
 }
 
-char executableDrive()
-{
-    return vantor::DriveTable::System().driveOf(vantor::ExecutableFolder());
-}
 
 // A slot that runs a handler and shows what it throws, also when no
 // VantorApplication is there to catch it (tests drive the window directly).
@@ -185,7 +182,9 @@ void TMainForm::createControls()
     lbDate = new QLabel(latin("Date"), Panel2);
     DTPicker1 = new QDateTimeEdit(Panel2);
     DTPicker1->setCalendarPopup(true);
-    DTPicker1->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    // The locale's order of day, month and year, with a four-digit year: a two-digit
+    // year would be read as 19xx.
+    DTPicker1->setDisplayFormat(PickerDateFormat(DTPicker1->locale()));
     DTPicker1->setDateTime(QDateTime(QDate(1999, 12, 2), QTime(16, 36, 32, 930)));
     DTPicker1->setToolTip(latin("Napsauta kalenteri auki"));
     lbDate->setBuddy(DTPicker1);
@@ -386,18 +385,21 @@ void TMainForm::readSettings()
     if (!geometry.empty())
         ApplyGeometryValue(*this, geometry, 2);   // Top and Left; the size stays as designed
 
+    // Without a usable stored drive or folder: the start folder (the executable's
+    // in portable mode, else the home folder) and its drive.
+    const std::string startFolder = StartFolder();
     const std::string drive = read("Drive");
     const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(drive.empty() ? '\0' : drive[0])));
     if (!drive.empty() && std::isalpha(static_cast<unsigned char>(letter)) && vantor::DriveUsable(letter))
         DriveComboBox->setDrive(letter);
     else
-        DriveComboBox->setDrive(executableDrive());
+        DriveComboBox->setDrive(vantor::DriveTable::System().driveOf(startFolder));
 
     const std::string directory = read("Directory");
     if (!directory.empty() && vantor::FolderExists(directory))
         DirectoryListBox->setDirectory(directory);
     else
-        DirectoryListBox->setDirectory(vantor::ExecutableFolder());
+        DirectoryListBox->setDirectory(startFolder);
 
     const std::string labels = read("Lbls");
     cbxLbls->setEditText(ToQt(labels.empty() ? std::string("*.*") : labels));

@@ -51,6 +51,13 @@ TCopyForm::TCopyForm(QWidget* parent)
             [this] { RunGuarded([this] { DirectoryListBox2Change(); }); });
     layoutControls();
     outerSize_.remember(*this);
+
+    // Until the settings are restored (and when their reading stops early), the
+    // lists show the process's current folder, so a copy run always has a target
+    // the user can see.
+    RunGuarded([this] { DirectoryListBox2->setDirectory(vantor::CurrentFolder()); });
+    DriveComboBox2->followFolder(DirectoryListBox2->directory());
+    RunGuarded([this] { DirectoryListBox2Change(); });
 }
 
 void TCopyForm::layoutControls()
@@ -90,10 +97,12 @@ void TCopyForm::FormCreate()
         outerSize_.remember(*this);
     }
 
-    const std::string executableFolder = vantor::ExecutableFolder();
+    // Without a usable stored drive or folder: the start folder (the executable's
+    // in portable mode, else the home folder) and its drive.
+    const std::string startFolder = StartFolder();
     const vantor::DriveTable drives = vantor::DriveTable::System();
     const std::string storedDrive = settings.ReadString(kSection, "Drive2", "");
-    char drive = drives.driveOf(executableFolder);
+    char drive = drives.driveOf(startFolder);
     if (!storedDrive.empty() && vantor::DriveUsable(storedDrive[0], drives))
         drive = static_cast<char>(std::tolower(static_cast<unsigned char>(storedDrive[0])));
     if (drive != DriveComboBox2->drive())
@@ -104,8 +113,9 @@ void TCopyForm::FormCreate()
     const std::string storedFolder = settings.ReadString(kSection, "Directory2", "");
     const std::string folder = !storedFolder.empty() && vantor::FolderExists(storedFolder)
                                    ? storedFolder
-                                   : executableFolder;
+                                   : startFolder;
     DirectoryListBox2->setDirectory(folder);
+    DriveComboBox2->followFolder(DirectoryListBox2->directory());
     DirectoryListBox2Change();
 }
 

@@ -27,16 +27,24 @@ namespace {
 const char kSection[] = "Form3_1";
 const char kGeometryKey[] = "fMemo";
 
-// "Courier New" where it is installed, else the system's fixed-pitch font, at 9 points.
-QFont ViewerFont()
+}  // namespace
+
+QFont TForm3::ViewerFont(bool courierNewInstalled, const QFont& systemFixedFont)
 {
-    const QString face = QStringLiteral("Courier New");
-    QFont font = QFontDatabase::hasFamily(face) ? QFont(face) : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font = courierNewInstalled ? QFont(QStringLiteral("Courier New")) : systemFixedFont;
     font.setPointSize(9);
+    // Asked for as fixed pitch, so that a family the machine lacks is replaced by
+    // a fixed-pitch one.
+    font.setFixedPitch(true);
+    font.setStyleHint(QFont::TypeWriter);
     return font;
 }
 
-}  // namespace
+QFont TForm3::ViewerFont()
+{
+    return ViewerFont(QFontDatabase::hasFamily(QStringLiteral("Courier New")),
+                      QFontDatabase::systemFont(QFontDatabase::FixedFont));
+}
 
 TForm3::TForm3(QWidget* parent)
     : QMainWindow(parent)
@@ -172,11 +180,10 @@ void TForm3::SaveSettings()
 
 void TForm3::closeEvent(QCloseEvent* event)
 {
-    // When the place cannot be saved the error is shown and the window stays open.
-    if (RunGuarded([this] { SaveSettings(); }))
-        event->accept();
-    else
-        event->ignore();
+    // The user must always be able to close the window: a failed write is shown
+    // once and the window closes all the same.
+    RunGuarded([this] { SaveSettings(); });
+    event->accept();
 }
 
 void TForm3::keyPressEvent(QKeyEvent* event)

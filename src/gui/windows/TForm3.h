@@ -2,6 +2,7 @@
 #include "app/WindowGeometry.h"
 // The result viewer: an editable list of result lines with two menu commands,
 // close and print. Other code only shows, hides and clears it and adds lines.
+#include <QFont>
 #include <QMainWindow>
 #include <QStringList>
 #include <string>
@@ -44,6 +45,12 @@ public:
     QAction* Close1 = nullptr;
     QAction* Print1 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
+
+    // The font of the lines: "Courier New" where it is installed, else the system's
+    // fixed-pitch font, at 9 points, asked for as fixed pitch.
+    static QFont ViewerFont(bool courierNewInstalled, const QFont& systemFixedFont);
+    // The same for this machine's fonts.
+    static QFont ViewerFont();
 
     static constexpr int kDesignLeft = 349;
     static constexpr int kDesignTop = 248;

@@ -6,13 +6,13 @@
 #include <QWidget>
 #include <string>
 
+#include "app/HintPause.h"
+
 
 class QFrame;
 class QLabel;
 class QTimer;
 
-// How long a message stays up: the application's hint-hide pause, in milliseconds.
-inline constexpr int kHintHidePause = 2500;
 
 class TMsgForm : public QWidget {
     Q_OBJECT
