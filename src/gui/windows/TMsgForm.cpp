@@ -64,6 +64,7 @@ void TMsgForm::ShowText(const std::string& text)
     QApplication::processEvents();
     // The frame is known once the window is shown: the minimum is an outer size.
     fitToLines(lines);
+    placed_ = true;
 
     // A running countdown goes on: a second message ends with the first one's period.
     if (!Timer1->isActive())
@@ -83,7 +84,9 @@ void TMsgForm::fitToLines(const QStringList& lines)
     const int clientWidth = std::max(widest + 2 * kBorder, kMinimumOuterWidth - frameExtra.width());
     const int clientHeight = std::max(static_cast<int>(lines.size()) * lineHeight + 2 * kBorder,
                                       kMinimumOuterHeight - frameExtra.height());
-    setFixedSize(clientWidth, clientHeight);
+    setFixedSize(clientWidth, clientHeight);   // the top-left corner stays where it is
+    if (placed_)
+        return;
 
     if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();

@@ -40,8 +40,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Sizes the window to the lines and centres it on the screen.
+    // Sizes the window to the lines. The first showing centres it on the screen;
+    // after that it is resized where it stands, also where the user moved it.
     void fitToLines(const QStringList& lines);
+
+    bool placed_ = false;   // shown once: its place is its own from now on
 };
 
 // Shows text in the program's message window; returns once the window is painted.
