@@ -342,6 +342,52 @@ private slots:
         QCOMPARE(selectedRows(*form->FileList), std::vector<int>{0});
     }
 
+    // A right click, single or double, on a selected or unselected entry or below
+    // the entries, leaves the selection, the focused entry, the label and the text
+    // field as they were.
+    void rightClickChangesNothing_data()
+    {
+        QTest::addColumn<std::vector<int>>("selected");   // clicked with Ctrl, in order
+        QTest::addColumn<int>("clickedRow");              // -1: below the last entry
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("on an unselected entry") << std::vector<int>{0} << 2 << false;
+        QTest::newRow("on a selected entry of several") << std::vector<int>{0, 1, 3} << 1 << false;
+        QTest::newRow("on an unselected entry of several") << std::vector<int>{0, 3} << 2 << false;
+        QTest::newRow("nothing selected") << std::vector<int>{} << 1 << false;
+        QTest::newRow("below the entries") << std::vector<int>{1, 2} << -1 << false;
+        QTest::newRow("double, on an unselected entry") << std::vector<int>{0, 3} << 2 << true;
+    }
+
+    void rightClickChangesNothing()
+    {
+        QFETCH(std::vector<int>, selected);
+        QFETCH(int, clickedRow);
+        QFETCH(bool, doubleClick);
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+            data->write(name, "");
+        openFolder(data->path());
+        for (int row : selected)
+            clickFile(row, Qt::ControlModifier);
+        form->cbxLbls->setEditText(QStringLiteral("*.txt"));
+        form->edString->setText(QStringLiteral("typed"));
+        const int focused = form->FileList->itemIndex();
+        QSignalSpy userChanges(form->FileList, &FileListBox::userSelectionChanged);
+
+        const QPoint where = clickedRow >= 0 ? centreOf(form->FileList, clickedRow)
+                                             : QPoint(5, form->FileList->viewport()->height() - 3);
+        if (doubleClick)
+            QTest::mouseDClick(form->FileList->viewport(), Qt::RightButton, Qt::NoModifier, where);
+        else
+            QTest::mouseClick(form->FileList->viewport(), Qt::RightButton, Qt::NoModifier, where);
+
+        QCOMPARE(selectedRows(*form->FileList), selected);
+        QCOMPARE(form->FileList->itemIndex(), focused);
+        QCOMPARE(form->cbxLbls->currentText(), QStringLiteral("*.txt"));
+        QCOMPARE(form->edString->text(), QStringLiteral("typed"));
+        QCOMPARE(userChanges.count(), 0);
+        QVERIFY(dialogs.errors.empty());
+    }
+
     void keysChangeTheSelectionAsTheUser()
     {
         for (const char* name : {"a", "b", "c"})

@@ -127,12 +127,21 @@ std::vector<std::string> FileListBox::names() const
 
 void FileListBox::mousePressEvent(QMouseEvent* event)
 {
+    // A right click changes nothing: not the selection, not the focused entry, not the label.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
     selectionChangedByPress_ = false;
     QListView::mousePressEvent(event);
 }
 
 void FileListBox::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
     QListView::mouseReleaseEvent(event);
     // A click on an entry counts even when it leaves the selection as it was.
     if (!selectionChangedByPress_ && event->button() == Qt::LeftButton
@@ -143,6 +152,10 @@ void FileListBox::mouseReleaseEvent(QMouseEvent* event)
 
 void FileListBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
     QListView::mouseDoubleClickEvent(event);
     emit itemDoubleClicked();
 }
