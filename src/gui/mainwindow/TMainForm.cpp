@@ -408,12 +408,13 @@ void TMainForm::SaveSettings()
     const std::string path = SettingsFilePath();
     if (path.empty())
         return;   // no settings folder: nothing is written
-    vantor::ProfileFile settings(path);
-    settings.WriteString(kSection, "Drive", std::string(1, DriveComboBox->drive()));
-    settings.WriteString(kSection, "Directory", FileList->directory());
-    settings.WriteString(kSection, "Lbls", FromQt(cbxLbls->currentText()));
+    SettingsWrites settings(kSection);
+    settings.write("Drive", std::string(1, DriveComboBox->drive()));
+    settings.write("Directory", FileList->directory());
+    settings.write("Lbls", FromQt(cbxLbls->currentText()));
     if (IsNormalState(*this))
-        settings.WriteString(kSection, "fFiles", GeometryValue(*this));
+        settings.write("fFiles", GeometryValue(*this));
+    settings.finish();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
