@@ -19,6 +19,8 @@
 #include "app/Forms.h"
 #include "app/SettingsFolder.h"
 #include "app/VantorApplication.h"
+#include <QIcon>
+#include <QPixmap>
 #include "mainwindow/TMainForm.h"
 #include "operations/TForm2.h"
 #include "platform/Drives.h"
@@ -229,6 +231,115 @@ private slots:
         QCOMPARE(form->DirectoryListBox->geometry(), folders.adjusted(0, 0, 0, 100));
         QCOMPARE(form->height() - form->btOk->mapTo(form.get(), QPoint(0, 0)).y(), okFromBottom);
         QCOMPARE(form->height() - form->edString->mapTo(form.get(), QPoint(0, 0)).y(), editFromBottom);
+    }
+
+    // The designed size is the smallest: shrinking stops there, and nothing is cut off.
+    void designedSizeIsTheMinimum_data()
+    {
+        QTest::addColumn<QSize>("asked");
+        QTest::newRow("300 x 380") << QSize(300, 380);
+        QTest::newRow("narrower only") << QSize(200, 700);
+        QTest::newRow("lower only") << QSize(450, 100);
+    }
+
+    void designedSizeIsTheMinimum()
+    {
+        QFETCH(QSize, asked);
+        const QSize frame = form->frameGeometry().size() - form->size();
+        form->resize(asked - frame);
+        QTRY_COMPARE(form->frameGeometry().width(), std::max(asked.width(), 391));
+        QTRY_COMPARE(form->frameGeometry().height(), std::max(asked.height(), 627));
+        const QRect client = form->rect();
+        for (QWidget* control : std::initializer_list<QWidget*>{form->btOk, form->btAll, form->btClose, form->cbxLbls,
+                                                                form->DriveComboBox, form->RadioGroup1}) {
+            const QRect place(control->mapTo(form.get(), QPoint(0, 0)), control->size());
+            QVERIFY2(client.contains(place), qPrintable(control->objectName()));
+        }
+        const QRect options(form->RadioGroup1->mapTo(form.get(), QPoint(0, 0)), form->RadioGroup1->size());
+        const QRect drive(form->DriveComboBox->mapTo(form.get(), QPoint(0, 0)), form->DriveComboBox->size());
+        QVERIFY(!options.intersects(drive));
+    }
+
+    // The chosen option is painted white in every colour scheme; its text must read
+    // on white, also where the scheme's text is light. The others follow the scheme.
+    void chosenOptionReadsOnWhiteInEveryScheme_data()
+    {
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("face");
+        QTest::newRow("light scheme") << QColor(Qt::black) << QColor(0xf0, 0xf0, 0xf0);
+        QTest::newRow("dark scheme") << QColor(0xee, 0xee, 0xee) << QColor(0x35, 0x35, 0x35);
+    }
+
+    void chosenOptionReadsOnWhiteInEveryScheme()
+    {
+        QFETCH(QColor, text);
+        QFETCH(QColor, face);
+        const QPalette before = QApplication::palette();
+        QPalette scheme = before;
+        scheme.setColor(QPalette::WindowText, text);
+        scheme.setColor(QPalette::ButtonText, text);
+        scheme.setColor(QPalette::Text, text);
+        scheme.setColor(QPalette::Button, face);
+        scheme.setColor(QPalette::Window, face);
+        QApplication::setPalette(scheme);
+        TMainForm window;
+        QTest::mouseClick(window.rbDelete, Qt::LeftButton);
+        QVERIFY(window.rbDelete->isChecked());
+        for (QRadioButton* button : window.optionButtons()) {
+            const QPalette shown = button->palette();
+            const QColor back = shown.color(button->backgroundRole());
+            const QColor fore = shown.color(button->foregroundRole());
+            if (button == window.rbDelete) {
+                QCOMPARE(back, QColor(Qt::white));
+                QVERIFY2(fore.lightness() < 80, qPrintable(fore.name()));
+            } else {
+                QCOMPARE(back, face);
+                QCOMPARE(fore, scheme.color(button->foregroundRole()));
+            }
+        }
+        QApplication::setPalette(before);
+    }
+
+    // The running program names its desktop file, and its windows carry the theme's
+    // icon, or the built-in one where the theme has none.
+    void windowIconAndDesktopFileName_data()
+    {
+        QTest::addColumn<bool>("inTheme");
+        QTest::newRow("icon installed in the theme") << true;
+        QTest::newRow("no theme icon") << false;
+    }
+
+    void windowIconAndDesktopFileName()
+    {
+        QFETCH(bool, inTheme);
+        const QStringList searchPaths = QIcon::themeSearchPaths();
+        const QStringList fallbackPaths = QIcon::fallbackSearchPaths();
+        const QString themeName = QIcon::themeName();
+        TempFolder icons;
+        icons.write("testtheme/index.theme",
+                    "[Icon Theme]\nName=testtheme\nDirectories=32x32/apps\n\n[32x32/apps]\nSize=32\nType=Fixed\n");
+        if (inTheme) {
+            icons.write("testtheme/32x32/apps/.keep", "");   // makes the folder
+            QPixmap drawn(32, 32);
+            drawn.fill(Qt::red);
+            QVERIFY(drawn.save(QString::fromStdString(icons.file("testtheme/32x32/apps/org.brenta.Vantor.png"))));
+        }
+        QIcon::setThemeSearchPaths({QString::fromStdString(icons.path())});
+        QIcon::setFallbackSearchPaths({});
+        QIcon::setThemeName(QStringLiteral("testtheme"));
+
+        ApplyDesktopIdentity();
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.brenta.Vantor"));
+        const QIcon icon = QApplication::windowIcon();
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.name(), inTheme ? QStringLiteral("org.brenta.Vantor") : QString());
+        QVERIFY(!icon.pixmap(32, 32).isNull());
+        QCOMPARE(form->windowIcon().cacheKey(), icon.cacheKey());
+
+        QIcon::setThemeName(themeName);
+        QIcon::setThemeSearchPaths(searchPaths);
+        QIcon::setFallbackSearchPaths(fallbackPaths);
+        QApplication::setWindowIcon(QIcon());
     }
 
     void summaryLineCountsListedFilesAndFolderSize()

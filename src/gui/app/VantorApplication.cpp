@@ -11,6 +11,20 @@ VantorApplication::VantorApplication(int& argc, char** argv)
     setApplicationName(QString::fromLatin1(kApplicationTitle));
     setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
     setOrganizationName(QStringLiteral("Brenta"));
+    ApplyDesktopIdentity();
+}
+
+QIcon ProgramWindowIcon()
+{
+    Q_INIT_RESOURCE(vantor);
+    return QIcon::fromTheme(QString::fromLatin1(kDesktopName),
+                            QIcon(QStringLiteral(":/org.brenta.Vantor.png")));
+}
+
+void ApplyDesktopIdentity()
+{
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopName));
+    QApplication::setWindowIcon(ProgramWindowIcon());
 }
 
 bool VantorApplication::notify(QObject* receiver, QEvent* event)

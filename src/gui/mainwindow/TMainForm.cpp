@@ -118,6 +118,7 @@ TMainForm::TMainForm(QWidget* parent)
     // Before the first showing the frame is not known; the outer size is then
     // taken for the client size and corrected once the frame exists.
     resize(kDesignedWidth, kDesignedHeight);
+    setMinimumSize(kDesignedWidth, kDesignedHeight);   // the designed size is the smallest
     move(kDesignedLeft, kDesignedTop);
 }
 
@@ -266,10 +267,15 @@ std::array<QRadioButton*, 13> TMainForm::optionButtons() const
 
 void TMainForm::paintOptionButtons(QRadioButton* chosen)
 {
-    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    // The chosen option is white in every colour scheme, so its text is black: the
+    // scheme's text colour may be light. The others follow the scheme.
+    const QPalette scheme = QApplication::palette();
     for (QRadioButton* button : optionButtons()) {
         QPalette palette = button->palette();
-        palette.setColor(button->backgroundRole(), button == chosen ? QColor(Qt::white) : buttonFace);
+        const bool isChosen = button == chosen;
+        palette.setColor(button->backgroundRole(), isChosen ? QColor(Qt::white) : scheme.color(QPalette::Button));
+        palette.setColor(button->foregroundRole(),
+                         isChosen ? QColor(Qt::black) : scheme.color(button->foregroundRole()));
         button->setPalette(palette);
     }
 }
@@ -343,6 +349,7 @@ void TMainForm::fitDesignedOuterSize()
         return;
     // Some platforms shift a window on resize; the frame keeps its place.
     const QPoint place = frameGeometry().topLeft();
+    setMinimumSize(kDesignedWidth - frameExtra.width(), kDesignedHeight - frameExtra.height());
     resize(kDesignedWidth - frameExtra.width(), kDesignedHeight - frameExtra.height());
     move(place);
 }
