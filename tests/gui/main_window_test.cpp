@@ -170,7 +170,8 @@ private slots:
         const QColor expected = position == 0 ? QColor(Qt::white) : QApplication::palette().color(QPalette::Button);
         QCOMPARE(button->palette().color(button->backgroundRole()), expected);
         // One column inside the " Options " frame, top to bottom.
-        QVERIFY(form->RadioGroup1->geometry().contains(button->geometry()));
+        QCOMPARE(button->parentWidget(), form->RadioGroup1);
+        QVERIFY(form->RadioGroup1->rect().contains(button->geometry()));
         if (position > 0)
             QVERIFY(buttons[static_cast<std::size_t>(position - 1)]->geometry().bottom() < button->geometry().top() + 2);
     }

@@ -21,6 +21,7 @@
 #include "app/Dialogs.h"
 #include "app/FlagGuard.h"
 #include "app/Forms.h"
+#include "app/AccessibleRoles.h"
 #include "app/SettingsFolder.h"
 #include "app/VantorApplication.h"
 #include "app/WindowGeometry.h"
@@ -101,6 +102,7 @@ TMainForm::TMainForm(QWidget* parent)
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint)
 {
+    InstallAccessibleRoles();
     setWindowTitle(QStringLiteral("Vantor"));
     QFont designFont = font();
     designFont.setPointSize(8);
@@ -129,6 +131,8 @@ void TMainForm::createControls()
     FileList->setAccessibleName(latin("Files"));
 
     Panel1 = new QFrame(this);
+    Panel1->setObjectName(latin("Panel1"));
+    Panel1->setAccessibleName(latin("Labels and buttons"));
     Panel1->setFrameShape(QFrame::NoFrame);
     Label2 = new QLabel(latin("Select files or use label selection "), Panel1);
     lbFiles = new QLabel(latin("Files"), Panel1);
@@ -153,6 +157,8 @@ void TMainForm::createControls()
     btOk->setDefault(true);
 
     Panel2 = new QFrame(this);
+    Panel2->setObjectName(latin("Panel2"));
+    Panel2->setAccessibleName(latin("Folder and options"));
     Panel2->setFrameShape(QFrame::NoFrame);
     Panel2->setToolTip(latin(kPanelHint));
     DriveComboBox = new ::DriveComboBox(Panel2);
@@ -169,7 +175,8 @@ void TMainForm::createControls()
                                       &rbLower, &rbFirstUp, &rbModDte, &rbCopy, &rbDelete,
                                       &rbPrint, &rbLines, &rbNumbers};
     for (const vantor::OptionDescription& option : vantor::OptionTable()) {
-        auto* button = new QRadioButton(latin(option.caption), Panel2);
+        // Children of the frame they sit in, so the accessibility tree groups them too.
+        auto* button = new QRadioButton(latin(option.caption), RadioGroup1);
         button->setObjectName(latin(option.buttonName));
         button->setAutoFillBackground(true);
         const auto index = static_cast<std::size_t>(option.option);
@@ -195,7 +202,8 @@ void TMainForm::createControls()
     DTPicker1->hide();
 
     // Controls on the panel without a hint of their own show the panel's.
-    for (QWidget* child : Panel2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget* child : Panel2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)
+                              + RadioGroup1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (child->toolTip().isEmpty())
             child->setToolTip(latin(kPanelHint));
     }
@@ -300,10 +308,11 @@ void TMainForm::layoutControls()
 
     DriveComboBox->setGeometry(3, 0, 174, 19);
     DirectoryListBox->setGeometry(3, 23, 174, std::max(0, 197 + shift));
-    RadioGroup1->setGeometry(4, 228 + shift, 173, 247);
+    constexpr int kGroupLeft = 4, kGroupTop = 228;
+    RadioGroup1->setGeometry(kGroupLeft, kGroupTop + shift, 173, 247);
     const auto buttons = optionButtons();
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        buttons[i]->setGeometry(13, kOptionTops[i] + shift, 160, 17);
+    for (std::size_t i = 0; i < buttons.size(); ++i)   // inside the frame, which moves with the shift
+        buttons[i]->setGeometry(13 - kGroupLeft, kOptionTops[i] - kGroupTop, 160, 17);
     const int labelHeight = lbSearchStr->sizeHint().height();
     lbSearchStr->setGeometry(6, 482 + shift, 169, labelHeight);
     lbDate->setGeometry(6, 482 + shift, 169, labelHeight);

@@ -1,5 +1,6 @@
 #include "windows/TMsgForm.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QFrame>
@@ -10,13 +11,29 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "app/AccessibleRoles.h"
 #include "app/Dialogs.h"
 #include "app/Forms.h"
+
+namespace {
+MessageAccessibilityUpdate updateAccessibility = &QAccessible::updateAccessibility;
+}  // namespace
+
+MessageAccessibilityUpdate AccessibilityUpdate()
+{
+    return updateAccessibility;
+}
+
+void SetMessageAccessibilityUpdateForTesting(MessageAccessibilityUpdate update)
+{
+    updateAccessibility = update ? update : &QAccessible::updateAccessibility;
+}
 
 TMsgForm::TMsgForm(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint
                           | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
+    InstallAccessibleRoles();
     setObjectName(QStringLiteral("MsgForm"));
     setWindowTitle(QStringLiteral("Message"));
     setBackgroundRole(QPalette::Button);
@@ -65,6 +82,11 @@ void TMsgForm::ShowText(const std::string& text)
     // The frame is known once the window is shown: the minimum is an outer size.
     fitToLines(lines);
     placed_ = true;
+
+    // The window never takes the focus: an alert makes screen readers speak the text.
+    setAccessibleDescription(lbMes->text());
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    AccessibilityUpdate()(&alert);
 
     // A running countdown goes on: a second message ends with the first one's period.
     if (!Timer1->isActive())

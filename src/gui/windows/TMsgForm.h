@@ -7,6 +7,7 @@
 #include <string>
 
 
+class QAccessibleEvent;
 class QFrame;
 class QLabel;
 class QTimer;
@@ -49,3 +50,10 @@ private:
 
 // Shows text in the program's message window; returns once the window is painted.
 void ShowTimedMessage(const std::string& text);
+
+// Where the message window sends its accessibility events: Qt's accessibility
+// (which tells assistive tools), or a recorder in tests, where no tool listens.
+using MessageAccessibilityUpdate = void (*)(QAccessibleEvent*);
+MessageAccessibilityUpdate AccessibilityUpdate();
+// nullptr restores Qt's.
+void SetMessageAccessibilityUpdateForTesting(MessageAccessibilityUpdate update);
