@@ -500,6 +500,36 @@ private slots:
         QVERIFY(dialogs.errors.empty());
     }
 
+    // A name cut off by the list's width shows whole as the entry's tooltip; a name
+    // that fits, and the empty part of the list, show the list's hint.
+    void cutOffNamesShowWholeAsTooltips_data()
+    {
+        QTest::addColumn<int>("listWidth");
+        QTest::addColumn<int>("row");   // -1: below the entries
+        QTest::addColumn<bool>("wholeName");
+        QTest::newRow("long name, narrow list") << 120 << 1 << true;
+        QTest::newRow("long name, wide list") << 2400 << 1 << false;
+        QTest::newRow("short name, narrow list") << 120 << 0 << false;
+        QTest::newRow("below the entries") << 120 << -1 << false;
+    }
+
+    void cutOffNamesShowWholeAsTooltips()
+    {
+        QFETCH(int, listWidth);
+        QFETCH(int, row);
+        QFETCH(bool, wholeName);
+        const std::string longName = "a very long file name that no narrow list can show in one piece.txt";
+        data->write("a", "");
+        data->write(longName, "");
+        openFolder(data->path());
+        QCOMPARE(form->FileList->name(1), longName);
+        form->FileList->resize(listWidth, form->FileList->height());
+        QTRY_COMPARE(form->FileList->width(), listWidth);
+        const QPoint where = row >= 0 ? centreOf(form->FileList, row) : QPoint(5, form->FileList->viewport()->height() - 3);
+        const QString expected = wholeName ? QString::fromStdString(longName) : form->FileList->toolTip();
+        QCOMPARE(form->FileList->toolTipAt(where), expected);
+    }
+
     void keysChangeTheSelectionAsTheUser()
     {
         for (const char* name : {"a", "b", "c"})

@@ -1,6 +1,8 @@
 #include "widgets/FileListBox.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QToolTip>
 #include <QMouseEvent>
 
 #include "platform/FolderListing.h"
@@ -169,4 +171,26 @@ void FileListBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     QListView::keyPressEvent(event);
+}
+
+QString FileListBox::toolTipAt(const QPoint& point) const
+{
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid())
+        return toolTip();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int needed = itemDelegate()->sizeHint(option, index).width();
+    const int available = viewport()->width() - visualRect(index).left();
+    return needed > available ? index.data(Qt::DisplayRole).toString() : toolTip();
+}
+
+bool FileListBox::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(), toolTipAt(help->pos()), viewport());
+        return true;
+    }
+    return QListView::viewportEvent(event);
 }
