@@ -123,6 +123,32 @@ TEST(ProfileFileReadTest, ToleratesBrokenFiles)
     }
 }
 
+TEST(ProfileFileReadTest, OnePairOfDoubleQuotesAroundTheTrimmedValueIsRemoved)
+{
+    struct QuoteCase {
+        const char* line;
+        const char* expected;
+    };
+    const QuoteCase cases[] = {
+        {"K=\" /home/u/ lead\"", " /home/u/ lead"},
+        {"K=\" both ends \"", " both ends "},
+        {"K =  \"  blanks outside the quotes go \"  ", "  blanks outside the quotes go "},
+        {"K=\"\"", ""},
+        {"K=\"\"\"\"", "\"\""},                        // one pair only
+        {"K=\"", "\""},                                 // a lone quote is no pair
+        {"K=\"open", "\"open"},
+        {"K=close\"", "close\""},
+        {"K=in \"the\" middle", "in \"the\" middle"},
+        {"K='single'", "'single'"},
+        {"K=\"a\"b\"", "a\"b"},
+    };
+    for (const QuoteCase& c : cases) {
+        TempFolder temp;
+        const ProfileFile file(temp.write("settings.ini", std::string("[S]\r\n") + c.line + "\r\n"));
+        EXPECT_EQ(file.ReadString("S", "K", "<default>"), c.expected) << c.line;
+    }
+}
+
 TEST(ProfileFileReadTest, ValuesAreCutAt2047Characters)
 {
     TempFolder temp;
@@ -185,6 +211,36 @@ TEST(ProfileFileWriteTest, ChangesOnlyTheKeysLine)
         EXPECT_EQ(ReadAll(file.path()), c.after) << c.what;
         EXPECT_EQ(file.ReadString(c.section, c.key, "<default>"), c.value) << c.what;
         EXPECT_EQ(FolderNames(temp.path()), std::vector<std::string>{"settings.ini"}) << c.what;
+    }
+}
+
+TEST(ProfileFileWriteTest, ValuesThatReadingWouldChangeAreWrittenInQuotes)
+{
+    struct StoredCase {
+        std::string value;
+        std::string line;   // the key's line as written
+    };
+    const StoredCase cases[] = {
+        {" lead", "K=\" lead\""},
+        {"trail ", "K=\"trail \""},
+        {"\t/home/u/tab\t", "K=\"\t/home/u/tab\t\""},
+        {"  ", "K=\"  \""},
+        {"\"quoted\"", "K=\"\"quoted\"\""},
+        {"\"\"", "K=\"\"\"\""},
+        {"/home/u/My Files", "K=/home/u/My Files"},     // inner blanks need no quotes
+        {"\"open", "K=\"open"},
+        {"\"", "K=\""},
+        {"", "K="},
+    };
+    for (const StoredCase& c : cases) {
+        TempFolder temp;
+        ProfileFile file(temp.write("settings.ini", "[S]\r\nK=old\r\n"));
+        file.WriteString("S", "K", c.value);
+        EXPECT_EQ(ReadAll(file.path()), "[S]\r\n" + c.line + "\r\n") << c.value;
+        EXPECT_EQ(file.ReadString("S", "K", "<default>"), c.value) << "read back";
+        // Added as a new key, the same.
+        file.WriteString("S", "New", c.value);
+        EXPECT_EQ(file.ReadString("S", "New", "<default>"), c.value) << "new key";
     }
 }
 

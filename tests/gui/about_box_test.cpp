@@ -1,4 +1,5 @@
 // The About box: the version read from a program file, and the mail link.
+#include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
@@ -48,6 +49,30 @@ private slots:
     {
         dialogs.clear();
         catcher.urls.clear();
+    }
+
+    // The mail link takes the scheme's link colour, which reads on its background in
+    // light and dark schemes alike.
+    void linkUsesTheSchemesLinkColour_data()
+    {
+        QTest::addColumn<QColor>("link");
+        QTest::addColumn<QColor>("window");
+        QTest::newRow("light scheme") << QColor(0x00, 0x00, 0xff) << QColor(0xf0, 0xf0, 0xf0);
+        QTest::newRow("dark scheme") << QColor(0x8a, 0xb4, 0xf8) << QColor(0x35, 0x35, 0x35);
+    }
+
+    void linkUsesTheSchemesLinkColour()
+    {
+        QFETCH(QColor, link);
+        QFETCH(QColor, window);
+        const QPalette before = QApplication::palette();
+        QPalette scheme = before;
+        scheme.setColor(QPalette::Link, link);
+        scheme.setColor(QPalette::Window, window);
+        QApplication::setPalette(scheme);
+        TAboutBox about;
+        QCOMPARE(about.Label2->palette().color(about.Label2->foregroundRole()), link);
+        QApplication::setPalette(before);
     }
 
     void testProgramHasNoVersionBlock()

@@ -267,7 +267,10 @@ private slots:
             {"copy: window", CopyForm, "Copy to", QAccessible::NoRole},
             {"viewer: text area", Form3->Memo1, "Results", QAccessible::EditableText},
             {"viewer: window", Form3, "Vantor", QAccessible::NoRole},
-            {"message: window", MsgForm, "Message", QAccessible::NoRole},
+            {"message: window", MsgForm, "Message", QAccessible::AlertMessage},
+            {"main: window", MainForm, "Vantor", QAccessible::Window},
+            {"main: upper panel", MainForm->Panel2, "Folder and options", QAccessible::Grouping},
+            {"main: lower panel", MainForm->Panel1, "Labels and buttons", QAccessible::Grouping},
             {"About: picture", AboutBox->ProgramIcon, "Program icon", QAccessible::Graphic},
             {"About: product", AboutBox->ProductName, "Vantor", QAccessible::StaticText},
             {"About: OK", AboutBox->OKButton, "OK", QAccessible::Button},
@@ -294,6 +297,77 @@ private slots:
             return;
         }
         QCOMPARE(accessibleName(control), name);
+    }
+
+    // The tree reads like the window: each control sits in the panel or frame that
+    // holds it on screen, and the thirteen options are the children of "Options".
+    void treeFollowsTheWindow_data()
+    {
+        QTest::addColumn<QWidget*>("control");
+        QTest::addColumn<QWidget*>("container");
+        for (QRadioButton* option : MainForm->optionButtons())
+            QTest::newRow(qPrintable(option->text())) << static_cast<QWidget*>(option) << static_cast<QWidget*>(MainForm->RadioGroup1);
+        QTest::newRow("Options frame") << static_cast<QWidget*>(MainForm->RadioGroup1) << static_cast<QWidget*>(MainForm->Panel2);
+        QTest::newRow("folder list") << static_cast<QWidget*>(MainForm->DirectoryListBox) << static_cast<QWidget*>(MainForm->Panel2);
+        QTest::newRow("OK") << static_cast<QWidget*>(MainForm->btOk) << static_cast<QWidget*>(MainForm->Panel1);
+        QTest::newRow("upper panel") << static_cast<QWidget*>(MainForm->Panel2) << static_cast<QWidget*>(MainForm);
+        QTest::newRow("lower panel") << static_cast<QWidget*>(MainForm->Panel1) << static_cast<QWidget*>(MainForm);
+    }
+
+    void treeFollowsTheWindow()
+    {
+        QFETCH(QWidget*, control);
+        QFETCH(QWidget*, container);
+        QAccessibleInterface* child = QAccessible::queryAccessibleInterface(control);
+        QAccessibleInterface* parent = QAccessible::queryAccessibleInterface(container);
+        QVERIFY(child && parent);
+        QCOMPARE(child->parent(), parent);
+        QVERIFY(parent->indexOfChild(child) >= 0);
+    }
+
+    void optionsFrameHoldsTheThirteenOptions()
+    {
+        QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(MainForm->RadioGroup1);
+        QStringList options;
+        for (int i = 0; i < frame->childCount(); ++i) {
+            if (frame->child(i)->role() == QAccessible::RadioButton)
+                options << frame->child(i)->text(QAccessible::Name);
+        }
+        QStringList captions;
+        for (QRadioButton* option : MainForm->optionButtons())
+            captions << option->text();
+        QCOMPARE(options, captions);
+    }
+
+    // The message window never takes the focus; each message raises an alert on
+    // it, which screen readers speak, with the text as its description.
+    void messagesAreAnnouncedAsAlerts_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("one line") << QByteArray("Task performed") << QStringLiteral("Task performed");
+        QTest::newRow("two lines") << QByteArray("* 3 files copied *\rdone") << QStringLiteral("* 3 files copied *\ndone");
+    }
+
+    void messagesAreAnnouncedAsAlerts()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, spoken);
+        static QList<QObject*> alerts;
+        alerts.clear();
+        // Offscreen there is no accessibility bus: the events are caught on their way to Qt.
+        SetMessageAccessibilityUpdateForTesting([](QAccessibleEvent* event) {
+            if (event->type() == QAccessible::Alert)
+                alerts << event->object();
+        });
+        ShowTimedMessage(text.toStdString());
+        SetMessageAccessibilityUpdateForTesting(nullptr);
+
+        QCOMPARE(alerts, QList<QObject*>{MsgForm});
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(MsgForm);
+        QCOMPARE(window->role(), QAccessible::AlertMessage);
+        QCOMPARE(window->text(QAccessible::Description), spoken);
+        MsgForm->CloseForm();
     }
 
     // The label box and the text field are labelled by their captions, so a

@@ -19,6 +19,8 @@
 #include "app/Forms.h"
 #include "app/SettingsFolder.h"
 #include "app/VantorApplication.h"
+#include <QIcon>
+#include <QPixmap>
 #include "mainwindow/TMainForm.h"
 #include "operations/TForm2.h"
 #include "platform/Drives.h"
@@ -168,7 +170,8 @@ private slots:
         const QColor expected = position == 0 ? QColor(Qt::white) : QApplication::palette().color(QPalette::Button);
         QCOMPARE(button->palette().color(button->backgroundRole()), expected);
         // One column inside the " Options " frame, top to bottom.
-        QVERIFY(form->RadioGroup1->geometry().contains(button->geometry()));
+        QCOMPARE(button->parentWidget(), form->RadioGroup1);
+        QVERIFY(form->RadioGroup1->rect().contains(button->geometry()));
         if (position > 0)
             QVERIFY(buttons[static_cast<std::size_t>(position - 1)]->geometry().bottom() < button->geometry().top() + 2);
     }
@@ -229,6 +232,115 @@ private slots:
         QCOMPARE(form->DirectoryListBox->geometry(), folders.adjusted(0, 0, 0, 100));
         QCOMPARE(form->height() - form->btOk->mapTo(form.get(), QPoint(0, 0)).y(), okFromBottom);
         QCOMPARE(form->height() - form->edString->mapTo(form.get(), QPoint(0, 0)).y(), editFromBottom);
+    }
+
+    // The designed size is the smallest: shrinking stops there, and nothing is cut off.
+    void designedSizeIsTheMinimum_data()
+    {
+        QTest::addColumn<QSize>("asked");
+        QTest::newRow("300 x 380") << QSize(300, 380);
+        QTest::newRow("narrower only") << QSize(200, 700);
+        QTest::newRow("lower only") << QSize(450, 100);
+    }
+
+    void designedSizeIsTheMinimum()
+    {
+        QFETCH(QSize, asked);
+        const QSize frame = form->frameGeometry().size() - form->size();
+        form->resize(asked - frame);
+        QTRY_COMPARE(form->frameGeometry().width(), std::max(asked.width(), 391));
+        QTRY_COMPARE(form->frameGeometry().height(), std::max(asked.height(), 627));
+        const QRect client = form->rect();
+        for (QWidget* control : std::initializer_list<QWidget*>{form->btOk, form->btAll, form->btClose, form->cbxLbls,
+                                                                form->DriveComboBox, form->RadioGroup1}) {
+            const QRect place(control->mapTo(form.get(), QPoint(0, 0)), control->size());
+            QVERIFY2(client.contains(place), qPrintable(control->objectName()));
+        }
+        const QRect options(form->RadioGroup1->mapTo(form.get(), QPoint(0, 0)), form->RadioGroup1->size());
+        const QRect drive(form->DriveComboBox->mapTo(form.get(), QPoint(0, 0)), form->DriveComboBox->size());
+        QVERIFY(!options.intersects(drive));
+    }
+
+    // The chosen option is painted white in every colour scheme; its text must read
+    // on white, also where the scheme's text is light. The others follow the scheme.
+    void chosenOptionReadsOnWhiteInEveryScheme_data()
+    {
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("face");
+        QTest::newRow("light scheme") << QColor(Qt::black) << QColor(0xf0, 0xf0, 0xf0);
+        QTest::newRow("dark scheme") << QColor(0xee, 0xee, 0xee) << QColor(0x35, 0x35, 0x35);
+    }
+
+    void chosenOptionReadsOnWhiteInEveryScheme()
+    {
+        QFETCH(QColor, text);
+        QFETCH(QColor, face);
+        const QPalette before = QApplication::palette();
+        QPalette scheme = before;
+        scheme.setColor(QPalette::WindowText, text);
+        scheme.setColor(QPalette::ButtonText, text);
+        scheme.setColor(QPalette::Text, text);
+        scheme.setColor(QPalette::Button, face);
+        scheme.setColor(QPalette::Window, face);
+        QApplication::setPalette(scheme);
+        TMainForm window;
+        QTest::mouseClick(window.rbDelete, Qt::LeftButton);
+        QVERIFY(window.rbDelete->isChecked());
+        for (QRadioButton* button : window.optionButtons()) {
+            const QPalette shown = button->palette();
+            const QColor back = shown.color(button->backgroundRole());
+            const QColor fore = shown.color(button->foregroundRole());
+            if (button == window.rbDelete) {
+                QCOMPARE(back, QColor(Qt::white));
+                QVERIFY2(fore.lightness() < 80, qPrintable(fore.name()));
+            } else {
+                QCOMPARE(back, face);
+                QCOMPARE(fore, scheme.color(button->foregroundRole()));
+            }
+        }
+        QApplication::setPalette(before);
+    }
+
+    // The running program names its desktop file, and its windows carry the theme's
+    // icon, or the built-in one where the theme has none.
+    void windowIconAndDesktopFileName_data()
+    {
+        QTest::addColumn<bool>("inTheme");
+        QTest::newRow("icon installed in the theme") << true;
+        QTest::newRow("no theme icon") << false;
+    }
+
+    void windowIconAndDesktopFileName()
+    {
+        QFETCH(bool, inTheme);
+        const QStringList searchPaths = QIcon::themeSearchPaths();
+        const QStringList fallbackPaths = QIcon::fallbackSearchPaths();
+        const QString themeName = QIcon::themeName();
+        TempFolder icons;
+        icons.write("testtheme/index.theme",
+                    "[Icon Theme]\nName=testtheme\nDirectories=32x32/apps\n\n[32x32/apps]\nSize=32\nType=Fixed\n");
+        if (inTheme) {
+            icons.write("testtheme/32x32/apps/.keep", "");   // makes the folder
+            QPixmap drawn(32, 32);
+            drawn.fill(Qt::red);
+            QVERIFY(drawn.save(QString::fromStdString(icons.file("testtheme/32x32/apps/org.brenta.Vantor.png"))));
+        }
+        QIcon::setThemeSearchPaths({QString::fromStdString(icons.path())});
+        QIcon::setFallbackSearchPaths({});
+        QIcon::setThemeName(QStringLiteral("testtheme"));
+
+        ApplyDesktopIdentity();
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.brenta.Vantor"));
+        const QIcon icon = QApplication::windowIcon();
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.name(), inTheme ? QStringLiteral("org.brenta.Vantor") : QString());
+        QVERIFY(!icon.pixmap(32, 32).isNull());
+        QCOMPARE(form->windowIcon().cacheKey(), icon.cacheKey());
+
+        QIcon::setThemeName(themeName);
+        QIcon::setThemeSearchPaths(searchPaths);
+        QIcon::setFallbackSearchPaths(fallbackPaths);
+        QApplication::setWindowIcon(QIcon());
     }
 
     void summaryLineCountsListedFilesAndFolderSize()
@@ -340,6 +452,82 @@ private slots:
         QCOMPARE(form->FileList->itemIndex(), 4);
         clickFile(0);
         QCOMPARE(selectedRows(*form->FileList), std::vector<int>{0});
+    }
+
+    // A right click, single or double, on a selected or unselected entry or below
+    // the entries, leaves the selection, the focused entry, the label and the text
+    // field as they were.
+    void rightClickChangesNothing_data()
+    {
+        QTest::addColumn<std::vector<int>>("selected");   // clicked with Ctrl, in order
+        QTest::addColumn<int>("clickedRow");              // -1: below the last entry
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("on an unselected entry") << std::vector<int>{0} << 2 << false;
+        QTest::newRow("on a selected entry of several") << std::vector<int>{0, 1, 3} << 1 << false;
+        QTest::newRow("on an unselected entry of several") << std::vector<int>{0, 3} << 2 << false;
+        QTest::newRow("nothing selected") << std::vector<int>{} << 1 << false;
+        QTest::newRow("below the entries") << std::vector<int>{1, 2} << -1 << false;
+        QTest::newRow("double, on an unselected entry") << std::vector<int>{0, 3} << 2 << true;
+    }
+
+    void rightClickChangesNothing()
+    {
+        QFETCH(std::vector<int>, selected);
+        QFETCH(int, clickedRow);
+        QFETCH(bool, doubleClick);
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+            data->write(name, "");
+        openFolder(data->path());
+        for (int row : selected)
+            clickFile(row, Qt::ControlModifier);
+        form->cbxLbls->setEditText(QStringLiteral("*.txt"));
+        form->edString->setText(QStringLiteral("typed"));
+        const int focused = form->FileList->itemIndex();
+        QSignalSpy userChanges(form->FileList, &FileListBox::userSelectionChanged);
+
+        const QPoint where = clickedRow >= 0 ? centreOf(form->FileList, clickedRow)
+                                             : QPoint(5, form->FileList->viewport()->height() - 3);
+        if (doubleClick)
+            QTest::mouseDClick(form->FileList->viewport(), Qt::RightButton, Qt::NoModifier, where);
+        else
+            QTest::mouseClick(form->FileList->viewport(), Qt::RightButton, Qt::NoModifier, where);
+
+        QCOMPARE(selectedRows(*form->FileList), selected);
+        QCOMPARE(form->FileList->itemIndex(), focused);
+        QCOMPARE(form->cbxLbls->currentText(), QStringLiteral("*.txt"));
+        QCOMPARE(form->edString->text(), QStringLiteral("typed"));
+        QCOMPARE(userChanges.count(), 0);
+        QVERIFY(dialogs.errors.empty());
+    }
+
+    // A name cut off by the list's width shows whole as the entry's tooltip; a name
+    // that fits, and the empty part of the list, show the list's hint.
+    void cutOffNamesShowWholeAsTooltips_data()
+    {
+        QTest::addColumn<int>("listWidth");
+        QTest::addColumn<int>("row");   // -1: below the entries
+        QTest::addColumn<bool>("wholeName");
+        QTest::newRow("long name, narrow list") << 120 << 1 << true;
+        QTest::newRow("long name, wide list") << 2400 << 1 << false;
+        QTest::newRow("short name, narrow list") << 120 << 0 << false;
+        QTest::newRow("below the entries") << 120 << -1 << false;
+    }
+
+    void cutOffNamesShowWholeAsTooltips()
+    {
+        QFETCH(int, listWidth);
+        QFETCH(int, row);
+        QFETCH(bool, wholeName);
+        const std::string longName = "a very long file name that no narrow list can show in one piece.txt";
+        data->write("a", "");
+        data->write(longName, "");
+        openFolder(data->path());
+        QCOMPARE(form->FileList->name(1), longName);
+        form->FileList->resize(listWidth, form->FileList->height());
+        QTRY_COMPARE(form->FileList->width(), listWidth);
+        const QPoint where = row >= 0 ? centreOf(form->FileList, row) : QPoint(5, form->FileList->viewport()->height() - 3);
+        const QString expected = wholeName ? QString::fromStdString(longName) : form->FileList->toolTip();
+        QCOMPARE(form->FileList->toolTipAt(where), expected);
     }
 
     void keysChangeTheSelectionAsTheUser()

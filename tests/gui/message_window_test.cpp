@@ -1,6 +1,7 @@
 // The timed message window: its size for a text, and the countdown that hides it.
 // Timings are checked with wide margins: the window's own remaining time, and
 // waits of several seconds for it to hide.
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
@@ -90,10 +91,45 @@ private slots:
         QCOMPARE(label.bottom(), MsgForm->height() - 16);
         QVERIFY(MsgForm->lbMes->alignment() & Qt::AlignVCenter);
 
-        // Centred on the screen.
-        const QPoint screenCentre = MsgForm->screen()->availableGeometry().center();
-        QVERIFY(std::abs(MsgForm->frameGeometry().center().x() - screenCentre.x()) <= 1);
-        QVERIFY(std::abs(MsgForm->frameGeometry().center().y() - screenCentre.y()) <= 1);
+    }
+
+    // The first message centres the window on the screen; each later one resizes it
+    // where it stands (its top-left corner stays), also after the user moved it.
+    void laterMessagesResizeTheWindowWhereItStands_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<bool>("movedByUser");
+        const QByteArray shortText("Task performed");
+        const QByteArray longText("* 12345 files copied into the folder that was chosen for them *\r\rsecond line");
+        QTest::newRow("short, then long") << shortText << longText << false;
+        QTest::newRow("long, then short") << longText << shortText << false;
+        QTest::newRow("short, moved, then long") << shortText << longText << true;
+        QTest::newRow("long, moved, then short") << longText << shortText << true;
+        QTest::newRow("same text again, moved") << shortText << shortText << true;
+    }
+
+    void laterMessagesResizeTheWindowWhereItStands()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(bool, movedByUser);
+        TMsgForm window;
+        window.ShowText(first.toStdString());
+        const QPoint screenCentre = window.screen()->availableGeometry().center();
+        QVERIFY(std::abs(window.frameGeometry().center().x() - screenCentre.x()) <= 1);
+        QVERIFY(std::abs(window.frameGeometry().center().y() - screenCentre.y()) <= 1);
+        const QSize firstSize = window.frameGeometry().size();
+
+        if (movedByUser) {
+            window.move(window.pos() - QPoint(37, 23));
+            QApplication::processEvents();
+        }
+        const QPoint corner = window.frameGeometry().topLeft();
+        window.ShowText(second.toStdString());
+        QCOMPARE(window.frameGeometry().topLeft(), corner);
+        QCOMPARE(window.frameGeometry().size() == firstSize, first == second);
+        window.CloseForm();
     }
 
     void shortTextGetsTheMinimumSize()

@@ -2,8 +2,10 @@
 // displayed lines, and a real printout to PDF read back with pdftotext.
 #include <QAction>
 #include <QFile>
+#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QtTest>
 
 #include <memory>
@@ -15,7 +17,9 @@
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
 #include "util/Errors.h"
+#include "mainwindow/TMainForm.h"
 #include "mainwindow/WindowRunObserver.h"
+#include "windows/QtPrintCanvas.h"
 #include "windows/TForm3.h"
 
 using vantor::testing::CurrentFolderGuard;
@@ -404,6 +408,62 @@ private slots:
             QVERIFY2(all.count(line) == 1, qPrintable(line));
         // Page order follows line order.
         QVERIFY(all.indexOf(QStringLiteral("result line 070")) < all.indexOf(QStringLiteral("result line 140")));
+    }
+
+    // There is one printer font for the whole program: the viewer's printout sets
+    // "Courier New" (or the viewer's fixed-pitch fallback), and the file-name listing,
+    // which sets only the size, prints in whatever face the printer was left with.
+    void listingPrintsInTheFaceTheViewerLeft_data()
+    {
+        QTest::addColumn<QStringList>("printouts");   // in order: "viewer", "viewer cancelled", "listing"
+        QTest::addColumn<bool>("fixedFace");           // the last listing in the viewer's face
+        QTest::newRow("listing alone") << QStringList{"listing"} << false;
+        QTest::newRow("viewer, then listing") << QStringList{"viewer", "listing"} << true;
+        QTest::newRow("listing, viewer, listing") << QStringList{"listing", "viewer", "listing"} << true;
+        QTest::newRow("viewer cancelled, then listing") << QStringList{"viewer cancelled", "listing"} << false;
+        QTest::newRow("viewer, listing, listing") << QStringList{"viewer", "listing", "listing"} << true;
+    }
+
+    void listingPrintsInTheFaceTheViewerLeft()
+    {
+        QFETCH(QStringList, printouts);
+        QFETCH(bool, fixedFace);
+        const QString courier = QStringLiteral("Courier New");
+        const QString viewerFace = QFontDatabase::hasFamily(courier)
+            ? courier : QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+        const QString defaultFace = QFont().family();
+
+        ResetPrinterFontForTesting();
+        TempFolder output;
+        TempFolder data;
+        data.write("a.txt", "abc");
+        auto viewer = createViewer();
+        viewer->showViewer();
+        viewer->addLine("a line");
+        QCOMPARE(viewer->Memo1->font().family(), viewerFace);   // the face on screen is the face on paper
+
+        TMainForm main;
+        main.FormCreate();
+        main.DirectoryListBox->setDirectory(data.path());
+        int printed = 0;
+        for (const QString& printout : printouts) {
+            dialogs.pdfPath = QString::fromStdString(output.file(std::to_string(++printed) + ".pdf"));
+            dialogs.acceptPrintDialog = printout != QLatin1String("viewer cancelled");
+            if (printout == QLatin1String("listing")) {
+                main.rbDelete->click();   // choosing the option again prints nothing
+                main.rbPrint->click();
+            } else {
+                viewer->Print1->trigger();
+            }
+            dialogs.acceptPrintDialog = true;
+            QCOMPARE(QFile::exists(dialogs.pdfPath), printout != QLatin1String("viewer cancelled"));
+            if (printout == QLatin1String("viewer"))
+                QCOMPARE(PrinterFont().family(), viewerFace);
+        }
+        QVERIFY(dialogs.errors.empty());
+        QCOMPARE(dialogs.printDialogs, printouts.size());
+        QCOMPARE(PrinterFont().family(), fixedFace ? viewerFace : defaultFace);
+        QCOMPARE(PrinterFont().pointSize(), 9);
     }
 
     void printingAnEmptyViewerGivesTheHeadingAlone()

@@ -312,6 +312,68 @@ private slots:
         QCOMPARE(ReadAll(blocker), std::string("x"));
     }
 
+    // A folder name with blanks at an end is written in double quotes, which reading
+    // removes, so the next start opens the same folder.
+    void folderNamesWithBlanksComeBackAtTheNextStart_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("quoted");   // as written in the file
+        QTest::newRow("leading blank (inside the path)") << " lead" << false;
+        QTest::newRow("trailing blank") << "trail " << true;
+        QTest::newRow("blanks at both ends") << "  both  " << true;
+        QTest::newRow("in double quotes itself") << "\"quoted\"" << false;
+        QTest::newRow("quotes and a trailing blank") << "\"quoted\" " << true;
+        QTest::newRow("inner blank only") << "My Files" << false;
+    }
+
+    void folderNamesWithBlanksComeBackAtTheNextStart()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, quoted);
+        TempFolder data;
+        const std::string folder = data.path() + "/" + name.toStdString();
+        data.write(name.toStdString() + "/a.txt", "1");
+        {
+            auto form = createForm();
+            form->DirectoryListBox->setDirectory(folder);
+            QCOMPARE(form->folder(), folder);
+            form->close();
+        }
+        QVERIFY(dialogs.errors.empty());
+        const std::string line = "Directory=" + (quoted ? "\"" + folder + "\"" : folder) + "\r\n";
+        QVERIFY2(ReadAll(settingsFile()).find(line) != std::string::npos, ReadAll(settingsFile()).c_str());
+        QCOMPARE(setting("Directory"), folder);
+
+        auto form = createForm();
+        QVERIFY(dialogs.errors.empty());
+        QCOMPARE(form->folder(), folder);
+        QCOMPARE(form->FileList->names(), std::vector<std::string>{"a.txt"});
+    }
+
+    // A folder name holding a line break cannot be stored: that key keeps its old
+    // value, the error box says so once, and the other keys are written.
+    void folderNameWithALineBreakLeavesOnlyThatKeyUnwritten()
+    {
+        TempFolder data;
+        const std::string folder = data.path() + "/two\nlines";
+        data.write("two\nlines/a.txt", "1");
+        store("Directory", data.path());
+        auto form = createForm();
+        QCOMPARE(form->folder(), data.path());
+        form->DirectoryListBox->setDirectory(folder);
+        QCOMPARE(form->folder(), folder);
+        form->cbxLbls->setEditText(QStringLiteral("*.bat"));
+        form->move(30, 40);
+        QVERIFY(form->close());
+        QVERIFY(!form->isVisible());
+        QCOMPARE(dialogs.errors, std::vector<std::string>{"Unable to write to " + settingsFile()});
+        QCOMPARE(setting("Directory"), data.path());
+        QCOMPARE(setting("Lbls"), std::string("*.bat"));
+        QCOMPARE(setting("fFiles"), std::string("40,30,627,391"));
+        QCOMPARE(setting("Drive"), std::string(1, form->DriveComboBox->drive()));
+        QVERIFY(ReadAll(settingsFile()).find("lines") == std::string::npos);
+    }
+
     void otherSectionsSurviveTheSave()
     {
         vantor::ProfileFile(settingsFile()).WriteString("Form3_1", "fMemo", "1,2,3,4");

@@ -174,6 +174,22 @@ const char* LineEndFor(const std::string& content)
     return content.back() == '\r' ? "\n" : "\r\n";
 }
 
+bool QuotedWhole(std::string_view text)
+{
+    return text.size() >= 2 && text.front() == '"' && text.back() == '"';
+}
+
+// A value that reading would change (blanks at either end, which are trimmed, or a
+// pair of double quotes around it, which is removed) is written in double quotes.
+std::string StoredValue(const std::string& value)
+{
+    if (value.empty())
+        return value;
+    if (IsBlank(value.front()) || IsBlank(value.back()) || QuotedWhole(value))
+        return '"' + value + '"';
+    return value;
+}
+
 bool HasLineBreak(const std::string& text)
 {
     return text.find_first_of("\r\n") != std::string::npos;
@@ -223,15 +239,18 @@ std::string ProfileFile::ReadString(const std::string& section, const std::strin
     std::string_view value(content.data() + line.begin + layout.valueOffset,
                            line.textEnd - line.begin - layout.valueOffset);
     value = Trim(value);
+    // One pair of double quotes around the value is removed: it keeps blanks at its ends.
+    if (QuotedWhole(value))
+        value = value.substr(1, value.size() - 2);
     return std::string(value.substr(0, kMaxValueLength));
 }
 
-void ProfileFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
+void ProfileFile::WriteString(const std::string& section, const std::string& key, const std::string& plainValue)
 {
     if (path_.empty())
         return;
     // A line break would split the entry and leave a stray line behind.
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) || Trim(key).empty()
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(plainValue) || Trim(key).empty()
         || key.find('=') != std::string::npos)
         throw ProfileWriteError(path_);
 
@@ -242,6 +261,7 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
     if (loaded == Loaded::Failed || (loaded == Loaded::Ok && access(target.c_str(), W_OK) != 0))
         throw ProfileWriteError(path_);
 
+    const std::string value = StoredValue(plainValue);
     const std::vector<Line> lines = SplitLines(content);
     const Layout layout = Locate(content, lines, section, key);
     std::string updated;

@@ -16,3 +16,37 @@ std::string SettingsFilePath();
 // The folder a window starts in when its saved folder is missing or gone: the
 // executable's folder in portable mode, else the user's home folder.
 std::string StartFolder();
+
+#include <optional>
+#include <utility>
+
+#include "platform/ProfileFile.h"
+#include "util/Errors.h"
+
+// Writes a window's keys one by one into settings.ini. A key that cannot be written
+// (a folder name holding a line break, say) is left out and the others are still
+// written; finish() then throws the first error.
+class SettingsWrites {
+public:
+    explicit SettingsWrites(std::string section)
+        : file_(SettingsFilePath()), section_(std::move(section)) {}
+    void write(const std::string& key, const std::string& value)
+    {
+        try {
+            file_.WriteString(section_, key, value);
+        } catch (const vantor::ProfileWriteError& error) {
+            if (!failed_)
+                failed_ = error;
+        }
+    }
+    void finish() const
+    {
+        if (failed_)
+            throw *failed_;
+    }
+
+private:
+    vantor::ProfileFile file_;
+    std::string section_;
+    std::optional<vantor::ProfileWriteError> failed_;
+};

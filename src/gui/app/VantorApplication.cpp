@@ -27,6 +27,20 @@ VantorApplication::VantorApplication(int& argc, char** argv)
     setApplicationName(QString::fromLatin1(kApplicationTitle));
     setOrganizationName(QStringLiteral("Brenta"));
     InstallHintPause(*this);
+    ApplyDesktopIdentity();
+}
+
+QIcon ProgramWindowIcon()
+{
+    Q_INIT_RESOURCE(vantor);
+    return QIcon::fromTheme(QString::fromLatin1(kDesktopName),
+                            QIcon(QStringLiteral(":/org.brenta.Vantor.png")));
+}
+
+void ApplyDesktopIdentity()
+{
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopName));
+    QApplication::setWindowIcon(ProgramWindowIcon());
 }
 
 bool VantorApplication::notify(QObject* receiver, QEvent* event)

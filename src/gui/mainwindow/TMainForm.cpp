@@ -22,6 +22,7 @@
 #include "app/Dialogs.h"
 #include "app/FlagGuard.h"
 #include "app/Forms.h"
+#include "app/AccessibleRoles.h"
 #include "app/SettingsFolder.h"
 #include "app/VantorApplication.h"
 #include "app/WindowGeometry.h"
@@ -98,6 +99,7 @@ TMainForm::TMainForm(QWidget* parent)
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint)
 {
+    InstallAccessibleRoles();
     setWindowTitle(QStringLiteral("Vantor"));
     QFont designFont = font();
     designFont.setPointSize(8);
@@ -115,6 +117,7 @@ TMainForm::TMainForm(QWidget* parent)
     // Before the first showing the frame is not known; the outer size is then
     // taken for the client size and corrected once the frame exists.
     resize(kDesignedWidth, kDesignedHeight);
+    setMinimumSize(kDesignedWidth, kDesignedHeight);   // the designed size is the smallest
     move(kDesignedLeft, kDesignedTop);
 }
 
@@ -125,6 +128,8 @@ void TMainForm::createControls()
     FileList->setAccessibleName(latin("Files"));
 
     Panel1 = new QFrame(this);
+    Panel1->setObjectName(latin("Panel1"));
+    Panel1->setAccessibleName(latin("Labels and buttons"));
     Panel1->setFrameShape(QFrame::NoFrame);
     Label2 = new QLabel(latin("Select files or use label selection "), Panel1);
     lbFiles = new QLabel(latin("Files"), Panel1);
@@ -149,6 +154,8 @@ void TMainForm::createControls()
     btOk->setDefault(true);
 
     Panel2 = new QFrame(this);
+    Panel2->setObjectName(latin("Panel2"));
+    Panel2->setAccessibleName(latin("Folder and options"));
     Panel2->setFrameShape(QFrame::NoFrame);
     Panel2->setToolTip(latin(kPanelHint));
     DriveComboBox = new ::DriveComboBox(Panel2);
@@ -165,7 +172,8 @@ void TMainForm::createControls()
                                       &rbLower, &rbFirstUp, &rbModDte, &rbCopy, &rbDelete,
                                       &rbPrint, &rbLines, &rbNumbers};
     for (const vantor::OptionDescription& option : vantor::OptionTable()) {
-        auto* button = new QRadioButton(latin(option.caption), Panel2);
+        // Children of the frame they sit in, so the accessibility tree groups them too.
+        auto* button = new QRadioButton(latin(option.caption), RadioGroup1);
         button->setObjectName(latin(option.buttonName));
         button->setAutoFillBackground(true);
         const auto index = static_cast<std::size_t>(option.option);
@@ -193,7 +201,8 @@ void TMainForm::createControls()
     DTPicker1->hide();
 
     // Controls on the panel without a hint of their own show the panel's.
-    for (QWidget* child : Panel2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget* child : Panel2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)
+                              + RadioGroup1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (child->toolTip().isEmpty())
             child->setToolTip(latin(kPanelHint));
     }
@@ -265,10 +274,15 @@ std::array<QRadioButton*, 13> TMainForm::optionButtons() const
 
 void TMainForm::paintOptionButtons(QRadioButton* chosen)
 {
-    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    // The chosen option is white in every colour scheme, so its text is black: the
+    // scheme's text colour may be light. The others follow the scheme.
+    const QPalette scheme = QApplication::palette();
     for (QRadioButton* button : optionButtons()) {
         QPalette palette = button->palette();
-        palette.setColor(button->backgroundRole(), button == chosen ? QColor(Qt::white) : buttonFace);
+        const bool isChosen = button == chosen;
+        palette.setColor(button->backgroundRole(), isChosen ? QColor(Qt::white) : scheme.color(QPalette::Button));
+        palette.setColor(button->foregroundRole(),
+                         isChosen ? QColor(Qt::black) : scheme.color(button->foregroundRole()));
         button->setPalette(palette);
     }
 }
@@ -293,10 +307,11 @@ void TMainForm::layoutControls()
 
     DriveComboBox->setGeometry(3, 0, 174, 19);
     DirectoryListBox->setGeometry(3, 23, 174, std::max(0, 197 + shift));
-    RadioGroup1->setGeometry(4, 228 + shift, 173, 247);
+    constexpr int kGroupLeft = 4, kGroupTop = 228;
+    RadioGroup1->setGeometry(kGroupLeft, kGroupTop + shift, 173, 247);
     const auto buttons = optionButtons();
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        buttons[i]->setGeometry(13, kOptionTops[i] + shift, 160, 17);
+    for (std::size_t i = 0; i < buttons.size(); ++i)   // inside the frame, which moves with the shift
+        buttons[i]->setGeometry(13 - kGroupLeft, kOptionTops[i] - kGroupTop, 160, 17);
     const int labelHeight = lbSearchStr->sizeHint().height();
     lbSearchStr->setGeometry(6, 482 + shift, 169, labelHeight);
     lbDate->setGeometry(6, 482 + shift, 169, labelHeight);
@@ -342,6 +357,7 @@ void TMainForm::fitDesignedOuterSize()
         return;
     // Some platforms shift a window on resize; the frame keeps its place.
     const QPoint place = frameGeometry().topLeft();
+    setMinimumSize(kDesignedWidth - frameExtra.width(), kDesignedHeight - frameExtra.height());
     resize(kDesignedWidth - frameExtra.width(), kDesignedHeight - frameExtra.height());
     move(place);
 }
@@ -410,12 +426,13 @@ void TMainForm::SaveSettings()
     const std::string path = SettingsFilePath();
     if (path.empty())
         return;   // no settings folder: nothing is written
-    vantor::ProfileFile settings(path);
-    settings.WriteString(kSection, "Drive", std::string(1, DriveComboBox->drive()));
-    settings.WriteString(kSection, "Directory", FileList->directory());
-    settings.WriteString(kSection, "Lbls", FromQt(cbxLbls->currentText()));
+    SettingsWrites settings(kSection);
+    settings.write("Drive", std::string(1, DriveComboBox->drive()));
+    settings.write("Directory", FileList->directory());
+    settings.write("Lbls", FromQt(cbxLbls->currentText()));
     if (IsNormalState(*this))
-        settings.WriteString(kSection, "fFiles", GeometryValue(*this));
+        settings.write("fFiles", GeometryValue(*this));
+    settings.finish();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

@@ -121,11 +121,12 @@ void TCopyForm::FormCreate()
 
 void TCopyForm::SaveSettings()
 {
-    vantor::ProfileFile settings(SettingsFilePath());
-    settings.WriteString(kSection, "Drive2", std::string(1, DriveComboBox2->drive()));
-    settings.WriteString(kSection, "Directory2", FileListBox2->directory());
+    SettingsWrites settings(kSection);
+    settings.write("Drive2", std::string(1, DriveComboBox2->drive()));
+    settings.write("Directory2", FileListBox2->directory());
     if (IsNormalState(*this))
-        settings.WriteString(kSection, "fCopy", GeometryValue(*this));
+        settings.write("fCopy", GeometryValue(*this));
+    settings.finish();
 }
 
 void TCopyForm::DriveComboBox2Change()

@@ -1,6 +1,8 @@
 #include "widgets/FileListBox.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QToolTip>
 #include <QMouseEvent>
 
 #include "platform/FolderListing.h"
@@ -127,12 +129,21 @@ std::vector<std::string> FileListBox::names() const
 
 void FileListBox::mousePressEvent(QMouseEvent* event)
 {
+    // A right click changes nothing: not the selection, not the focused entry, not the label.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
     selectionChangedByPress_ = false;
     QListView::mousePressEvent(event);
 }
 
 void FileListBox::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
     QListView::mouseReleaseEvent(event);
     // A click on an entry counts even when it leaves the selection as it was.
     if (!selectionChangedByPress_ && event->button() == Qt::LeftButton
@@ -143,6 +154,10 @@ void FileListBox::mouseReleaseEvent(QMouseEvent* event)
 
 void FileListBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
     QListView::mouseDoubleClickEvent(event);
     emit itemDoubleClicked();
 }
@@ -156,4 +171,26 @@ void FileListBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     QListView::keyPressEvent(event);
+}
+
+QString FileListBox::toolTipAt(const QPoint& point) const
+{
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid())
+        return toolTip();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int needed = itemDelegate()->sizeHint(option, index).width();
+    const int available = viewport()->width() - visualRect(index).left();
+    return needed > available ? index.data(Qt::DisplayRole).toString() : toolTip();
+}
+
+bool FileListBox::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(), toolTipAt(help->pos()), viewport());
+        return true;
+    }
+    return QListView::viewportEvent(event);
 }

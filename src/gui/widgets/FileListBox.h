@@ -32,6 +32,9 @@ public:
     // The focused entry, -1 when there is none.
     int itemIndex() const;
     std::vector<std::string> names() const;
+    // The tooltip at a point of the viewport: an entry's whole name where the list's
+    // width cuts it off, else the list's own hint.
+    QString toolTipAt(const QPoint& point) const;
 
 signals:
     // The user changed the selection with the mouse or the keys (or clicked an
@@ -45,6 +48,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void reload();

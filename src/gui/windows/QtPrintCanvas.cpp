@@ -14,8 +14,26 @@ QString TextOf(std::string_view text)
 }
 }  // namespace
 
+QString PrintFamilyFor(const QString& face)
+{
+    if (QFontDatabase::hasFamily(face) || !face.contains(QLatin1String("Courier"), Qt::CaseInsensitive))
+        return face;
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+}
+
+QFont& PrinterFont()
+{
+    static QFont font;
+    return font;
+}
+
+void ResetPrinterFontForTesting()
+{
+    PrinterFont() = QFont();
+}
+
 QtPrintCanvas::QtPrintCanvas(QPrinter& printer)
-    : printer_(printer)
+    : printer_(printer), font_(PrinterFont())
 {
 }
 
@@ -48,12 +66,12 @@ void QtPrintCanvas::newPage()
 
 void QtPrintCanvas::setFont(const std::string& face, int pointSize)
 {
+    // An empty face keeps the face the printer font has, whichever printout set it.
     if (!face.empty()) {
-        const QString family = TextOf(face);
+        const QString family = PrintFamilyFor(TextOf(face));
         font_.setFamily(family);
-        // A face that is not installed: ask for one of the same kind.
-        if (!QFontDatabase::hasFamily(family) && family.contains(QLatin1String("Courier"), Qt::CaseInsensitive))
-            font_.setStyleHint(QFont::TypeWriter);
+        if (family != TextOf(face))
+            font_.setStyleHint(QFont::TypeWriter);   // the fallback is fixed-pitch too
     }
     font_.setPointSize(pointSize);
     if (painter_.isActive())

@@ -3,10 +3,23 @@
 // the top of its line as the layouts expect.
 #include <QFont>
 #include <QPainter>
+#include <QString>
 
 #include "operations/UserInterface.h"
 
 class QPrinter;
+
+// The family for a named face: the face itself where it is installed; for a
+// "Courier" face that is missing, the system's fixed-pitch family, which the result
+// viewer shows too; any other missing face keeps its name (Qt then picks a face).
+QString PrintFamilyFor(const QString& face);
+
+// The program's printer font. Like the one printer the program prints on, it keeps
+// the face the last printout set: a printout that sets only a size (the file-name
+// listing) prints in the face the result viewer's printout left behind.
+QFont& PrinterFont();
+// Back to the default face, for tests that need a printer nothing has printed on.
+void ResetPrinterFontForTesting();
 
 class QtPrintCanvas : public vantor::PrintCanvas {
 public:
@@ -32,5 +45,5 @@ public:
 private:
     QPrinter& printer_;
     QPainter painter_;
-    QFont font_;
+    QFont& font_;   // the program's printer font
 };

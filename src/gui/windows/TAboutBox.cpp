@@ -71,7 +71,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     linkFont.setUnderline(true);
     Label2->setFont(linkFont);
     QPalette linkPalette = Label2->palette();
-    linkPalette.setColor(QPalette::WindowText, Qt::blue);
+    linkPalette.setColor(QPalette::WindowText, linkPalette.color(QPalette::Link));   // reads in dark schemes too
     Label2->setPalette(linkPalette);
     Label2->setGeometry(148, 96, 136, 16);
     Label2->installEventFilter(this);

@@ -1,5 +1,6 @@
 #include "windows/TMsgForm.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QFrame>
@@ -10,13 +11,29 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "app/AccessibleRoles.h"
 #include "app/Dialogs.h"
 #include "app/Forms.h"
+
+namespace {
+MessageAccessibilityUpdate updateAccessibility = &QAccessible::updateAccessibility;
+}  // namespace
+
+MessageAccessibilityUpdate AccessibilityUpdate()
+{
+    return updateAccessibility;
+}
+
+void SetMessageAccessibilityUpdateForTesting(MessageAccessibilityUpdate update)
+{
+    updateAccessibility = update ? update : &QAccessible::updateAccessibility;
+}
 
 TMsgForm::TMsgForm(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint
                           | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
+    InstallAccessibleRoles();
     setObjectName(QStringLiteral("MsgForm"));
     setWindowTitle(QStringLiteral("Message"));
     setBackgroundRole(QPalette::Button);
@@ -64,6 +81,12 @@ void TMsgForm::ShowText(const std::string& text)
     QApplication::processEvents();
     // The frame is known once the window is shown: the minimum is an outer size.
     fitToLines(lines);
+    placed_ = true;
+
+    // The window never takes the focus: an alert makes screen readers speak the text.
+    setAccessibleDescription(lbMes->text());
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    AccessibilityUpdate()(&alert);
 
     // A running countdown goes on: a second message ends with the first one's period.
     if (!Timer1->isActive())
@@ -83,7 +106,9 @@ void TMsgForm::fitToLines(const QStringList& lines)
     const int clientWidth = std::max(widest + 2 * kBorder, kMinimumOuterWidth - frameExtra.width());
     const int clientHeight = std::max(static_cast<int>(lines.size()) * lineHeight + 2 * kBorder,
                                       kMinimumOuterHeight - frameExtra.height());
-    setFixedSize(clientWidth, clientHeight);
+    setFixedSize(clientWidth, clientHeight);   // the top-left corner stays where it is
+    if (placed_)
+        return;
 
     if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();

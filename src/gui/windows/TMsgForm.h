@@ -9,6 +9,7 @@
 #include "app/HintPause.h"
 
 
+class QAccessibleEvent;
 class QFrame;
 class QLabel;
 class QTimer;
@@ -40,9 +41,19 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Sizes the window to the lines and centres it on the screen.
+    // Sizes the window to the lines. The first showing centres it on the screen;
+    // after that it is resized where it stands, also where the user moved it.
     void fitToLines(const QStringList& lines);
+
+    bool placed_ = false;   // shown once: its place is its own from now on
 };
 
 // Shows text in the program's message window; returns once the window is painted.
 void ShowTimedMessage(const std::string& text);
+
+// Where the message window sends its accessibility events: Qt's accessibility
+// (which tells assistive tools), or a recorder in tests, where no tool listens.
+using MessageAccessibilityUpdate = void (*)(QAccessibleEvent*);
+MessageAccessibilityUpdate AccessibilityUpdate();
+// nullptr restores Qt's.
+void SetMessageAccessibilityUpdateForTesting(MessageAccessibilityUpdate update);
