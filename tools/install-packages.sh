@@ -10,7 +10,7 @@ packages=(
   poppler-utils fonts-dejavu-core fonts-noto-mono
   cups printer-driver-cups-pdf
   dosfstools
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian
   clang libclang-rt-14-dev
   "$@"
 )
