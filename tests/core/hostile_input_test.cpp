@@ -411,7 +411,7 @@ TEST_F(OddNamesTest, DeleteRemovesEveryEntryAndLinksAsLinks)
     Names items = ListedNames();
     items.insert(items.end(), {kLinkFolder, kDangling, kLoop});
     for (const std::string& name : items)
-        EXPECT_EQ(vantor::DeleteItem(dir, name, observer), vantor::Deleted{name});
+        EXPECT_EQ(vantor::DeleteItem(dir, name, nullptr, observer), (vantor::Deleted{name, {}, {}}));
     EXPECT_TRUE(observer.events.empty());
     EXPECT_TRUE(Entries(work).empty());
     expectOutsideUntouched();

@@ -152,7 +152,7 @@ TEST_F(NameOperationsTest, RenameOntoATakenNameLeavesBothAndReports)
 TEST_F(NameOperationsTest, VanishedFileIsReported)
 {
     EXPECT_EQ(vantor::RenameFirstUpper(dir, "gone.TXT", observer), std::nullopt);
-    EXPECT_EQ(vantor::DeleteItem(dir, "gone.txt", observer), std::nullopt);
+    EXPECT_EQ(vantor::DeleteItem(dir, "gone.txt", nullptr, observer), std::nullopt);
     EXPECT_EQ(observer.failures, (Strings{"No success: gone.TXT", "No success: gone.txt"}));
 }
 
@@ -279,8 +279,8 @@ TEST_F(NameOperationsTest, DeleteHonoursReadOnly)
     folder.write("old.log", "x");
     const std::string keep = folder.write("keep.txt", "precious");
     ASSERT_EQ(chmod(keep.c_str(), 0444), 0);
-    EXPECT_EQ(vantor::DeleteItem(dir, "old.log", observer), (Deleted{"old.log"}));
-    EXPECT_EQ(vantor::DeleteItem(dir, "keep.txt", observer), std::nullopt);
+    EXPECT_EQ(vantor::DeleteItem(dir, "old.log", nullptr, observer), (Deleted{"old.log", {}, {}}));
+    EXPECT_EQ(vantor::DeleteItem(dir, "keep.txt", nullptr, observer), std::nullopt);
     EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"keep.txt"}));
     EXPECT_EQ(observer.events, Strings{"failed: No success: keep.txt"});
 }
@@ -306,7 +306,7 @@ TEST_F(NameOperationsTest, NeverTouchesTheCurrentFolder)
          "ONE.TXT", {"two.TXT"}},
         {"group", [&] { return vantor::GroupRename(dir, "ONE.TXT", "G", 0, observer).has_value(); },
          "ONE.TXT", {"GNE.TXT"}},
-        {"delete", [&] { return vantor::DeleteItem(dir, "ONE.TXT", observer).has_value(); }, "ONE.TXT", {}},
+        {"delete", [&] { return vantor::DeleteItem(dir, "ONE.TXT", nullptr, observer).has_value(); }, "ONE.TXT", {}},
     };
     for (const Case& c : cases) {
         for (const std::string& name : Names(folder.path()))

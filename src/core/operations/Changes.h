@@ -25,9 +25,12 @@ struct Copied {
     bool operator==(const Copied&) const = default;
 };
 
-// A file of the listed folder was deleted.
+// A file of the listed folder was deleted: moved to the trash (where it went and
+// its .trashinfo record), or deleted for good (both empty).
 struct Deleted {
     std::string name;
+    std::string trashedAs;
+    std::string trashInfo;
     bool operator==(const Deleted&) const = default;
 };
 

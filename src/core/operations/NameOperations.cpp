@@ -136,13 +136,24 @@ std::optional<Renamed> RenameReplacing(const Folder& folder, const std::string& 
     return RenameOrReport(folder, name, newName, observer);
 }
 
-std::optional<Deleted> DeleteItem(const Folder& folder, const std::string& name, RunObserver& observer)
+std::optional<Deleted> DeleteItem(const Folder& folder, const std::string& name, const TrashCan* trash,
+                                  RunObserver& observer)
 {
-    if (!DeleteEntry(folder, name)) {
+    if (trash == nullptr) {
+        if (!DeleteEntry(folder, name)) {
+            observer.itemFailed("No success: " + name);
+            return std::nullopt;
+        }
+        return Deleted{name, {}, {}};
+    }
+    // A file that may not be deleted may not go to the trash either; one that
+    // cannot go to the trash stays (it is never deleted for good instead).
+    TrashedFile trashed;
+    if (!MayDeleteEntry(folder, name) || MoveToTrash(folder, name, *trash, trashed) != 0) {
         observer.itemFailed("No success: " + name);
         return std::nullopt;
     }
-    return Deleted{name};
+    return Deleted{name, trashed.file, trashed.info};
 }
 
 std::optional<Renamed> GroupRename(const Folder& folder, const std::string& name, const std::string& group,

@@ -8,6 +8,7 @@
 #include "operations/UserInterface.h"
 #include "platform/Folder.h"
 #include "platform/LocalTime.h"
+#include "platform/Trash.h"
 
 namespace vantor {
 
@@ -26,7 +27,10 @@ std::optional<Renamed> RenameToLowerCase(const Folder& folder, const std::string
 std::optional<Renamed> RenameFirstUpper(const Folder& folder, const std::string& name, RunObserver& observer);
 std::optional<Renamed> RenameReplacing(const Folder& folder, const std::string& name, const std::string& oldText,
                                        const std::string& newText, RunObserver& observer);
-std::optional<Deleted> DeleteItem(const Folder& folder, const std::string& name, RunObserver& observer);
+// Deletes to the trash when one is given (the item fails if it cannot go there),
+// else for good.
+std::optional<Deleted> DeleteItem(const Folder& folder, const std::string& name, const TrashCan* trash,
+                                  RunObserver& observer);
 // Gives the item the group's name with 'counter' as its running number, and adds
 // the new name to the result lines.
 std::optional<Renamed> GroupRename(const Folder& folder, const std::string& name, const std::string& group,

@@ -133,7 +133,7 @@ void CopyFilesItem(RunContext& run, std::size_t item)
 
 void DeleteFilesItem(RunContext& run, std::size_t item)
 {
-    Keep(run, DeleteItem(run.folder, run.nameOf(item), run.observer));
+    Keep(run, DeleteItem(run.folder, run.nameOf(item), run.trash ? &*run.trash : nullptr, run.observer));
 }
 
 void NoAction(RunContext&, std::size_t)
@@ -152,6 +152,19 @@ void NumberOfLineItem(RunContext& run, std::size_t item)
 
 constexpr const char* kChangeNames = "Change Names of Selected Files?";
 constexpr const char* kDeleteFiles = "Delete all Selected Files?";
+
+// Files go to the trash of their volume; where it has none, the question says
+// before anything happens that they will be deleted for good.
+bool PrepareDeleteFiles(RunContext& run)
+{
+    const Folder probe = Folder::Open(run.request.folder);
+    if (!probe.valid())
+        return true;   // the run itself tells "Directory Error"
+    run.trash = TrashFor(probe);
+    if (!run.trash)
+        run.question = std::string(kDeleteFiles) + "\n\nThis folder has no trash: the files will be deleted for good.";
+    return true;
+}
 
 using V = Visibility;
 using P = Participation;
@@ -192,7 +205,7 @@ const std::array<OptionDescription, kOptionCount> kTable{{
      false, false, false, nullptr, P::TakingItems, false, S::FilesCopied, Go, CopyFilesItem},
     {Option::DeleteFiles, "rbDelete", "Delete Selected Files", "Delete All Selected Files",
      V::Hidden, nullptr, V::Hidden, V::Hidden, false, V::Hidden, V::Hidden, false, false, false,
-     false, false, false, kDeleteFiles, P::TakingItems, false, S::TaskPerformed, Go, DeleteFilesItem},
+     false, false, false, kDeleteFiles, P::TakingItems, false, S::TaskPerformed, PrepareDeleteFiles, DeleteFilesItem},
     {Option::PrintNames, "rbPrint", "Print Names of Files", nullptr,
      V::Unchanged, nullptr, V::Hidden, V::Hidden, false, V::Hidden, V::Hidden, false, true, true,
      false, false, false, nullptr, P::NoItems, false, S::None, Stay, NoAction},

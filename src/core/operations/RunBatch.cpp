@@ -57,7 +57,7 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
     // when no item will take part.
     bool go = option.prepare(run);
     if (option.confirmation != nullptr)
-        go = observer.ask(option.confirmation);
+        go = observer.ask(run.question.empty() ? std::string(option.confirmation) : run.question);
     if (!go)
         return result;
     result.wentAhead = true;

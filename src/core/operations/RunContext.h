@@ -1,12 +1,14 @@
 #pragma once
 // One run's state, shared by the run's walk and the options' actions.
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <utility>
 #include <string>
 
 #include "operations/RunBatch.h"
 #include "platform/Folder.h"
+#include "platform/Trash.h"
 
 namespace vantor {
 
@@ -29,6 +31,10 @@ public:
     int groupCounter = 0;          // File Name Group's running number
     Folder copyTarget;             // Copy Selected Files: opened at the first copy
     bool copyTargetOpened = false;
+    // The confirmation as asked, where the option's preparation worded it anew.
+    std::string question;
+    // Delete Selected Files: the trash of the listed folder's volume, if it has one.
+    std::optional<TrashCan> trash;
     // Files whose content this run has rewritten or looked at to rewrite, by device
     // and inode, before and after: a file reached by several names (links) is
     // rewritten once.

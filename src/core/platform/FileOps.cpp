@@ -69,6 +69,12 @@ bool RenameNoReplace(const Folder& folder, const std::string& oldName, const std
 
 bool DeleteEntry(const Folder& folder, const std::string& name)
 {
+    // A symbolic link is removed as the link; what it points to stays.
+    return MayDeleteEntry(folder, name) && folder.remove(name) == 0;
+}
+
+bool MayDeleteEntry(const Folder& folder, const std::string& name)
+{
     if (!IsBareEntryName(name))
         return false;
     const EntryStatus entry = folder.status(name, false);
@@ -80,8 +86,7 @@ bool DeleteEntry(const Folder& folder, const std::string& name)
         if (!entry.anyWriteBit() || !folder.writable(name))
             return false;
     }
-    // A symbolic link is removed as the link; what it points to stays.
-    return folder.remove(name) == 0;
+    return true;
 }
 
 }  // namespace vantor

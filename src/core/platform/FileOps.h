@@ -15,5 +15,8 @@ bool RenameNoReplace(const Folder& folder, const std::string& oldName, const std
 // Deletes the entry (a symbolic link as the link). A regular file without write
 // permission is read-only and is not deleted. Returns false on failure.
 bool DeleteEntry(const Folder& folder, const std::string& name);
+// Whether DeleteEntry would be allowed to delete it (it exists, is no folder, and
+// is not read-only).
+bool MayDeleteEntry(const Folder& folder, const std::string& name);
 
 }  // namespace vantor

@@ -341,9 +341,14 @@ EntryStatus Folder::selfStatus() const
 
 int Folder::renameNoReplace(const std::string& from, const std::string& to) const
 {
+    return moveNoReplace(from, *this, to);
+}
+
+int Folder::moveNoReplace(const std::string& from, const Folder& target, const std::string& to) const
+{
     if (!IsBareEntryName(from) || !IsBareEntryName(to))
         return EINVAL;
-    if (::renameat2(fd_, from.c_str(), fd_, to.c_str(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(fd_, from.c_str(), target.fd_, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     const int renameError = errno;
     if (renameError != EINVAL && renameError != ENOSYS)
@@ -357,11 +362,11 @@ int Folder::renameNoReplace(const std::string& from, const std::string& to) cons
         return errno;
     if (S_ISDIR(entry.st_mode))
         return renameError;
-    if (::linkat(fd_, from.c_str(), fd_, to.c_str(), 0) != 0)
+    if (::linkat(fd_, from.c_str(), target.fd_, to.c_str(), 0) != 0)
         return errno;
     if (::unlinkat(fd_, from.c_str(), 0) != 0) {
         const int unlinkError = errno;
-        ::unlinkat(fd_, to.c_str(), 0);   // back to the one old name
+        ::unlinkat(target.fd_, to.c_str(), 0);   // back to the one old name
         return unlinkError;
     }
     return 0;

@@ -127,6 +127,8 @@ public:
     // (EEXIST when to is taken). Where the file system does not know the
     // no-replace rename, a hard link and an unlink give the same guarantee.
     int renameNoReplace(const std::string& from, const std::string& to) const;
+    // The same from this folder into target (on the same file system).
+    int moveNoReplace(const std::string& from, const Folder& target, const std::string& to) const;
     // Moves from over to, replacing it: 0 or the errno.
     int renameReplacing(const std::string& from, const std::string& to) const;
     // Removes a non-folder entry (a link as the link): 0 or the errno.

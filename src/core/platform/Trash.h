@@ -1,0 +1,42 @@
+#pragma once
+// The desktop's trash, as file managers keep it: a folder of trashed files and a
+// folder of .trashinfo records (original path and deletion date), so that a file
+// manager lists each trashed file and can put it back.
+//
+// The home trash ($XDG_DATA_HOME/Trash) serves the file system of the home
+// folder. Another mounted volume gets the trash at its top: "$top/.Trash/$uid"
+// where "$top/.Trash" is a real folder with the sticky bit, else "$top/.Trash-$uid"
+// (made when missing, and used only when it is this user's own real folder).
+#include <optional>
+#include <string>
+
+#include "platform/Folder.h"
+
+namespace vantor {
+
+struct TrashCan {
+    std::string top;     // the volume's top folder; empty for the home trash
+    std::string files;   // where trashed files go
+    std::string info;    // where their .trashinfo records go
+};
+
+// The trash for the files of folder, made where the rules allow; nullopt when the
+// folder's volume has none and cannot get one (files are then deleted for good).
+std::optional<TrashCan> TrashFor(const Folder& folder);
+
+// Where a file went in the trash.
+struct TrashedFile {
+    std::string file;   // the file in the trash
+    std::string info;   // its .trashinfo record
+};
+
+// Moves the entry 'name' of folder into can (a link as the link) under a name that
+// is free in the trash ("a.txt", "a.2.txt", ...), its record written first. 0 or
+// the errno; on failure nothing has moved and no record is left.
+int MoveToTrash(const Folder& folder, const std::string& name, const TrashCan& can, TrashedFile& trashed);
+
+// The text of a .trashinfo record: the original path percent-encoded (relative
+// to the volume's top for a volume trash) and the local deletion time.
+std::string TrashInfoText(const std::string& originalPath, const std::string& top, std::time_t deleted);
+
+}  // namespace vantor
