@@ -861,3 +861,83 @@ TEST_F(RunBatchTest, ReplaceStringRewritesEachFileOnce)
         EXPECT_EQ(result.changes.size(), 1u) << c.what;
     }
 }
+
+namespace {
+
+// Keeps the preview a run's confirmation was given.
+class PreviewRecorder : public RecordingObserver {
+public:
+    std::vector<vantor::RunPreview> previews;
+    bool confirm(const std::string& question, const vantor::RunPreview& preview) override
+    {
+        previews.push_back(preview);
+        return ask(question);
+    }
+};
+
+}  // namespace
+
+// The preview is what the run then does: every rename it lists without a clash is
+// done in that order, every clashing one fails ("No success: "), and names that
+// stay are left out.
+TEST_F(RunBatchTest, ThePreviewOfAConfirmedRunIsWhatTheRunDoes)
+{
+    using vantor::NameChange;
+    struct Case {
+        const char* what;
+        Option option;
+        Strings files;   // also the list's order
+        std::string oldText, newText;
+        std::vector<NameChange> expected;
+    };
+    const Case cases[] = {
+        {"lower case: a name already taken, two files to one name", Option::LowerCaseNames,
+         {"A.TXT", "a.txt", "B1.TXT", "b1.TXT", "keep.txt"}, "", "",
+         {{"A.TXT", "a.txt", true}, {"B1.TXT", "b1.txt", false}, {"b1.TXT", "b1.txt", true}}},
+        {"first letter upper", Option::FirstLetterUpper, {"abc.TXT", "Def.txt"}, "", "",
+         {{"abc.TXT", "Abc.txt", false}}},
+        {"replace in names: the new name is another listed file", Option::ReplaceInFileNames,
+         {"b.txt", "a.txt"}, "a", "b",
+         {{"a.txt", "b.txt", true}}},
+        {"replace in names: a name freed by an earlier rename", Option::ReplaceInFileNames,
+         {"x1.txt", "y1.txt"}, "1", "2",
+         {{"x1.txt", "x2.txt", false}, {"y1.txt", "y2.txt", false}}},
+    };
+    for (const Case& c : cases) {
+        TempFolder place;
+        const std::string folder = place.makeFolder("f");
+        for (const std::string& name : c.files)
+            place.write("f/" + name, name);
+        RunRequest made = request(c.option, c.files);
+        made.folder = folder;
+        made.oldText = c.oldText;
+        made.newText = c.newText;
+        PreviewRecorder recorder;
+        const RunResult result = vantor::RunBatch(made, recorder);
+        ASSERT_EQ(recorder.previews.size(), 1u) << c.what;
+        EXPECT_EQ(recorder.previews[0].renames, c.expected) << c.what;
+
+        std::vector<vantor::Change> done;
+        Strings failed;
+        for (const NameChange& change : recorder.previews[0].renames) {
+            if (change.clashes)
+                failed.push_back("No success: " + change.from);
+            else
+                done.push_back(vantor::Renamed{change.from, change.to});
+        }
+        EXPECT_EQ(result.changes, done) << c.what;
+        EXPECT_EQ(recorder.failures, failed) << c.what;
+    }
+}
+
+TEST_F(RunBatchTest, ThePreviewOfDeleteListsTheFilesThatGo)
+{
+    write("a.txt", "a");
+    write("b.md", "b");
+    PreviewRecorder recorder;
+    recorder.answer = false;
+    vantor::RunBatch(request(Option::DeleteFiles, {"a.txt", "b.md"}, "*.txt"), recorder);
+    ASSERT_EQ(recorder.previews.size(), 1u);
+    EXPECT_EQ(recorder.previews[0].deletions, Strings{"a.txt"});
+    EXPECT_TRUE(recorder.previews[0].renames.empty());
+}

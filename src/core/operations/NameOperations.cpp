@@ -111,29 +111,38 @@ std::string GroupBaseName(const std::string& name, const std::string& group, int
     return group + std::to_string(counter);
 }
 
+std::optional<std::string> NewNameFor(Option option, const std::string& name, const std::string& oldText,
+                                      const std::string& newText)
+{
+    std::string newName;
+    switch (option) {
+    case Option::LowerCaseNames: newName = LowerCaseName(name); break;
+    case Option::FirstLetterUpper: newName = CapitalizeFirst(name); break;
+    case Option::ReplaceInFileNames: newName = ReplaceInFileName(name, oldText, newText); break;
+    default: return std::nullopt;
+    }
+    if (newName.empty() || newName == name)
+        return std::nullopt;
+    return newName;
+}
+
 std::optional<Renamed> RenameToLowerCase(const Folder& folder, const std::string& name, RunObserver& observer)
 {
-    const std::string newName = LowerCaseName(name);
-    if (newName == name)
-        return std::nullopt;
-    return RenameOrReport(folder, name, newName, observer);
+    const auto newName = NewNameFor(Option::LowerCaseNames, name, {}, {});
+    return newName ? RenameOrReport(folder, name, *newName, observer) : std::nullopt;
 }
 
 std::optional<Renamed> RenameFirstUpper(const Folder& folder, const std::string& name, RunObserver& observer)
 {
-    const std::string newName = CapitalizeFirst(name);
-    if (newName == name)
-        return std::nullopt;
-    return RenameOrReport(folder, name, newName, observer);
+    const auto newName = NewNameFor(Option::FirstLetterUpper, name, {}, {});
+    return newName ? RenameOrReport(folder, name, *newName, observer) : std::nullopt;
 }
 
 std::optional<Renamed> RenameReplacing(const Folder& folder, const std::string& name, const std::string& oldText,
                                        const std::string& newText, RunObserver& observer)
 {
-    const std::string newName = ReplaceInFileName(name, oldText, newText);
-    if (newName.empty() || newName == name)
-        return std::nullopt;
-    return RenameOrReport(folder, name, newName, observer);
+    const auto newName = NewNameFor(Option::ReplaceInFileNames, name, oldText, newText);
+    return newName ? RenameOrReport(folder, name, *newName, observer) : std::nullopt;
 }
 
 std::optional<Deleted> DeleteItem(const Folder& folder, const std::string& name, const TrashCan* trash,

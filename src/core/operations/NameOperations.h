@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "operations/Changes.h"
+#include "operations/Options.h"
 #include "operations/UserInterface.h"
 #include "platform/Folder.h"
 #include "platform/LocalTime.h"
@@ -20,6 +21,12 @@ std::string ReplaceInFileName(const std::string& name, const std::string& oldTex
                               const std::string& newText);
 // The group name rule before the existence tests (G + rest, or G + n).
 std::string GroupBaseName(const std::string& name, const std::string& group, int counter);
+
+// The new name a renaming option gives a name (Lower Case, First Letter Upper,
+// Replace in File Names; the texts for the last), or nullopt when the name stays.
+// The preview of a run and the run itself both take it from here.
+std::optional<std::string> NewNameFor(Option option, const std::string& name, const std::string& oldText,
+                                      const std::string& newText);
 
 // The per-item steps of the walk. A failed rename or delete is the item failure
 // "No success: " + name. Each returns what it changed, if anything.

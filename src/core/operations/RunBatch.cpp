@@ -1,6 +1,7 @@
 #include "operations/RunBatch.h"
 
 #include "operations/Participation.h"
+#include "operations/Preview.h"
 #include "operations/RunContext.h"
 
 namespace vantor {
@@ -56,8 +57,10 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
     // Prepare, then confirm: the question comes before any item is looked at, even
     // when no item will take part.
     bool go = option.prepare(run);
-    if (option.confirmation != nullptr)
-        go = observer.ask(run.question.empty() ? std::string(option.confirmation) : run.question);
+    if (option.confirmation != nullptr) {
+        const std::string question = run.question.empty() ? std::string(option.confirmation) : run.question;
+        go = observer.confirm(question, PreviewRun(request, ItemsToHandle(option, request)));
+    }
     if (!go)
         return result;
     result.wentAhead = true;

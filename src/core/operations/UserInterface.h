@@ -4,8 +4,25 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantor {
+
+// One name a run would change, as its confirmation shows it. 'clashes' marks a
+// new name that is taken when the turn of this file comes (by a file already
+// there, or by an earlier file of the same run): that file will keep its name.
+struct NameChange {
+    std::string from;
+    std::string to;
+    bool clashes = false;
+    bool operator==(const NameChange&) const = default;
+};
+
+// What a run that asks first is about to do, in the order it will do it.
+struct RunPreview {
+    std::vector<NameChange> renames;      // names that change; unchanged ones left out
+    std::vector<std::string> deletions;   // files that will be deleted
+};
 
 // Everything a run tells the user, and the questions it asks. The run calls
 // these from the thread it runs on and waits for each call to return.
@@ -21,6 +38,13 @@ public:
     virtual void itemFailed(const std::string& text) = 0;
     // A Yes/No confirmation (caption "Confirm"); true only for Yes.
     virtual bool ask(const std::string& question) = 0;
+    // The confirmation of a run that changes names or deletes, with the list of
+    // what will happen; without a list to show, the plain question.
+    virtual bool confirm(const std::string& question, const RunPreview& preview)
+    {
+        (void)preview;
+        return ask(question);
+    }
     // 'done' of 'total' taking items are finished; 'name' is the one at hand.
     virtual void progress(std::size_t done, std::size_t total, const std::string& name)
     {
