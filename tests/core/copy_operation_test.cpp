@@ -17,7 +17,7 @@
 #include "RecordingUserInterface.h"
 #include "SmallDisk.h"
 #include "TempFolder.h"
-#include "operations/CopyContents.h"
+#include "platform/CopyContents.h"
 #include "operations/CopyOperation.h"
 #include "platform/Folder.h"
 #include "util/Errors.h"

@@ -673,23 +673,34 @@ const char* QuestionOf(Option option)
     }
 }
 
+// The changing runs over a folder "A" that is renamed at some point.
+class FolderRenameTest : public RunBatchTest {
+protected:
+    // The run of one changing option over the folder "A" of place, filled with
+    // the original files, with an empty copy target "T" beside it.
+    RunRequest listInFolderA(TempFolder& place, const ChangingRun& run) const
+    {
+        for (const auto& [name, content] : kOriginal)
+            place.write("A/" + name, content);
+        RunRequest made = request(run.option, {"Alpha.TXT", "Beta.TXT"});
+        made.folder = place.file("A");
+        made.copyTarget = place.makeFolder("T");
+        run.texts(made);
+        return made;
+    }
+};
+
 // The folder "A" is listed, then renamed to "A2" before OK is pressed. Files of
 // the same names lie in the current folder. The run must not work there, nor
 // anywhere else: "Directory Error", and no file anywhere changed.
-TEST_F(RunBatchTest, AFolderRenamedAfterListingIsNotWorkedOnAndNothingElseIs)
+TEST_F(FolderRenameTest, AFolderRenamedAfterListingIsNotWorkedOnAndNothingElseIs)
 {
     for (const auto& [name, content] : kDecoys)
         base.write("decoys/" + name, content);
     for (const ChangingRun& run : ChangingRuns()) {
         const char* what = NameOf(run.option);
         TempFolder place;
-        for (const auto& [name, content] : kOriginal)
-            place.write("A/" + name, content);
-        const std::string copyTarget = place.makeFolder("T");
-        RunRequest made = request(run.option, {"Alpha.TXT", "Beta.TXT"});
-        made.folder = place.file("A");
-        made.copyTarget = copyTarget;
-        run.texts(made);
+        RunRequest made = listInFolderA(place, run);
         fs::rename(place.file("A"), place.file("A2"));
 
         RecordingObserver recorder;
@@ -705,7 +716,7 @@ TEST_F(RunBatchTest, AFolderRenamedAfterListingIsNotWorkedOnAndNothingElseIs)
         EXPECT_FALSE(result.error) << what << ": " << WhatOf(result.error);
         EXPECT_EQ(Snapshot(place.file("A2")), kOriginal) << what;
         EXPECT_EQ(Snapshot(decoys), kDecoys) << what;
-        EXPECT_TRUE(Snapshot(copyTarget).empty()) << what;
+        EXPECT_TRUE(Snapshot(made.copyTarget).empty()) << what;
         EXPECT_EQ(vantor::testing::EntryNames(place.path()), (Strings{"A2", "T"})) << what;
     }
 }
@@ -730,20 +741,14 @@ public:
 // Renamed while the run goes on: the run keeps to the folder it opened, now
 // called "A2", and neither the decoys in the current folder nor those in a new
 // folder at the old path are touched.
-TEST_F(RunBatchTest, AFolderRenamedDuringTheRunIsStillTheOneWorkedOn)
+TEST_F(FolderRenameTest, AFolderRenamedDuringTheRunIsStillTheOneWorkedOn)
 {
     for (const auto& [name, content] : kDecoys)
         base.write("decoys/" + name, content);
     for (const ChangingRun& run : ChangingRuns()) {
         const char* what = NameOf(run.option);
         TempFolder place;
-        for (const auto& [name, content] : kOriginal)
-            place.write("A/" + name, content);
-        const std::string copyTarget = place.makeFolder("T");
-        RunRequest made = request(run.option, {"Alpha.TXT", "Beta.TXT"});
-        made.folder = place.file("A");
-        made.copyTarget = copyTarget;
-        run.texts(made);
+        RunRequest made = listInFolderA(place, run);
 
         RenamingObserver recorder;
         recorder.rename = [&] {
@@ -759,7 +764,7 @@ TEST_F(RunBatchTest, AFolderRenamedDuringTheRunIsStillTheOneWorkedOn)
         EXPECT_TRUE(recorder.failures.empty()) << what;
         EXPECT_EQ(result.changes.size(), 2u) << what;
         EXPECT_EQ(Snapshot(place.file("A2")), run.listedAfter) << what;
-        EXPECT_EQ(Snapshot(copyTarget), run.targetAfter) << what;
+        EXPECT_EQ(Snapshot(made.copyTarget), run.targetAfter) << what;
         EXPECT_EQ(Snapshot(place.file("A")), kDecoys) << what;
         EXPECT_EQ(Snapshot(decoys), kDecoys) << what;
     }
@@ -767,7 +772,7 @@ TEST_F(RunBatchTest, AFolderRenamedDuringTheRunIsStillTheOneWorkedOn)
 
 // The question comes before the folder is opened: renamed while the question is
 // open, the folder is not found under its listed path, and nothing is touched.
-TEST_F(RunBatchTest, AFolderRenamedWhileTheQuestionIsOpenIsNotWorkedOn)
+TEST_F(FolderRenameTest, AFolderRenamedWhileTheQuestionIsOpenIsNotWorkedOn)
 {
     class RenamingOnQuestion : public RecordingObserver {
     public:
@@ -786,11 +791,7 @@ TEST_F(RunBatchTest, AFolderRenamedWhileTheQuestionIsOpenIsNotWorkedOn)
             continue;
         const char* what = NameOf(run.option);
         TempFolder place;
-        for (const auto& [name, content] : kOriginal)
-            place.write("A/" + name, content);
-        RunRequest made = request(run.option, {"Alpha.TXT", "Beta.TXT"});
-        made.folder = place.file("A");
-        run.texts(made);
+        RunRequest made = listInFolderA(place, run);
 
         RenamingOnQuestion recorder;
         recorder.rename = [&] { fs::rename(place.file("A"), place.file("A2")); };

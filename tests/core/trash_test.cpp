@@ -49,24 +49,11 @@ protected:
     std::string homeTrash() const { return data.path() + "/Trash"; }
 };
 
-std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second)
-{
-    std::tm parts {};
-    parts.tm_year = year - 1900;
-    parts.tm_mon = month - 1;
-    parts.tm_mday = day;
-    parts.tm_hour = hour;
-    parts.tm_min = minute;
-    parts.tm_sec = second;
-    parts.tm_isdst = -1;
-    return std::mktime(&parts);
-}
-
 }  // namespace
 
 TEST(TrashInfoText, EncodesThePathAndGivesTheLocalDeletionTime)
 {
-    const std::time_t when = LocalTime(2026, 3, 4, 5, 6, 7);
+    const std::time_t when = vantor::testing::LocalTimeOf(2026, 3, 4, 5, 6, 7);
     struct Case {
         const char* what;
         std::string path, top, expectedPath;

@@ -74,8 +74,7 @@ std::vector<std::string> EntryNames(const std::string& folder)
     return names;
 }
 
-void SetLocalModificationTime(const std::string& path, int year, int month, int day,
-                              int hour, int minute, int second)
+std::time_t LocalTimeOf(int year, int month, int day, int hour, int minute, int second)
 {
     std::tm local{};
     local.tm_year = year - 1900;
@@ -85,7 +84,13 @@ void SetLocalModificationTime(const std::string& path, int year, int month, int 
     local.tm_min = minute;
     local.tm_sec = second;
     local.tm_isdst = -1;
-    const std::time_t when = std::mktime(&local);
+    return std::mktime(&local);
+}
+
+void SetLocalModificationTime(const std::string& path, int year, int month, int day,
+                              int hour, int minute, int second)
+{
+    const std::time_t when = LocalTimeOf(year, month, day, hour, minute, second);
     struct utimbuf times { when, when };
     if (utime(path.c_str(), &times) != 0)
         throw std::runtime_error("utime failed for " + path);

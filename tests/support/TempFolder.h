@@ -1,6 +1,7 @@
 #pragma once
 // A temporary folder for one test, removed with everything in it at the end.
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ private:
 std::string ReadAll(const std::string& path);
 // The names of a folder's entries as raw bytes, sorted bytewise.
 std::vector<std::string> EntryNames(const std::string& folder);
+// The moment of a local date and time.
+std::time_t LocalTimeOf(int year, int month, int day, int hour, int minute, int second);
 // Sets the last-write time of path to the given local time.
 void SetLocalModificationTime(const std::string& path, int year, int month, int day,
                               int hour, int minute, int second);

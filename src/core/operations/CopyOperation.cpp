@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "operations/CopyContents.h"
+#include "platform/CopyContents.h"
 #include "util/Errors.h"
 
 namespace vantor {

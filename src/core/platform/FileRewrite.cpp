@@ -6,28 +6,25 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <new>
 
+#include "platform/CopyContents.h"
 #include "platform/Paths.h"
 
 namespace vantor {
 
 namespace {
 
-constexpr std::size_t kCopyBlock = 1024 * 1024;
 constexpr const char* kOriginSuffix = ".origin";
 
-// Copies 'from' (from its current position to its end) to 'to': 0 or the errno.
-int CopyAll(File& from, File& to)
+// CopyContents, with running out of memory for its buffer as an errno: the
+// rewrite reports it, and a restore in a destructor must not throw.
+int CopyWhole(File& from, File& to, std::int64_t size) noexcept
 {
-    const auto buffer = std::make_unique_for_overwrite<char[]>(kCopyBlock);
-    for (;;) {
-        const std::int64_t got = from.read(buffer.get(), kCopyBlock);
-        if (got < 0)
-            return errno;
-        if (got == 0)
-            return 0;
-        if (!to.writeAll(buffer.get(), static_cast<std::size_t>(got)))
-            return errno;
+    try {
+        return CopyContents(from, to, size);
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
     }
 }
 
@@ -190,7 +187,7 @@ int FileRewrite::startInPlace()
     backupPath_ = backupFolder_.pathOf(backupName_);
     int error = original_.rewind() ? 0 : errno;
     if (error == 0)
-        error = CopyAll(original_, backup_);
+        error = CopyWhole(original_, backup_, info_.size);
     if (error == 0 && !backup_.sync())
         error = errno;
     // The record of whose backup this is comes only after the backup is complete,
@@ -300,7 +297,7 @@ int FileRewrite::restore()
     }
     if (!backup_.rewind() || !target_.rewind())
         return errno;
-    if (const int error = CopyAll(backup_, target_))
+    if (const int error = CopyWhole(backup_, target_, info_.size))
         return error;
     if (!target_.truncate(info_.size) || !target_.sync())
         return errno;

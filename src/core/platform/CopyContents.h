@@ -1,5 +1,5 @@
 #pragma once
-// Moving a file's bytes into a new file, for Copy Selected Files.
+// Moving a file's bytes into another file: copies, backups and restores.
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
