@@ -43,6 +43,7 @@ bool IsValidUtf8(std::string_view text);
 class TextDecoder {
 public:
     explicit TextDecoder(TextEncoding encoding) : encoding_(encoding) {}
+    TextEncoding encoding() const { return encoding_; }
 
     // Output of decode() for n input bytes is at most this long.
     static constexpr std::size_t MaxOutput(std::size_t n) { return 3 * (n + 4); }
