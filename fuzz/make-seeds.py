@@ -136,3 +136,14 @@ put("version_block_fuzzer", "elf64-le", elf(True, False, [(b".text", b"\x90" * 8
 put("version_block_fuzzer", "elf32-be", elf(False, True, [(b".vantor_version", block(0x20000, 0x000DFFFF))]))
 put("version_block_fuzzer", "bad-signature", elf(True, False, [(b".vantor_version", block(1, 2, signature=0x12345678))]))
 put("version_block_fuzzer", "no-block", elf(True, True, [(b".data", b"VANTORVB")]))
+
+
+# text_decoder_fuzzer: the piece-size byte at the end, the file's bytes before it.
+for name, text in [
+    ("utf8", "G\xc3\xb6\xc3\x9fe \xce\xa3\xce\x9f\xce\xa6\xce\x99\xce\x91 \xf0\x9f\x98\x80\r\n"),
+    ("utf8-invalid", "a\xc3(b\xe2\x82\xff\xed\xa0\x80\xf4\x90\x80\x80"),
+    ("utf16le-bom", "\xff\xfe" + "".join(c + "\x00" for c in "Abo\r\n") + "\x3d\xd8\x00\xde\x00\xdc"),
+    ("utf16be", "".join("\x00" + c for c in "MULLER\n") + "\xd8\x3d"),
+    ("cp1252", "Gr\xf6\xdfe \x80 \x81\x8d\x8f\x90\x9d\r"),
+]:
+    put("text_decoder_fuzzer", name, text + "\x05")

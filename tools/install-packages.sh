@@ -6,6 +6,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev
+  libicu-dev
   xvfb xauth xdotool x11-apps imagemagick
   poppler-utils fonts-dejavu-core fonts-noto-mono
   cups printer-driver-cups-pdf

@@ -354,10 +354,11 @@ TEST_F(OddNamesTest, LowerCaseRenamesEachEntryByItsExactBytesAndLinksAsLinks)
 
     // The upper-case twin came first and took the lower-case name.
     EXPECT_EQ(observer.events, Names{"failed: No success: " + kTwinMixed});
-    EXPECT_EQ(Entries(work), Sorted({"-rf.txt", kLinkFolder, kTwinMixed, "bad\xFF\xFE.txt", "dangling.txt",
+    // A name that is not UTF-8 keeps its bytes: it is never renamed into something else.
+    EXPECT_EQ(Entries(work), Sorted({"-rf.txt", kLinkFolder, kTwinMixed, kInvalidUtf8, "dangling.txt",
                                      "l" + std::string(250, 'x') + ".txt", "line\nbreak.txt", "loop.txt",
                                      "outlink.txt", "twin.txt"}));
-    EXPECT_EQ(ReadAll(work + "/bad\xFF\xFE.txt"), "cat invalid\n");
+    EXPECT_EQ(ReadAll(work + "/" + kInvalidUtf8), "cat invalid\n");
     EXPECT_EQ(ReadAll(work + "/line\nbreak.txt"), "cat break\n");
     EXPECT_EQ(ReadAll(work + "/twin.txt"), "cat upper twin\n");
     EXPECT_EQ(ReadAll(work + "/" + kTwinMixed), "cat mixed twin\n");
@@ -374,7 +375,7 @@ TEST_F(OddNamesTest, FirstUpperAndReplacingKeepTheOtherBytes)
         vantor::RenameFirstUpper(dir, name, observer);
     // "Twin.txt" is taken by the other twin, which already has that form.
     EXPECT_EQ(observer.events, Names{"failed: No success: " + kTwinUpper});
-    EXPECT_EQ(Entries(work), Sorted({"-rf.txt", kLinkFolder, kDangling, kLoop, "Bad\xFF\xFE.txt",
+    EXPECT_EQ(Entries(work), Sorted({"-rf.txt", kLinkFolder, kDangling, kLoop, kInvalidUtf8,
                                      "L" + std::string(250, 'x') + ".txt", "Line\nbreak.txt", "Outlink.txt",
                                      kTwinUpper, kTwinMixed}));
     EXPECT_EQ(ReadAll(work + "/" + kTwinUpper), "cat upper twin\n");

@@ -55,11 +55,16 @@ const std::string kLongName = std::string("aBC") + std::string(110, 'X') + ".TXT
 
 }  // namespace
 
-TEST(NameRules, LowerCaseTouchesOnlyAsciiLetters)
+TEST(NameRules, LowerCaseFollowsUnicodeAndLeavesInvalidNames)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"READ ME.TXT", "read me.txt"},
-        {"\xC3\x84IDIN.TXT", "\xC3\x84idin.txt"},  // ÄIDIN.TXT: the Ä stays a capital
+        {"\xC3\x84IDIN.TXT", "\xC3\xA4idin.txt"},                   // ÄIDIN.TXT -> äidin.txt
+        {"\xC3\x89" "COLE.TXT", "\xC3\xA9" "cole.txt"},              // ÉCOLE -> école
+        {"\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91", "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1"},  // ΣΟΦΙΑ -> σοφια
+        {"\xC4\x8C" "APEK", "\xC4\x8D" "apek"},                      // ČAPEK -> čapek
+        {"BAD\xFF\xFE.TXT", "BAD\xFF\xFE.TXT"},                       // not UTF-8: left as it is
+        {"\xC3\x84" "\xC3.TXT", "\xC3\x84" "\xC3.TXT"},
         {"already.lower", "already.lower"},
         {"Mixed-123_[Z].A", "mixed-123_[z].a"},
         {"", ""},
@@ -75,7 +80,9 @@ TEST(NameRules, CapitalizeFirst)
         {"READ ME.TXT", "Read me.txt"},
         {"My notes.txt", "My notes.txt"},
         {"1ST.TXT", "1st.txt"},
-        {"\xC3\x84IDIN.TXT", "\xC3\x84idin.txt"},  // first byte is no a..z: stays
+        {"\xC3\xA4IDIN.TXT", "\xC3\x84idin.txt"},  // äIDIN -> Äidin
+        {"\xC3\x89" "COLE", "\xC3\x89" "cole"},
+        {"BAD\xFF\xFE.TXT", "BAD\xFF\xFE.TXT"},
         {"x", "X"},
         {"", ""},
         {kLongName, "Abc" + std::string(110, 'x') + ".txt"},
@@ -87,7 +94,6 @@ TEST(NameRules, CapitalizeFirst)
 
 TEST(NameRules, ReplaceInFileName)
 {
-    vantor::UseSystemLocale();  // the tests run under C.UTF-8, which folds Ä and ä
     struct Case { std::string name, oldText, newText, expected; };
     const std::vector<Case> cases = {
         {"foo-FOO.txt", "foo", "bar", "bar-bar.txt"},
@@ -100,6 +106,10 @@ TEST(NameRules, ReplaceInFileName)
         {"foo", "foo", "", ""},                         // the caller leaves an empty result alone
         {"draft draft", "draft ", "", "draft"},
         {"\xC3\xA4iti-\xC3\x84ITI.txt", "\xC3\xA4iti", "mum", "mum-mum.txt"},  // äiti, ÄITI
+        {"stra\xC3\x9F" "e-STRA\xE1\xBA\x9E" "E", "stra\xC3\x9F" "e", "x", "x-x"},   // straße, STRAẞE
+        {"\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1 \xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91", "\xCF\x83\xCE\xBF\xCF\x86", "s",
+         "s\xCE\xB9\xCE\xB1 s\xCE\x99\xCE\x91"},                     // σοφ in σοφια and ΣΟΦΙΑ
+        {"BAD\xFF" "bad", "bad", "x", "BAD\xFF" "bad"},                  // not UTF-8: left as it is
     };
     for (const Case& c : cases)
         EXPECT_EQ(vantor::ReplaceInFileName(c.name, c.oldText, c.newText), c.expected)
@@ -132,9 +142,9 @@ TEST_F(NameOperationsTest, LowerCaseRenamesFiles)
     folder.write("done.txt", "3");
     EXPECT_EQ(vantor::RenameToLowerCase(dir, "READ ME.TXT", observer), (Renamed{"READ ME.TXT", "read me.txt"}));
     EXPECT_EQ(vantor::RenameToLowerCase(dir, "\xC3\x84IDIN.TXT", observer),
-              (Renamed{"\xC3\x84IDIN.TXT", "\xC3\x84idin.txt"}));
+              (Renamed{"\xC3\x84IDIN.TXT", "\xC3\xA4idin.txt"}));
     EXPECT_EQ(vantor::RenameToLowerCase(dir, "done.txt", observer), std::nullopt);   // already lower: no change
-    EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"read me.txt", "\xC3\x84idin.txt", "done.txt"}));
+    EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"read me.txt", "\xC3\xA4idin.txt", "done.txt"}));
     EXPECT_EQ(ReadAll(folder.file("read me.txt")), "1");
     EXPECT_TRUE(observer.events.empty());
 }
@@ -321,7 +331,7 @@ TEST_F(NameOperationsTest, NeverTouchesTheCurrentFolder)
     EXPECT_TRUE(observer.failures.empty());
 }
 
-TEST(FindInFileNameTest, MatchesWithoutRegardToAsciiCase)
+TEST(FindInFileNameTest, MatchesWithoutRegardToCase)
 {
     const std::string key = vantor::FileNameKey("Rep");
     EXPECT_EQ(key, "rep");
@@ -331,8 +341,12 @@ TEST(FindInFileNameTest, MatchesWithoutRegardToAsciiCase)
         found += vantor::FindInFileName(name, key, observer) ? 1 : 0;
     EXPECT_EQ(observer.lines, (Strings{"REPORT.DOC", "report.txt", "prep.md"}));
     EXPECT_EQ(found, 3);
-    // Only A..Z are lowered in the key: a capital outside ASCII stays and finds only itself.
-    EXPECT_EQ(vantor::FileNameKey("\xC3\x84Rp"), "\xC3\x84rp");
+    // The key and the names are case folded by Unicode rules.
+    EXPECT_EQ(vantor::FileNameKey("\xC3\x84Rp"), "\xC3\xA4rp");
+    RecordingObserver nordic;
+    for (const char* name : {"\xC3\xA4rpi.txt", "\xC3\x84RP.TXT", "arp.txt"})
+        vantor::FindInFileName(name, vantor::FileNameKey("\xC3\x84Rp"), nordic);
+    EXPECT_EQ(nordic.lines, (Strings{"\xC3\xA4rpi.txt", "\xC3\x84RP.TXT"}));
 
     RecordingObserver none;
     EXPECT_FALSE(vantor::FindInFileName("anything", vantor::FileNameKey(""), none));

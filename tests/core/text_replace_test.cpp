@@ -21,6 +21,7 @@
 #include "operations/TextReplace.h"
 #include "platform/FileRewrite.h"
 #include "platform/Folder.h"
+#include "platform/TextEncoding.h"
 #include "util/Errors.h"
 
 using namespace vantor;
@@ -118,7 +119,12 @@ TEST(ReplaceInLine, ReplacesLeftToRightWithoutOverlap)
         {"", "a", "b", true, "", false},
         {"x" + kUpperAUmlaut + "y", kLowerAUmlaut, "e", true, "xey", true},
         {"x" + kUpperAUmlaut + "y", kLowerAUmlaut, "e", false, "x" + kUpperAUmlaut + "y", false},
-        {"a\xC4\xB1" "b", "I", "-", true, "a-b", true},      // dotless i: match longer than the old text
+        {"a\xE2\x84\xAA" "b", "k", "-", true, "a-b", true},  // Kelvin sign: match longer than the old text
+        {"a\xC4\xB1" "b", "I", "-", true, "a\xC4\xB1" "b", false},   // dotless i does not fold to i
+        {"STRA\xE1\xBA\x9E" "E", "stra\xC3\x9F" "e", "x", true, "x", true},   // STRAẞE, straße
+        {"\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91", "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCF\x82", "x", true,
+         "\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91", false},   // σοφις is not ΣΟΦΙΑ
+        {"\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\xA3", "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCF\x82", "x", true, "x", true},   // ΣΟΦΙΣ, σοφις
         {"a\xFF" "b\xFF", "\xFF", "X", true, "aXbX", true},  // invalid bytes compare as themselves
         {"A\xFF" "b", "a\xFF", "Z", true, "Zb", true},
         {"\xC3\xA4", "\xC3", "Z", true, "\xC3\xA4", false},  // a lone lead byte is no part of 'ä'
@@ -551,4 +557,108 @@ TEST_F(ReplaceInFileTest, FullDiskLeavesTheOriginalAndNoTemporaryFile)
         }
         EXPECT_EQ(Entries(disk), std::vector<std::string>{"f.txt"});
     }
+}
+
+namespace {
+
+// Text (UTF-8) as a file holds it in one encoding, with or without a byte order mark.
+std::string Encoded(const std::string& utf8, TextEncoding encoding, bool bom)
+{
+    std::string bytes;
+    EXPECT_TRUE(EncodeText(utf8, encoding, bytes)) << utf8;
+    if (!bom)
+        return bytes;
+    switch (encoding) {
+    case TextEncoding::Utf8: return "\xEF\xBB\xBF" + bytes;
+    case TextEncoding::Utf16LE: return "\xFF\xFE" + bytes;
+    case TextEncoding::Utf16BE: return "\xFE\xFF" + bytes;
+    case TextEncoding::Windows1252: break;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// Each file is written back in its own encoding: the result is, byte for byte,
+// the expected text in that encoding, byte order mark and line ends included.
+TEST_F(ReplaceInFileTest, ReplacesInTheFilesOwnEncodingByteForByte)
+{
+    const std::string before = "\xC3\x85" "bo\r\nHerr M\xC3\x9C" "LLER und m\xC3\xBC" "ller\nstra\xC3\x9F" "e\rend";
+    struct Case {
+        const char* what;
+        std::string oldText, newText;
+        bool caseInsensitive;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"exact", "M\xC3\x9C" "LLER", "Meier", false,
+         "\xC3\x85" "bo\r\nHerr Meier und m\xC3\xBC" "ller\nstra\xC3\x9F" "e\rend"},
+        {"case box", "m\xC3\xBC" "ller", "M\xC3\xB6" "ller", true,
+         "\xC3\x85" "bo\r\nHerr M\xC3\xB6" "ller und M\xC3\xB6" "ller\nstra\xC3\x9F" "e\rend"},
+        {"STRAẞE finds straße", "STRA\xE1\xBA\x9E" "E", "Gasse", true,
+         "\xC3\x85" "bo\r\nHerr M\xC3\x9C" "LLER und m\xC3\xBC" "ller\nGasse\rend"},
+        {"at the start and the end", "\xC3\xA5" "BO", "\xC3\x85" "\xC3\x85", true,
+         "\xC3\x85\xC3\x85\r\nHerr M\xC3\x9C" "LLER und m\xC3\xBC" "ller\nstra\xC3\x9F" "e\rend"},
+    };
+    const std::pair<const char*, TextEncoding> encodings[] = {
+        {"UTF-8", TextEncoding::Utf8}, {"UTF-16 LE", TextEncoding::Utf16LE},
+        {"UTF-16 BE", TextEncoding::Utf16BE}, {"Windows-1252", TextEncoding::Windows1252}};
+    for (const Case& c : cases) {
+        for (const auto& [name, encoding] : encodings) {
+            for (bool bom : {false, true}) {
+                if (encoding == TextEncoding::Windows1252 && bom)
+                    continue;
+                const std::string what = std::string(c.what) + ", " + name + (bom ? " with BOM" : "");
+                folder.write("e.txt", Encoded(before, encoding, bom));
+                EXPECT_TRUE(replace("e.txt", c.oldText, c.newText, c.caseInsensitive)) << what;
+                EXPECT_EQ(ReadAll(folder.file("e.txt")), Encoded(c.after, encoding, bom)) << what;
+            }
+        }
+    }
+}
+
+// Invalid sequences, and a UTF-16 file's odd last byte, are kept byte for byte
+// and never match.
+TEST_F(ReplaceInFileTest, InvalidSequencesSurviveAReplacement)
+{
+    struct Case {
+        const char* what;
+        std::string before, oldText, newText;
+        std::string after;
+    };
+    const std::string sample(kEncodingSampleSize, 'x');   // decides UTF-8
+    const Case cases[] = {
+        {"UTF-8", sample + "\n\xC3" "cat \xE2\x82 cat\xFF\n", "CAT", "dog", sample + "\n\xC3" "dog \xE2\x82 dog\xFF\n"},
+        {"UTF-16 unpaired surrogate and odd byte", std::string("\xFF\xFE" "c\0a\0t\0\x00\xDC" "c\0a\0t\0Z", 17), "cat",
+         "\xC3\xA4", std::string("\xFF\xFE\xE4\0\x00\xDC\xE4\0Z", 9)},
+    };
+    for (const Case& c : cases) {
+        folder.write("i.txt", c.before);
+        EXPECT_TRUE(replace("i.txt", c.oldText, c.newText, true)) << c.what;
+        EXPECT_EQ(ReadAll(folder.file("i.txt")), c.after) << c.what;
+    }
+}
+
+// A new text that Windows-1252 cannot hold leaves such a file untouched and
+// names it; a UTF-8 or UTF-16 file takes it.
+TEST_F(ReplaceInFileTest, ANewTextTheLegacyEncodingCannotHoldIsAnError)
+{
+    const std::string legacy = "Gr\xF6\xDF" "e\r\n";   // Größe in Windows-1252
+    folder.write("legacy.txt", legacy);
+    try {
+        replace("legacy.txt", "gr\xC3\xB6\xC3\x9F" "e", "\xCE\xA3", true);
+        ADD_FAILURE() << "no error";
+    } catch (const VantorError& error) {
+        EXPECT_STREQ(error.what(), "Cannot write the new text in the encoding of file \"legacy.txt\"");
+    }
+    EXPECT_EQ(ReadAll(folder.file("legacy.txt")), legacy);
+    // Without an occurrence nothing needs writing: no error.
+    EXPECT_FALSE(replace("legacy.txt", "absent", "\xCE\xA3", false));
+    // "€" has a byte there.
+    EXPECT_TRUE(replace("legacy.txt", "gr\xC3\xB6\xC3\x9F" "e", "\xE2\x82\xAC", true));
+    EXPECT_EQ(ReadAll(folder.file("legacy.txt")), "\x80\r\n");
+
+    folder.write("wide.txt", Encoded("Gr\xC3\xB6\xC3\x9F" "e\r\n", TextEncoding::Utf16LE, true));
+    EXPECT_TRUE(replace("wide.txt", "GR\xC3\x96\xC3\x9F" "E", "\xCE\xA3", true));
+    EXPECT_EQ(ReadAll(folder.file("wide.txt")), Encoded("\xCE\xA3\r\n", TextEncoding::Utf16LE, true));
 }

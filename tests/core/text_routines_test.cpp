@@ -14,32 +14,31 @@ std::string Bytes(std::initializer_list<int> values)
     return text;
 }
 
-TEST(LowerCaseNordicTest, FoldsAsciiAndTheFourNordicCapitals)
+TEST(LowerCaseNordicTest, FoldsAsciiAndTheFourNordicCapitalsOfUtf8)
 {
-    // "ÅÄÖÜ Abc" in code page 1252.
-    EXPECT_EQ(vantor::LowerCaseNordic(Bytes({197, 196, 214, 220, ' ', 'A', 'b', 'c'})),
-              Bytes({229, 228, 246, 252, ' ', 'a', 'b', 'c'}));
+    struct Case {
+        std::string in, expected;
+    };
+    const Case cases[] = {
+        {"\xC3\x85\xC3\x84\xC3\x96\xC3\x9C Abc", "\xC3\xA5\xC3\xA4\xC3\xB6\xC3\xBC abc"},   // ÅÄÖÜ Abc
+        {"\xC3\x89", "\xC3\x89"},                       // É is not one of the four
+        {"\xC4\x85\xC5\x84", "\xC4\x85\xC5\x84"},   // other lead bytes with the same second bytes stay
+        {"\x85\xC3", "\x85\xC3"},                       // stray bytes stay
+        {"\xC3\xC3\x84", "\xC3\xC3\xA4"},             // a stray C3, then Ä
+        {std::string("A\0B", 3), std::string("a\0b", 3)},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vantor::LowerCaseNordic(c.in), c.expected) << c.in;
 }
 
-TEST(LowerCaseNordicTest, EveryOtherByteStays)
+TEST(LowerCaseNordicTest, OnlyAsciiCapitalsChangeAmongSingleBytes)
 {
     for (int byte = 0; byte < 256; ++byte) {
         const std::string in(1, static_cast<char>(byte));
-        int expected = byte;
-        if (byte >= 'A' && byte <= 'Z')
-            expected = byte + 32;
-        else if (byte == 197 || byte == 196 || byte == 214 || byte == 220)
-            expected = byte + 32;
+        const int expected = byte >= 'A' && byte <= 'Z' ? byte + 32 : byte;
         EXPECT_EQ(vantor::LowerCaseNordic(in), std::string(1, static_cast<char>(expected))) << "byte " << byte;
     }
-}
-
-TEST(LowerCaseNordicTest, KeepsLengthAndEmbeddedZeros)
-{
-    const std::string in("A\0B\xC9", 4);   // 0xC9 is É and stays
-    const std::string out = vantor::LowerCaseNordic(in);
-    EXPECT_EQ(out, std::string("a\0b\xC9", 4));
-    EXPECT_EQ(vantor::LowerCaseNordic(""), "");
 }
 
 TEST(AsciiCaseTest, OnlyAsciiLettersChange)

@@ -2,16 +2,19 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <tuple>
 #include <vector>
 
 #include "RecordingUserInterface.h"
 #include "TempFolder.h"
 #include "operations/TextSearch.h"
 #include "platform/Folder.h"
+#include "platform/TextEncoding.h"
 #include "util/Errors.h"
 
 using namespace vantor;
@@ -37,31 +40,42 @@ protected:
     }
 };
 
-// Find in Files written the plain way, byte by byte, as a check on the block-wise
-// search: CR and LF end a line, bytes 32..125 are collected, a found line longer
-// than the shown length is cut.
+// Find in Files written the plain way, over the whole file decoded at once, as a
+// check on the block-wise search: CR and LF end a line, control characters are
+// dropped, lines are compared by their case folding, a found line longer than the
+// shown length is cut.
 Lines ReferenceFind(const std::string& content, const std::string& key, const std::string& name)
 {
+    const TextEncoding encoding = DetectEncoding(std::string_view(content).substr(0, kEncodingSampleSize),
+                                                 content.size() <= kEncodingSampleSize);
+    const std::size_t bom = ByteOrderMarkLength(content, encoding);
+    TextDecoder decoder(encoding);
+    std::string text(TextDecoder::MaxOutput(content.size()), '\0');
+    std::size_t length = decoder.decode(content.data() + bom, content.size() - bom, text.data());
+    length += decoder.finish(text.data() + length);
+    text.resize(length);
+
     Lines found;
     std::string line;
     auto compare = [&] {
-        std::string lowered = line;
-        for (char& c : lowered)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c + 32);
-        if (!key.empty() && lowered.find(key) != std::string::npos) {
-            found.push_back(line.size() > kFindShownLineLength
-                                ? line.substr(0, kFindShownLineLength) + kFindCutMark : line);
+        if (!key.empty() && FoldCaseUtf8(line).find(key) != std::string::npos) {
+            std::size_t cut = kFindShownLineLength;
+            while (line.size() > cut && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+                --cut;
+            found.push_back(line.size() > kFindShownLineLength ? line.substr(0, cut) + kFindCutMark : line);
             found.push_back(name);
         }
         line.clear();
     };
-    for (const char c : content) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == '\r' || byte == '\n')
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        const int used = DecodeUtf8Character(reinterpret_cast<const unsigned char*>(text.data() + i),
+                                             text.size() - i, c);
+        if (c == '\r' || c == '\n')
             compare();
-        else if (byte >= 32 && byte <= 125)
-            line += c;
+        else if (c >= 32 && c != 127 && !(c >= 0x80 && c <= 0x9F))
+            line.append(text, i, static_cast<std::size_t>(used));
+        i += static_cast<std::size_t>(used);
     }
     compare();
     return found;
@@ -83,17 +97,19 @@ TEST_F(TextSearchTest, FindInFileReportsEachFoundLineAndTheFileName)
         {"CR only", "x total\ry\rTOTAL z", "Total", {"x total", "a.txt", "TOTAL z", "a.txt"}},
         {"one report per line", "total total\n", "total", {"total total", "a.txt"}},
         {"tab dropped", "a\tb total\n", "total", {"ab total", "a.txt"}},
-        {"tilde dropped", "a~b\n", "ab", {"ab", "a.txt"}},
+        {"tilde kept", "a~b\n", "ab", {}},
         {"control byte inside the key", "to\x01tal\n", "total", {"total", "a.txt"}},
-        {"bytes from 126 up dropped", "caf\xC3\xA9 total\x7F\n", "TOTAL", {"caf total", "a.txt"}},
+        {"DEL dropped, letters kept", "caf\xC3\xA9 total\x7F\n", "TOTAL", {"caf\xC3\xA9 total", "a.txt"}},
+        {"C1 control dropped", "x\xC2\x85y total\n", "xy", {"xy total", "a.txt"}},
         {"spaces kept", "  total  \n", "total", {"  total  ", "a.txt"}},
         {"only A to Z lowered", "01234567@[`{AZaz}0123456\n", "@[`{azaz}", {"01234567@[`{AZaz}0123456", "a.txt"}},
         {"'[' is not '{'", "01234567[[[[[[[[01234567\n", "{", {}},
         {"'@' is not '`'", "01234567@@@@@@@@01234567\n", "`", {}},
-        {"'}' kept, '~' dropped", "01234567}}}}~~~~01234567\n", "}}}}0", {"01234567}}}}01234567", "a.txt"}},
+        {"'}' and '~' kept", "01234567}}}}~~~~01234567\n", "}}}}~", {"01234567}}}}~~~~01234567", "a.txt"}},
         {"key never across lines", "to\ntal\n", "total", {}},
-        {"tilde in the key", "a~b\n", "a~b", {}},
-        {"a umlaut in the key", "\xC3\xA4\n", "\xC3\xA4", {}},
+        {"tilde in the key", "a~b\n", "a~b", {"a~b", "a.txt"}},
+        {"capital A umlaut finds the small one", "\xC3\xA4\n", "\xC3\x84", {"\xC3\xA4", "a.txt"}},
+        {"a control character in the key", "a\tb\n", "a\tb", {}},
         {"empty key", "abc\n", "", {}},
         {"empty file", "", "a", {}},
     };
@@ -108,11 +124,16 @@ TEST_F(TextSearchTest, FindInFileReportsEachFoundLineAndTheFileName)
 
 TEST_F(TextSearchTest, FindInFileAgreesWithAPlainSearchAcrossBlocksAndLongLines)
 {
-    // Random text of few letters, with line ends, dropped bytes and a few lines far
-    // longer than a read block or the shown length.
-    const char alphabet[] = {'a', 'b', 'A', 'B', 'x', '\t', '~', '\xC3', '\r', '\n', ' '};
+    // Random text of few letters, with line ends, dropped characters and a few
+    // lines far longer than a read block or the shown length. Rounds 0 to 7 are
+    // UTF-8 with two-byte letters (and, from 4 on, a three-byte one that folds to
+    // one byte), rounds 8 to 11 hold a lone 0xC3 and so are Windows-1252.
+    const std::vector<std::string> alphabet = {"a", "b", "A", "B", "\xC3\x84", "\xC3\xA4", "x", "\t", "~",
+                                               "\r", "\n", " ", "\xC2\x85", "\xE2\x84\xAA", "\xC3"};
     std::mt19937 random(20240611);
     for (int round = 0; round < 12; ++round) {
+        const std::size_t letters = round < 4 ? 4 : 6;              // long lines pick among these
+        const std::size_t choices = round < 4 ? 13 : round < 8 ? 14 : 15;
         std::string content;
         const std::size_t size = 200000 + random() % 400000;
         while (content.size() < size) {
@@ -120,16 +141,16 @@ TEST_F(TextSearchTest, FindInFileAgreesWithAPlainSearchAcrossBlocksAndLongLines)
             const std::size_t length = longLine ? 60000 + random() % 200000 : random() % 120;
             for (std::size_t i = 0; i < length; ++i) {
                 // Long lines use letters only, so that matches are rare but possible.
-                const std::size_t pick = random() % (longLine ? 5 : sizeof alphabet);
+                const std::size_t pick = random() % (longLine ? letters : choices);
                 content += alphabet[pick];
             }
             content += round % 3 == 0 ? "\r\n" : round % 3 == 1 ? "\n" : "\r";
         }
         if (round % 2 == 1)
             content.resize(content.size() - 1);   // no final line end
-        // 'abb' also matches "ab~b" and "a\tbB", whose dropped bytes vanish.
-        const std::string search = round % 4 < 2 ? "ABab" : "aBb";
-        const std::string lowered = round % 4 < 2 ? "abab" : "abb";
+        // "abb" also matches "a\tbB", whose tab vanishes; "k" matches the Kelvin sign.
+        const std::string search = round % 4 < 2 ? "AB\xC3\x84" "a" : round < 8 ? "aBb" : "K\xC3\xA4";
+        const std::string lowered = FoldCaseUtf8(search);
         folder.write("r.txt", content);
         observer.lines.clear();
         const std::int64_t found = find("r.txt", search);
@@ -283,10 +304,12 @@ TEST_F(TextSearchTest, NumberOfLineReportsNumberedLinesAndAMessage)
         {"search text lowered", "AB\r\ncd\r\nxaby\r\n", "AB", {"1: AB", "3: xaby"}, "Search Finished", "ab"},
         {"CR, LF, CR LF and LF CR", "ab\r\r\nab\n\rab", "ab", {"1: ab", "3: ab", "5: ab"}, "Search Finished", "ab"},
         {"no empty line after the last", "x\n", "x", {"1: x"}, "Search Finished", "x"},
-        {"line kept as read", "a\tAB\xFF\n", "ab", {"1: a\tAB\xFF"}, "Search Finished", "ab"},
+        {"line kept as read, Windows-1252", "a\tAB\xFF\n", "ab", {"1: a\tAB\xC3\xBF"}, "Search Finished", "ab"},
         {"CR LF across blocks", block + "\r\nab\n", "ab", {"2: ab"}, "Search Finished", "ab"},
-        {"accented letters not lowered", "\xC3\x84" "b\n" "\xC3\xA4" "b\n", "\xC3\x84" "B",
-         {"1: \xC3\x84" "b"}, "Search Finished", "\xC3\x84" "b"},
+        {"accented letters folded", "\xC3\x84" "b\n" "\xC3\xA4" "b\n", "\xC3\x84" "B",
+         {"1: \xC3\x84" "b", "2: \xC3\xA4" "b"}, "Search Finished", "\xC3\xA4" "b"},
+        {"a fold that changes length", "\xE2\x84\xAA" "x\nKX\nkx", "kX",
+         {"1: \xE2\x84\xAA" "x", "2: KX", "3: kx"}, "Search Finished", "kx"},
         {"not found", "cd\n", "ab", {}, "String Not Found", "ab"},
         {"empty search text", "ab\n", "", {}, "String Not Found", ""},
         {"empty file", "", "ab", {}, "String Not Found", "ab"},
@@ -314,4 +337,125 @@ TEST_F(TextSearchTest, NumberOfLineOnAMissingFileGivesTheOpenError)
         EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + path + "\". " + std::strerror(ENOENT));
     }
     EXPECT_TRUE(observer.events.empty());
+}
+
+namespace {
+
+// The file bytes of UTF-8 text in each encoding a file can come in; Windows-1252
+// only where every character has a byte there.
+struct EncodedFile {
+    std::string what;
+    std::string bytes;
+};
+std::vector<EncodedFile> InEveryEncoding(const std::string& utf8)
+{
+    std::vector<EncodedFile> files = {{"UTF-8", utf8}, {"UTF-8 with BOM", "\xEF\xBB\xBF" + utf8}};
+    for (const auto& [what, encoding, bom] :
+         {std::tuple{"UTF-16 LE", TextEncoding::Utf16LE, "\xFF\xFE"}, {"UTF-16 BE", TextEncoding::Utf16BE, "\xFE\xFF"}}) {
+        std::string bytes;
+        EXPECT_TRUE(EncodeText(utf8, encoding, bytes));
+        files.push_back({std::string(what) + " with BOM", bom + bytes});
+        files.push_back({std::string(what) + " without BOM", bytes});
+    }
+    std::string legacy;
+    if (EncodeText(utf8, TextEncoding::Windows1252, legacy))
+        files.push_back({"Windows-1252", legacy});
+    return files;
+}
+
+}  // namespace
+
+// The same search over the same text in every encoding finds the same lines and
+// shows them in UTF-8.
+TEST_F(TextSearchTest, EverySearchWorksOnTheDecodedTextOfEveryEncoding)
+{
+    struct Case {
+        std::string line, search;
+        bool cp1252;   // the line fits Windows-1252
+    };
+    const Case cases[] = {
+        {"Visit \xC3\x85" "bo today", "\xC3\xA5" "BO", true},                  // Åbo / åBO
+        {"Herr M\xC3\x9C" "LLER ~ 2", "m\xC3\xBC" "ller ~", true},            // MÜLLER / müller ~
+        {"Die stra\xC3\x9F" "e", "STRA\xE1\xBA\x9E" "E", true},               // straße / STRAẞE
+        {"\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91 \xCF\x83", "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1", false},  // ΣΟΦΙΑ
+        {"Karel \xC4\x8C" "apek", "\xC4\x8D" "APEK", false},                   // Čapek / čAPEK
+    };
+    for (const Case& c : cases) {
+        const std::string text = "first line\r\n" + c.line + "\r\nlast line\r\n";
+        const std::vector<EncodedFile> files = InEveryEncoding(text);
+        ASSERT_EQ(files.size(), c.cp1252 ? 7u : 6u) << c.line;
+        for (const EncodedFile& file : files) {
+            const std::string what = c.line + " in " + file.what;
+            folder.write("e.txt", file.bytes);
+            observer.lines.clear();
+            EXPECT_EQ(find("e.txt", c.search), 1) << what;
+            EXPECT_EQ(observer.lines, (Lines{c.line, "e.txt"})) << what;
+
+            observer.lines.clear();
+            observer.notices.clear();
+            NumberOfLine(dir, "e.txt", NumberOfLineKey(c.search), observer);
+            EXPECT_EQ(observer.lines, Lines{"2: " + c.line}) << what;
+            EXPECT_EQ(observer.notices, Lines{"Search Finished"}) << what;
+
+            observer.lines.clear();
+            LineByNumber(dir, "e.txt", 2, observer);
+            EXPECT_EQ(observer.lines, Lines{"2: " + c.line}) << what;
+        }
+    }
+}
+
+// A UTF-8 file (so decided by its first bytes) with invalid sequences further on:
+// each is shown as U+FFFD and never matches a letter.
+TEST_F(TextSearchTest, InvalidSequencesAreShownAsReplacementCharacters)
+{
+    const std::string start(kEncodingSampleSize + 10, 'x');
+    folder.write("i.txt", start + "\nGr\xF6\xDF" "e total\n\xC3" "a total\nend \xE2\x82");
+    EXPECT_EQ(find("i.txt", "TOTAL"), 2);
+    EXPECT_EQ(observer.lines, (Lines{"Gr\xEF\xBF\xBD\xEF\xBF\xBD" "e total", "i.txt", "\xEF\xBF\xBD" "a total", "i.txt"}));
+    observer.lines.clear();
+    EXPECT_EQ(find("i.txt", "\xC3\xA3"), 0);   // ã is not the broken "\xC3" "a"
+    EXPECT_EQ(find("i.txt", "end \xEF\xBF\xBD"), 1);
+    EXPECT_EQ(observer.lines, (Lines{"end \xEF\xBF\xBD", "i.txt"}));
+}
+
+// A key whose letters straddle a read block, with the block edge inside a
+// multi-byte character (UTF-8) or a surrogate pair (UTF-16). U+10400 (4 bytes in
+// UTF-8, two code units in UTF-16) folds to U+10428.
+TEST_F(TextSearchTest, AKeyAcrossAReadBlockInsideACharacterIsFound)
+{
+    const std::size_t block = 128 * 1024;   // Find in Files and Number of Line
+    const std::string line = "k\xF0\x90\x90\xA8\xC3\xA4p\xC3\xA4";   // k, U+10428, äpä
+    for (std::size_t before = 1; before <= 6; ++before) {
+        for (bool utf16 : {false, true}) {
+            // "åbo line\n" is 10 bytes in UTF-8 and 18 in UTF-16.
+            std::string filler;
+            for (std::size_t size = 0; size < block - 200; size += utf16 ? 18 : 10)
+                filler += "\xC3\xA5" "bo line\n";
+            std::string text;
+            std::string bytes;
+            if (!utf16) {
+                filler += std::string(block - before - filler.size() - 1, 'z') + "\n";
+                text = filler + line + "\n";
+                bytes = text;
+            } else {
+                // The line starts 2 (before - 1) bytes before the edge.
+                std::string encoded;
+                ASSERT_TRUE(EncodeText(filler, TextEncoding::Utf16LE, encoded));
+                const std::size_t padding = (block - encoded.size() - 2 * before) / 2 - 1;
+                text = filler + std::string(padding, 'z') + "\n" + line + "\n";
+                ASSERT_TRUE(EncodeText(text, TextEncoding::Utf16LE, bytes));
+                bytes = "\xFF\xFE" + bytes;
+            }
+            const std::string what = (utf16 ? "UTF-16, " : "UTF-8, ") + std::to_string(before);
+            folder.write("k.txt", bytes);
+            observer.lines.clear();
+            EXPECT_EQ(find("k.txt", "K\xF0\x90\x90\x80\xC3\x84P\xC3\x84"), 1) << what;
+            EXPECT_EQ(observer.lines, (Lines{line, "k.txt"})) << what;
+
+            observer.lines.clear();
+            NumberOfLine(dir, "k.txt", NumberOfLineKey("K\xF0\x90\x90\x80\xC3\x84P"), observer);
+            const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+            EXPECT_EQ(observer.lines, Lines{std::to_string(lines) + ": " + line}) << what;
+        }
+    }
 }

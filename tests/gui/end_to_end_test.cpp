@@ -244,8 +244,8 @@ private slots:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
         QTest::newRow("lower case") << "rbLower" << "READ ME.TXT" << "read me.txt";
-        QTest::newRow("lower case keeps accented capitals") << "rbLower" << QString::fromUtf8("ÄIDIN.TXT")
-                                                            << QString::fromUtf8("Äidin.txt");
+        QTest::newRow("lower case by Unicode rules") << "rbLower" << QString::fromUtf8("ÄIDIN ÉCOLE.TXT")
+                                                     << QString::fromUtf8("äidin école.txt");
         QTest::newRow("first letter upper") << "rbFirstUp" << "mY NOTES.Txt" << "My notes.txt";
     }
 

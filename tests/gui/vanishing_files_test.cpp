@@ -360,10 +360,11 @@ private slots:
         QTest::addColumn<QString>("option");
         QTest::addColumn<QStringList>("after");   // the work folder's names afterwards, UTF-8 with \uFFFD for bad bytes
         QTest::newRow("File Names LowerCase") << "rbLower"
-                                               << QStringList{QStringLiteral("-rf.txt"), QStringLiteral("DANGLING.TXT"),
-                                                              QStringLiteral("DIRLINK.TXT"), QStringLiteral("LOOP.TXT"),
-                                                              QStringLiteral("bad\uFFFD\uFFFD.txt"),
-                                                              QStringLiteral("line\nbreak.txt"), QStringLiteral("outlink.txt")};
+                                               // the name that is not UTF-8 keeps its bytes
+                                               << QStringList{QStringLiteral("-rf.txt"), QStringLiteral("BAD\uFFFD\uFFFD.TXT"),
+                                                              QStringLiteral("DANGLING.TXT"), QStringLiteral("DIRLINK.TXT"),
+                                                              QStringLiteral("LOOP.TXT"), QStringLiteral("line\nbreak.txt"),
+                                                              QStringLiteral("outlink.txt")};
         QTest::newRow("Delete Selected Files") << "rbDelete"
                                                 << QStringList{QStringLiteral("DANGLING.TXT"), QStringLiteral("DIRLINK.TXT"),
                                                                QStringLiteral("LOOP.TXT")};
@@ -405,10 +406,12 @@ private slots:
         after.sort();
         QCOMPARE(names, after);
         if (option == QStringLiteral("rbLower")) {
-            QCOMPARE(ReadAll(folder->file("bad\xFF\xFE.txt")), std::string("invalid"));
+            QCOMPARE(ReadAll(folder->file(invalid)), std::string("invalid"));
             QCOMPARE(fs::read_symlink(folder->file("outlink.txt")).string(), outside.file("OUTSIDE.TXT"));
-            // The refreshed list shows the new names, bytes and all.
-            QCOMPARE(MainForm->FileList->name(1), std::string("bad\xFF\xFE.txt"));
+            // The refreshed list shows the names, bytes and all; the one that is
+            // not UTF-8 is left as it was.
+            QCOMPARE(MainForm->FileList->name(1), invalid);
+            QCOMPARE(MainForm->FileList->name(3), std::string("outlink.txt"));
         }
         // The link was renamed or deleted, never what it points to.
         QCOMPARE(ReadAll(outside.file("OUTSIDE.TXT")), std::string("outside"));

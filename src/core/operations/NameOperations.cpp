@@ -1,10 +1,12 @@
 #include "operations/NameOperations.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/FileOps.h"
 #include "platform/LocalTime.h"
-#include "platform/TextCase.h"
+#include "platform/TextEncoding.h"
 #include "util/ExtractField.h"
-#include "util/TextRoutines.h"
 
 namespace vantor {
 
@@ -71,35 +73,37 @@ std::optional<Renamed> RenameOrReport(const Folder& folder, const std::string& n
 
 std::string LowerCaseName(const std::string& name)
 {
-    return LowerAscii(name);
+    return LowerCaseUtf8(name);
 }
 
 std::string CapitalizeFirst(const std::string& name)
 {
-    std::string result = LowerAscii(name);
-    if (!result.empty() && result[0] >= 'a' && result[0] <= 'z')
-        result[0] = static_cast<char>(result[0] - 'a' + 'A');
-    return result;
+    return FirstUpperUtf8(name);
 }
 
 std::string ReplaceInFileName(const std::string& name, const std::string& oldText, const std::string& newText)
 {
-    if (oldText.empty() || name.find(oldText) == std::string::npos)
+    if (oldText.empty() || name.find(oldText) == std::string::npos || !IsValidUtf8(name))
         return name;
 
-    // Scan from the left; replaced text is not scanned again and matches never overlap.
+    // Scan from the left, character by character under Unicode case folding;
+    // replaced text is not scanned again and matches never overlap.
+    TextUnits units;
+    DecodeUnits(name, TextEncoding::Utf8, true, units);
+    const std::vector<char32_t> old = CharactersOf(oldText, true);
     std::string result;
-    std::size_t position = 0;
-    while (position < name.size()) {
-        const CaseMatch match = FindIgnoringCase(name, oldText, position);
-        if (match.offset == kNoMatch || match.length == 0)
-            break;
-        result.append(name, position, match.offset - position);
+    std::size_t done = 0;   // characters of the name dealt with
+    for (std::size_t at = 0; at + old.size() <= units.units.size();) {
+        if (!std::equal(old.begin(), old.end(), units.units.begin() + static_cast<std::ptrdiff_t>(at))) {
+            ++at;
+            continue;
+        }
+        result.append(name, units.offsets[done], units.offsets[at] - units.offsets[done]);
         result += newText;
-        position = match.offset + match.length;
+        at += old.size();
+        done = at;
     }
-    if (position < name.size())
-        result.append(name, position, std::string::npos);
+    result.append(name, units.offsets[done], std::string::npos);
     return result;
 }
 
@@ -187,12 +191,12 @@ std::optional<Renamed> GroupRename(const Folder& folder, const std::string& name
 
 std::string FileNameKey(const std::string& searchText)
 {
-    return LowerAscii(searchText);
+    return FoldCaseUtf8(searchText);
 }
 
 bool FindInFileName(const std::string& name, std::string_view key, RunObserver& observer)
 {
-    if (key.empty() || LowerAscii(name).find(key) == std::string::npos)
+    if (key.empty() || FoldCaseUtf8(name).find(key) == std::string::npos)
         return false;
     observer.resultLine(name);
     return true;

@@ -13,10 +13,13 @@
 
 namespace vantor {
 
-// The name rules.
-std::string LowerCaseName(const std::string& name);             // A..Z lowered
+// The name rules. Names are UTF-8 and mapped by Unicode rules (ÉCOLE -> école);
+// a name that is not valid UTF-8 is returned as it is.
+std::string LowerCaseName(const std::string& name);
+// Lower case with the first character in title case.
 std::string CapitalizeFirst(const std::string& name);
-// Every occurrence of oldText (ignoring case) replaced by newText, left to right.
+// Every occurrence of oldText (ignoring case by Unicode case folding) replaced by
+// newText, left to right; nothing unless oldText occurs exactly once at least.
 std::string ReplaceInFileName(const std::string& name, const std::string& oldText,
                               const std::string& newText);
 // The group name rule before the existence tests (G + rest, or G + n).
@@ -43,7 +46,8 @@ std::optional<Deleted> DeleteItem(const Folder& folder, const std::string& name,
 std::optional<Renamed> GroupRename(const Folder& folder, const std::string& name, const std::string& group,
                                    int counter, RunObserver& observer);
 
-// The search text as Find in File Names compares it (A..Z lowered).
+// The search text as Find in File Names compares it (Unicode case folding; a
+// name's bytes that are not UTF-8 are compared as they are).
 std::string FileNameKey(const std::string& searchText);
 // Adds the name to the result lines when it holds key; true then.
 bool FindInFileName(const std::string& name, std::string_view key, RunObserver& observer);

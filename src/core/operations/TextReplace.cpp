@@ -1,14 +1,16 @@
 #include "operations/TextReplace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "platform/FileRewrite.h"
 #include "platform/Folder.h"
-#include "platform/TextCase.h"
+#include "platform/TextEncoding.h"
 #include "util/Errors.h"
 
 namespace vantor {
@@ -18,28 +20,26 @@ namespace {
 // Output is handed to the temporary file in pieces of this size.
 constexpr std::size_t kWriteChunk = 256 * 1024;
 
-// Finds one old text in lines, exactly or by the locale's upper case, and builds
-// the replaced lines. Keeps its scratch storage between lines.
+// Thrown by Replacer when an occurrence is found but the new text has no form in
+// the file's encoding.
+struct NewTextNotEncodable {};
+
+// Finds one old text in lines of a file's encoding, exactly or by Unicode case
+// folding, and builds the replaced lines: every byte outside an occurrence is
+// copied as it was, the new text is written in the file's encoding. Keeps its
+// scratch storage between lines.
 class Replacer {
 public:
-    Replacer(std::string_view oldText, std::string_view newText, bool caseInsensitive)
-        : old_(oldText), new_(newText), caseInsensitive_(caseInsensitive)
+    Replacer(std::string_view oldText, std::string_view newText, bool caseInsensitive, TextEncoding encoding)
+        : old_(oldText), new_(newText), caseInsensitive_(caseInsensitive), encoding_(encoding),
+          byBytes_(encoding == TextEncoding::Utf8 && !caseInsensitive)
     {
-        if (caseInsensitive_ && !old_.empty()) {
-            CaseUnits units;
-            ToCaseUnits(old_, units);
-            oldUnits_ = std::move(units.units);
-        }
-    }
-
-    bool occursIn(std::string_view line)
-    {
-        if (old_.empty())
-            return false;
-        if (!caseInsensitive_)
-            return line.find(old_) != std::string_view::npos;
-        ToCaseUnits(line, lineUnits_);
-        return FindCaseUnits(lineUnits_, oldUnits_) != kNoMatch;
+        if (!byBytes_ && !old_.empty())
+            oldUnits_ = CharactersOf(old_, caseInsensitive_);
+        if (encoding_ == TextEncoding::Utf8)
+            newEncoded_ = std::string(newText);
+        else
+            newEncodable_ = EncodeText(newText, encoding_, newEncoded_);
     }
 
     // Appends line, with every occurrence replaced, to out; true when one was found.
@@ -51,17 +51,25 @@ public:
         }
         bool found = false;
         std::size_t done = 0;
-        if (!caseInsensitive_) {
+        if (byBytes_) {
             for (std::size_t hit; (hit = line.find(old_, done)) != std::string_view::npos;) {
-                out.append(line.substr(done, hit - done)).append(new_);
+                out.append(line.substr(done, hit - done)).append(newEncoded_);
                 done = hit + old_.size();
                 found = true;
             }
         } else {
-            ToCaseUnits(line, lineUnits_);
-            for (std::size_t unit = 0; (unit = FindCaseUnits(lineUnits_, oldUnits_, unit)) != kNoMatch;) {
+            DecodeUnits(line, encoding_, caseInsensitive_, lineUnits_);
+            const auto& units = lineUnits_.units;
+            for (std::size_t unit = 0; unit + oldUnits_.size() <= units.size();) {
+                const auto at = units.begin() + static_cast<std::ptrdiff_t>(unit);
+                if (!std::equal(oldUnits_.begin(), oldUnits_.end(), at)) {
+                    ++unit;
+                    continue;
+                }
+                if (!newEncodable_)
+                    throw NewTextNotEncodable{};
                 const std::size_t start = lineUnits_.offsets[unit];
-                out.append(line.substr(done, start - done)).append(new_);
+                out.append(line.substr(done, start - done)).append(newEncoded_);
                 unit += oldUnits_.size();
                 done = lineUnits_.offsets[unit];
                 found = true;
@@ -71,14 +79,20 @@ public:
         return found;
     }
 
-    std::string_view newText() const { return new_; }
+    const std::string& newEncoded() const { return newEncoded_; }
+    // Exact bytes of UTF-8 are compared; otherwise decoded characters, line by line.
+    bool byBytes() const { return byBytes_; }
 
 private:
     std::string_view old_;
     std::string_view new_;
     bool caseInsensitive_;
+    TextEncoding encoding_;
+    bool byBytes_;
     std::vector<char32_t> oldUnits_;
-    CaseUnits lineUnits_;
+    std::string newEncoded_;
+    bool newEncodable_ = true;
+    TextUnits lineUnits_;
 };
 
 // Bytes read per step; the output is handed on in pieces of about kWriteChunk.
@@ -90,14 +104,16 @@ bool IsLineEnd(char c)
 }
 
 // Replaces the old text in a stream of blocks and passes every other byte on as
-// it was: line ends of every kind, a last line without one, bytes that are not
-// text in the locale. An occurrence can never span a line end (the old text holds
-// none), so the exact comparison needs only the last old-size-1 bytes carried
-// from one block to the next; the case-insensitive one works on whole lines.
+// it was: line ends of every kind, a last line without one, invalid sequences.
+// An occurrence can never span a line end (the old text holds none), so the exact
+// comparison of UTF-8 needs only the last old-size-1 bytes carried from one block
+// to the next; the others work on whole lines. Lines of UTF-16 end at the code
+// units CR and LF, counted from the start of the stream.
 class StreamReplacer {
 public:
-    StreamReplacer(Replacer& replacer, std::string_view oldText, bool caseInsensitive)
-        : replacer_(replacer), old_(oldText), caseInsensitive_(caseInsensitive),
+    StreamReplacer(Replacer& replacer, std::string_view oldText, TextEncoding encoding)
+        : replacer_(replacer), old_(oldText), encoding_(encoding),
+          unit_(encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE ? 2 : 1),
           // An empty old text matches nothing, and one holding a line end can never
           // occur inside a line.
           passThrough_(oldText.empty() || oldText.find_first_of("\r\n") != std::string_view::npos)
@@ -113,7 +129,18 @@ public:
 
     void finish(std::string& out) { settle(out, true); }
 
+    bool replacedAny() const { return replacedAny_; }
+
 private:
+    bool lineEndAt(std::string_view text, std::size_t at) const
+    {
+        if (unit_ == 1)
+            return IsLineEnd(text[at]);
+        const char low = encoding_ == TextEncoding::Utf16LE ? text[at] : text[at + 1];
+        const char high = encoding_ == TextEncoding::Utf16LE ? text[at + 1] : text[at];
+        return high == '\0' && IsLineEnd(low);
+    }
+
     void settle(std::string& out, bool atEnd)
     {
         const std::string_view text(pending_);
@@ -121,10 +148,11 @@ private:
         if (passThrough_) {
             out.append(text);
             done = text.size();
-        } else if (!caseInsensitive_) {
+        } else if (replacer_.byBytes()) {
             for (std::size_t hit; (hit = text.find(old_, done)) != std::string_view::npos;) {
-                out.append(text.substr(done, hit - done)).append(replacer_.newText());
+                out.append(text.substr(done, hit - done)).append(replacer_.newEncoded());
                 done = hit + old_.size();
+                replacedAny_ = true;
             }
             // An occurrence may still begin in the last old-size-1 bytes.
             std::size_t settled = text.size();
@@ -135,13 +163,18 @@ private:
         } else {
             for (std::size_t pos = 0; pos < text.size();) {
                 std::size_t end = pos;
-                while (end < text.size() && !IsLineEnd(text[end]))
-                    ++end;
-                if (end == text.size() && !atEnd)
+                while (end + unit_ <= text.size() && !lineEndAt(text, end))
+                    end += unit_;
+                const bool ended = end + unit_ <= text.size();
+                if (!ended && !atEnd)
                     break;   // a line not yet complete
-                replacer_.appendReplaced(out, text.substr(pos, end - pos));
-                if (end < text.size())
-                    out.push_back(text[end++]);
+                if (!ended)
+                    end = text.size();
+                replacedAny_ = replacer_.appendReplaced(out, text.substr(pos, end - pos)) || replacedAny_;
+                if (ended) {
+                    out.append(text.substr(end, unit_));
+                    end += unit_;
+                }
                 pos = end;
                 done = pos;
             }
@@ -151,17 +184,19 @@ private:
 
     Replacer& replacer_;
     std::string_view old_;
-    bool caseInsensitive_;
+    TextEncoding encoding_;
+    std::size_t unit_;
     bool passThrough_;
+    bool replacedAny_ = false;
     std::string pending_;
 };
 
 }  // namespace
 
 struct ReplacingStream::State {
-    State(std::string_view oldText, std::string_view newText, bool caseInsensitive)
-        : oldText(oldText), newText(newText), replacer(this->oldText, this->newText, caseInsensitive),
-          stream(replacer, this->oldText, caseInsensitive)
+    State(std::string_view oldText, std::string_view newText, bool caseInsensitive, TextEncoding encoding)
+        : oldText(oldText), newText(newText), replacer(this->oldText, this->newText, caseInsensitive, encoding),
+          stream(replacer, this->oldText, encoding)
     {
     }
     std::string oldText;
@@ -170,73 +205,79 @@ struct ReplacingStream::State {
     StreamReplacer stream;
 };
 
-ReplacingStream::ReplacingStream(std::string_view oldText, std::string_view newText, bool caseInsensitive)
-    : state_(std::make_unique<State>(oldText, newText, caseInsensitive))
+ReplacingStream::ReplacingStream(std::string_view oldText, std::string_view newText, bool caseInsensitive,
+                                 TextEncoding encoding)
+    : state_(std::make_unique<State>(oldText, newText, caseInsensitive, encoding))
 {
+}
+
+bool ReplacingStream::replacedAny() const
+{
+    return state_->stream.replacedAny();
 }
 
 ReplacingStream::~ReplacingStream() = default;
 
 void ReplacingStream::feed(std::string_view piece, std::string& out)
-{
+try {
     state_->stream.feed(piece, out);
+} catch (const NewTextNotEncodable&) {
+    throw VantorError("Cannot write the new text in the encoding of the text");
 }
 
 void ReplacingStream::finish(std::string& out)
-{
+try {
     state_->stream.finish(out);
+} catch (const NewTextNotEncodable&) {
+    throw VantorError("Cannot write the new text in the encoding of the text");
 }
 
 namespace {
 
-// What a first pass over the file found: a NUL byte (not text) and whether the
-// old text occurs at all. Reads in blocks; memory stays small whatever the size.
+// What a first pass over the file found: its encoding, a NUL byte outside UTF-16
+// (not text) and whether the old text occurs at all. Reads in blocks and runs the
+// replacement without keeping its output, so memory stays small whatever the
+// size. Throws NewTextNotEncodable when an occurrence is found whose new text the
+// file's encoding cannot hold.
 struct Survey {
+    TextEncoding encoding = TextEncoding::Utf8;
     bool binary = false;
     bool occurs = false;
 };
 
-Survey SurveyFile(File& in, Replacer& replacer, std::string_view oldText, bool caseInsensitive,
+Survey SurveyFile(File& in, const std::string& oldText, const std::string& newText, bool caseInsensitive,
                   const std::string& fileName)
 {
     Survey survey;
     const auto block = std::make_unique_for_overwrite<char[]>(kReadBlock);
-    std::string carry;   // the unfinished line (case-insensitive) or the last bytes
+    std::optional<Replacer> replacer;
+    std::optional<StreamReplacer> stream;
+    std::string discarded;
     for (;;) {
         const std::int64_t got = in.read(block.get(), kReadBlock);
         if (got < 0)
             throw InOutError::fromErrno(errno, fileName);
         const std::string_view data(block.get(), static_cast<std::size_t>(got));
-        if (std::memchr(data.data(), '\0', data.size()) != nullptr) {
+        if (!stream) {
+            const bool wholeFile = data.size() < kReadBlock && data.size() <= kEncodingSampleSize;
+            survey.encoding = DetectEncoding(data.substr(0, kEncodingSampleSize), wholeFile);
+            replacer.emplace(oldText, newText, caseInsensitive, survey.encoding);
+            stream.emplace(*replacer, oldText, survey.encoding);
+        }
+        const bool utf16 = survey.encoding == TextEncoding::Utf16LE || survey.encoding == TextEncoding::Utf16BE;
+        if (!utf16 && std::memchr(data.data(), '\0', data.size()) != nullptr) {
             survey.binary = true;
             return survey;
         }
-        if (!survey.occurs) {
-            carry.append(data);
-            if (!caseInsensitive) {
-                survey.occurs = carry.find(oldText) != std::string::npos;
-                if (carry.size() >= oldText.size())
-                    carry.erase(0, carry.size() - (oldText.size() - 1));
-            } else {
-                std::size_t pos = 0;
-                while (!survey.occurs) {
-                    std::size_t end = pos;
-                    while (end < carry.size() && !IsLineEnd(carry[end]))
-                        ++end;
-                    if (end == carry.size() && got != 0)
-                        break;   // a line not yet complete
-                    survey.occurs = replacer.occursIn(std::string_view(carry).substr(pos, end - pos));
-                    if (end == carry.size())
-                        break;
-                    pos = end + 1;
-                }
-                carry.erase(0, pos);
-            }
-            if (survey.occurs)
-                carry = std::string();
-        }
         if (got == 0)
+            stream->finish(discarded);
+        else
+            stream->feed(data, discarded);
+        discarded.clear();
+        if (got == 0) {
+            survey.occurs = stream->replacedAny();
             return survey;
+        }
     }
 }
 
@@ -245,7 +286,7 @@ Survey SurveyFile(File& in, Replacer& replacer, std::string_view oldText, bool c
 std::string ReplaceInLine(std::string_view line, std::string_view oldText,
                           std::string_view newText, bool caseInsensitive, bool* replaced)
 {
-    Replacer replacer(oldText, newText, caseInsensitive);
+    Replacer replacer(oldText, newText, caseInsensitive, TextEncoding::Utf8);
     std::string result;
     result.reserve(line.size());
     const bool found = replacer.appendReplaced(result, line);
@@ -275,8 +316,12 @@ try {
         return false;
     in.setBlocking();
 
-    Replacer replacer(oldText, newText, caseInsensitive);
-    const Survey survey = SurveyFile(in, replacer, oldText, caseInsensitive, name);
+    Survey survey;
+    try {
+        survey = SurveyFile(in, oldText, newText, caseInsensitive, name);
+    } catch (const NewTextNotEncodable&) {
+        throw VantorError("Cannot write the new text in the encoding of file \"" + name + "\"");
+    }
     if (survey.binary || !survey.occurs)
         return false;
 
@@ -302,7 +347,8 @@ try {
     if (const int error = rewrite.start())
         fail(error);
 
-    ReplacingStream stream(oldText, newText, caseInsensitive);
+    Replacer replacer(oldText, newText, caseInsensitive, survey.encoding);
+    StreamReplacer stream(replacer, oldText, survey.encoding);
     const auto block = std::make_unique_for_overwrite<char[]>(kReadBlock);
     std::string out;
     out.reserve(kReadBlock + kWriteChunk);
@@ -315,10 +361,17 @@ try {
                 fail(error);
             throw InOutError::fromErrno(error, name);
         }
-        if (got == 0)
-            stream.finish(out);
-        else
-            stream.feed(std::string_view(block.get(), static_cast<std::size_t>(got)), out);
+        try {
+            if (got == 0)
+                stream.finish(out);
+            else
+                stream.feed(std::string_view(block.get(), static_cast<std::size_t>(got)), out);
+        } catch (const NewTextNotEncodable&) {
+            // The file changed since the survey; it is left as it was.
+            if (rewrite.abandon() != 0)
+                fail(EIO);
+            throw VantorError("Cannot write the new text in the encoding of file \"" + name + "\"");
+        }
         if (out.size() >= kWriteChunk || got == 0) {
             if (const int error = rewrite.write(out.data(), out.size()))
                 fail(error);

@@ -5,38 +5,49 @@
 #include <string_view>
 
 #include "platform/Folder.h"
+#include "platform/TextEncoding.h"
 
 namespace vantor {
 
-// Every occurrence of oldText in line, left to right without overlap, replaced by
-// newText. caseInsensitive compares under the locale's upper case; an empty
-// oldText matches nothing. 'replaced' is set when at least one occurrence was found.
+// Every occurrence of oldText in line (UTF-8), left to right without overlap,
+// replaced by newText. caseInsensitive compares characters by Unicode simple case
+// folding (bytes that are not UTF-8 only equal themselves); an empty oldText
+// matches nothing. 'replaced' is set when at least one occurrence was found.
 std::string ReplaceInLine(std::string_view line, std::string_view oldText,
                           std::string_view newText, bool caseInsensitive, bool* replaced = nullptr);
 
 // Replace String over a text handed in pieces of any size: feed() appends to out
 // every byte that is settled, finish() the rest. The result is the same however
 // the text is cut: the old text replaced as ReplaceInLine does in each line, every
-// other byte (line ends included) passed on as it was.
+// other byte (line ends included) passed on as it was. The text is in 'encoding'
+// (old and new text are UTF-8): it is compared by its characters and the new text
+// is written in that encoding. When an occurrence is found in a text whose
+// encoding cannot hold the new text, feed() or finish() throws VantorError.
 class ReplacingStream {
 public:
-    ReplacingStream(std::string_view oldText, std::string_view newText, bool caseInsensitive);
+    ReplacingStream(std::string_view oldText, std::string_view newText, bool caseInsensitive,
+                    TextEncoding encoding = TextEncoding::Utf8);
     ~ReplacingStream();
     ReplacingStream(const ReplacingStream&) = delete;
     ReplacingStream& operator=(const ReplacingStream&) = delete;
 
     void feed(std::string_view piece, std::string& out);
     void finish(std::string& out);
+    // At least one occurrence was replaced so far.
+    bool replacedAny() const;
 
 private:
     struct State;
     std::unique_ptr<State> state_;
 };
 
-// Rewrites the file 'name' of the folder with every occurrence replaced. Nothing
-// else changes: every line keeps its own line end (LF, CR LF, a lone CR...), a
+// Rewrites the file 'name' of the folder with every occurrence replaced, in the
+// file's own encoding (decided as DetectEncoding does from its first bytes; a
+// byte order mark is kept). Nothing else changes: every line keeps its own line end (LF, CR LF, a lone CR...), a
 // last line without one stays without one. A file without any occurrence, or
-// holding a NUL byte, is not touched. The file is read in blocks, so its size
+// holding a NUL byte without being UTF-16, is not touched; so is a file whose
+// encoding cannot hold the new text, which throws VantorError "Cannot write the
+// new text in the encoding of file "<name>"". The file is read in blocks, so its size
 // does not matter. Returns true when the file was rewritten. Throws InOutError /
 // FileCreateError, and OutOfMemoryError (full path) when memory runs out.
 //

@@ -8,12 +8,13 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "platform/TextEncoding.h"
 #include "util/Errors.h"
-#include "util/TextRoutines.h"
 
 namespace vantor {
 
@@ -54,15 +55,16 @@ std::size_t BlockSizeFor(const File& file, std::size_t largest)
     return std::clamp<std::size_t>(static_cast<std::size_t>(status.size) + 1, 4096, largest);
 }
 
-// Byte classes of Find in Files: bytes 32..125 enter a collected line, CR and LF
-// end it, every other byte is dropped.
+// ASCII classes of Find in Files: 32..126 enter a collected line, CR and LF end
+// it, the other controls and DEL are dropped. Bytes from 128 up start characters
+// of the decoded text and are dealt with one character at a time.
 struct FindTables {
     unsigned char keep[256];     // 1 when the byte goes into the compacted stream
     unsigned char shown[256];    // the byte as shown; '\n' for a line end
     unsigned char lowered[256];  // the byte as searched; '\n' for a line end
     constexpr FindTables() : keep(), shown(), lowered()
     {
-        for (int c = 32; c <= 125; ++c) {
+        for (int c = 32; c <= 126; ++c) {
             keep[c] = 1;
             shown[c] = static_cast<unsigned char>(c);
             lowered[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
@@ -93,14 +95,15 @@ inline unsigned ByteMask(Bytes16 flags)
 #endif
 }
 
-// Compacts sixteen bytes when none of them is dropped: CR and LF become '\n', the
-// rest is copied and lower-cased. False (nothing written) when a byte must go.
+// Compacts sixteen ASCII bytes when none of them is dropped: CR and LF become
+// '\n', the rest is copied and lower-cased. False (nothing written) when a byte
+// must go or is not ASCII.
 inline bool CompactSixteen(const char* raw, char* shown, char* lowered)
 {
     Bytes16 bytes;
     std::memcpy(&bytes, raw, 16);
     const Bytes16 lineEnd = (Bytes16)((bytes == '\r') | (bytes == '\n'));
-    const Bytes16 keep = (Bytes16)((bytes >= 32) & (bytes <= 125)) | lineEnd;
+    const Bytes16 keep = (Bytes16)((bytes >= 32) & (bytes <= 126)) | lineEnd;
     if (ByteMask(keep) != 0xFFFF)
         return false;
     const Bytes16 asShown = (bytes & ~lineEnd) | (lineEnd & '\n');
@@ -143,143 +146,232 @@ const char* FindKey(const char* text, std::size_t size, std::string_view key)
     return static_cast<const char*>(rest);
 }
 
+// Cuts [text, text + length) to at most 'limit' bytes without splitting a UTF-8
+// character.
+std::string_view CutAtCharacter(const char* text, std::size_t length, std::size_t limit)
+{
+    if (length <= limit)
+        return {text, length};
+    std::size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0u) == 0x80u)
+        --cut;
+    return {text, cut};
+}
+
+// Compacts n bytes of decoded text (valid UTF-8) into the collected characters as
+// shown and their case folding: CR and LF become '\n' in both, control characters
+// (below 32, DEL, U+0080..U+009F) are dropped. 'shown' may be 'text' itself (it
+// never runs ahead of it). The folded text may be longer or shorter than the
+// shown one, but holds the same line ends in the same order.
+struct Compacted {
+    std::size_t shown;
+    std::size_t folded;
+};
+Compacted CompactAndFold(const char* text, std::size_t n, char* shown, char* folded)
+{
+    std::size_t in = 0;
+    std::size_t outShown = 0;
+    std::size_t outFolded = 0;
+    while (in < n) {
+        if (n - in >= 16 && CompactSixteen(text + in, shown + outShown, folded + outFolded)) {
+            in += 16;
+            outShown += 16;
+            outFolded += 16;
+            continue;
+        }
+        const std::size_t stop = std::min(n, in + 16);
+        while (in < stop) {
+            const auto byte = static_cast<unsigned char>(text[in]);
+            if (byte < 0x80) {
+                shown[outShown] = static_cast<char>(kFind.shown[byte]);
+                folded[outFolded] = static_cast<char>(kFind.lowered[byte]);
+                outShown += kFind.keep[byte];
+                outFolded += kFind.keep[byte];
+                ++in;
+                continue;
+            }
+            char32_t character = 0;
+            const int used = DecodeUtf8Character(reinterpret_cast<const unsigned char*>(text + in), n - in,
+                                                 character);
+            const std::size_t length = used > 0 ? static_cast<std::size_t>(used) : 1;
+            if (used > 0 && !(character >= 0x80 && character <= 0x9F)) {
+                std::memmove(shown + outShown, text + in, length);
+                outShown += length;
+                outFolded += EncodeUtf8(FoldCase(character), folded + outFolded);
+            }
+            in += length;
+        }
+    }
+    return {outShown, outFolded};
+}
+
+// Two texts with the same line-end bytes in the same order (the text as shown
+// and its case folding): from a pair of positions at the same line start, finds
+// the position in the second text of a line start in the first.
+class LinePairing {
+public:
+    void reset() { first_ = second_ = 0; }
+    void set(std::size_t first, std::size_t second)
+    {
+        first_ = first;
+        second_ = second;
+    }
+    // 'lineStart' (in 'first', at or after the last position) is 0 or follows a line end.
+    std::size_t secondAt(const char* first, const char* second, std::size_t secondSize, std::size_t lineStart)
+    {
+        while (first_ < lineStart) {
+            first_ = NextLineEnd(first, first_, lineStart) + 1;
+            second_ = NextLineEnd(second, second_, secondSize) + 1;
+        }
+        return second_;
+    }
+    std::size_t second() const { return second_; }
+
+    static std::size_t NextLineEnd(const char* text, std::size_t from, std::size_t end)
+    {
+        while (from < end && text[from] != '\n' && text[from] != '\r')
+            ++from;
+        return from;
+    }
+
+private:
+    std::size_t first_ = 0;
+    std::size_t second_ = 0;
+};
+
 // The line-collecting search of Find in Files over one file.
 //
-// Each block read is compacted, in place, into two streams: the collected bytes as
-// shown, and the same lower-cased for the search, with every CR and LF turned into
-// '\n'. A line of the stream is then exactly a collected line (a CR LF gives an
-// extra empty line, which never holds the key). The key is looked for over the
-// whole lowered stream at once, so only lines with a hit are looked at further.
-// The unfinished last line of a block is carried to the front of the buffers; when
-// it grows beyond the limit, its first kShownLineLength bytes are kept for display
-// and only the key's length minus one is carried, so that matches across the cut
-// are still found.
+// Each block read is decoded to UTF-8 and compacted, in place, into two streams:
+// the collected characters as shown, and their case folding for the search, with
+// every CR and LF turned into '\n'. A line of the stream is then exactly a
+// collected line (a CR LF gives an extra empty line, which never holds the key).
+// The key is looked for over the whole folded stream at once, so only lines with
+// a hit are looked at further; the shown line is found by counting line ends,
+// since folding may change a character's length. The unfinished last line of a
+// block is carried to the front of the buffers; when it grows beyond the limit,
+// its first kShownLineLength bytes are kept for display and only the key's length
+// minus one is carried, so that matches across the cut are still found.
 class LineFinder {
 public:
     LineFinder(std::string_view key, const std::string& fileName, RunObserver& observer,
                std::size_t blockSize)
         : key_(key), fileName_(fileName), observer_(observer),
-          blockSize_(blockSize), carryLimit_(std::max(kShownLineLength, key_.size())),
-          shownBuffer_(std::make_unique_for_overwrite<char[]>(carryLimit_ + blockSize_)),
-          loweredBuffer_(std::make_unique_for_overwrite<char[]>(carryLimit_ + blockSize_))
+          decodedSize_(TextDecoder::MaxOutput(blockSize)),
+          carryLimit_(std::max(kShownLineLength, key_.size())),
+          shownBuffer_(std::make_unique_for_overwrite<char[]>(carryLimit_ + decodedSize_)),
+          // Folding makes a character at most half as long again.
+          foldedBuffer_(std::make_unique_for_overwrite<char[]>(2 * (carryLimit_ + decodedSize_)))
     {
     }
 
-    // Where the next block is read to, and how much of it.
-    char* readArea() { return shownBuffer_.get() + carried_; }
-    std::size_t readSize() const { return blockSize_; }
+    // Where the next decoded block goes, and how much room it has.
+    char* decodeArea() { return shownBuffer_.get() + carriedShown_; }
+    std::size_t decodeRoom() const { return decodedSize_; }
 
-    // Takes the 'size' bytes just read into readArea().
+    // Takes the 'size' decoded bytes just put into decodeArea().
     void feed(std::size_t size)
     {
         char* const shown = shownBuffer_.get();
-        char* const lowered = loweredBuffer_.get();
-        const std::size_t total = carried_ + Compact(shown + carried_, size, shown + carried_, lowered + carried_);
+        char* const folded = foldedBuffer_.get();
+        const Compacted added = CompactAndFold(shown + carriedShown_, size, shown + carriedShown_,
+                                               folded + carriedFolded_);
+        const std::size_t totalShown = carriedShown_ + added.shown;
+        const std::size_t total = carriedFolded_ + added.folded;
         const std::size_t keyLength = key_.size();
-        std::size_t lineStart = 0;   // the first line not yet dealt with
+        std::size_t lineStart = 0;   // the first line not yet dealt with (folded)
         bool tailMatched = false;
+        pairing_.reset();
 
         if (carriedMatched_) {
             // The carried line holds the key already: report it where it ends.
-            const void* end = std::memchr(lowered, '\n', total);
+            const void* end = std::memchr(folded, '\n', total);
             if (end != nullptr) {
-                const auto lineEnd = static_cast<std::size_t>(static_cast<const char*>(end) - lowered);
-                report(0, lineEnd);
+                const auto lineEnd = static_cast<std::size_t>(static_cast<const char*>(end) - folded);
+                const std::size_t shownEnd = LinePairing::NextLineEnd(shown, 0, totalShown);
+                report(0, shownEnd);
                 lineStart = lineEnd + 1;
+                pairing_.set(lineStart, shownEnd + 1);
             }
         }
         if (!carriedMatched_ || lineStart > 0) {
             // The carried text holds no match of its own; only its last keyLength-1
             // bytes can begin one.
             std::size_t from = lineStart;
-            if (lineStart == 0 && carried_ >= keyLength)
-                from = carried_ - (keyLength - 1);
+            if (lineStart == 0 && carriedFolded_ >= keyLength)
+                from = carriedFolded_ - (keyLength - 1);
             while (total - from >= keyLength) {
-                const char* hit = FindKey(lowered + from, total - from, key_);
+                const char* hit = FindKey(folded + from, total - from, key_);
                 if (hit == nullptr)
                     break;
-                const auto at = static_cast<std::size_t>(hit - lowered);
-                const void* before = ::memrchr(lowered + lineStart, '\n', at - lineStart);
+                const auto at = static_cast<std::size_t>(hit - folded);
+                const void* before = ::memrchr(folded + lineStart, '\n', at - lineStart);
                 const std::size_t start = before == nullptr
-                    ? lineStart : static_cast<std::size_t>(static_cast<const char*>(before) - lowered) + 1;
-                const void* end = std::memchr(lowered + at + keyLength, '\n', total - at - keyLength);
+                    ? lineStart : static_cast<std::size_t>(static_cast<const char*>(before) - folded) + 1;
+                const void* end = std::memchr(folded + at + keyLength, '\n', total - at - keyLength);
                 if (end == nullptr) {
                     tailMatched = true;   // in the unfinished line; reported when it ends
                     break;
                 }
-                const auto lineEnd = static_cast<std::size_t>(static_cast<const char*>(end) - lowered);
-                report(start, lineEnd);
+                const auto lineEnd = static_cast<std::size_t>(static_cast<const char*>(end) - folded);
+                const std::size_t shownStart = pairing_.secondAt(folded, shown, totalShown, start);
+                const std::size_t shownEnd = LinePairing::NextLineEnd(shown, shownStart, totalShown);
+                report(shownStart, shownEnd);
                 lineStart = from = lineEnd + 1;
+                pairing_.set(lineStart, shownEnd + 1);
             }
         }
 
-        // Carry the unfinished line.
-        const void* lastEnd = total > lineStart ? ::memrchr(lowered + lineStart, '\n', total - lineStart) : nullptr;
+        // Carry the unfinished line. Both streams end with the same line end.
+        const void* lastEnd = total > lineStart ? ::memrchr(folded + lineStart, '\n', total - lineStart) : nullptr;
         const std::size_t tailStart = lastEnd == nullptr
-            ? lineStart : static_cast<std::size_t>(static_cast<const char*>(lastEnd) - lowered) + 1;
+            ? lineStart : static_cast<std::size_t>(static_cast<const char*>(lastEnd) - folded) + 1;
+        const std::size_t shownFrom = pairing_.second();
+        const void* lastShownEnd = totalShown > shownFrom
+            ? ::memrchr(shown + shownFrom, '\n', totalShown - shownFrom) : nullptr;
+        const std::size_t shownTailStart = lastShownEnd == nullptr
+            ? shownFrom : static_cast<std::size_t>(static_cast<const char*>(lastShownEnd) - shown) + 1;
         if (tailStart > 0) {   // the carried line has ended
             carriedMatched_ = false;
             carriedCut_ = false;
         }
         carriedMatched_ = carriedMatched_ || tailMatched;
         const std::size_t tailLength = total - tailStart;
-        if (tailLength <= carryLimit_) {
-            carry(tailStart, tailLength);
+        const std::size_t shownTailLength = totalShown - shownTailStart;
+        if (!carriedCut_ && shownTailLength <= carryLimit_ && tailLength <= 2 * carryLimit_) {
+            carry(shownTailStart, shownTailLength, tailStart, tailLength);
             return;
         }
         if (!carriedCut_) {
-            shownStart_.assign(shown + tailStart, kShownLineLength);
+            shownStart_.assign(CutAtCharacter(shown + shownTailStart, shownTailLength, kShownLineLength));
             carriedCut_ = true;
         }
         // A matched line only needs its end found; otherwise keep enough to
-        // complete a match that starts before the cut.
-        const std::size_t keep = carriedMatched_ ? 0 : keyLength - 1;
-        carry(total - keep, keep);
+        // complete a match that starts before the cut. The shown text is done.
+        const std::size_t keep = carriedMatched_ ? 0 : std::min(tailLength, keyLength - 1);
+        carry(0, 0, total - keep, keep);
     }
 
     // The end of the file: text after the last line end is a line too.
     void finish()
     {
         if (carriedMatched_)
-            report(0, carried_);
-        carried_ = 0;
+            report(0, carriedShown_);
+        carriedShown_ = carriedFolded_ = 0;
         carriedMatched_ = carriedCut_ = false;
     }
 
 private:
-    // Compacts n raw bytes (in place allowed: outputs never run ahead of the input)
-    // into the shown and lowered streams; returns the number of bytes kept.
-    static std::size_t Compact(const char* raw, std::size_t n, char* shown, char* lowered)
+    void carry(std::size_t shownFrom, std::size_t shownLength, std::size_t foldedFrom, std::size_t foldedLength)
     {
-        std::size_t in = 0;
-        std::size_t out = 0;
-        while (in < n) {
-            if (n - in >= 16 && CompactSixteen(raw + in, shown + out, lowered + out)) {
-                in += 16;
-                out += 16;
-                continue;
-            }
-            const std::size_t stop = std::min(n, in + 16);
-            for (; in < stop; ++in) {
-                const auto byte = static_cast<unsigned char>(raw[in]);
-                shown[out] = static_cast<char>(kFind.shown[byte]);
-                lowered[out] = static_cast<char>(kFind.lowered[byte]);
-                out += kFind.keep[byte];
-            }
-        }
-        return out;
+        if (shownFrom > 0 && shownLength > 0)
+            std::memmove(shownBuffer_.get(), shownBuffer_.get() + shownFrom, shownLength);
+        if (foldedFrom > 0 && foldedLength > 0)
+            std::memmove(foldedBuffer_.get(), foldedBuffer_.get() + foldedFrom, foldedLength);
+        carriedShown_ = shownLength;
+        carriedFolded_ = foldedLength;
     }
 
-    void carry(std::size_t from, std::size_t length)
-    {
-        if (from > 0 && length > 0) {
-            std::memmove(shownBuffer_.get(), shownBuffer_.get() + from, length);
-            std::memmove(loweredBuffer_.get(), loweredBuffer_.get() + from, length);
-        }
-        carried_ = length;
-    }
-
-    // Adds the line [start, end) of the buffers, and the file name, to the results.
+    // Adds the shown line [start, end), and the file name, to the results.
     void report(std::size_t start, std::size_t end)
     {
         std::string_view line;
@@ -287,7 +379,7 @@ private:
             shownStart_.append(kCutMark);
             line = shownStart_;
         } else if (end - start > kShownLineLength) {
-            shownLong_.assign(shownBuffer_.get() + start, kShownLineLength);
+            shownLong_.assign(CutAtCharacter(shownBuffer_.get() + start, end - start, kShownLineLength));
             shownLong_.append(kCutMark);
             line = shownLong_;
         } else {
@@ -306,25 +398,28 @@ private:
     const std::string& fileName_;
     RunObserver& observer_;
     std::int64_t found_ = 0;
-    const std::size_t blockSize_;
+    const std::size_t decodedSize_;
     const std::size_t carryLimit_;
     std::unique_ptr<char[]> shownBuffer_;
-    std::unique_ptr<char[]> loweredBuffer_;
-    std::size_t carried_ = 0;        // bytes of the unfinished line at the buffers' front
+    std::unique_ptr<char[]> foldedBuffer_;
+    std::size_t carriedShown_ = 0;   // bytes of the unfinished line at the buffers' front
+    std::size_t carriedFolded_ = 0;
     bool carriedMatched_ = false;    // the unfinished line holds the key
     bool carriedCut_ = false;        // its start is gone; shownStart_ holds what is shown
+    LinePairing pairing_;
     std::string shownStart_;
     std::string shownLong_;
 };
 
-// A key can only match when it is not empty and every byte of it can be part of
-// a collected line.
+// A key can only match when it is valid UTF-8 and holds at least one character
+// and only characters that can be part of a collected line.
 bool KeyCanMatch(std::string_view key)
 {
-    if (key.empty())
+    if (key.empty() || !IsValidUtf8(key))
         return false;
-    return std::all_of(key.begin(), key.end(),
-                       [](char c) { return kFind.keep[static_cast<unsigned char>(c)] && c != '\r' && c != '\n'; });
+    const std::vector<char32_t> characters = CharactersOf(key, false);
+    return std::none_of(characters.begin(), characters.end(),
+                        [](char32_t c) { return c < 32 || (c >= 127 && c <= 0x9F); });
 }
 
 // A line longer than the shown length is cut and marked, as Find in Files does:
@@ -334,7 +429,7 @@ void AddNumberedLine(RunObserver& observer, long long number, std::string_view l
     std::string text = std::to_string(number);
     text.append(": ");
     if (line.size() > kShownLineLength)
-        text.append(line.substr(0, kShownLineLength)).append(kCutMark);
+        text.append(CutAtCharacter(line.data(), line.size(), kShownLineLength)).append(kCutMark);
     else
         text.append(line);
     observer.resultLine(text);
@@ -371,19 +466,36 @@ std::size_t CountLineEnds(const char* p, const char* end)
     return count + static_cast<std::size_t>(IsLineEnd(p[n - 1]));
 }
 
-// A to Z lowered, every other byte kept.
-void LowerAsciiInto(const char* from, std::size_t n, char* to)
+// The case folding of n bytes of decoded text (valid UTF-8) into 'to' (room for
+// 2 n bytes); every character is kept, line ends and controls included. Returns
+// the folded length.
+std::size_t FoldInto(const char* from, std::size_t n, char* to)
 {
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto byte = static_cast<unsigned char>(from[i]);
-        to[i] = static_cast<char>(byte + (static_cast<unsigned char>(byte - 'A') < 26 ? 32 : 0));
+    std::size_t in = 0;
+    std::size_t out = 0;
+    while (in < n) {
+        const auto byte = static_cast<unsigned char>(from[in]);
+        if (byte < 0x80) {
+            to[out++] = static_cast<char>(byte + (static_cast<unsigned char>(byte - 'A') < 26 ? 32 : 0));
+            ++in;
+            continue;
+        }
+        char32_t character = 0;
+        const int used = DecodeUtf8Character(reinterpret_cast<const unsigned char*>(from + in), n - in, character);
+        if (used <= 0) {   // not expected in decoded text; kept as it is
+            to[out++] = from[in++];
+            continue;
+        }
+        out += EncodeUtf8(FoldCase(character), to + out);
+        in += static_cast<std::size_t>(used);
     }
+    return out;
 }
 
-// Number of Line over the blocks of one file. The complete lines of a block are
-// searched at once: the block is lowered and the key looked for in the whole of
-// it, so only lines with a hit are cut out, and the lines in between are only
-// counted. The line that a block leaves unfinished is carried to the next.
+// Number of Line over the decoded blocks of one file. The complete lines of a
+// block are searched at once: the block is case folded and the key looked for in
+// the whole of it, so only lines with a hit are cut out, and the lines in between
+// are only counted. The line that a block leaves unfinished is carried to the next.
 class NumberedSearch {
 public:
     NumberedSearch(std::string_view key, RunObserver& observer)
@@ -442,10 +554,10 @@ private:
     void endCarriedLine()
     {
         ++number_;
-        if (keyUsable_ && carried_.size() >= key_.size()) {
-            char* const low = loweredArea(carried_.size());
-            LowerAsciiInto(carried_.data(), carried_.size(), low);
-            if (std::string_view(low, carried_.size()).find(key_) != std::string_view::npos)
+        if (keyUsable_) {
+            char* const low = loweredArea(2 * carried_.size());
+            const std::size_t length = FoldInto(carried_.data(), carried_.size(), low);
+            if (std::string_view(low, length).find(key_) != std::string_view::npos)
                 report(number_, carried_);
         }
         carried_.clear();
@@ -455,17 +567,18 @@ private:
     void searchLines(const char* begin, const char* end)
     {
         const auto n = static_cast<std::size_t>(end - begin);
-        if (!keyUsable_ || n < key_.size()) {
+        if (!keyUsable_) {
             number_ += static_cast<long long>(CountLineEnds(begin, end));
             return;
         }
-        char* const low = loweredArea(n);
-        LowerAsciiInto(begin, n, low);
+        char* const low = loweredArea(2 * n);
+        const std::size_t folded = FoldInto(begin, n, low);
         const std::size_t keyLength = key_.size();
-        std::size_t counted = 0;   // line ends before this offset are in number_
+        std::size_t counted = 0;   // line ends before this offset (folded) are in number_
         std::size_t from = 0;      // a line's start
-        while (n - from >= keyLength) {
-            const char* hit = FindKey(low + from, n - from, key_);
+        LinePairing pairing;       // folded offsets to offsets in [begin, end)
+        while (folded - from >= keyLength) {
+            const char* hit = FindKey(low + from, folded - from, key_);
             if (hit == nullptr)
                 break;
             const auto at = static_cast<std::size_t>(hit - low);
@@ -476,15 +589,18 @@ private:
             std::size_t lineEnd = at + keyLength;
             while (!IsLineEnd(low[lineEnd]))
                 ++lineEnd;
-            number_ += static_cast<long long>(CountLineEnds(begin + counted, begin + start));
+            number_ += static_cast<long long>(CountLineEnds(low + counted, low + start));
             counted = start;
-            report(number_ + 1, std::string_view(begin + start, lineEnd - start));
+            const std::size_t shownStart = pairing.secondAt(low, begin, n, start);
+            const std::size_t shownEnd = LinePairing::NextLineEnd(begin, shownStart, n);
+            report(number_ + 1, std::string_view(begin + shownStart, shownEnd - shownStart));
             from = lineEnd + 1;
+            pairing.set(from, shownEnd + 1);
         }
-        number_ += static_cast<long long>(CountLineEnds(begin + counted, end));
+        number_ += static_cast<long long>(CountLineEnds(low + counted, low + folded));
     }
 
-    // Scratch room for n lowered bytes; grows only, and is never cleared first.
+    // Scratch room for n folded bytes; grows only, and is never cleared first.
     char* loweredArea(std::size_t n)
     {
         if (loweredSize_ < n) {
@@ -505,16 +621,64 @@ private:
     std::size_t loweredSize_ = 0;
 };
 
+// Reads a file in blocks and hands them on decoded to UTF-8. The first block
+// decides the encoding (see DetectEncoding); a byte order mark is left out.
+class DecodingReader {
+public:
+    DecodingReader(File& file, std::size_t blockSize)
+        : file_(file), blockSize_(blockSize), raw_(std::make_unique_for_overwrite<char[]>(blockSize))
+    {
+    }
+
+    // Room that next() needs at 'out'.
+    std::size_t room() const { return TextDecoder::MaxOutput(blockSize_); }
+
+    // Decodes the next block to out; the bytes written, 0 at the end of the file,
+    // -1 when reading fails (errno tells why).
+    std::int64_t next(char* out)
+    {
+        while (!ended_) {
+            const std::int64_t got = file_.read(raw_.get(), blockSize_);
+            if (got < 0)
+                return -1;
+            if (got == 0) {
+                ended_ = true;
+                return static_cast<std::int64_t>(decoder_.finish(out));
+            }
+            const std::string_view block(raw_.get(), static_cast<std::size_t>(got));
+            std::size_t skip = 0;
+            if (first_) {
+                first_ = false;
+                const bool wholeFile = block.size() < blockSize_ && block.size() <= kEncodingSampleSize;
+                decoder_ = TextDecoder(DetectEncoding(block.substr(0, kEncodingSampleSize), wholeFile));
+                skip = ByteOrderMarkLength(block, decoder_.encoding());
+            }
+            const std::size_t written = decoder_.decode(block.data() + skip, block.size() - skip, out);
+            if (written > 0)
+                return static_cast<std::int64_t>(written);
+        }
+        return 0;
+    }
+
+private:
+    File& file_;
+    const std::size_t blockSize_;
+    std::unique_ptr<char[]> raw_;
+    TextDecoder decoder_{TextEncoding::Utf8};
+    bool first_ = true;
+    bool ended_ = false;
+};
+
 }  // namespace
 
 std::string FindInFilesKey(const std::string& searchText)
 {
-    return LowerCaseNordic(searchText);
+    return FoldCaseUtf8(searchText);
 }
 
 std::string NumberOfLineKey(const std::string& searchText)
 {
-    return LowerAscii(searchText);
+    return FoldCaseUtf8(searchText);
 }
 
 // Memory can only run out on a line too long to hold (or its result line); the
@@ -544,9 +708,11 @@ try {
         }
     }
 
-    LineFinder finder(key, name, observer, BlockSizeFor(file, kReadBlockSize));
+    const std::size_t blockSize = BlockSizeFor(file, kReadBlockSize);
+    LineFinder finder(key, name, observer, blockSize);
+    DecodingReader reader(file, blockSize);
     for (;;) {
-        const std::int64_t got = file.read(finder.readArea(), finder.readSize());
+        const std::int64_t got = reader.next(finder.decodeArea());
         if (got < 0)
             throw InOutError::fromErrno(errno, name);
         if (got == 0)
@@ -578,10 +744,10 @@ try {
     const long long wanted = lineNumber;
     long long number = 1;
     std::string line;
-    const std::size_t size = BlockSizeFor(file, kLineReadBlock);
-    auto buffer = std::make_unique_for_overwrite<char[]>(size);
+    DecodingReader reader(file, BlockSizeFor(file, kLineReadBlock));
+    auto buffer = std::make_unique_for_overwrite<char[]>(reader.room());
     for (;;) {
-        const std::int64_t got = file.read(buffer.get(), size);
+        const std::int64_t got = reader.next(buffer.get());
         if (got < 0)
             throw InOutError::fromErrno(errno, name);
         if (got == 0)
@@ -627,10 +793,10 @@ try {
     // A pipe or device is not read: it could block or never end. Its "file" has
     // no lines.
     if (status.kind == EntryKind::RegularFile) {
-        const std::size_t size = BlockSizeFor(file, kReadBlockSize);
-        auto buffer = std::make_unique_for_overwrite<char[]>(size);
+        DecodingReader reader(file, BlockSizeFor(file, kReadBlockSize));
+        auto buffer = std::make_unique_for_overwrite<char[]>(reader.room());
         for (;;) {
-            const std::int64_t got = file.read(buffer.get(), size);
+            const std::int64_t got = reader.next(buffer.get());
             if (got < 0)
                 throw FileOpenError(path, errno);
             if (got == 0)

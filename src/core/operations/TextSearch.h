@@ -10,22 +10,27 @@
 
 namespace vantor {
 
-// Find in Files shows a found line of more collected bytes than this with its
-// first kFindShownLineLength bytes followed by kFindCutMark; the search still
-// covers the whole line.
+// Find in Files shows a found line of more collected bytes (UTF-8) than this with
+// its first kFindShownLineLength bytes (cut at a character's start) followed by
+// kFindCutMark; the search still covers the whole line.
 constexpr std::size_t kFindShownLineLength = 64 * 1024;
 constexpr const char* kFindCutMark = " [...]";
 
-// The search text as Find in Files compares it: LowerCaseNordic of it.
+// The search text (UTF-8) as Find in Files compares it: its Unicode simple case
+// folding.
 std::string FindInFilesKey(const std::string& searchText);
-// The search text as Number of Line compares it: A..Z lowered.
+// The search text as Number of Line compares it: the same folding.
 std::string NumberOfLineKey(const std::string& searchText);
+
+// All three searches read a file in its own encoding (UTF-8, UTF-16 or
+// Windows-1252, decided per file by DetectEncoding), compare characters by their
+// case folding, and show lines in UTF-8, invalid sequences as U+FFFD.
 
 // Every line of the file 'name' in 'folder' that holds key (as FindInFilesKey
 // gives it); each hit adds the line and then the file name to the result lines.
 // Returns the number of lines found. Lines end at CR, LF or CR LF, text after the
-// last line end counts as a line, and only bytes 32..125 enter a line (tabs, '~'
-// and bytes from 126 up are dropped). A missing file is skipped silently; an
+// last line end counts as a line, and every printable character enters a line
+// (control characters, tabs among them, DEL and U+0080..U+009F are dropped). A missing file is skipped silently; an
 // unreadable one throws InOutError naming it.
 std::int64_t FindInFile(const Folder& folder, const std::string& name, std::string_view key,
                         RunObserver& observer);

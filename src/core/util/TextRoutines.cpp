@@ -7,13 +7,19 @@ namespace vantor {
 std::string LowerCaseNordic(std::string_view text)
 {
     std::string result(text);
-    for (char& c : result) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 'A' && byte <= 'Z')
-            c = static_cast<char>(byte + 32);
-        else if (byte == 197 || byte == 196 || byte == 214 || byte == 220)
-            // Å, Ä, Ö and Ü of code page 1252 sit 32 below their small letters.
-            c = static_cast<char>(byte + 32);
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(result[i]);
+        if (byte >= 'A' && byte <= 'Z') {
+            result[i] = static_cast<char>(byte + 32);
+        } else if (byte == 0xC3 && i + 1 < result.size()) {
+            // Å, Ä, Ö and Ü are C3 85, C3 84, C3 96 and C3 9C in UTF-8; their small
+            // letters are 32 above in the second byte.
+            const auto second = static_cast<unsigned char>(result[i + 1]);
+            if (second == 0x85 || second == 0x84 || second == 0x96 || second == 0x9C)
+                result[i + 1] = static_cast<char>(second + 32);
+            if ((second & 0xC0u) == 0x80u)
+                ++i;   // the second byte of a character; it starts none
+        }
     }
     return result;
 }

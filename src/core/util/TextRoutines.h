@@ -1,13 +1,14 @@
 #pragma once
-// Byte-wise case folding used by the searches and the name operations.
+// Small text routines: ASCII and Nordic lower case, the integer parser.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace vantor {
 
-// A..Z to a..z and the four Nordic capitals of code page 1252
-// (197->229, 196->228, 214->246, 220->252); every other byte unchanged.
+// A..Z to a..z and the four Nordic capitals Å, Ä, Ö, Ü to å, ä, ö, ü in UTF-8;
+// every other character, and every byte that is not one of these, unchanged.
+// (The text searches fold every letter by Unicode rules; see TextEncoding.)
 std::string LowerCaseNordic(std::string_view text);
 // A..Z to a..z only.
 std::string LowerAscii(std::string_view text);

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/TextEncoding.h"
+
+using namespace vantor;
+using namespace std::string_literals;
+
+namespace {
+
+// The words every encoding is tried with, in UTF-8.
+const std::vector<std::string> kWords = {"\xC3\x85" "bo", "M\xC3\x9C" "LLER", "stra\xC3\x9F" "e",
+                                         "\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91", "\xC4\x8C" "apek"};
+
+std::string Utf16(const std::string& utf8, TextEncoding order)
+{
+    std::string out;
+    EXPECT_TRUE(EncodeText(utf8, order, out)) << utf8;
+    return out;
+}
+
+// Decodes 'bytes' handed in pieces of 'piece' bytes (0: all at once).
+std::string Decode(const std::string& bytes, TextEncoding encoding, std::size_t piece)
+{
+    TextDecoder decoder(encoding);
+    std::string out;
+    std::size_t at = 0;
+    do {
+        const std::size_t n = piece == 0 ? bytes.size() : std::min(piece, bytes.size() - at);
+        std::string room(TextDecoder::MaxOutput(n), '\0');
+        room.resize(decoder.decode(bytes.data() + at, n, room.data()));
+        out += room;
+        at += n;
+    } while (at < bytes.size());
+    std::string rest(8, '\0');
+    rest.resize(decoder.finish(rest.data()));
+    return out + rest;
+}
+
+const std::string kReplacement = "\xEF\xBF\xBD";
+
+}  // namespace
+
+TEST(TextEncodingTest, DetectsTheEncodingFromTheFirstBytes)
+{
+    const std::string text = "Hello \xC3\x85" "bo and M\xC3\x9C" "LLER\r\n";
+    struct Case {
+        const char* what;
+        std::string sample;
+        bool wholeFile;
+        TextEncoding expected;
+    };
+    const Case cases[] = {
+        {"ASCII", "plain text\n", true, TextEncoding::Utf8},
+        {"empty", "", true, TextEncoding::Utf8},
+        {"valid UTF-8", text, true, TextEncoding::Utf8},
+        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + text, true, TextEncoding::Utf8},
+        {"UTF-8 with one NUL", "a\0b c d e f"s, true, TextEncoding::Utf8},
+        {"UTF-16 LE with a byte order mark", "\xFF\xFE" + Utf16(text, TextEncoding::Utf16LE), true,
+         TextEncoding::Utf16LE},
+        {"UTF-16 BE with a byte order mark", "\xFE\xFF" + Utf16(text, TextEncoding::Utf16BE), true,
+         TextEncoding::Utf16BE},
+        {"UTF-16 LE without one", Utf16(text, TextEncoding::Utf16LE), true, TextEncoding::Utf16LE},
+        {"UTF-16 BE without one", Utf16(text, TextEncoding::Utf16BE), true, TextEncoding::Utf16BE},
+        {"UTF-16 LE, half of it Greek", Utf16("x \xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91 y z\n", TextEncoding::Utf16LE),
+         true, TextEncoding::Utf16LE},
+        {"UTF-16 BE cut at an odd byte", Utf16("abcdef", TextEncoding::Utf16BE).substr(0, 7), false,
+         TextEncoding::Utf16BE},
+        {"Windows-1252", "Gr\xF6\xDF" "e \xC5" "bo\n", true, TextEncoding::Windows1252},
+        {"a lone continuation byte", "abc\x80", true, TextEncoding::Windows1252},
+        {"a character cut by the end of a partial sample", "abc\xC3", false, TextEncoding::Utf8},
+        {"the same at the end of the file", "abc\xC3", true, TextEncoding::Windows1252},
+        {"an encoded surrogate is not UTF-8", "a\xED\xA0\x80", true, TextEncoding::Windows1252},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DetectEncoding(c.sample, c.wholeFile), c.expected) << c.what;
+}
+
+TEST(TextEncodingTest, DecodesEveryEncodingToUtf8WhereverTheBlocksEnd)
+{
+    for (const std::string& word : kWords) {
+        const std::string line = "x " + word + " y\r\n";
+        std::string cp1252;
+        const bool inCp1252 = EncodeText(line, TextEncoding::Windows1252, cp1252);
+        struct Case {
+            TextEncoding encoding;
+            std::string bytes;
+        };
+        std::vector<Case> cases = {
+            {TextEncoding::Utf8, line},
+            {TextEncoding::Utf8, "\xEF\xBB\xBF" + line},
+            {TextEncoding::Utf16LE, "\xFF\xFE" + Utf16(line, TextEncoding::Utf16LE)},
+            {TextEncoding::Utf16BE, Utf16(line, TextEncoding::Utf16BE)},
+        };
+        if (inCp1252)
+            cases.push_back({TextEncoding::Windows1252, cp1252});
+        for (const Case& c : cases) {
+            const std::size_t bom = ByteOrderMarkLength(c.bytes, c.encoding);
+            const std::string expected = (bom > 0 ? std::string("\xEF\xBB\xBF") : std::string()) + line;
+            for (std::size_t piece : {0, 1, 2, 3, 5}) {
+                EXPECT_EQ(Decode(c.bytes, c.encoding, piece), expected)
+                    << word << " encoding " << static_cast<int>(c.encoding) << " pieces " << piece;
+            }
+        }
+    }
+    // Only the first and last words fit Windows-1252.
+    std::string out;
+    EXPECT_TRUE(EncodeText(kWords[2], TextEncoding::Windows1252, out));
+    EXPECT_EQ(out, "stra\xDF" "e");
+    EXPECT_FALSE(EncodeText(kWords[3], TextEncoding::Windows1252, out));
+    EXPECT_FALSE(EncodeText(kWords[4], TextEncoding::Windows1252, out));
+    EXPECT_EQ(out, "stra\xDF" "e");
+}
+
+TEST(TextEncodingTest, InvalidSequencesBecomeOneReplacementEach)
+{
+    struct Case {
+        const char* what;
+        TextEncoding encoding;
+        std::string bytes, expected;
+    };
+    const Case cases[] = {
+        {"lone continuation byte", TextEncoding::Utf8, "a\x80" "b", "a" + kReplacement + "b"},
+        {"cut two-byte character", TextEncoding::Utf8, "a\xC3" "b", "a" + kReplacement + "b"},
+        {"cut three-byte character", TextEncoding::Utf8, "a\xE2\x82" "b", "a" + kReplacement + "b"},
+        {"cut at the end", TextEncoding::Utf8, "ab\xE2\x82", "ab" + kReplacement},
+        {"overlong form", TextEncoding::Utf8, "\xC0\xAF", kReplacement + kReplacement},
+        {"beyond U+10FFFF", TextEncoding::Utf8, "\xF4\x90\x80\x80", kReplacement + kReplacement + kReplacement + kReplacement},
+        {"unpaired lead surrogate", TextEncoding::Utf16LE, std::string("\x00\xD8" "a\0", 4), kReplacement + "a"},
+        {"unpaired trail surrogate", TextEncoding::Utf16BE, std::string("\xDC\x00\x00" "a", 4), kReplacement + "a"},
+        {"surrogate pair", TextEncoding::Utf16LE, "\x3D\xD8\x00\xDE"s, "\xF0\x9F\x98\x80"},
+        {"odd last byte", TextEncoding::Utf16LE, std::string("a\0b", 3), "a" + kReplacement},
+        {"unassigned Windows-1252 byte", TextEncoding::Windows1252, "\x81\x80", "\xC2\x81\xE2\x82\xAC"},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t piece : {0, 1, 3})
+            EXPECT_EQ(Decode(c.bytes, c.encoding, piece), c.expected) << c.what << " pieces " << piece;
+    }
+}
+
+TEST(TextEncodingTest, CaseFoldingFollowsUnicode)
+{
+    struct Case {
+        std::string text, folded;
+    };
+    const Case cases[] = {
+        {"\xC3\x85" "bo", "\xC3\xA5" "bo"},                                        // Åbo
+        {"M\xC3\x9C" "LLER", "m\xC3\xBC" "ller"},                                   // MÜLLER
+        {"STRA\xE1\xBA\x9E" "E", "stra\xC3\x9F" "e"},                               // STRAẞE -> straße
+        {"\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91", "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1"},   // ΣΟΦΙΑ
+        {"\xCF\x82", "\xCF\x83"},                                                    // final sigma
+        {"\xC4\x8C" "APEK", "\xC4\x8D" "apek"},                                     // ČAPEK
+        {"\xC3\x89\xC3\x98", "\xC3\xA9\xC3\xB8"},                                   // ÉØ
+        {"\xD0\x9C\xD0\x98\xD0\xA0", "\xD0\xBC\xD0\xB8\xD1\x80"},                   // МИР
+        {"\xE2\x84\xAA", "k"},                                                       // Kelvin sign
+        {"bad\xFF\xC3", "bad\xFF\xC3"},                                              // invalid kept
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FoldCaseUtf8(c.text), c.folded) << c.text;
+}
+
+TEST(TextEncodingTest, NameCaseMappingUsesUnicodeRulesAndLeavesInvalidNames)
+{
+    struct Case {
+        std::string name, lower, firstUpper;
+    };
+    const Case cases[] = {
+        {"\xC3\x84RGER.TXT", "\xC3\xA4rger.txt", "\xC3\x84rger.txt"},                                 // ÄRGER
+        {"\xC3\x89" "COLE", "\xC3\xA9" "cole", "\xC3\x89" "cole"},                                     // ÉCOLE
+        {"\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91", "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1",
+         "\xCE\xA3\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1"},                                                  // ΣΟΦΙΑ
+        {"\xC3\xA9lan", "\xC3\xA9lan", "\xC3\x89lan"},                                                // élan
+        {"1ABC", "1abc", "1abc"},
+        {"", "", ""},
+        {"BAD\xFF\xFE.TXT", "BAD\xFF\xFE.TXT", "BAD\xFF\xFE.TXT"},
+        {"\xC3" "ABC", "\xC3" "ABC", "\xC3" "ABC"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LowerCaseUtf8(c.name), c.lower) << c.name;
+        EXPECT_EQ(FirstUpperUtf8(c.name), c.firstUpper) << c.name;
+    }
+}
+
+TEST(TextEncodingTest, UnitsKeepTheByteOffsetOfEachCharacter)
+{
+    TextUnits units;
+    DecodeUnits(std::string("A\0\x3D\xD8\x00\xDE" "b\0\x00\xDC" "c", 11), TextEncoding::Utf16LE, true, units);
+    ASSERT_EQ(units.units.size(), 5u);
+    EXPECT_EQ(units.units[0], U'a');
+    EXPECT_EQ(units.units[1], U'\U0001F600');
+    EXPECT_EQ(units.units[2], U'b');
+    EXPECT_GT(units.units[3], 0x10FFFFu);   // unpaired trail surrogate
+    EXPECT_GT(units.units[4], 0x10FFFFu);   // odd last byte
+    EXPECT_EQ(units.offsets, (std::vector<std::size_t>{0, 2, 6, 8, 10, 11}));
+
+    DecodeUnits("x\xC3" "\xA4\xFFy", TextEncoding::Utf8, false, units);
+    EXPECT_EQ(units.offsets, (std::vector<std::size_t>{0, 1, 3, 4, 5}));
+    EXPECT_EQ(units.units[1], U'\u00E4');
+    EXPECT_GT(units.units[2], 0x10FFFFu);
+}
