@@ -1,6 +1,7 @@
 // The renaming rules on fuzzed names.
-// CapitalizeFirst: keeps the length, lowers A..Z, raises a first a..z, leaves
-// every other byte; applying it twice changes nothing more.
+// CapitalizeFirst: on an ASCII name keeps the length, lowers A..Z, raises a first
+// a..z and leaves every other byte; a name that is not UTF-8 stays as it is;
+// applying it twice changes nothing more.
 // ReplaceInFileName: an old text that does not occur in the name (case-sensitive)
 // gives the name back; for ASCII-only input the result equals a left-to-right,
 // non-overlapping replacement that compares under toupper.
@@ -14,6 +15,7 @@
 
 #include "FuzzSupport.h"
 #include "operations/NameOperations.h"
+#include "platform/TextEncoding.h"
 
 using namespace vantor;
 using namespace vantor::fuzz;
@@ -65,15 +67,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string newText = input.ConsumeRemainingBytesAsString();
 
     const std::string capitalized = CapitalizeFirst(name);
-    if (capitalized.size() != name.size())
-        Fail("CapitalizeFirst changed the length", Escape(name));
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        char expected = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-        if (i == 0 && expected >= 'a' && expected <= 'z')
-            expected = static_cast<char>(expected - 32);
-        if (capitalized[i] != expected)
-            Fail("CapitalizeFirst changed a byte wrongly", Escape(name));
+    if (IsAscii(name)) {
+        if (capitalized.size() != name.size())
+            Fail("CapitalizeFirst changed the length", Escape(name));
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const char c = name[i];
+            char expected = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+            if (i == 0 && expected >= 'a' && expected <= 'z')
+                expected = static_cast<char>(expected - 32);
+            if (capitalized[i] != expected)
+                Fail("CapitalizeFirst changed a byte wrongly", Escape(name));
+        }
+    } else if (!IsValidUtf8(name) && capitalized != name) {
+        Fail("CapitalizeFirst changed a name that is not UTF-8", Escape(name));
     }
     if (CapitalizeFirst(capitalized) != capitalized)
         Fail("CapitalizeFirst is not stable", Escape(name));

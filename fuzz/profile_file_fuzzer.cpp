@@ -126,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteWholeFile(path, content);
     ProfileFile profile(path);
 
-    // Reading: a value is trimmed, holds no line feed and is at most 2047 bytes.
+    // Reading: a value is trimmed (but for blanks inside one pair of double quotes),
+    // holds no line feed and is at most 2047 bytes.
     std::vector<std::string> valuesBefore;
     for (const Entry& other : kEntries) {
         const std::string read = profile.ReadString(other.section, other.key, kAbsent);
@@ -137,7 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fail("value longer than the limit", Escape(content));
         if (read.find('\n') != std::string::npos)
             Fail("value holds a line feed", Escape(content));
-        if (TrimBlanks(read).size() != read.size() && read.size() != ProfileFile::kMaxValueLength)
+        // Blanks at an end survive only inside one pair of double quotes.
+        if (TrimBlanks(read).size() != read.size() && read.size() != ProfileFile::kMaxValueLength
+            && content.find('"' + read + '"') == std::string::npos)
             Fail("value not trimmed", Escape(read));
     }
     if (ReadWholeFile(path) != content)
@@ -159,7 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(FolderNames(ScratchFolder()).size() == 1, "the write left a temporary file behind");
 
     const std::string updated = ReadWholeFile(path);
-    const std::string expected(TrimBlanks(value).substr(0, ProfileFile::kMaxValueLength));
+    // Written in double quotes where it needs them, a value reads back as it was.
+    const std::string expected(value.substr(0, ProfileFile::kMaxValueLength));
     const std::string readBack = profile.ReadString(entry.section, entry.key, kAbsent);
     if (readBack != expected)
         Report("the written value does not read back", content, updated);
@@ -199,7 +203,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Report("a new key's write changed an existing line", content, updated);
         added = 1;
     }
-    const std::string keyLine = std::string(entry.key) + "=" + value + "\r\n";
+    // A value with a blank at an end, or itself in double quotes, is written quoted.
+    const bool quoted = !value.empty()
+        && (value.front() == ' ' || value.front() == '\t' || value.back() == ' ' || value.back() == '\t'
+            || (value.size() >= 2 && value.front() == '"' && value.back() == '"'));
+    const std::string keyLine = std::string(entry.key) + "=" + (quoted ? '"' + value + '"' : value) + "\r\n";
     const std::string headerLine = "[" + std::string(entry.section) + "]\r\n";
     const std::size_t newLines = newMiddle.size() - added;
     const bool asKeyOnly = newLines == 1 && newMiddle[added] == keyLine;

@@ -1,7 +1,7 @@
 // The three line readers of the text searches on a fuzzed file and key, each
 // against a plain reference of its documented line rule:
 // - FindInFile: lines end at CR, LF or CR LF, text after the last line end is a
-//   line, only bytes 32..125 enter a line; a line holding the lowered key is
+//   line, only printable characters (32..126) enter a line; a line holding the lowered key is
 //   reported (cut after kFindShownLineLength bytes with kFindCutMark), then the
 //   file name, and counted.
 // - LineByNumber: lines end at LF, every CR is dropped; the first non-empty line
@@ -9,6 +9,11 @@
 // - NumberOfLine: lines end at CR, LF or CR LF; every line holding the key
 //   (A..Z lowered on both sides) is reported as "i: line", then one notice.
 // The numbered readers cut a shown line as FindInFile does; all search it whole.
+//
+// The key and the content are mapped to ASCII without NUL (a byte above 127 loses
+// its top bit, NUL becomes 1), so that every file is plain text in one encoding
+// and the references stay simple; the decoders and the case folding of other
+// scripts have their own target (text_decoder_fuzzer) and tests.
 //
 // Input: a flags byte (how often the content is repeated, to reach files larger
 // than one read block and lines longer than the shown length), a line-number byte,
@@ -96,17 +101,14 @@ std::string LowerAsciiText(std::string_view text)
     return out;
 }
 
-std::string LowerNordicText(std::string_view text)
+// Bytes above 127 lose their top bit and NUL becomes 1: plain ASCII text.
+std::string AsAsciiText(std::string_view bytes)
 {
-    std::string out = LowerAsciiText(text);
+    std::string out(bytes);
     for (char& c : out) {
-        switch (static_cast<unsigned char>(c)) {
-        case 197: c = static_cast<char>(229); break;
-        case 196: c = static_cast<char>(228); break;
-        case 214: c = static_cast<char>(246); break;
-        case 220: c = static_cast<char>(252); break;
-        default: break;
-        }
+        c = static_cast<char>(static_cast<unsigned char>(c) & 0x7F);
+        if (c == '\0')
+            c = '\1';
     }
     return out;
 }
@@ -123,7 +125,7 @@ std::string Shown(const std::string& line)
 std::size_t ReferenceFind(std::string_view content, const std::string& searchText, const std::string& fileName,
                           Recorder& results)
 {
-    const std::string key = LowerNordicText(searchText);
+    const std::string key = LowerAsciiText(searchText);
     std::size_t found = 0;
     std::string line, lowered;
     const auto endLine = [&] {
@@ -141,7 +143,7 @@ std::size_t ReferenceFind(std::string_view content, const std::string& searchTex
         const auto byte = static_cast<unsigned char>(c);
         if (c == '\r' || c == '\n')
             endLine();
-        else if (byte >= 32 && byte <= 125)
+        else if (byte >= 32 && byte <= 126)
             line += c;
     }
     endLine();
@@ -236,8 +238,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto lineNumber = static_cast<std::int32_t>(static_cast<std::int8_t>(data[1]));
     const std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
     const std::size_t newline = rest.find('\n');
-    const std::string key(rest.substr(0, newline));
-    const std::string_view piece = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
+    const std::string key = AsAsciiText(rest.substr(0, newline));
+    const std::string piece = AsAsciiText(newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1));
 
     // Usually the content once; sometimes repeated, past the shown line length
     // (64 KiB) or past one read block of Find in Files (128 KiB).
@@ -255,7 +257,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     {
         const std::string findKey = FindInFilesKey(key);
-        Check(findKey == LowerNordicText(key), "FindInFilesKey differs from the Nordic lowering", Escape(key));
+        Check(findKey == LowerAsciiText(key), "FindInFilesKey differs from the A..Z lowering", Escape(key));
         Digest got, expected;
         const std::int64_t counted = FindInFile(folder, fileName, findKey, got);
         const std::size_t found = ReferenceFind(content, key, fileName, expected);
