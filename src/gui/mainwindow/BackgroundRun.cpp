@@ -118,7 +118,7 @@ void BackgroundRun::push(Entry entry)
     queue_.push_back(std::move(entry));
     if (!deliveryPosted_) {
         deliveryPosted_ = true;
-        QMetaObject::invokeMethod(this, [this] { deliver(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "deliver", Qt::QueuedConnection);
     }
 }
 
@@ -196,7 +196,7 @@ void BackgroundRun::deliver()
             linesShown += entry.lines.size();
             if (linesShown >= kLinesPerBatch) {
                 // Let painting and input have their turn; the rest follows.
-                QMetaObject::invokeMethod(this, [this] { deliver(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(this, "deliver", Qt::QueuedConnection);
                 return;
             }
         } else if (entry.call) {

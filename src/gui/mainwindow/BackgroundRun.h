@@ -77,8 +77,12 @@ private:
     bool callAndWait(std::function<void()> call);
     void push(Entry entry);   // with mutex_ held
 
-    // GUI side: shows what is queued, in order.
+private slots:
+    // GUI side: shows what is queued, in order. Posted by name, so that nothing
+    // but this object crosses the threads outside the mutex.
     void deliver();
+
+private:
 
     Work work_;
     std::unique_ptr<vantor::RunObserver> windows_;
