@@ -285,8 +285,11 @@ private slots:
         QVERIFY(MainForm->runInProgress());
         QCOMPARE(MainForm->btOk->text(), QStringLiteral("&Cancel"));
         QCOMPARE(MainForm->btOk->accessibleName(), QStringLiteral("Cancel"));
-        // The progress takes the summary line's place once the run has lasted.
-        QTRY_COMPARE(MainForm->lbFiles->text(), QStringLiteral("1 of 3 files: bb.TXT"));
+        // The progress takes the summary line's place once the run has lasted (cut
+        // in the middle if the system font makes it wider than the line).
+        const QString progress = MainForm->lbFiles->fontMetrics().elidedText(
+            QStringLiteral("1 of 3 files: bb.TXT"), Qt::ElideMiddle, MainForm->lbFiles->width());
+        QTRY_COMPARE(MainForm->lbFiles->text(), progress);
 
         PaintCounter counter;
         MainForm->installEventFilter(&counter);
