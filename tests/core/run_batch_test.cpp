@@ -822,6 +822,63 @@ TEST_F(RunBatchTest, AStopBetweenItemsEndsTheRunThere)
     EXPECT_EQ(Snapshot(listed), (Contents{{"b.txt", "b.txt"}, {"c.txt", "c.txt"}}));
 }
 
+// Stops the run when asked for the n-th time (1: before the first item).
+class StopAtAsking : public RecordingObserver {
+public:
+    explicit StopAtAsking(int stopAt) : stopAt_(stopAt) {}
+    bool stopRequested() override { return ++asked_ >= stopAt_; }
+
+private:
+    int stopAt_;
+    int asked_ = 0;
+};
+
+// A stopped run sums up what it did before the stop, marked " (cancelled)"; the
+// question still comes first. A stop wished for while the last item is at hand
+// comes too late: the run is complete and says so unmarked.
+TEST_F(RunBatchTest, AStoppedRunSumsUpWhatItDidMarkedCancelled)
+{
+    struct Case {
+        const char* what;
+        Option option;
+        int stopAt;        // the asking that answers yes
+        Strings events;
+        Strings remaining; // the listed folder after the run
+    };
+    const Strings all = {"a.txt", "b.txt", "c.txt"};
+    const Case cases[] = {
+        {"Find in Files after one file", Option::FindInFiles, 2,
+         {"line: key a", "line: a.txt", "line: 1 lines found (cancelled)"}, all},
+        {"Find in File Names after one name", Option::FindInFileNames, 2,
+         {"line: a.txt", "line: 1 files found (cancelled)"}, all},
+        {"Copy after one file", Option::CopyFiles, 2, {"notice: * 1 files copied * (cancelled)"}, all},
+        {"Delete after one file", Option::DeleteFiles, 2,
+         {std::string("ask: ") + kDeleteFiles, "notice: Task performed (cancelled)"}, {"b.txt", "c.txt"}},
+        {"Delete before the first file", Option::DeleteFiles, 1,
+         {std::string("ask: ") + kDeleteFiles, "notice: Task performed (cancelled)"}, all},
+        {"Delete, stop wished for during the last file", Option::DeleteFiles, 4,
+         {std::string("ask: ") + kDeleteFiles, "notice: Task performed"}, {}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(listed);
+        fs::remove_all(target);
+        fs::create_directory(listed);
+        fs::create_directory(target);
+        for (const std::string& name : all)
+            write(name, "key " + name.substr(0, 1) + "\n");
+        StopAtAsking recorder(c.stopAt);
+        RunRequest made = request(c.option, all);
+        made.searchText = c.option == Option::FindInFileNames ? "a." : "key a";
+        const RunResult result = vantor::RunBatch(made, recorder);
+        EXPECT_EQ(recorder.events, c.events) << c.what;
+        EXPECT_EQ(result.stopped, c.stopAt <= 3) << c.what;
+        EXPECT_FALSE(result.error) << c.what << ": " << WhatOf(result.error);
+        EXPECT_EQ(vantor::testing::EntryNames(listed), c.remaining) << c.what;
+        if (c.option == Option::CopyFiles)
+            EXPECT_EQ(vantor::testing::EntryNames(target), Strings{"a.txt"}) << c.what;
+    }
+}
+
 }  // namespace
 
 // A file reached by several listed names (a link and its target, two links to

@@ -522,6 +522,7 @@ private slots:
         QTRY_VERIFY(focus->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(clicks.count(), 1);
+        QTRY_VERIFY(!MainForm->runInProgress());   // the run goes on after the click
         if (option == MainForm->rbFind)
             QCOMPARE(Form3->lines(), QStringList({QStringLiteral("total"), QStringLiteral("a.txt"),
                                                   QStringLiteral("1 lines found")}));

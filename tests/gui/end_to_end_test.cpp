@@ -87,9 +87,11 @@ private:
         QVERIFY(option->isChecked());
     }
 
+    // OK starts the run on a worker thread; the run's end is awaited here.
     void pressOk()
     {
         QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 60000);
     }
 
     QString timedMessage() const { return MsgForm->lbMes->text(); }

@@ -240,10 +240,25 @@ const std::vector<HostileCase>& HostileCases()
 
 }  // namespace
 
+// Called on the GUI thread while a timed message is shown, once.
+std::function<void()> duringTimedMessage;
+
+void TimedMessageShown(QAccessibleEvent*)
+{
+    if (duringTimedMessage)
+        std::exchange(duringTimedMessage, nullptr)();
+}
+
 class FaultsTest : public QObject {
     Q_OBJECT
 
 private:
+    void atFirstTimedMessage(std::function<void()> action)
+    {
+        duringTimedMessage = std::move(action);
+        SetMessageAccessibilityUpdateForTesting(&TimedMessageShown);
+    }
+
     EventfulDialogs dialogs;
     std::unique_ptr<TempFolder> settings;
     std::unique_ptr<TempFolder> folder;
@@ -270,7 +285,12 @@ private:
         QVERIFY(option->isChecked());
     }
 
-    void pressOk() { QTest::mouseClick(MainForm->btOk, Qt::LeftButton); }
+    // OK starts the run on a worker thread; the run's end is awaited here.
+    void pressOk()
+    {
+        QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 60000);
+    }
 
     std::string settingsFile() const { return settings->file("settings.ini"); }
 
@@ -297,6 +317,8 @@ private slots:
 
     void cleanup()
     {
+        SetMessageAccessibilityUpdateForTesting(nullptr);
+        duringTimedMessage = nullptr;
         if (MainForm)
             DestroyForms();
         SetDialogs(nullptr);
@@ -474,9 +496,11 @@ private slots:
     }
 
     // -----------------------------------------------------------------------
-    // A run interrupted by the user while events are let through.
+    // A run interrupted by the user. The run goes on on a worker thread; the
+    // window answers meanwhile. Clicks are made while the run waits for its first
+    // timed message, so that the place of the interruption is known.
 
-    void okAgainAndTheViewerClosedWhileATimedMessageIsUp()
+    void okDuringARunCancelsItAfterTheFileAtHand()
     {
         startProgram();
         for (const char* name : {"a.txt", "b.txt", "c.txt"})
@@ -486,23 +510,26 @@ private slots:
         MainForm->edString->setText(QStringLiteral("hit"));
         int clicks = 0;
         connect(MainForm->btOk, &QPushButton::clicked, this, [&clicks] { ++clicks; });
-        // Number of Line shows a timed message after each file, which lets this through.
-        QTimer::singleShot(0, this, [] {
+        // Number of Line shows a timed message after each file.
+        atFirstTimedMessage([] {
+            QCOMPARE(MainForm->btOk->text(), QStringLiteral("&Cancel"));
             MainForm->btOk->click();
             Form3->close();
         });
         pressOk();
         QCOMPARE(clicks, 2);
         QVERIFY(dialogs.errors.empty());
-        // One run: each file once, in order, also after the viewer was closed.
-        QCOMPARE(Form3->lines(), (QStringList{QStringLiteral("1: hit a.txt"), QStringLiteral("1: hit b.txt"),
-                                              QStringLiteral("1: hit c.txt")}));
+        // The file at hand was finished; the next ones were not begun.
+        QCOMPARE(Form3->lines(), QStringList{QStringLiteral("1: hit a.txt")});
         QVERIFY(!Form3->isVisible());
         QVERIFY(vantor::ProfileFile(settingsFile()).ReadString("Form3_1", "fMemo", "") != "");
-        QCOMPARE(MsgForm->lbMes->text(), QStringLiteral("Task performed"));
+        QCOMPARE(MsgForm->lbMes->text(), QStringLiteral("Task performed (cancelled)"));
+        QCOMPARE(MainForm->btOk->text(), QStringLiteral("&OK"));
     }
 
-    void okAgainAndTheWindowsClosedDuringACopy()
+    // Closing the main window during a run cancels the run first; the window
+    // closes and writes its settings once the run has ended.
+    void closingTheWindowsDuringACopyCancelsItFirst()
     {
         startProgram();
         TempFolder target;
@@ -513,31 +540,29 @@ private slots:
         choose(MainForm->rbCopy);
         CopyForm->DirectoryListBox2->setDirectory(target.path());
         CopyForm->DirectoryListBox2Change();
-        int clicks = 0;
-        connect(MainForm->btOk, &QPushButton::clicked, this, [&clicks] { ++clicks; });
-        // "* Fresh file found, no copy *" for 1.txt lets this through.
-        QTimer::singleShot(0, this, [] {
-            MainForm->btOk->click();
+        bool closedAtOnce = true;
+        // "* Fresh file found, no copy *" for 1.txt.
+        atFirstTimedMessage([&closedAtOnce] {
             CopyForm->close();
-            MainForm->close();
+            closedAtOnce = MainForm->close();
+            QVERIFY(MainForm->isVisible());   // until the run has ended
         });
         pressOk();
-        QCOMPARE(clicks, 2);
+        QVERIFY(!closedAtOnce);
         QVERIFY(dialogs.errors.empty());
         QVERIFY(!MainForm->isVisible());
         QVERIFY(!CopyForm->isVisible());
+        QCOMPARE(Entries(target.path()), Names{"1.txt"});
         QCOMPARE(ReadAll(target.file("1.txt")), std::string("kept"));
-        QCOMPARE(ReadAll(target.file("2.txt")), std::string("new 2.txt"));
-        QCOMPARE(ReadAll(target.file("3.txt")), std::string("new 3.txt"));
-        QCOMPARE(MsgForm->lbMes->text(), QStringLiteral("* 2 files copied *"));
+        QCOMPARE(MsgForm->lbMes->text(), QStringLiteral("* 0 files copied * (cancelled)"));
         // Both windows wrote their settings when they closed.
         QCOMPARE(vantor::ProfileFile(settingsFile()).ReadString("MainForm", "Directory", ""), folder->path());
         QCOMPARE(vantor::ProfileFile(settingsFile()).ReadString("CopyForm_1", "Directory2", ""), target.path());
     }
 
-    // Choosing another option while a run lets events through must not change what
-    // the run does to the remaining files: a switch to Delete or Replace String in
-    // the middle of a search would otherwise delete or rewrite without the question.
+    // Choosing another option while a run goes on must not change what the run
+    // does to the remaining files: a switch to Delete or Replace String in the
+    // middle of a search would otherwise delete or rewrite without the question.
     void choosingAnotherOptionDuringARunDoesNotChangeTheRun_data()
     {
         QTest::addColumn<QString>("running");
@@ -564,10 +589,16 @@ private slots:
         choose(MainForm->findChild<QRadioButton*>(running));
         MainForm->edString->setText(QStringLiteral("hit"));
         QRadioButton* other = MainForm->findChild<QRadioButton*>(chosen);
-        QTimer::singleShot(0, this, [other] { other->click(); });
+        bool duringRun = false;
+        atFirstTimedMessage([other, &duringRun] {
+            duringRun = MainForm->runInProgress();
+            other->click();
+        });
         pressOk();
+        QVERIFY(duringRun);
         QVERIFY(other->isChecked());   // the click was let through
         QVERIFY(dialogs.errors.empty());
+        QVERIFY(dialogs.questions.empty());
         QCOMPARE(Entries(folder->path()), (Names{"A.TXT", "B.TXT", "C.TXT"}));
         for (const char* name : {"A.TXT", "B.TXT", "C.TXT"})
             QCOMPARE(ReadAll(folder->file(name)), std::string("hit ") + name + "\n");
@@ -580,8 +611,22 @@ private slots:
         }
     }
 
-    void okAgainBehindTheQuestionAndTheNoSuccessBox()
+    // OK (now Cancel) pressed while the question or a "No success: " box is up:
+    // the box is answered first, and the run stops before the next file.
+    void cancelBehindTheQuestionAndTheNoSuccessBox_data()
     {
+        QTest::addColumn<bool>("atQuestion");
+        QTest::addColumn<Names>("remaining");
+        QTest::addColumn<Names>("messages");
+        QTest::newRow("at the question") << true << Names{"a.txt", "b.txt", "c.txt"} << Names{};
+        QTest::newRow("at the No success box") << false << Names{"b.txt", "c.txt"} << Names{"No success: b.txt"};
+    }
+
+    void cancelBehindTheQuestionAndTheNoSuccessBox()
+    {
+        QFETCH(bool, atQuestion);
+        QFETCH(Names, remaining);
+        QFETCH(Names, messages);
         startProgram();
         folder->write("a.txt", "a");
         const std::string readOnly = folder->write("b.txt", "read-only");
@@ -591,18 +636,15 @@ private slots:
         choose(MainForm->rbDelete);
         int clicks = 0;
         connect(MainForm->btOk, &QPushButton::clicked, this, [&clicks] { ++clicks; });
-        dialogs.duringQuestion = [] { MainForm->btOk->click(); };
-        dialogs.duringMessage = [] {
-            MainForm->btOk->click();
-            Form3->close();
-        };
+        (atQuestion ? dialogs.duringQuestion : dialogs.duringMessage) = [] { MainForm->btOk->click(); };
         pressOk();
-        QCOMPARE(clicks, 3);
+        QCOMPARE(clicks, 2);
         QCOMPARE(dialogs.questions, Names{"Delete all Selected Files?"});
-        QCOMPARE(dialogs.messages, Names{"No success: b.txt"});
+        QCOMPARE(dialogs.messages, messages);
         QVERIFY(dialogs.errors.empty());
-        QCOMPARE(Entries(folder->path()), Names{"b.txt"});
+        QCOMPARE(Entries(folder->path()), remaining);
         QCOMPARE(ReadAll(readOnly), std::string("read-only"));
+        QCOMPARE(MsgForm->lbMes->text(), QStringLiteral("Task performed (cancelled)"));
         chmod(readOnly.c_str(), 0644);
     }
 };

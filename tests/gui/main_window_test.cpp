@@ -712,6 +712,7 @@ private slots:
         target->show();
         target->setFocus();
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : target, Qt::Key_Return);
+        QTRY_VERIFY(!form->runInProgress());   // the run goes on after the key
         Form3 = nullptr;
         // The renaming question comes from the OK button's run; No keeps the name.
         QCOMPARE(dialogs.questions, std::vector<std::string>{"Change Names of Selected Files?"});

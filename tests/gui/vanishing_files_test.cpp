@@ -200,7 +200,12 @@ private:
         QVERIFY(option->isChecked());
     }
 
-    void pressOk() { QTest::mouseClick(MainForm->btOk, Qt::LeftButton); }
+    // OK starts the run on a worker thread; the run's end is awaited here.
+    void pressOk()
+    {
+        QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 60000);
+    }
 
     void refreshList()
     {

@@ -8,21 +8,23 @@ namespace vantor {
 
 namespace {
 
+// A run stopped by the user sums up what it did, marked " (cancelled)".
 void Summarise(const OptionDescription& option, const RunResult& result, RunObserver& observer)
 {
     const std::string count = std::to_string(result.count);
+    const std::string mark = result.stopped ? " (cancelled)" : "";
     switch (option.summary) {
     case Summary::LinesFound:
-        observer.resultLine(count + " lines found");
+        observer.resultLine(count + " lines found" + mark);
         break;
     case Summary::FilesFound:
-        observer.resultLine(count + " files found");
+        observer.resultLine(count + " files found" + mark);
         break;
     case Summary::FilesCopied:
-        observer.notice("* " + count + " files copied *");
+        observer.notice("* " + count + " files copied *" + mark);
         break;
     case Summary::TaskPerformed:
-        observer.notice("Task performed");
+        observer.notice("Task performed" + mark);
         break;
     case Summary::None:
         break;

@@ -1,18 +1,31 @@
 // The batch run behind OK: the window is prepared as the option table says, the
-// inputs are taken into a RunRequest, the core's RunBatch does the run, and the
-// window is refreshed. An error that ended the run reaches the caller, which
-// shows it in the error box; the refresh is then skipped.
+// inputs are taken into a RunRequest, and the core's RunBatch does the run on a
+// worker thread while the window goes on answering. OK becomes "&Cancel"; the
+// summary line shows the progress of a run that takes longer than a moment.
+// When the run has ended the window is refreshed; an error that ended the run is
+// shown in the error box, and the refresh is then skipped.
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QTimer>
 
 #include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <memory>
+#include <utility>
 
 #include "app/Dialogs.h"
 #include "app/FlagGuard.h"
 #include "app/Forms.h"
+#include "app/VantorApplication.h"
+#include "mainwindow/BackgroundRun.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/WindowRunObserver.h"
 #include "operations/RunBatch.h"
@@ -24,6 +37,37 @@
 
 namespace {
 
+std::function<void(const std::string&)>& BeforeEachFile()
+{
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+// Passes everything a run says on, and calls 'before' on the worker thread as
+// each file is taken up (between the stop check and the file's action).
+class FileHookObserver : public vantor::RunObserver {
+public:
+    FileHookObserver(vantor::RunObserver& inner, std::function<void(const std::string&)> before)
+        : inner_(inner), before_(std::move(before))
+    {
+    }
+    void resultLine(std::string_view line) override { inner_.resultLine(line); }
+    void notice(const std::string& text) override { inner_.notice(text); }
+    void itemFailed(const std::string& text) override { inner_.itemFailed(text); }
+    bool ask(const std::string& question) override { return inner_.ask(question); }
+    void progress(std::size_t done, std::size_t total, const std::string& name) override
+    {
+        inner_.progress(done, total, name);
+        if (!name.empty())
+            before_(name);
+    }
+    bool stopRequested() override { return inner_.stopRequested(); }
+
+private:
+    vantor::RunObserver& inner_;
+    std::function<void(const std::string&)> before_;
+};
+
 vantor::DateTime ToDateTime(const QDateTime& value)
 {
     const QDate date = value.date();
@@ -33,6 +77,11 @@ vantor::DateTime ToDateTime(const QDateTime& value)
 
 }  // namespace
 
+void SetBeforeEachFileForTesting(std::function<void(const std::string& name)> hook)
+{
+    BeforeEachFile() = std::move(hook);
+}
+
 vantor::Option TMainForm::chosenOption() const
 {
     return static_cast<vantor::Option>(options_->checkedId());
@@ -40,11 +89,14 @@ vantor::Option TMainForm::chosenOption() const
 
 void TMainForm::btOkClick()
 {
-    // A message shown during a run lets events through; a second press of OK then
-    // must not start a run inside the running one.
+    // While a run goes on, the button is Cancel.
+    if (run_) {
+        cancelRun();
+        return;
+    }
     if (runInProgress_)
         return;
-    FlagGuard running(runInProgress_);
+    FlagGuard preparing(runInProgress_);
 
     const vantor::Option option = chosenOption();
     const vantor::OptionDescription& description = vantor::Describe(option);
@@ -78,15 +130,86 @@ void TMainForm::btOkClick()
     if (option == vantor::Option::CopyFiles)
         request.copyTarget = CopyForm->targetFolder();
 
-    WindowRunObserver observer(*Form3, Dialogs());
-    const vantor::RunResult result = vantor::RunBatch(request, observer);
-    if (result.error)
-        std::rethrow_exception(result.error);
+    startRun(std::move(request));
+}
 
-    if (option == vantor::Option::CopyFiles && result.folderOpened)
-        CopyForm->FileListBox2->reread();
+void TMainForm::cancelRun()
+{
+    if (run_)
+        run_->requestStop();
+}
 
-    // Refresh, whether or not the run went ahead.
-    FileList->reread();
-    DirectoryListBoxChange();
+void TMainForm::startRun(vantor::RunRequest request)
+{
+    runOption_ = request.option;
+    auto work = [request = std::move(request), before = BeforeEachFile()](vantor::RunObserver& observer) {
+        if (!before)
+            return vantor::RunBatch(request, observer);
+        FileHookObserver hooked(observer, before);
+        return vantor::RunBatch(request, hooked);
+    };
+    run_ = new BackgroundRun(std::move(work), std::make_unique<WindowRunObserver>(*Form3, Dialogs()),
+                             [this](const vantor::RunResult& result) { runFinished(result); }, this);
+    showRunning(true);
+    summaryBeforeRun_ = lbFiles->text();
+    progressPace_.emplace(vantor::ProgressPace::Clock::now());
+    if (!progressTimer_) {
+        progressTimer_ = new QTimer(this);
+        progressTimer_->setInterval(static_cast<int>(vantor::kProgressInterval.count()));
+        connect(progressTimer_, &QTimer::timeout, this, [this] { showProgress(); });
+    }
+    progressTimer_->start();
+    run_->start();
+}
+
+void TMainForm::showProgress()
+{
+    if (!run_ || !progressPace_ || !progressPace_->due(vantor::ProgressPace::Clock::now()))
+        return;
+    const BackgroundRun::Progress progress = run_->progress();
+    if (!progress.reported)
+        return;
+    const QString text = ToQt(vantor::ProgressText(progress.done, progress.total, progress.name));
+    lbFiles->setText(lbFiles->fontMetrics().elidedText(text, Qt::ElideMiddle, lbFiles->width()));
+}
+
+void TMainForm::showRunning(bool running)
+{
+    if (running) {
+        okAccessibleName_ = btOk->accessibleName();
+        btOk->setText(QStringLiteral("&Cancel"));
+        btOk->setAccessibleName(QStringLiteral("Cancel"));
+        btOk->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    } else {
+        btOk->setText(QStringLiteral("&OK"));
+        btOk->setAccessibleName(okAccessibleName_);
+        btOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    }
+}
+
+void TMainForm::runFinished(const vantor::RunResult& result)
+{
+    progressTimer_->stop();
+    progressPace_.reset();
+    run_->deleteLater();   // its delivery is still on the stack
+    run_ = nullptr;
+    showRunning(false);
+
+    RunGuarded([this, &result] {
+        if (result.error) {
+            lbFiles->setText(summaryBeforeRun_);
+            std::rethrow_exception(result.error);
+        }
+        if (runOption_ == vantor::Option::CopyFiles && result.folderOpened)
+            CopyForm->FileListBox2->reread();
+
+        // Refresh, whether or not the run went ahead.
+        FileList->reread();
+        DirectoryListBoxChange();
+    });
+
+    if (closeAfterRun_) {
+        closeAfterRun_ = false;
+        close();
+    }
 }

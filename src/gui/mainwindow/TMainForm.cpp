@@ -26,6 +26,7 @@
 #include "app/SettingsFolder.h"
 #include "app/VantorApplication.h"
 #include "app/WindowGeometry.h"
+#include "mainwindow/BackgroundRun.h"
 #include "operations/TForm2.h"
 #include "platform/Drives.h"
 #include "platform/Paths.h"
@@ -87,6 +88,9 @@ auto guarded(TMainForm* form, void (TMainForm::*handler)())
 
 TMainForm::~TMainForm()
 {
+    // A run still going on stops at its next file; its worker is gone after this.
+    delete run_;
+    run_ = nullptr;
     // Destroying the children can still raise their signals (a focused label box
     // reports its text when it loses the focus); this window's handlers must not
     // run once its own part is gone.
@@ -364,6 +368,19 @@ void TMainForm::fitDesignedOuterSize()
 
 void TMainForm::keyPressEvent(QKeyEvent* event)
 {
+    if (run_) {
+        // Esc cancels the run as the Cancel button does. Enter does nothing then:
+        // a held or repeated Enter that started the run must not stop it.
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            cancelRun();
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            event->accept();
+            return;
+        }
+    }
     // Enter that no control used presses the default button.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && btOk->isEnabled() && btOk->isVisible()) {
@@ -437,6 +454,13 @@ void TMainForm::SaveSettings()
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    // A run going on is cancelled first; the window closes once it has ended.
+    if (run_) {
+        closeAfterRun_ = true;
+        cancelRun();
+        event->ignore();
+        return;
+    }
     // A failed write is shown, but the user can always quit.
     RunGuarded([this] { SaveSettings(); });
     if (Form2 && Form2->isVisible())

@@ -4,13 +4,18 @@
 // buttons. Browsing and selection live in TMainForm.cpp, the option handlers in
 // OptionSelection.cpp and the OK button's run in BatchRun.cpp; what each option
 // does comes from the core's option table.
+#include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 
 // The browsing widgets are part of the window's public face: users of the
 // form reach them through its members.
 #include "operations/Options.h"
+#include "operations/RunBatch.h"
+#include "operations/RunProgress.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/DriveComboBox.h"
 #include "widgets/FileListBox.h"
@@ -24,6 +29,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTimer;
+class BackgroundRun;
 
 class TMainForm : public QWidget {
     Q_OBJECT
@@ -83,8 +90,13 @@ public:
     void btAllClick();
     void btCloseClick();
 
-    // The batch run (BatchRun.cpp).
+    // The batch run (BatchRun.cpp). OK starts a run on a worker thread and
+    // returns; while it goes on, OK reads "&Cancel" and stops it.
     void btOkClick();
+    // Stops the running run before its next file; nothing when none runs.
+    void cancelRun();
+    // A run was started and has not yet ended (its summary shown, the lists re-read).
+    bool runInProgress() const { return run_ != nullptr; }
     // The option handlers (OptionSelection.cpp): each prepares the window for its
     // option through optionChosen.
     void rbFindClick();
@@ -132,9 +144,26 @@ private:
     void readSettings();
     void fitDesignedOuterSize();
     void printFileListing();
+    // The batch run (BatchRun.cpp).
+    void startRun(vantor::RunRequest request);
+    void runFinished(const vantor::RunResult& result);
+    void showRunning(bool running);
+    void showProgress();
 
     QButtonGroup* options_ = nullptr;
     bool inDirectoryChange_ = false;
-    bool runInProgress_ = false;       // btOkClick is running (BatchRun.cpp)
+    bool runInProgress_ = false;       // btOkClick is preparing a run (BatchRun.cpp)
+    BackgroundRun* run_ = nullptr;     // the run going on
+    vantor::Option runOption_ = vantor::Option::FindInFiles;
+    QTimer* progressTimer_ = nullptr;  // ticks while a run goes on
+    std::optional<vantor::ProgressPace> progressPace_;
+    QString summaryBeforeRun_;         // the summary line the progress stands in for
+    QString okAccessibleName_;
+    bool closeAfterRun_ = false;       // a close waits for the run to end
     bool shownOnce_ = false;
 };
+
+// Tests: 'hook' is called on the run's worker thread as each file of a run is
+// taken up, before anything is done to it; runs started later use it. An empty
+// hook ends this.
+void SetBeforeEachFileForTesting(std::function<void(const std::string& name)> hook);

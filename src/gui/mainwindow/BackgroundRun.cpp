@@ -1,0 +1,232 @@
+#include "mainwindow/BackgroundRun.h"
+
+#include <QMetaObject>
+
+#include <utility>
+
+#include "app/FlagGuard.h"
+#include "app/VantorApplication.h"
+
+// A call the worker waits for: done once the GUI thread has run it.
+struct BackgroundRun::Waiter {
+    bool done = false;
+    std::exception_ptr error;
+};
+
+// The observer the core sees on the worker thread.
+class BackgroundRun::Relay : public vantor::RunObserver {
+public:
+    explicit Relay(BackgroundRun& run) : run_(run) {}
+
+    void resultLine(std::string_view line) override { run_.addLine(std::string(line)); }
+    void notice(const std::string& text) override
+    {
+        vantor::RunObserver& windows = *run_.windows_;
+        run_.callAndWait([&windows, &text] { windows.notice(text); });
+    }
+    void itemFailed(const std::string& text) override
+    {
+        vantor::RunObserver& windows = *run_.windows_;
+        run_.callAndWait([&windows, &text] { windows.itemFailed(text); });
+    }
+    bool ask(const std::string& question) override
+    {
+        vantor::RunObserver& windows = *run_.windows_;
+        bool answer = false;
+        if (!run_.callAndWait([&windows, &question, &answer] { answer = windows.ask(question); }))
+            return false;
+        return answer;
+    }
+    void progress(std::size_t done, std::size_t total, const std::string& name) override
+    {
+        const std::lock_guard lock(run_.mutex_);
+        run_.progress_ = {true, done, total, name};
+    }
+    bool stopRequested() override { return run_.stopRequested(); }
+
+private:
+    BackgroundRun& run_;
+};
+
+BackgroundRun::BackgroundRun(Work work, std::unique_ptr<vantor::RunObserver> windows, Finished finished,
+                             QObject* parent)
+    : QObject(parent),
+      work_(std::move(work)),
+      windows_(std::move(windows)),
+      finished_(std::move(finished)),
+      relay_(std::make_unique<Relay>(*this))
+{
+}
+
+BackgroundRun::~BackgroundRun()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        abandoned_ = true;
+        stop_ = true;
+        queue_.clear();
+        pendingLines_ = 0;
+    }
+    changed_.notify_all();
+    if (worker_.joinable())
+        worker_.join();
+}
+
+void BackgroundRun::start()
+{
+    running_ = true;
+    worker_ = std::thread([this] { runOnWorker(); });
+}
+
+void BackgroundRun::requestStop()
+{
+    const std::lock_guard lock(mutex_);
+    stop_ = true;
+}
+
+bool BackgroundRun::stopRequested() const
+{
+    const std::lock_guard lock(mutex_);
+    return stop_;
+}
+
+BackgroundRun::Progress BackgroundRun::progress() const
+{
+    const std::lock_guard lock(mutex_);
+    return progress_;
+}
+
+void BackgroundRun::runOnWorker()
+{
+    vantor::RunResult result;
+    try {
+        result = work_(*relay_);
+    } catch (...) {
+        result.error = std::current_exception();
+    }
+    const std::lock_guard lock(mutex_);
+    result_ = std::move(result);
+    Entry end;
+    end.done = true;
+    push(std::move(end));
+}
+
+void BackgroundRun::push(Entry entry)
+{
+    if (abandoned_)
+        return;
+    queue_.push_back(std::move(entry));
+    if (!deliveryPosted_) {
+        deliveryPosted_ = true;
+        QMetaObject::invokeMethod(this, "deliver", Qt::QueuedConnection);
+    }
+}
+
+void BackgroundRun::addLine(std::string line)
+{
+    std::unique_lock lock(mutex_);
+    // A run that finds lines faster than the viewer takes them waits for it, so
+    // a million found lines never pile up in memory.
+    changed_.wait(lock, [this] { return abandoned_ || pendingLines_ < kMostPendingLines; });
+    if (abandoned_)
+        return;
+    ++pendingLines_;
+    if (!queue_.empty() && !queue_.back().lines.empty() && queue_.back().lines.size() < kLinesPerBatch) {
+        queue_.back().lines.push_back(std::move(line));
+        return;
+    }
+    Entry batch;
+    batch.lines.reserve(kLinesPerBatch);
+    batch.lines.push_back(std::move(line));
+    push(std::move(batch));
+}
+
+bool BackgroundRun::callAndWait(std::function<void()> call)
+{
+    std::unique_lock lock(mutex_);
+    if (abandoned_)
+        return false;
+    auto waiter = std::make_shared<Waiter>();
+    Entry entry;
+    entry.call = std::move(call);
+    entry.waiter = waiter;
+    push(std::move(entry));
+    changed_.wait(lock, [this, &waiter] { return abandoned_ || waiter->done; });
+    if (!waiter->done)
+        return false;
+    if (waiter->error)
+        std::rethrow_exception(waiter->error);
+    return true;
+}
+
+void BackgroundRun::deliver()
+{
+    // A box or message shown below lets events through; the delivery going on
+    // already shows what comes next, in order.
+    if (delivering_)
+        return;
+    FlagGuard delivering(delivering_);
+    std::size_t linesShown = 0;
+    for (;;) {
+        Entry entry;
+        {
+            const std::lock_guard lock(mutex_);
+            if (queue_.empty()) {
+                deliveryPosted_ = false;
+                return;
+            }
+            entry = std::move(queue_.front());
+            queue_.pop_front();
+            pendingLines_ -= entry.lines.size();
+        }
+        changed_.notify_all();
+
+        if (!entry.lines.empty()) {
+            try {
+                for (const std::string& line : entry.lines)
+                    windows_->resultLine(line);
+            } catch (...) {
+                // The viewer could not take a line: the run ends at its next item
+                // with this error.
+                const std::lock_guard lock(mutex_);
+                if (!lineError_)
+                    lineError_ = std::current_exception();
+                stop_ = true;
+            }
+            linesShown += entry.lines.size();
+            if (linesShown >= kLinesPerBatch) {
+                // Let painting and input have their turn; the rest follows.
+                QMetaObject::invokeMethod(this, "deliver", Qt::QueuedConnection);
+                return;
+            }
+        } else if (entry.call) {
+            std::exception_ptr error;
+            try {
+                entry.call();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            {
+                const std::lock_guard lock(mutex_);
+                entry.waiter->done = true;
+                entry.waiter->error = error;
+            }
+            changed_.notify_all();
+        } else if (entry.done) {
+            vantor::RunResult result;
+            {
+                const std::lock_guard lock(mutex_);
+                result = std::move(result_);
+                deliveryPosted_ = false;
+                if (!result.error)
+                    result.error = lineError_;
+            }
+            running_ = false;
+            if (worker_.joinable())
+                worker_.join();   // it has nothing left to do
+            if (finished_)
+                finished_(result);
+            return;
+        }
+    }
+}

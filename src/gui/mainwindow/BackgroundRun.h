@@ -1,0 +1,105 @@
+#pragma once
+// A run on a worker thread, shown by the GUI thread. The worker calls the core
+// with a relay observer; the relay hands everything the run says to the
+// windows' observer on this object's (the GUI) thread, in the order said:
+// result lines in batches without waiting, notices, item failures and questions
+// one by one while the worker waits for them to return. Progress and the stop
+// wish are shared values that either thread reads when it likes. Only the GUI
+// thread touches the windows.
+#include <QObject>
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "operations/RunBatch.h"
+#include "operations/UserInterface.h"
+
+class BackgroundRun : public QObject {
+    Q_OBJECT
+public:
+    // The run itself, called once on the worker thread with the relay observer.
+    using Work = std::function<vantor::RunResult(vantor::RunObserver&)>;
+    // Called on the GUI thread after everything the run said has been shown.
+    using Finished = std::function<void(const vantor::RunResult&)>;
+
+    // 'windows' is called on this object's thread only. Nothing starts before start().
+    BackgroundRun(Work work, std::unique_ptr<vantor::RunObserver> windows, Finished finished,
+                  QObject* parent = nullptr);
+    // A run still going on is stopped at its next item; what it still says is
+    // dropped and its questions are answered No. Returns once the worker is gone.
+    ~BackgroundRun() override;
+
+    void start();
+    // The run ends before its next item.
+    void requestStop();
+    bool stopRequested() const;
+    // Started, and its end not yet handed to Finished.
+    bool running() const { return running_; }
+
+    struct Progress {
+        bool reported = false;   // no report yet: nothing to show
+        std::size_t done = 0;
+        std::size_t total = 0;
+        std::string name;
+    };
+    // The run's latest progress report.
+    Progress progress() const;
+
+    // Result lines in one batch, and handed to the viewer before other events get
+    // their turn.
+    static constexpr std::size_t kLinesPerBatch = 2000;
+    // With this many lines not yet shown, the worker waits for the GUI.
+    static constexpr std::size_t kMostPendingLines = 100000;
+
+private:
+    class Relay;
+    struct Waiter;
+    struct Entry {
+        std::vector<std::string> lines;          // a batch of result lines, or
+        std::function<void()> call;              // a call on the windows' observer, or
+        std::shared_ptr<Waiter> waiter;          //   (with its waiting worker)
+        bool done = false;                       // the run's end
+    };
+
+    // Worker side.
+    void runOnWorker();
+    void addLine(std::string line);
+    // Runs 'call' on the GUI thread and waits for it; false when the run was
+    // abandoned before the call returned.
+    bool callAndWait(std::function<void()> call);
+    void push(Entry entry);   // with mutex_ held
+
+private slots:
+    // GUI side: shows what is queued, in order. Posted by name, so that nothing
+    // but this object crosses the threads outside the mutex.
+    void deliver();
+
+private:
+
+    Work work_;
+    std::unique_ptr<vantor::RunObserver> windows_;
+    Finished finished_;
+    std::unique_ptr<Relay> relay_;
+    std::thread worker_;
+    bool running_ = false;      // GUI thread only
+    bool delivering_ = false;   // GUI thread only
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Entry> queue_;
+    std::size_t pendingLines_ = 0;
+    bool deliveryPosted_ = false;
+    bool stop_ = false;
+    bool abandoned_ = false;
+    Progress progress_;
+    vantor::RunResult result_;
+    std::exception_ptr lineError_;   // the viewer failed to take a line
+};

@@ -1,0 +1,213 @@
+// A run on a worker thread as the GUI thread sees it: everything the run says
+// arrives on the GUI thread in the order said, questions and boxes are answered
+// there while the worker waits, a stop wish reaches the worker, an error of a
+// box ends the run, and a run dropped while it waits for an answer lets its
+// worker go.
+#include <QCoreApplication>
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "RecordingUserInterface.h"
+#include "mainwindow/BackgroundRun.h"
+
+using vantor::RunObserver;
+using vantor::RunResult;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+// Records what reaches the windows' side, and on which thread.
+struct WindowSide : vantor::testing::RecordingObserver {
+    std::vector<QThread*> threads;
+    std::function<void()> duringFailure;
+
+    void resultLine(std::string_view line) override
+    {
+        threads.push_back(QThread::currentThread());
+        RecordingObserver::resultLine(line);
+    }
+    void notice(const std::string& text) override
+    {
+        threads.push_back(QThread::currentThread());
+        RecordingObserver::notice(text);
+    }
+    void itemFailed(const std::string& text) override
+    {
+        threads.push_back(QThread::currentThread());
+        RecordingObserver::itemFailed(text);
+        if (duringFailure)
+            duringFailure();
+    }
+    bool ask(const std::string& question) override
+    {
+        threads.push_back(QThread::currentThread());
+        return RecordingObserver::ask(question);
+    }
+};
+
+struct Outcome {
+    std::optional<RunResult> result;
+    int finishedCalls = 0;
+};
+
+}  // namespace
+
+class BackgroundRunTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Many lines (several batches), notices, a question and a failure box,
+    // interleaved: the windows get them in exactly that order, on the GUI thread,
+    // and the worker gets the answer to its question.
+    void everythingArrivesInOrderOnTheGuiThread()
+    {
+        const int lines = static_cast<int>(3 * BackgroundRun::kLinesPerBatch + 7);
+        auto windows = std::make_unique<WindowSide>();
+        WindowSide& side = *windows;
+        side.answer = false;
+        std::atomic<QThread*> workerThread{nullptr};
+        std::atomic<bool> answerSeen{true};
+        auto work = [&](RunObserver& observer) {
+            workerThread = QThread::currentThread();
+            observer.resultLine("first");
+            observer.notice("one");
+            for (int i = 0; i < lines; ++i)
+                observer.resultLine(std::to_string(i));
+            answerSeen = observer.ask("Go?");
+            observer.itemFailed("No success: x");
+            observer.resultLine("last");
+            RunResult result;
+            result.count = 42;
+            return result;
+        };
+        Outcome outcome;
+        BackgroundRun run(work, std::move(windows), [&outcome](const RunResult& result) {
+            outcome.result = result;
+            ++outcome.finishedCalls;
+        });
+        run.start();
+        QVERIFY(run.running());
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.finishedCalls > 0, 60000);
+        QVERIFY(!run.running());
+
+        Strings expected = {"line: first", "notice: one"};
+        for (int i = 0; i < lines; ++i)
+            expected.push_back("line: " + std::to_string(i));
+        expected.insert(expected.end(), {"ask: Go?", "failed: No success: x", "line: last"});
+        QCOMPARE(side.events, expected);
+        QCOMPARE(answerSeen.load(), false);
+        QCOMPARE(outcome.finishedCalls, 1);
+        QCOMPARE(outcome.result->count, std::int64_t(42));
+        QVERIFY(workerThread.load() != QThread::currentThread());
+        for (QThread* thread : side.threads)
+            QCOMPARE(thread, QThread::currentThread());
+    }
+
+    // The stop wish made on the GUI thread reaches the worker at its next check,
+    // and the worker's progress reaches the GUI thread.
+    void aStopWishAndProgressCrossTheThreads()
+    {
+        std::atomic<bool> reported{false};
+        auto work = [&reported](RunObserver& observer) {
+            observer.progress(3, 9, "d.txt");
+            reported = true;
+            RunResult result;
+            while (!observer.stopRequested())
+                QThread::yieldCurrentThread();
+            result.stopped = true;
+            return result;
+        };
+        Outcome outcome;
+        BackgroundRun run(work, std::make_unique<WindowSide>(), [&outcome](const RunResult& result) {
+            outcome.result = result;
+            ++outcome.finishedCalls;
+        });
+        QVERIFY(!run.progress().reported);
+        run.start();
+        QTRY_VERIFY(reported.load());
+        const BackgroundRun::Progress progress = run.progress();
+        QVERIFY(progress.reported);
+        QCOMPARE(progress.done, std::size_t(3));
+        QCOMPARE(progress.total, std::size_t(9));
+        QCOMPARE(progress.name, std::string("d.txt"));
+        QVERIFY(!run.stopRequested());
+        run.requestStop();
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.finishedCalls == 1, 60000);
+        QVERIFY(outcome.result->stopped);
+    }
+
+    // A box that fails on the GUI thread fails in the worker, where the run's
+    // error handling ends the run with it.
+    void anErrorOfABoxReachesTheWorker()
+    {
+        auto windows = std::make_unique<WindowSide>();
+        windows->duringFailure = [] { throw std::runtime_error("box broke"); };
+        std::atomic<bool> goneOn{false};
+        auto work = [&goneOn](RunObserver& observer) {
+            RunResult result;
+            try {
+                observer.itemFailed("No success: a");
+                goneOn = true;
+            } catch (const std::runtime_error&) {
+                result.error = std::current_exception();
+            }
+            return result;
+        };
+        Outcome outcome;
+        BackgroundRun run(work, std::move(windows), [&outcome](const RunResult& result) {
+            outcome.result = result;
+            ++outcome.finishedCalls;
+        });
+        run.start();
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.finishedCalls == 1, 60000);
+        QVERIFY(!goneOn.load());
+        QVERIFY(outcome.result->error);
+    }
+
+    // Dropped while its worker waits for an answer that the GUI thread has not
+    // given yet (no event was processed): the worker is told No, stops, and is
+    // gone when the destructor returns; the windows hear nothing more.
+    void aRunDroppedWhileItWaitsLetsItsWorkerGo()
+    {
+        // The windows' side goes with the run; what it heard is kept outside.
+        struct Heard : WindowSide {
+            Strings* heard = nullptr;
+            ~Heard() override { *heard = events; }
+        };
+        Strings heard = {"<not destroyed>"};
+        auto windows = std::make_unique<Heard>();
+        windows->heard = &heard;
+        std::atomic<int> answer{-1};
+        std::atomic<bool> stopSeen{false};
+        std::atomic<bool> workerEnded{false};
+        auto work = [&](RunObserver& observer) {
+            observer.resultLine("before");
+            answer = observer.ask("Go?") ? 1 : 0;
+            stopSeen = observer.stopRequested();
+            observer.notice("after");
+            workerEnded = true;
+            return RunResult();
+        };
+        int finishedCalls = 0;
+        {
+            BackgroundRun run(work, std::move(windows), [&finishedCalls](const RunResult&) { ++finishedCalls; });
+            run.start();
+        }
+        QVERIFY(workerEnded.load());
+        QCOMPARE(answer.load(), 0);
+        QVERIFY(stopSeen.load());
+        QCoreApplication::processEvents();
+        QCOMPARE(heard, Strings{});
+        QCOMPARE(finishedCalls, 0);
+    }
+};
+
+QTEST_MAIN(BackgroundRunTest)
+#include "background_run_test.moc"

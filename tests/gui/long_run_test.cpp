@@ -1,0 +1,407 @@
+// Long runs in the real main window, offscreen. A hook holds the run's worker
+// as it takes up a chosen file, so the run is long for as long as the test
+// wants: meanwhile the window paints, resizes, takes typing and shows the
+// progress, OK reads "&Cancel", and Cancel (or Esc) stops the run after the file
+// at hand. For every option that works on files, a Cancel midway leaves each file
+// either fully done or untouched, and no temporary file or half copy.
+#include <QAccessible>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "MakeDateTime.h"
+#include "RecordingDialogs.h"
+#include "TempFolder.h"
+#include "app/Forms.h"
+#include "app/SettingsFolder.h"
+#include "mainwindow/TMainForm.h"
+#include "operations/TCopyForm.h"
+#include "operations/TForm2.h"
+#include "platform/TextCase.h"
+#include "widgets/DirectoryListBox.h"
+#include "widgets/FileListBox.h"
+#include "windows/TForm3.h"
+#include "windows/TMsgForm.h"
+
+using vantor::testing::ReadAll;
+using vantor::testing::TempFolder;
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+using Contents = std::map<std::string, std::string>;
+
+namespace {
+
+Contents Snapshot(const std::string& folder)
+{
+    Contents contents;
+    for (const auto& entry : fs::directory_iterator(folder))
+        contents[entry.path().filename().string()] = ReadAll(entry.path().string());
+    return contents;
+}
+
+Names Entries(const std::string& folder)
+{
+    Names names;
+    for (const auto& [name, content] : Snapshot(folder))
+        names.push_back(name);
+    return names;
+}
+
+// Holds the run's worker when it takes up the file 'at' until released.
+class Gate {
+public:
+    explicit Gate(std::string at) : at_(std::move(at)) {}
+
+    void onFile(const std::string& name)
+    {
+        if (name != at_)
+            return;
+        std::unique_lock lock(mutex_);
+        reached_ = true;
+        changed_.wait(lock, [this] { return released_; });
+    }
+    bool reached() const
+    {
+        const std::lock_guard lock(mutex_);
+        return reached_;
+    }
+    void release()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    const std::string at_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool reached_ = false;
+    bool released_ = false;
+};
+
+// Installs a gate for the runs of one test, and lets the worker go whatever
+// becomes of the test.
+class HeldRuns {
+public:
+    explicit HeldRuns(const std::string& at) : gate_(std::make_shared<Gate>(at))
+    {
+        SetBeforeEachFileForTesting([gate = gate_](const std::string& name) { gate->onFile(name); });
+    }
+    ~HeldRuns()
+    {
+        gate_->release();
+        SetBeforeEachFileForTesting(nullptr);
+    }
+    Gate& gate() { return *gate_; }
+
+private:
+    std::shared_ptr<Gate> gate_;
+};
+
+// Counts the paintings of a widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Records for each box the folder as it was when the box came up.
+class WatchingDialogs : public RecordingDialogs {
+public:
+    std::string folder;
+    std::vector<std::pair<std::string, Names>> boxes;   // text, the folder's names then
+
+    void showMessage(const std::string& text) override
+    {
+        boxes.emplace_back(text, Entries(folder));
+        RecordingDialogs::showMessage(text);
+    }
+    bool askYesNo(const std::string& question) override
+    {
+        boxes.emplace_back(question, Entries(folder));
+        return RecordingDialogs::askYesNo(question);
+    }
+};
+
+// One option cancelled at its second file of three.
+struct CancelCase {
+    const char* button;
+    std::function<void()> inputs;   // the option's texts
+    Contents listedAfter;
+    Contents targetAfter;
+    QStringList viewerLines;        // checked when the option shows the viewer
+    QString message;                // the timed message at the end, or empty
+};
+
+const Contents kFiles = {{"aa.TXT", "key a\n"}, {"bb.TXT", "key b\n"}, {"cc.TXT", "key c\n"}};
+
+}  // namespace
+
+class LongRunTest : public QObject {
+    Q_OBJECT
+
+private:
+    WatchingDialogs dialogs;
+    TempFolder settings;
+    std::unique_ptr<TempFolder> folder;
+    std::unique_ptr<TempFolder> target;
+
+    void openFolder(const std::string& path)
+    {
+        MainForm->DirectoryListBox->setDirectory(path);
+        MainForm->DirectoryListBoxChange();
+    }
+
+    void choose(QRadioButton* option)
+    {
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(5, option->height() / 2));
+        QVERIFY(option->isChecked());
+    }
+
+    void writeFiles(const Contents& files)
+    {
+        for (const auto& [name, content] : files)
+            folder->write(name, content);
+        openFolder(folder->path());
+    }
+
+    void waitForTheRunsEnd() { QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 60000); }
+
+    std::vector<CancelCase> cancelCases()
+    {
+        const auto searchFor = [](const char* text) {
+            return [text] { MainForm->edString->setText(QString::fromLatin1(text)); };
+        };
+        const auto replace = [](const char* oldText, const char* newText) {
+            return [oldText, newText] {
+                Form2->edOldStr->setText(QString::fromLatin1(oldText));
+                Form2->edNewStr->setText(QString::fromLatin1(newText));
+            };
+        };
+        return {
+            {"rbFind", searchFor("key"), kFiles, {},
+             {"key a", "aa.TXT", "key b", "bb.TXT", "2 lines found (cancelled)"}, {}},
+            {"rbFindFnams", searchFor(".txt"), kFiles, {}, {"aa.TXT", "bb.TXT", "2 files found (cancelled)"}, {}},
+            {"rbGroup", searchFor("G"), {{"Ga.TXT", "key a\n"}, {"Gb.TXT", "key b\n"}, {"cc.TXT", "key c\n"}}, {},
+             {"Ga.TXT", "Gb.TXT"}, "Task performed (cancelled)"},
+            {"rbReplace", replace("key", "lock"),
+             {{"aa.TXT", "lock a\n"}, {"bb.TXT", "lock b\n"}, {"cc.TXT", "key c\n"}}, {}, {},
+             "Task performed (cancelled)"},
+            {"rbRepFilStr", replace("TXT", "dat"),
+             {{"aa.dat", "key a\n"}, {"bb.dat", "key b\n"}, {"cc.TXT", "key c\n"}}, {}, {},
+             "Task performed (cancelled)"},
+            {"rbLower", [] {}, {{"aa.txt", "key a\n"}, {"bb.txt", "key b\n"}, {"cc.TXT", "key c\n"}}, {}, {},
+             "Task performed (cancelled)"},
+            {"rbFirstUp", [] {}, {{"Aa.txt", "key a\n"}, {"Bb.txt", "key b\n"}, {"cc.TXT", "key c\n"}}, {}, {},
+             "Task performed (cancelled)"},
+            {"rbModDte", [] { MainForm->DTPicker1->setDateTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0))); },
+             kFiles, {}, {}, "Task performed (cancelled)"},
+            {"rbCopy",
+             [this] {
+                 CopyForm->DirectoryListBox2->setDirectory(target->path());
+                 CopyForm->DirectoryListBox2Change();
+             },
+             kFiles, {{"aa.TXT", "key a\n"}, {"bb.TXT", "key b\n"}}, {}, "* 2 files copied * (cancelled)"},
+            {"rbDelete", [] {}, {{"cc.TXT", "key c\n"}}, {}, {}, "Task performed (cancelled)"},
+            {"rbNumbers", searchFor("key"), kFiles, {}, {"1: key a", "1: key b"}, "Task performed (cancelled)"},
+        };
+    }
+
+private slots:
+    void initTestCase()
+    {
+        vantor::UseSystemLocale();
+        SetSettingsFolderForTesting(settings.path());
+        SetDialogs(&dialogs);
+        CreateForms();
+        MainForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+    }
+
+    void cleanupTestCase()
+    {
+        DestroyForms();
+        SetDialogs(nullptr);
+    }
+
+    void init()
+    {
+        dialogs.clear();
+        dialogs.boxes.clear();
+        folder = std::make_unique<TempFolder>();
+        target = std::make_unique<TempFolder>();
+        dialogs.folder = folder->path();
+        MainForm->cbxLbls->setEditText(QStringLiteral("*.*"));
+        MainForm->cbxLblsChange();
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(dialogs.errors.empty(), dialogs.errors.empty() ? "" : dialogs.errors.front().c_str());
+        waitForTheRunsEnd();
+        openFolder(settings.path());
+        folder.reset();
+        target.reset();
+    }
+
+    // While the run is held at its second file, the window paints, resizes, takes
+    // typing and shows the progress; Enter leaves the run alone, Esc cancels it.
+    void theWindowAnswersWhileARunGoesOn()
+    {
+        writeFiles(kFiles);
+        choose(MainForm->rbFind);
+        MainForm->edString->setText(QStringLiteral("key"));
+        const QString summary = MainForm->lbFiles->text();
+        const QString okName = MainForm->btOk->accessibleName();
+        HeldRuns held("bb.TXT");
+
+        QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
+        QTRY_VERIFY(held.gate().reached());
+        QVERIFY(MainForm->runInProgress());
+        QCOMPARE(MainForm->btOk->text(), QStringLiteral("&Cancel"));
+        QCOMPARE(MainForm->btOk->accessibleName(), QStringLiteral("Cancel"));
+        // The progress takes the summary line's place once the run has lasted (cut
+        // in the middle if the system font makes it wider than the line).
+        const QString progress = MainForm->lbFiles->fontMetrics().elidedText(
+            QStringLiteral("1 of 3 files: bb.TXT"), Qt::ElideMiddle, MainForm->lbFiles->width());
+        QTRY_COMPARE(MainForm->lbFiles->text(), progress);
+
+        PaintCounter counter;
+        MainForm->installEventFilter(&counter);
+        const QSize before = MainForm->size();
+        MainForm->resize(before + QSize(40, 30));
+        MainForm->update();
+        QTRY_VERIFY(counter.paints > 0);
+        QTRY_COMPARE(MainForm->size(), before + QSize(40, 30));
+        MainForm->removeEventFilter(&counter);
+
+        // Typing during the run changes the field, not the run.
+        MainForm->edString->setFocus();
+        QTest::keyClicks(MainForm->edString, QStringLiteral("zz"));
+        QCOMPARE(MainForm->edString->text(), QStringLiteral("keyzz"));
+        QTest::keyClick(MainForm->edString, Qt::Key_Return);
+        QTest::keyClick(MainForm, Qt::Key_Return);
+        QVERIFY(!dialogs.errors.size());
+        QTest::keyClick(MainForm, Qt::Key_Escape);
+        held.gate().release();
+        waitForTheRunsEnd();
+
+        QCOMPARE(Form3->lines(), (QStringList{QStringLiteral("key a"), QStringLiteral("aa.TXT"), QStringLiteral("key b"),
+                                              QStringLiteral("bb.TXT"), QStringLiteral("2 lines found (cancelled)")}));
+        QCOMPARE(MainForm->lbFiles->text(), summary);
+        QCOMPARE(MainForm->btOk->text(), QStringLiteral("&OK"));
+        QCOMPARE(MainForm->btOk->accessibleName(), okName);
+        MainForm->resize(before);
+    }
+
+    // Enter alone never stops a run: held at the second file, Enter is pressed,
+    // and the run goes to its end unmarked.
+    void enterDuringARunLeavesItGoing()
+    {
+        writeFiles(kFiles);
+        choose(MainForm->rbFind);
+        MainForm->edString->setText(QStringLiteral("key"));
+        HeldRuns held("bb.TXT");
+        QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
+        QTRY_VERIFY(held.gate().reached());
+        QTest::keyClick(MainForm, Qt::Key_Return);
+        QTest::keyClick(MainForm, Qt::Key_Enter, Qt::KeypadModifier);
+        held.gate().release();
+        waitForTheRunsEnd();
+        QCOMPARE(Form3->lines().last(), QStringLiteral("3 lines found"));
+    }
+
+    void cancelMidwayLeavesEveryFileDoneOrUntouched_data()
+    {
+        QTest::addColumn<int>("row");
+        const std::vector<CancelCase> cases = cancelCases();
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            QTest::newRow(cases[i].button) << static_cast<int>(i);
+    }
+
+    // Cancel while the second file of three is at hand: the first two are done,
+    // the third untouched, the folders hold nothing else, and the summary says
+    // " (cancelled)".
+    void cancelMidwayLeavesEveryFileDoneOrUntouched()
+    {
+        QFETCH(int, row);
+        const CancelCase c = cancelCases()[static_cast<std::size_t>(row)];
+        writeFiles(kFiles);
+        // Make the files older than the date picker's value.
+        for (const auto& [name, content] : kFiles)
+            vantor::testing::SetLocalModificationTime(folder->file(name), 2010, 6, 1, 12, 0, 0);
+        auto* option = MainForm->findChild<QRadioButton*>(QString::fromLatin1(c.button));
+        QVERIFY(option);
+        choose(MainForm->rbNumbers);
+        choose(MainForm->rbFind);
+        choose(option);
+        c.inputs();
+        MsgForm->lbMes->clear();
+        HeldRuns held("bb.TXT");
+
+        QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
+        QTRY_VERIFY(held.gate().reached());
+        QTest::mouseClick(MainForm->btOk, Qt::LeftButton);   // Cancel
+        held.gate().release();
+        waitForTheRunsEnd();
+
+        QCOMPARE(Snapshot(folder->path()), c.listedAfter);
+        QCOMPARE(Snapshot(target->path()), c.targetAfter);
+        if (!c.viewerLines.isEmpty())
+            QCOMPARE(Form3->lines(), c.viewerLines);
+        if (!c.message.isEmpty())
+            QCOMPARE(MsgForm->lbMes->text(), c.message);
+        // The lists show the folder as the run left it.
+        QCOMPARE(static_cast<std::size_t>(MainForm->FileList->count()), c.listedAfter.size());
+    }
+
+    // The question comes before any file is touched; the "No success: " boxes come
+    // in the files' order, each while the run waits for it (the next file is not
+    // yet deleted), and the summary last.
+    void questionAndFailureBoxesComeInOrderAndTheRunWaits()
+    {
+        writeFiles({{"aa.TXT", "a"}, {"bb.TXT", "b"}, {"cc.TXT", "c"}, {"dd.TXT", "d"}});
+        for (const char* name : {"bb.TXT", "dd.TXT"})
+            QCOMPARE(chmod(folder->file(name).c_str(), 0444), 0);
+        choose(MainForm->rbDelete);
+        QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
+        waitForTheRunsEnd();
+        using Box = std::pair<std::string, Names>;
+        QCOMPARE(dialogs.boxes, (std::vector<Box>{
+                                    {"Delete all Selected Files?", {"aa.TXT", "bb.TXT", "cc.TXT", "dd.TXT"}},
+                                    {"No success: bb.TXT", {"bb.TXT", "cc.TXT", "dd.TXT"}},
+                                    {"No success: dd.TXT", {"bb.TXT", "dd.TXT"}},
+                                }));
+        QCOMPARE(MsgForm->lbMes->text(), QStringLiteral("Task performed"));
+        for (const char* name : {"bb.TXT", "dd.TXT"})
+            chmod(folder->file(name).c_str(), 0644);
+    }
+};
+
+QTEST_MAIN(LongRunTest)
+#include "long_run_test.moc"
