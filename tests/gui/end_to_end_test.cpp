@@ -3,6 +3,9 @@
 // press OK, answer the question, then check the files, the result viewer, the
 // timed message and the boxes.
 #include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QListWidget>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
@@ -390,6 +393,64 @@ private slots:
         QVERIFY(!exists(*folder, "gone.txt"));
         QCOMPARE(ReadAll(folder->file("keep.txt")), std::string("k"));
         QCOMPARE(MainForm->FileList->count(), 1);
+    }
+
+    // The confirmation lists what the run will do, as the run then does it:
+    // names that change, a taken name marked, unchanged names left out.
+    void confirmationListsTheChangesFirst()
+    {
+        folder->write("B.TXT", "b");
+        folder->write("Mixed.TXT", "M");
+        folder->write("mixed.txt", "m");
+        folder->write("same.txt", "s");
+        refreshList();
+        choose(MainForm->rbLower);
+        MainForm->cbxLbls->setEditText(QStringLiteral("*.*"));
+        pressOk();
+        QCOMPARE(dialogs.questions, std::vector<std::string>{"Change Names of Selected Files?"});
+        QCOMPARE(dialogs.lists.size(), std::size_t(1));
+        QCOMPARE(dialogs.lists[0].first, std::string("1 name changes, 1 stays (name taken):"));
+        QCOMPARE(dialogs.lists[0].second, (std::vector<std::string>{
+            "B.TXT \u2192 b.txt", "Mixed.TXT \u2192 mixed.txt  (name taken: stays as it is)"}));
+        QVERIFY(exists(*folder, "b.txt"));
+        QVERIFY(exists(*folder, "Mixed.TXT"));
+        QCOMPARE(dialogs.messages, std::vector<std::string>{"No success: Mixed.TXT"});
+
+        dialogs.clear();
+        dialogs.answers = {false};
+        choose(MainForm->rbDelete);
+        MainForm->cbxLbls->setEditText(QStringLiteral("*.txt"));
+        pressOk();
+        QCOMPARE(dialogs.lists.size(), std::size_t(1));
+        QCOMPARE(dialogs.lists[0].first, std::string("3 files:"));
+        QCOMPARE(dialogs.lists[0].second, (std::vector<std::string>{"b.txt", "mixed.txt", "same.txt"}));
+        QVERIFY(exists(*folder, "same.txt"));
+    }
+
+    // The real confirmation with its list: Yes and No, No the default, the list
+    // holding every line.
+    void theListedConfirmationIsARealDialog()
+    {
+        QtDialogs real;
+        bool checked = false;
+        QTimer::singleShot(0, [&checked] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Confirm"));
+            auto* list = dialog->findChild<QListWidget*>(QStringLiteral("previewList"));
+            QVERIFY(list != nullptr);
+            QCOMPARE(list->count(), 200);
+            QCOMPARE(list->item(199)->text(), QStringLiteral("f199 \u2192 g199"));
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            QVERIFY(buttons->button(QDialogButtonBox::No)->isDefault());
+            checked = true;
+            QTest::keyClick(dialog, Qt::Key_Return);   // the default: No
+        });
+        std::vector<std::string> lines;
+        for (int i = 0; i < 200; ++i)
+            lines.push_back("f" + std::to_string(i) + " \u2192 g" + std::to_string(i));
+        QVERIFY(!real.askYesNoWithList("Change Names of Selected Files?", "200 names change:", lines));
+        QVERIFY(checked);
     }
 
     void printNamesOfFilesPrintsAtOnce()

@@ -4,6 +4,7 @@
 #include <QString>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Dialogs.h"
@@ -28,6 +29,14 @@ public:
         answers.pop_front();
         return answer;
     }
+    // The heading and lines of each confirmation that came with a list.
+    std::vector<std::pair<std::string, std::vector<std::string>>> lists;
+    bool askYesNoWithList(const std::string& question, const std::string& heading,
+                          const std::vector<std::string>& lines) override
+    {
+        lists.emplace_back(heading, lines);
+        return askYesNo(question);
+    }
     void showError(const std::string& text) override { errors.push_back(text); }
     bool runPrintDialog(QPrinter& printer, QWidget*) override
     {
@@ -43,6 +52,7 @@ public:
     {
         messages.clear();
         questions.clear();
+        lists.clear();
         errors.clear();
         answers.clear();
         printDialogs = 0;

@@ -1,7 +1,13 @@
 #include "app/Dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QWidget>
@@ -27,6 +33,33 @@ bool QtDialogs::askYesNo(const std::string& question)
     return QMessageBox::question(dialogParent(), QStringLiteral("Confirm"), ToQt(question),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
            == QMessageBox::Yes;
+}
+
+bool QtDialogs::askYesNoWithList(const std::string& question, const std::string& heading,
+                                 const std::vector<std::string>& lines)
+{
+    QDialog dialog(dialogParent());
+    dialog.setWindowTitle(QStringLiteral("Confirm"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* questionLabel = new QLabel(ToQt(question), &dialog);
+    auto* headingLabel = new QLabel(ToQt(heading), &dialog);
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("previewList"));
+    list->setAccessibleName(ToQt(heading));
+    for (const std::string& line : lines)
+        list->addItem(ToQt(line));
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, &dialog);
+    // No is the default, as in the plain confirmation.
+    buttons->button(QDialogButtonBox::No)->setDefault(true);
+    buttons->button(QDialogButtonBox::No)->setFocus();
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(questionLabel);
+    layout->addWidget(headingLabel);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void QtDialogs::showError(const std::string& text)

@@ -4,6 +4,7 @@
 // answers without a person.
 #include <QString>
 #include <string>
+#include <vector>
 
 class QPrinter;
 class QWidget;
@@ -15,6 +16,15 @@ public:
     virtual void showMessage(const std::string& text) = 0;
     // The Yes/No confirmation (caption "Confirm"); true only for Yes.
     virtual bool askYesNo(const std::string& question) = 0;
+    // The same confirmation with a heading and a list of what will happen under
+    // the question (the list scrolls when long).
+    virtual bool askYesNoWithList(const std::string& question, const std::string& heading,
+                                  const std::vector<std::string>& lines)
+    {
+        (void)heading;
+        (void)lines;
+        return askYesNo(question);
+    }
     // The application's standard error box, titled with the application title.
     virtual void showError(const std::string& text) = 0;
     // The standard print dialog for printer; false when the user cancels.
@@ -26,6 +36,8 @@ class QtDialogs : public GuiDialogs {
 public:
     void showMessage(const std::string& text) override;
     bool askYesNo(const std::string& question) override;
+    bool askYesNoWithList(const std::string& question, const std::string& heading,
+                          const std::vector<std::string>& lines) override;
     void showError(const std::string& text) override;
     bool runPrintDialog(QPrinter& printer, QWidget* parent) override;
 };

@@ -37,6 +37,14 @@ public:
             return false;
         return answer;
     }
+    bool confirm(const std::string& question, const vantor::RunPreview& preview) override
+    {
+        vantor::RunObserver& windows = *run_.windows_;
+        bool answer = false;
+        if (!run_.callAndWait([&windows, &question, &preview, &answer] { answer = windows.confirm(question, preview); }))
+            return false;
+        return answer;
+    }
     void progress(std::size_t done, std::size_t total, const std::string& name) override
     {
         const std::lock_guard lock(run_.mutex_);

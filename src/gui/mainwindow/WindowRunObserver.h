@@ -1,10 +1,21 @@
 #pragma once
 // A run as the windows show it: result lines go to the result viewer, notices to
 // the message window, item failures and questions to modal boxes.
+#include <string>
+#include <vector>
+
 #include "operations/UserInterface.h"
 
 class TForm3;
 class GuiDialogs;
+
+// The list under a confirmation: its heading and its lines ("old → new", a clash
+// marked), or nothing to list.
+struct PreviewList {
+    std::string heading;
+    std::vector<std::string> lines;
+};
+PreviewList PreviewListOf(const vantor::RunPreview& preview);
 
 class WindowRunObserver : public vantor::RunObserver {
 public:
@@ -14,6 +25,7 @@ public:
     void notice(const std::string& text) override;
     void itemFailed(const std::string& text) override;
     bool ask(const std::string& question) override;
+    bool confirm(const std::string& question, const vantor::RunPreview& preview) override;
 
 private:
     TForm3& viewer_;
