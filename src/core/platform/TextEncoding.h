@@ -35,6 +35,11 @@ int DecodeUtf8Character(const unsigned char* p, std::size_t available, char32_t&
 // Appends character as UTF-8; returns the number of bytes (1..4).
 std::size_t EncodeUtf8(char32_t character, char* out);
 bool IsValidUtf8(std::string_view text);
+// Length of the longest start of [p, p + n) made of whole, valid UTF-8
+// characters: n when all of it is; otherwise where the first invalid or cut
+// character begins. Sixteen ASCII bytes at a time, other characters by the
+// length their first byte gives.
+std::size_t ValidUtf8Prefix(const unsigned char* p, std::size_t n);
 
 // Decodes a file's bytes, handed in blocks of any size, to valid UTF-8. A
 // character cut by the end of a block is completed by the next; invalid
@@ -66,6 +71,21 @@ private:
 
 // Unicode simple case folding of one character (ẞ→ß, Σ/ς→σ, K (Kelvin)→k).
 char32_t FoldCase(char32_t character);
+// The simple case folding of every character of two UTF-8 bytes (U+0080 to
+// U+07FF) in UTF-8, taken from FoldCase once: the entry of the character with
+// bytes b0 b1 is at TwoByteFoldIndex(b0, b1).
+struct FoldedCharacter {
+    char bytes[4];   // room for any UTF-8 character, so that all four can be copied
+    unsigned char length;
+};
+const FoldedCharacter* TwoByteFoldTable();
+constexpr unsigned TwoByteFoldIndex(unsigned char b0, unsigned char b1)
+{
+    return ((b0 & 0x1Fu) << 6) | (b1 & 0x3Fu);
+}
+// Every character whose simple case folding is 'folded' ('folded' itself among
+// them when it folds to itself), in increasing order.
+std::vector<char32_t> CaseFoldVariants(char32_t folded);
 // Simple case folding of UTF-8 text; bytes that are not valid UTF-8 stay as they are.
 std::string FoldCaseUtf8(std::string_view text);
 
