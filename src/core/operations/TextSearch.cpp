@@ -739,8 +739,22 @@ std::size_t CountLineEnds(const char* p, const char* end)
     const std::size_t n = static_cast<std::size_t>(end - p);
     if (n == 0)
         return 0;
-    // Branch-free, so that the compiler can use vector instructions.
-    for (std::size_t i = 0; i + 1 < n; ++i)
+    // Sixteen at a time: an LF, or a CR not followed by an LF.
+    std::size_t i = 0;
+    while (n - 1 - i >= 16) {
+        Bytes16 lanes = {};   // each lane counts up to 255
+        const std::size_t stop = i + 16 * std::min<std::size_t>(255, (n - 1 - i) / 16);
+        for (; i < stop; i += 16) {
+            Bytes16 bytes;
+            Bytes16 next;
+            std::memcpy(&bytes, p + i, 16);
+            std::memcpy(&next, p + i + 1, 16);
+            lanes -= (Bytes16)((bytes == '\n') | ((bytes == '\r') & (next != '\n')));
+        }
+        for (int k = 0; k < 16; ++k)
+            count += lanes[k];
+    }
+    for (; i + 1 < n; ++i)
         count += static_cast<std::size_t>((p[i] == '\n') | ((p[i] == '\r') & (p[i + 1] != '\n')));
     return count + static_cast<std::size_t>(IsLineEnd(p[n - 1]));
 }
@@ -935,13 +949,16 @@ public:
             }
             const std::string_view block(raw_.get(), static_cast<std::size_t>(got));
             std::size_t skip = 0;
+            std::size_t known = 0;   // bytes after skip that detection found valid
             if (first_) {
                 first_ = false;
                 const bool wholeFile = block.size() < blockSize_ && block.size() <= kEncodingSampleSize;
-                decoder_ = TextDecoder(DetectEncoding(block.substr(0, kEncodingSampleSize), wholeFile));
+                std::size_t valid = 0;
+                decoder_ = TextDecoder(DetectEncoding(block.substr(0, kEncodingSampleSize), wholeFile, valid));
                 skip = ByteOrderMarkLength(block, decoder_.encoding());
+                known = valid > skip ? valid - skip : 0;
             }
-            const std::size_t written = decoder_.decode(block.data() + skip, block.size() - skip, out);
+            const std::size_t written = decoder_.decode(block.data() + skip, block.size() - skip, out, known);
             if (written > 0)
                 return static_cast<std::int64_t>(written);
         }

@@ -217,6 +217,13 @@ bool IsValidUtf8(std::string_view text)
 
 TextEncoding DetectEncoding(std::string_view sample, bool wholeFile)
 {
+    std::size_t valid = 0;
+    return DetectEncoding(sample, wholeFile, valid);
+}
+
+TextEncoding DetectEncoding(std::string_view sample, bool wholeFile, std::size_t& validUtf8)
+{
+    validUtf8 = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(sample.data());
     const std::size_t n = sample.size();
     if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
@@ -246,11 +253,13 @@ TextEncoding DetectEncoding(std::string_view sample, bool wholeFile)
 
     // Valid UTF-8, allowing a character cut by the end of a partial sample.
     const std::size_t valid = ValidUtf8Prefix(p, n);
+    validUtf8 = valid;
     if (valid == n)
         return TextEncoding::Utf8;
     char32_t c;
     if (!wholeFile && DecodeUtf8Character(p + valid, n - valid, c) == 0)
         return TextEncoding::Utf8;
+    validUtf8 = 0;
     return TextEncoding::Windows1252;
 }
 
@@ -269,9 +278,14 @@ std::size_t ByteOrderMarkLength(std::string_view bytes, TextEncoding encoding)
     return 0;
 }
 
-std::size_t TextDecoder::decode(const char* in, std::size_t n, char* out)
+std::size_t TextDecoder::decode(const char* in, std::size_t n, char* out, std::size_t knownValid)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(in);
+    if (encoding_ == TextEncoding::Utf8 && heldCount_ == 0 && knownValid > 0) {
+        const std::size_t copied = std::min(knownValid, n);
+        std::memcpy(out, in, copied);
+        return copied + decodeUtf8(bytes + copied, n - copied, out + copied);
+    }
     switch (encoding_) {
     case TextEncoding::Utf8: return decodeUtf8(bytes, n, out);
     case TextEncoding::Utf16LE:

@@ -23,6 +23,9 @@ constexpr std::size_t kEncodingSampleSize = 64 * 1024;
 // UTF-16 without one (most ASCII code units with a NUL byte in the same half);
 // anything else is Windows-1252.
 TextEncoding DetectEncoding(std::string_view sample, bool wholeFile);
+// The same; for UTF-8, also how many of the sample's first bytes were found to
+// be whole, valid characters (for TextDecoder::decode's knownValid).
+TextEncoding DetectEncoding(std::string_view sample, bool wholeFile, std::size_t& validUtf8);
 
 // Length of the byte order mark of 'encoding' at the start of 'bytes', or 0.
 std::size_t ByteOrderMarkLength(std::string_view bytes, TextEncoding encoding);
@@ -54,7 +57,9 @@ public:
     static constexpr std::size_t MaxOutput(std::size_t n) { return 3 * (n + 4); }
 
     // Decodes n bytes to out (room for MaxOutput(n)); returns the bytes written.
-    std::size_t decode(const char* in, std::size_t n, char* out);
+    // The first 'knownValid' bytes of UTF-8 input at the start of the input (as
+    // DetectEncoding found them) are copied without another check.
+    std::size_t decode(const char* in, std::size_t n, char* out, std::size_t knownValid = 0);
     // The end of the input: a held, unfinished character becomes U+FFFD.
     std::size_t finish(char* out);
 
