@@ -260,7 +260,7 @@ std::size_t FoldInto(const char* from, std::size_t n, char* to)
 // those all have the same length in UTF-8, a match of the key's first characters
 // has the same bytes at the same offsets as one of their variants. The filter
 // holds up to three such offsets, each with the bytes its variants have there
-// (at most four). Only where all three hold can the key begin; the rest of the
+// (at most two). Only where all three hold can the key begin; the rest of the
 // text needs no folding.
 class KeyFilter {
 public:
@@ -305,16 +305,26 @@ public:
         for (const std::size_t offset : order) {
             if (count_ == 3)
                 break;
-            if (sets[offset].size() > 4)
+            const std::vector<unsigned char>& set = sets[offset];
+            if (set.size() > 2)
                 continue;
             if (std::any_of(anchors_, anchors_ + count_, [&](const Anchor& a) { return a.offset == offset; }))
                 continue;
+            // One byte, or two: when they differ in one bit only (the letter cases
+            // of ASCII and of most alphabets), that bit is set before comparing.
+            const unsigned char a = set.front();
+            const unsigned char b = set.back();
+            const unsigned char bit = std::has_single_bit(static_cast<unsigned>(a ^ b)) ? a ^ b : 0;
             Anchor& anchor = anchors_[count_++];
             anchor.offset = offset;
-            for (int k = 0; k < 4; ++k)
-                std::memset(&anchor.values[k], sets[offset][std::min<std::size_t>(k, sets[offset].size() - 1)], 16);
+            std::memset(&anchor.bit, bit, 16);
+            std::memset(&anchor.first, a | bit, 16);
+            std::memset(&anchor.second, b | bit, 16);
             span_ = std::max(span_, offset + 1);
         }
+        // Unused places repeat the first anchor, so that the search needs no count.
+        for (int k = count_; k > 0 && k < 3; ++k)
+            anchors_[k] = anchors_[0];
     }
 
     bool usable() const { return count_ > 0; }
@@ -325,14 +335,8 @@ public:
     {
         std::size_t p = from;
         for (; p + 15 <= last; p += 16) {
-            unsigned bits = 0xFFFF;
-            for (int a = 0; a < count_ && bits != 0; ++a) {
-                const Anchor& anchor = anchors_[a];
-                Bytes16 bytes;
-                std::memcpy(&bytes, text + p + anchor.offset, 16);
-                bits &= ByteMask((Bytes16)((bytes == anchor.values[0]) | (bytes == anchor.values[1])
-                                           | (bytes == anchor.values[2]) | (bytes == anchor.values[3])));
-            }
+            const unsigned bits = ByteMask((Bytes16)(matchAt(text + p, anchors_[0]) & matchAt(text + p, anchors_[1])
+                                                     & matchAt(text + p, anchors_[2])));
             if (bits != 0)
                 return p + static_cast<std::size_t>(std::countr_zero(bits));
         }
@@ -346,22 +350,32 @@ public:
     std::size_t span() const { return span_; }
 
 private:
+    struct Anchor {
+        std::size_t offset = 0;
+        Bytes16 bit;      // or-ed into the byte first
+        Bytes16 first;    // then compared with these
+        Bytes16 second;
+    };
+
+    static Bytes16 matchAt(const char* p, const Anchor& anchor)
+    {
+        Bytes16 bytes;
+        std::memcpy(&bytes, p + anchor.offset, 16);
+        bytes |= anchor.bit;
+        return (Bytes16)((bytes == anchor.first) | (bytes == anchor.second));
+    }
+
     bool holdsAt(const char* p) const
     {
         for (int a = 0; a < count_; ++a) {
             const Anchor& anchor = anchors_[a];
-            const auto byte = static_cast<unsigned char>(p[anchor.offset]);
-            if (byte != anchor.values[0][0] && byte != anchor.values[1][0] && byte != anchor.values[2][0]
-                && byte != anchor.values[3][0])
+            const auto byte = static_cast<unsigned char>(p[anchor.offset] | anchor.bit[0]);
+            if (byte != anchor.first[0] && byte != anchor.second[0])
                 return false;
         }
         return true;
     }
 
-    struct Anchor {
-        std::size_t offset = 0;
-        Bytes16 values[4];   // each of the offset's bytes in all sixteen lanes
-    };
     Anchor anchors_[3];
     int count_ = 0;
     std::size_t span_ = 0;

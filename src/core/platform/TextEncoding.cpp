@@ -176,12 +176,8 @@ std::size_t ValidUtf8Prefix(const unsigned char* p, std::size_t n)
 {
     std::size_t i = 0;
     while (i < n) {
-        if (n - i >= 16 && IsAscii16(p + i)) {
-            i += 16;
-            continue;
-        }
-        if (i > 0 && n - i >= 16) {
-            const std::size_t run = TwoByteRun16(p + i);
+        if (n - i >= 16) {
+            const std::size_t run = i > 0 ? TwoByteRun16(p + i) : IsAscii16(p) ? 16 : 0;
             if (run > 0) {
                 i += run;
                 continue;
