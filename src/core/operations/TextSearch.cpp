@@ -455,6 +455,23 @@ std::size_t Compact(const char* text, std::size_t n, char* shown)
     return out;
 }
 
+// Whether the first 2 KiB of [text, text + n) (all of it, if shorter) are ASCII.
+bool StartsAscii(const char* text, std::size_t n)
+{
+    const std::size_t length = std::min<std::size_t>(n, 2048);
+    Bytes16 any = {};
+    std::size_t i = 0;
+    for (; i + 16 <= length; i += 16) {
+        Bytes16 bytes;
+        std::memcpy(&bytes, text + i, 16);
+        any |= bytes;
+    }
+    unsigned char high = 0;
+    for (; i < length; ++i)
+        high |= static_cast<unsigned char>(text[i]);
+    return ((ByteMask(any) | (high & 0x80u)) == 0);
+}
+
 // Compacts n bytes of decoded text like CompactAndFold, but folds only the
 // lines where 'filter' says the key can start, and the first and last line
 // (which may continue the text before or after): every other line is left empty
@@ -563,7 +580,10 @@ public:
     {
         char* const shown = shownBuffer_.get();
         char* const folded = foldedBuffer_.get();
-        const Compacted added = filter_.usable()
+        // ASCII text is compacted and folded fastest in one go; text with letters
+        // beyond ASCII is folded only where the key can start. The block's first
+        // bytes tell which it is (either way gives the same result).
+        const Compacted added = filter_.usable() && !StartsAscii(shown + carriedShown_, size)
             ? CompactAndFoldCandidates(shown + carriedShown_, size, shown + carriedShown_, folded + carriedFolded_,
                                        filter_)
             : CompactAndFold(shown + carriedShown_, size, shown + carriedShown_, folded + carriedFolded_);

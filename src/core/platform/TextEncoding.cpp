@@ -28,6 +28,16 @@ inline bool IsAscii16(const unsigned char* p)
     return ((a | b) & 0x8080808080808080ull) == 0;
 }
 
+inline bool IsAscii64(const unsigned char* p)
+{
+    std::uint64_t words[8];
+    std::memcpy(words, p, 64);
+    std::uint64_t any = 0;
+    for (const std::uint64_t word : words)
+        any |= word;
+    return (any & 0x8080808080808080ull) == 0;
+}
+
 typedef unsigned char Bytes16 __attribute__((vector_size(16)));
 
 inline bool AnySet(Bytes16 flags)
@@ -176,12 +186,21 @@ std::size_t ValidUtf8Prefix(const unsigned char* p, std::size_t n)
 {
     std::size_t i = 0;
     while (i < n) {
-        if (n - i >= 16) {
-            const std::size_t run = i > 0 ? TwoByteRun16(p + i) : IsAscii16(p) ? 16 : 0;
-            if (run > 0) {
+        if (n - i >= 64 && IsAscii64(p + i)) {
+            i += 64;
+            continue;
+        }
+        if (i > 0) {
+            // Text with letters beyond ASCII: runs of sixteen bytes, eight at most
+            // before looking for plain ASCII again.
+            int runs = 0;
+            for (std::size_t run = 0; runs < 8 && n - i >= 16 && (run = TwoByteRun16(p + i)) > 0; ++runs)
                 i += run;
+            if (runs > 0)
                 continue;
-            }
+        } else if (n >= 16 && IsAscii16(p)) {
+            i = 16;
+            continue;
         }
         // Up to the next sixteen bytes one character at a time; the common
         // characters (ASCII and two bytes) without a call.
