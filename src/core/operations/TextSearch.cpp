@@ -255,6 +255,28 @@ std::size_t FoldInto(const char* from, std::size_t n, char* to)
     return out;
 }
 
+// The line ends ('\n') in [p, p + n).
+std::size_t CountNewlines(const char* p, std::size_t n)
+{
+    std::size_t count = 0;
+    std::size_t i = 0;
+    while (n - i >= 16) {
+        // Each lane counts up to 255 of its line ends.
+        Bytes16 lanes = {};
+        const std::size_t stop = i + 16 * std::min<std::size_t>(255, (n - i) / 16);
+        for (; i < stop; i += 16) {
+            Bytes16 bytes;
+            std::memcpy(&bytes, p + i, 16);
+            lanes -= (Bytes16)(bytes == '\n');
+        }
+        for (int k = 0; k < 16; ++k)
+            count += lanes[k];
+    }
+    for (; i < n; ++i)
+        count += static_cast<std::size_t>(p[i] == '\n');
+    return count;
+}
+
 // A quick test for where the key can start in unfolded text. Every character
 // that folds to a key character is one of that character's case variants; while
 // those all have the same length in UTF-8, a match of the key's first characters
@@ -380,28 +402,6 @@ private:
     int count_ = 0;
     std::size_t span_ = 0;
 };
-
-// The line ends ('\n') in [p, p + n).
-std::size_t CountNewlines(const char* p, std::size_t n)
-{
-    std::size_t count = 0;
-    std::size_t i = 0;
-    while (n - i >= 16) {
-        // Each lane counts up to 255 of its line ends.
-        Bytes16 lanes = {};
-        const std::size_t stop = i + 16 * std::min<std::size_t>(255, (n - i) / 16);
-        for (; i < stop; i += 16) {
-            Bytes16 bytes;
-            std::memcpy(&bytes, p + i, 16);
-            lanes -= (Bytes16)(bytes == '\n');
-        }
-        for (int k = 0; k < 16; ++k)
-            count += lanes[k];
-    }
-    for (; i < n; ++i)
-        count += static_cast<std::size_t>(p[i] == '\n');
-    return count;
-}
 
 // Compacts n bytes of decoded text (valid UTF-8) as CompactAndFold does for the
 // shown stream, without folding; 'shown' may be 'text'. Returns the length.
@@ -532,6 +532,19 @@ public:
         }
         return second_;
     }
+    // The same for texts whose only line end is '\n' (the streams of Find in
+    // Files): the line ends are counted in the first and skipped in the second.
+    std::size_t secondAtNewline(const char* first, const char* second, std::size_t secondSize,
+                                std::size_t lineStart)
+    {
+        if (first_ < lineStart) {
+            for (std::size_t lines = CountNewlines(first + first_, lineStart - first_); lines > 0; --lines)
+                second_ = static_cast<std::size_t>(
+                    static_cast<const char*>(std::memchr(second + second_, '\n', secondSize - second_)) - second) + 1;
+            first_ = lineStart;
+        }
+        return second_;
+    }
     std::size_t second() const { return second_; }
 
     static std::size_t NextLineEnd(const char* text, std::size_t from, std::size_t end)
@@ -625,7 +638,7 @@ public:
                     break;
                 }
                 const auto lineEnd = static_cast<std::size_t>(static_cast<const char*>(end) - folded);
-                const std::size_t shownStart = pairing_.secondAt(folded, shown, totalShown, start);
+                const std::size_t shownStart = pairing_.secondAtNewline(folded, shown, totalShown, start);
                 const std::size_t shownEnd = LinePairing::NextLineEnd(shown, shownStart, totalShown);
                 report(shownStart, shownEnd);
                 lineStart = from = lineEnd + 1;

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <unicode/uchar.h>
 #include <unicode/uset.h>
 #include <unicode/ucnv.h>
@@ -40,13 +44,17 @@ inline bool IsAscii64(const unsigned char* p)
 
 typedef unsigned char Bytes16 __attribute__((vector_size(16)));
 
-inline bool AnySet(Bytes16 flags)
+// Bit i set when byte i of a comparison result is set.
+inline unsigned ByteMask(Bytes16 flags)
 {
-    std::uint64_t a;
-    std::uint64_t b;
-    std::memcpy(&a, &flags, 8);
-    std::memcpy(&b, reinterpret_cast<const char*>(&flags) + 8, 8);
-    return (a | b) != 0;
+#if defined(__SSE2__)
+    return static_cast<unsigned>(_mm_movemask_epi8(reinterpret_cast<__m128i>(flags)));
+#else
+    unsigned mask = 0;
+    for (int i = 0; i < 16; ++i)
+        mask |= static_cast<unsigned>(flags[i] >> 7) << i;
+    return mask;
+#endif
 }
 
 // How many of the sixteen bytes at p (p[-1] readable, and p a character's start)
@@ -63,9 +71,9 @@ inline std::size_t TwoByteRun16(const unsigned char* p)
     // A two-byte lead byte is never the end of a character, so before[0] is none.
     const auto afterLead = (Bytes16)((before >= 0xC2) & (before <= 0xDF));
     const auto bad = (Bytes16)(((bytes >= 0x80) & ~lead & ~trail) | (trail ^ afterLead));
-    if (AnySet(bad))
+    if (ByteMask(bad) != 0)
         return 0;
-    return lead[15] != 0 ? 15 : 16;
+    return 16 - (ByteMask(lead) >> 15);
 }
 
 inline char* PutReplacement(char* out)
