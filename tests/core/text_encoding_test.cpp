@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,36 @@ TEST(TextEncodingTest, CaseFoldingFollowsUnicode)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FoldCaseUtf8(c.text), c.folded) << c.text;
+}
+
+TEST(TextEncodingTest, CaseFoldVariantsAreExactlyTheCharactersThatFoldAlike)
+{
+    // The searches skip text holding none of a key character's variants, so a
+    // variant left out would be a match missed.
+    struct Case {
+        char32_t folded;
+        std::vector<char32_t> variants;
+    };
+    const Case cases[] = {
+        {U'a', {U'A', U'a'}},
+        {U'k', {U'K', U'k', 0x212A}},                 // Kelvin sign
+        {U's', {U'S', U's', 0x17F}},                  // long s
+        {0xE4, {0xC4, 0xE4}},                         // ä
+        {0x3C3, {0x3A3, 0x3C2, 0x3C3}},               // σ: Σ and final ς
+        {0xDF, {0xDF, 0x1E9E}},                       // ß and capital ẞ
+        {U'1', {U'1'}},
+        {0x3A3, {}},                                  // Σ is no folded form
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CaseFoldVariants(c.folded), c.variants) << static_cast<unsigned>(c.folded);
+
+    // Every character of the first planes' alphabets is among the variants of its folding.
+    for (char32_t c = 0; c < 0x3000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const std::vector<char32_t> variants = CaseFoldVariants(FoldCase(c));
+        ASSERT_TRUE(std::find(variants.begin(), variants.end(), c) != variants.end()) << static_cast<unsigned>(c);
+    }
 }
 
 TEST(TextEncodingTest, NameCaseMappingUsesUnicodeRulesAndLeavesInvalidNames)
