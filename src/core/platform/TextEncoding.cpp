@@ -420,8 +420,39 @@ std::size_t TextDecoder::decodeUtf16(const unsigned char* in, std::size_t n, cha
         heldCount_ = 0;
         i = 1;
     }
-    for (; i + 1 < n; i += 2)
+    // Eight code units at a time while they are all below U+0800 (ASCII and the
+    // two-byte characters): each is written without a branch.
+    const std::uint64_t notAscii = little ? 0xFF80FF80FF80FF80ull : 0x80FF80FF80FF80FFull;
+    const std::uint64_t notShort = little ? 0xF800F800F800F800ull : 0x00F800F800F800F8ull;
+    const std::size_t low = little ? 0 : 1;   // the byte of an ASCII unit that holds it
+    while (i + 1 < n) {
+        if (leadSurrogate_ == 0 && n - i >= 16) {
+            std::uint64_t a;
+            std::uint64_t b;
+            std::memcpy(&a, in + i, 8);
+            std::memcpy(&b, in + i + 8, 8);
+            if (((a | b) & notAscii) == 0) {
+                for (std::size_t k = 0; k < 8; ++k)
+                    o[k] = static_cast<char>(in[i + 2 * k + low]);
+                o += 8;
+                i += 16;
+                continue;
+            }
+            if (((a | b) & notShort) == 0) {
+                for (std::size_t k = 0; k < 8; ++k) {
+                    const unsigned unit = unitOf(in[i + 2 * k], in[i + 2 * k + 1]);
+                    const bool two = unit >= 0x80;
+                    o[0] = static_cast<char>(two ? 0xC0 | (unit >> 6) : unit);
+                    o[1] = static_cast<char>(0x80 | (unit & 0x3F));
+                    o += 1 + static_cast<int>(two);
+                }
+                i += 16;
+                continue;
+            }
+        }
         put(unitOf(in[i], in[i + 1]));
+        i += 2;
+    }
     if (i < n) {
         held_[0] = in[i];
         heldCount_ = 1;
