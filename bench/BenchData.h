@@ -7,12 +7,17 @@ namespace vantor::bench {
 // The word that about one line in a thousand holds, in one of three letter cases.
 // It is longer than any filler word, so it never appears by accident.
 inline constexpr const char* kWord = "zyxomantic";
+// The word of the UTF-8 and UTF-16 trees: kWord with its vowels accented as the
+// filler words there are (see generate_data), in the same three letter cases.
+inline constexpr const char* kUnicodeWord = "zyx\xC3\xB6m\xC3\xA4ntic";   // zyxömäntic
 // What Replace String puts in its place.
 inline constexpr const char* kOther = "Xenolith";
 
 // Folders and files under the data folder.
 inline constexpr const char* kTextCrLf = "text-crlf";
 inline constexpr const char* kTextLf = "text-lf";
+inline constexpr const char* kTextUtf8 = "text-utf8";
+inline constexpr const char* kTextUtf16 = "text-utf16";
 inline constexpr const char* kNames = "names";
 inline constexpr const char* kCopy = "copy";
 inline constexpr const char* kBig = "big";

@@ -2,13 +2,18 @@
 //   text-crlf/  2,000 files, 200 MiB, lines of 20-200 characters ending in CR LF,
 //               the word in about 0.1 % of the lines (three letter cases)
 //   text-lf/    the same lines ending in LF
+//   text-utf8/  the same kind of lines ending in LF, every a, e, o and u of them
+//               (the word's too) written ä, é, ö, ü (capitals Ä, É, Ö, Ü): most
+//               words hold a letter beyond ASCII; 200 MiB before the accents
+//   text-utf16/ the lines of text-utf8 in UTF-16 LE, each file with a byte order mark
 //   names/      100,000 empty files with mixed-case names and extensions
 //   copy/       200 files of 1-10 MiB, 1 GiB in all
 //   big/big.txt one text file of 1 GiB (CR LF)
 //   manifest.txt  what was written and how many lines hold the word, for checks
 // A scale factor shrinks counts and sizes alike (the smoke test uses 0.001).
 //
-// usage: generate_data OUT [--scale S] [--seed N] [--only text,names,copy,big]
+// usage: generate_data OUT [--scale S] [--seed N]
+//                      [--only text,text-utf8,text-utf16,names,copy,big]
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -220,6 +225,55 @@ private:
     std::vector<std::string> words_;
 };
 
+// How the lines of a text file are written.
+enum class LineForm { Ascii, Accented, Utf16LE };
+
+// The vowels a, e, o, u (and capitals) as ä, é, ö, ü in UTF-8; the rest as it is.
+std::string Accented(const std::string& line)
+{
+    std::string out;
+    out.reserve(line.size() + line.size() / 4);
+    for (const char c : line) {
+        switch (c) {
+        case 'a': out += "\xC3\xA4"; break;
+        case 'e': out += "\xC3\xA9"; break;
+        case 'o': out += "\xC3\xB6"; break;
+        case 'u': out += "\xC3\xBC"; break;
+        case 'A': out += "\xC3\x84"; break;
+        case 'E': out += "\xC3\x89"; break;
+        case 'O': out += "\xC3\x96"; break;
+        case 'U': out += "\xC3\x9C"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// UTF-8 (of characters below U+10000, as Accented writes) in UTF-16 LE.
+std::string Utf16LE(const std::string& utf8)
+{
+    std::string out;
+    out.reserve(2 * utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        unsigned unit;
+        if (b < 0x80) {
+            unit = b;
+            i += 1;
+        } else if (b < 0xE0) {
+            unit = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+            i += 2;
+        } else {
+            unit = ((b & 0x0Fu) << 12) | ((static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 6)
+                | (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
+            i += 3;
+        }
+        out += static_cast<char>(unit & 0xFF);
+        out += static_cast<char>(unit >> 8);
+    }
+    return out;
+}
+
 struct TextCounts {
     std::uint64_t files = 0;
     std::uint64_t bytesCrLf = 0;
@@ -229,7 +283,10 @@ struct TextCounts {
 };
 
 // Writes up to 'size' bytes (CR LF form) of lines to one or two files.
-void WriteTextFile(LineMaker& maker, std::uint64_t size, Output* crlf, Output* lf, TextCounts& counts)
+// The lines are cut to size in their ASCII form; 'form' says how the LF file is
+// written (the CR LF one is always ASCII).
+void WriteTextFile(LineMaker& maker, std::uint64_t size, Output* crlf, Output* lf, TextCounts& counts,
+                   LineForm form = LineForm::Ascii)
 {
     std::string line;
     std::string bufferCrLf;
@@ -250,8 +307,13 @@ void WriteTextFile(LineMaker& maker, std::uint64_t size, Output* crlf, Output* l
         counts.exactLines += exact ? 1 : 0;
         if (crlf != nullptr)
             bufferCrLf.append(line).append("\r\n");
-        if (lf != nullptr)
-            bufferLf.append(line).append("\n");
+        if (lf != nullptr) {
+            switch (form) {
+            case LineForm::Ascii: bufferLf.append(line).append("\n"); break;
+            case LineForm::Accented: bufferLf.append(Accented(line)).append("\n"); break;
+            case LineForm::Utf16LE: bufferLf.append(Utf16LE(Accented(line + "\n"))); break;
+            }
+        }
         written += line.size() + 2;
         if (bufferCrLf.size() >= kFlush || bufferLf.size() >= kFlush) {
             if (crlf != nullptr)
@@ -324,6 +386,32 @@ void GenerateText(const std::string& out, double scale, std::uint64_t seed, std:
     manifest["text.lines"] = std::to_string(counts.lines);
     manifest["text.word_lines"] = std::to_string(counts.wordLines);
     manifest["text.exact_lines"] = std::to_string(counts.exactLines);
+}
+
+// text-utf8 or text-utf16: the same lines for the same seed, whichever is made.
+void GenerateUnicodeText(const std::string& out, double scale, std::uint64_t seed, bool utf16,
+                         std::map<std::string, std::string>& manifest)
+{
+    const std::string folder = out + "/" + (utf16 ? kTextUtf16 : kTextUtf8);
+    const std::string key = utf16 ? "utf16" : "utf8";
+    MakeEmptyFolder(folder);
+    Random random(seed ^ 0x7574663800000000ull);
+    LineMaker maker(seed ^ 0x756e690000000000ull);
+    const std::uint64_t files = Scaled(2000, scale, 2);
+    const auto total = std::max<std::uint64_t>(files * 4096, static_cast<std::uint64_t>(200.0 * kMiB * scale));
+    const auto sizes = SplitSizes(random, files, total, 4096, total);
+    TextCounts counts;
+    for (std::uint64_t i = 0; i < files; ++i) {
+        Output file(folder + "/" + Numbered("doc", i + 1, 4, ".txt"));
+        if (utf16)
+            file.write("\xFF\xFE", 2);
+        WriteTextFile(maker, sizes[i], nullptr, &file, counts, utf16 ? LineForm::Utf16LE : LineForm::Accented);
+        counts.files += 1;
+    }
+    manifest[key + ".word"] = kUnicodeWord;
+    manifest[key + ".files"] = std::to_string(counts.files);
+    manifest[key + ".lines"] = std::to_string(counts.lines);
+    manifest[key + ".word_lines"] = std::to_string(counts.wordLines);
 }
 
 void GenerateNames(const std::string& out, double scale, std::uint64_t seed, std::map<std::string, std::string>& manifest)
@@ -405,7 +493,8 @@ void GenerateBig(const std::string& out, double scale, std::uint64_t seed, std::
 
 void Usage()
 {
-    std::fprintf(stderr, "usage: generate_data OUT [--scale S] [--seed N] [--only text,names,copy,big]\n");
+    std::fprintf(stderr, "usage: generate_data OUT [--scale S] [--seed N] "
+                         "[--only text,text-utf8,text-utf16,names,copy,big]\n");
     std::exit(2);
 }
 
@@ -418,7 +507,8 @@ int main(int argc, char** argv)
     const std::string out = argv[1];
     double scale = 1.0;
     std::uint64_t seed = 20261215;
-    std::set<std::string> only = {"text", "names", "copy", "big"};
+    const std::set<std::string> all = {"text", "text-utf8", "text-utf16", "names", "copy", "big"};
+    std::set<std::string> only = all;
     for (int i = 2; i < argc; ++i) {
         const std::string option = argv[i];
         if (i + 1 >= argc)
@@ -434,7 +524,7 @@ int main(int argc, char** argv)
             only.clear();
             std::stringstream parts(value);
             for (std::string part; std::getline(parts, part, ',');) {
-                if (part != "text" && part != "names" && part != "copy" && part != "big")
+                if (all.count(part) == 0)
                     Usage();
                 only.insert(part);
             }
@@ -453,6 +543,10 @@ int main(int argc, char** argv)
     manifest["seed"] = std::to_string(seed);
     if (only.count("text"))
         GenerateText(out, scale, seed, manifest);
+    if (only.count("text-utf8"))
+        GenerateUnicodeText(out, scale, seed, false, manifest);
+    if (only.count("text-utf16"))
+        GenerateUnicodeText(out, scale, seed, true, manifest);
     if (only.count("names"))
         GenerateNames(out, scale, seed, manifest);
     if (only.count("copy"))
@@ -461,7 +555,7 @@ int main(int argc, char** argv)
         GenerateBig(out, scale, seed, manifest);
 
     // The manifest of a partial run goes beside the full one, never over it.
-    const std::string manifestPath = out + "/" + (only.size() == 4 ? std::string(kManifest)
+    const std::string manifestPath = out + "/" + (only == all ? std::string(kManifest)
                                                                     : std::string("manifest-partial.txt"));
     ::unlink(manifestPath.c_str());
     Output file(manifestPath);

@@ -38,6 +38,26 @@ for tree in text-crlf text-lf; do
   [ "$(field count "$out")" = "$grep_count" ] || fail "numbers $tree: $out, grep -n gives $grep_count lines"
 done
 
+# The UTF-8 tree (letters beyond ASCII, the word among them) against grep in a
+# UTF-8 locale; the UTF-16 tree holds the same text, so it must give the same.
+uword=$(manifest utf8.word)
+[ "$(manifest utf16.word)" = "$uword" ] || fail "the UTF-8 and UTF-16 trees name different words"
+[ "$(manifest utf8.word_lines)" -ge 1 ] || fail "no line of text-utf8 holds the word"
+utf8_count=$(cd "$work/data/text-utf8" && LC_ALL=C.UTF-8 grep -ciF -- "$uword" * | awk -F: '{s += $NF} END {print s}')
+[ "$utf8_count" = "$(manifest utf8.word_lines)" ] || fail "grep counts $utf8_count lines in text-utf8, manifest says $(manifest utf8.word_lines)"
+iconv -f UTF-16 -t UTF-8 "$work/data/text-utf16/doc0001.txt" | cmp -s - "$work/data/text-utf8/doc0001.txt" \
+  || fail "text-utf16 does not hold the text of text-utf8"
+for tree in text-utf8 text-utf16; do
+  out=$("$bench" find "$work/data/$tree" "$uword")
+  [ "$(field count "$out")" = "$utf8_count" ] || fail "find $tree: $out, grep counts $utf8_count"
+  [ "$(field items "$out")" = "$(manifest utf8.files)" ] || fail "find $tree visited $(field items "$out") files"
+  out=$("$bench" numbers "$work/data/$tree" "$uword")
+  [ "$(field count "$out")" = "$utf8_count" ] || fail "numbers $tree: $out, grep counts $utf8_count lines"
+done
+# Upper case in the key finds the same lines.
+out=$("$bench" find "$work/data/text-utf8" "$(LC_ALL=C.UTF-8 sed 's/.*/\U&/' <<<"$uword")")
+[ "$(field count "$out")" = "$utf8_count" ] || fail "find with the word in capitals: $out"
+
 # Replace String gives the same bytes as sed on a CR LF tree.
 cp -r "$work/data/text-crlf" "$work/vantor-replace"
 cp -r "$work/data/text-crlf" "$work/sed-replace"

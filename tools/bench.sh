@@ -61,6 +61,7 @@ echo "Generating data (scale $scale) under $work ..." >&2
 manifest() { sed -n "s/^$1=//p" "$data/manifest.txt"; }
 word=$(manifest word)
 other=$(manifest other)
+uword=$(manifest utf8.word)
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
 fail() { echo "bench: $*" >&2; exit 1; }
@@ -99,6 +100,20 @@ for tree in text-crlf text-lf; do
     "cd '$data/$tree' && '$bench' numbers ." "" \
     "cd '$data/$tree' && grep -niF -- '$word' * > '$work/grep.out'"
 done
+# Letters beyond ASCII: Vantor on the UTF-8 tree and on the same text in UTF-16,
+# grep (which reads no UTF-16) on the UTF-8 tree each time.
+add_case "Find in Files, text-utf8" 1.5 "grep -ciF" "" \
+  "cd '$data/text-utf8' && '$bench' find . '$uword'" "" \
+  "cd '$data/text-utf8' && grep -ciF -- '$uword' * > '$work/grep.out'"
+add_case "Number of Line, text-utf8" 1.5 "grep -niF" "" \
+  "cd '$data/text-utf8' && '$bench' numbers . '$uword'" "" \
+  "cd '$data/text-utf8' && grep -niF -- '$uword' * > '$work/grep.out'"
+add_case "Find in Files, text-utf16 (grep: text-utf8)" report "grep -ciF" "" \
+  "cd '$data/text-utf16' && '$bench' find . '$uword'" "" \
+  "cd '$data/text-utf8' && grep -ciF -- '$uword' * > '$work/grep.out'"
+add_case "Number of Line, text-utf16 (grep: text-utf8)" report "grep -niF" "" \
+  "cd '$data/text-utf16' && '$bench' numbers . '$uword'" "" \
+  "cd '$data/text-utf8' && grep -niF -- '$uword' * > '$work/grep.out'"
 add_case "Replace String, text-crlf copy" 1.0 "sed -i" \
   "rm -rf '$work/rv' && cp -r '$data/text-crlf' '$work/rv'" \
   "cd '$work/rv' && '$bench' replace ." \
@@ -182,6 +197,8 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
     ratio=$(awk -v v="$v" -v r="$r" 'BEGIN {printf "%.2f", v / r}')
     if [ "${goal[$name]}" = mem ]; then
       g="≤ 32 MiB"; met=$(awk -v m="$mem" 'BEGIN {print (m <= 32768) ? "yes" : "no"}')
+    elif [ "${goal[$name]}" = report ]; then
+      g="report"; met="–"
     else
       g="≤ ${goal[$name]}"; met=$(awk -v x="$ratio" -v y="${goal[$name]}" 'BEGIN {print (x <= y) ? "yes" : "no"}')
     fi

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,47 @@ TEST(TextEncodingTest, DecodesEveryEncodingToUtf8WhereverTheBlocksEnd)
     EXPECT_EQ(out, "stra\xDF" "e");
 }
 
+TEST(TextEncodingTest, LongRunsDecodeAsCharacterByCharacter)
+{
+    // Long runs take the sixteen-byte steps; a byte at a time never does. Random
+    // mixes of ASCII, two-, three- and four-byte characters, now and then broken
+    // (a stray byte in UTF-8, a lone surrogate in UTF-16), must decode alike, and
+    // valid text to itself.
+    const std::vector<std::string> pieces = {"a", "Z", " ", "\n", "\xC3\xA4", "\xC3\x96", "\xCF\x83", "\xDF\xBF",
+                                             "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 40; ++round) {
+        std::string text;
+        const int asciiShare = static_cast<int>(random() % 5);   // how often ASCII is picked, in fifths
+        while (text.size() < 3000) {
+            const bool ascii = static_cast<int>(random() % 5) < asciiShare;
+            text += pieces[ascii ? random() % 4 : 4 + random() % (pieces.size() - 4)];
+        }
+        const bool broken = round % 4 == 3;
+        for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
+            std::string bytes;
+            if (encoding == TextEncoding::Utf8) {
+                bytes = text;
+            } else {
+                ASSERT_TRUE(EncodeText(text, encoding, bytes));
+            }
+            if (broken) {
+                const std::size_t at = (random() % (bytes.size() / 2)) * 2;
+                bytes.insert(at, encoding == TextEncoding::Utf8 ? "\xA4"
+                                 : encoding == TextEncoding::Utf16LE ? "\x00\xDC"s : "\xDC\x00"s);
+            }
+            const std::string whole = Decode(bytes, encoding, 0);
+            EXPECT_EQ(Decode(bytes, encoding, 1), whole) << "round " << round;
+            EXPECT_EQ(Decode(bytes, encoding, 37), whole) << "round " << round;
+            EXPECT_TRUE(IsValidUtf8(whole));
+            if (!broken)
+                EXPECT_EQ(whole, text) << "round " << round;
+            else
+                EXPECT_NE(whole.find("\xEF\xBF\xBD"), std::string::npos) << "round " << round;
+        }
+    }
+}
+
 TEST(TextEncodingTest, InvalidSequencesBecomeOneReplacementEach)
 {
     struct Case {
@@ -159,6 +202,36 @@ TEST(TextEncodingTest, CaseFoldingFollowsUnicode)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FoldCaseUtf8(c.text), c.folded) << c.text;
+}
+
+TEST(TextEncodingTest, CaseFoldVariantsAreExactlyTheCharactersThatFoldAlike)
+{
+    // The searches skip text holding none of a key character's variants, so a
+    // variant left out would be a match missed.
+    struct Case {
+        char32_t folded;
+        std::vector<char32_t> variants;
+    };
+    const Case cases[] = {
+        {U'a', {U'A', U'a'}},
+        {U'k', {U'K', U'k', 0x212A}},                 // Kelvin sign
+        {U's', {U'S', U's', 0x17F}},                  // long s
+        {0xE4, {0xC4, 0xE4}},                         // ä
+        {0x3C3, {0x3A3, 0x3C2, 0x3C3}},               // σ: Σ and final ς
+        {0xDF, {0xDF, 0x1E9E}},                       // ß and capital ẞ
+        {U'1', {U'1'}},
+        {0x3A3, {}},                                  // Σ is no folded form
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CaseFoldVariants(c.folded), c.variants) << static_cast<unsigned>(c.folded);
+
+    // Every character of the first planes' alphabets is among the variants of its folding.
+    for (char32_t c = 0; c < 0x3000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const std::vector<char32_t> variants = CaseFoldVariants(FoldCase(c));
+        ASSERT_TRUE(std::find(variants.begin(), variants.end(), c) != variants.end()) << static_cast<unsigned>(c);
+    }
 }
 
 TEST(TextEncodingTest, NameCaseMappingUsesUnicodeRulesAndLeavesInvalidNames)

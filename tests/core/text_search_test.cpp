@@ -326,6 +326,75 @@ TEST_F(TextSearchTest, NumberOfLineReportsNumberedLinesAndAMessage)
     }
 }
 
+TEST_F(TextSearchTest, NumberOfLineAgreesWithAPlainSearchAcrossBlocks)
+{
+    // Random lines of few letters, some of them beyond ASCII, with every kind of
+    // line end, searched for keys whose variants all have one length ("ab\xC3\xA4",
+    // Greek sigma in its three forms) and one whose do not (k, and the Kelvin sign).
+    const std::vector<std::string> alphabet = {"a", "b", "A", "B", "\xC3\x84", "\xC3\xA4", "x", "\t", " ",
+                                               "\xCE\xA3", "\xCF\x83", "\xCF\x82", "k", "\xE2\x84\xAA",
+                                               "\r", "\n", "\r\n"};
+    const std::string keys[] = {"AB\xC3\x84", "\xCE\xA3" "a", "k\xC3\xA4"};
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 9; ++round) {
+        std::string content;
+        const std::size_t size = 100000 + random() % 300000;
+        while (content.size() < size) {
+            const bool longLine = random() % 50 == 0;
+            const std::size_t length = longLine ? 70000 + random() % 100000 : random() % 60;
+            for (std::size_t i = 0; i < length; ++i)
+                content += alphabet[random() % (alphabet.size() - 3)];
+            content += alphabet[alphabet.size() - 1 - random() % 3];
+        }
+        const std::string key = NumberOfLineKey(keys[round % 3]);
+
+        // The plain way: split the whole text at CR, LF and CR LF, fold each line.
+        Lines expected;
+        long long number = 0;
+        std::string line;
+        const auto endLine = [&] {
+            ++number;
+            if (FoldCaseUtf8(line).find(key) != std::string::npos) {
+                std::string shown = std::to_string(number) + ": ";
+                if (line.size() > kFindShownLineLength) {
+                    std::size_t cut = kFindShownLineLength;
+                    while ((static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+                        --cut;
+                    shown += line.substr(0, cut) + kFindCutMark;
+                } else {
+                    shown += line;
+                }
+                expected.push_back(shown);
+            }
+            line.clear();
+        };
+        for (std::size_t i = 0; i < content.size(); ++i) {
+            if (content[i] == '\r' || content[i] == '\n') {
+                endLine();
+                if (content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n')
+                    ++i;
+            } else {
+                line += content[i];
+            }
+        }
+        if (!line.empty())
+            endLine();
+
+        folder.write("n.txt", content);
+        observer.lines.clear();
+        observer.notices.clear();
+        NumberOfLine(dir, "n.txt", key, observer);
+        ASSERT_EQ(observer.lines, expected) << "round " << round;
+        EXPECT_FALSE(expected.empty()) << "round " << round;   // else the round proves little
+
+        // Find in Files over the same text agrees with its own plain search.
+        observer.lines.clear();
+        find("n.txt", keys[round % 3]);
+        ASSERT_EQ(observer.lines, ReferenceFind(content, FindInFilesKey(keys[round % 3]), "n.txt"))
+            << "round " << round;
+    }
+}
+
 TEST_F(TextSearchTest, NumberOfLineOnAMissingFileGivesTheOpenError)
 {
     const std::string path = dir.pathOf("missing.txt");

@@ -169,6 +169,7 @@ struct Compacted {
 };
 Compacted CompactAndFold(const char* text, std::size_t n, char* shown, char* folded)
 {
+    const FoldedCharacter* const twoByteFold = TwoByteFoldTable();
     std::size_t in = 0;
     std::size_t outShown = 0;
     std::size_t outFolded = 0;
@@ -190,6 +191,20 @@ Compacted CompactAndFold(const char* text, std::size_t n, char* shown, char* fol
                 ++in;
                 continue;
             }
+            if (byte >= 0xC2 && byte < 0xE0 && in + 1 < n) {
+                // Two bytes: U+0080..U+009F are controls and dropped.
+                const auto next = static_cast<unsigned char>(text[in + 1]);
+                if (byte != 0xC2 || next >= 0xA0) {
+                    shown[outShown] = static_cast<char>(byte);
+                    shown[outShown + 1] = static_cast<char>(next);
+                    outShown += 2;
+                    const FoldedCharacter& fold = twoByteFold[TwoByteFoldIndex(byte, next)];
+                    std::memcpy(folded + outFolded, fold.bytes, 4);
+                    outFolded += fold.length;
+                }
+                in += 2;
+                continue;
+            }
             char32_t character = 0;
             const int used = DecodeUtf8Character(reinterpret_cast<const unsigned char*>(text + in), n - in,
                                                  character);
@@ -203,6 +218,298 @@ Compacted CompactAndFold(const char* text, std::size_t n, char* shown, char* fol
         }
     }
     return {outShown, outFolded};
+}
+
+// The case folding of n bytes of decoded text (valid UTF-8) into 'to' (room for
+// 2 n bytes); every character is kept, line ends and controls included. Returns
+// the folded length.
+std::size_t FoldInto(const char* from, std::size_t n, char* to)
+{
+    const FoldedCharacter* const twoByteFold = TwoByteFoldTable();
+    std::size_t in = 0;
+    std::size_t out = 0;
+    while (in < n) {
+        const auto byte = static_cast<unsigned char>(from[in]);
+        if (byte < 0x80) {
+            to[out++] = static_cast<char>(byte + (static_cast<unsigned char>(byte - 'A') < 26 ? 32 : 0));
+            ++in;
+            continue;
+        }
+        if (byte >= 0xC2 && byte < 0xE0 && in + 1 < n) {
+            const FoldedCharacter& fold =
+                twoByteFold[TwoByteFoldIndex(byte, static_cast<unsigned char>(from[in + 1]))];
+            std::memcpy(to + out, fold.bytes, 4);
+            out += fold.length;
+            in += 2;
+            continue;
+        }
+        char32_t character = 0;
+        const int used = DecodeUtf8Character(reinterpret_cast<const unsigned char*>(from + in), n - in, character);
+        if (used <= 0) {   // not expected in decoded text; kept as it is
+            to[out++] = from[in++];
+            continue;
+        }
+        out += EncodeUtf8(FoldCase(character), to + out);
+        in += static_cast<std::size_t>(used);
+    }
+    return out;
+}
+
+// The line ends ('\n') in [p, p + n).
+std::size_t CountNewlines(const char* p, std::size_t n)
+{
+    std::size_t count = 0;
+    std::size_t i = 0;
+    while (n - i >= 16) {
+        // Each lane counts up to 255 of its line ends.
+        Bytes16 lanes = {};
+        const std::size_t stop = i + 16 * std::min<std::size_t>(255, (n - i) / 16);
+        for (; i < stop; i += 16) {
+            Bytes16 bytes;
+            std::memcpy(&bytes, p + i, 16);
+            lanes -= (Bytes16)(bytes == '\n');
+        }
+        for (int k = 0; k < 16; ++k)
+            count += lanes[k];
+    }
+    for (; i < n; ++i)
+        count += static_cast<std::size_t>(p[i] == '\n');
+    return count;
+}
+
+// A quick test for where the key can start in unfolded text. Every character
+// that folds to a key character is one of that character's case variants; while
+// those all have the same length in UTF-8, a match of the key's first characters
+// has the same bytes at the same offsets as one of their variants. The filter
+// holds up to three such offsets, each with the bytes its variants have there
+// (at most two). Only where all three hold can the key begin; the rest of the
+// text needs no folding.
+class KeyFilter {
+public:
+    explicit KeyFilter(std::string_view key)
+    {
+        if (key.empty() || !IsValidUtf8(key))
+            return;
+        // Byte sets of the leading characters whose variants share one length.
+        std::vector<std::vector<unsigned char>> sets;
+        const auto* p = reinterpret_cast<const unsigned char*>(key.data());
+        for (std::size_t i = 0; i < key.size();) {
+            char32_t character = 0;
+            const int used = DecodeUtf8Character(p + i, key.size() - i, character);
+            const std::vector<char32_t> variants = CaseFoldVariants(character);
+            std::vector<std::vector<unsigned char>> bytes(static_cast<std::size_t>(used));
+            bool sameLength = !variants.empty();
+            for (const char32_t variant : variants) {
+                char encoded[4];
+                if (EncodeUtf8(variant, encoded) != static_cast<std::size_t>(used)) {
+                    sameLength = false;
+                    break;
+                }
+                for (int k = 0; k < used; ++k)
+                    bytes[static_cast<std::size_t>(k)].push_back(static_cast<unsigned char>(encoded[k]));
+            }
+            if (!sameLength)
+                break;
+            for (auto& set : bytes) {
+                std::sort(set.begin(), set.end());
+                set.erase(std::unique(set.begin(), set.end()), set.end());
+                sets.push_back(std::move(set));
+            }
+            i += static_cast<std::size_t>(used);
+        }
+        if (sets.empty())
+            return;
+        // The first, last and middle offset, or the next usable ones.
+        const std::size_t n = sets.size();
+        std::vector<std::size_t> order = {0, n - 1, n / 2};
+        for (std::size_t k = 1; k < n; ++k)
+            order.push_back(k);
+        for (const std::size_t offset : order) {
+            if (count_ == 3)
+                break;
+            const std::vector<unsigned char>& set = sets[offset];
+            if (set.size() > 2)
+                continue;
+            if (std::any_of(anchors_, anchors_ + count_, [&](const Anchor& a) { return a.offset == offset; }))
+                continue;
+            // One byte, or two: when they differ in one bit only (the letter cases
+            // of ASCII and of most alphabets), that bit is set before comparing.
+            const unsigned char a = set.front();
+            const unsigned char b = set.back();
+            const unsigned char bit = std::has_single_bit(static_cast<unsigned>(a ^ b)) ? a ^ b : 0;
+            Anchor& anchor = anchors_[count_++];
+            anchor.offset = offset;
+            std::memset(&anchor.bit, bit, 16);
+            std::memset(&anchor.first, a | bit, 16);
+            std::memset(&anchor.second, b | bit, 16);
+            span_ = std::max(span_, offset + 1);
+        }
+        // Unused places repeat the first anchor, so that the search needs no count.
+        for (int k = count_; k > 0 && k < 3; ++k)
+            anchors_[k] = anchors_[0];
+    }
+
+    bool usable() const { return count_ > 0; }
+
+    // The first position p in [from, last] where the key can start, reading up
+    // to p + span() - 1 (which must be inside the text), or npos.
+    std::size_t next(const char* text, std::size_t from, std::size_t last) const
+    {
+        std::size_t p = from;
+        for (; p + 15 <= last; p += 16) {
+            const unsigned bits = ByteMask((Bytes16)(matchAt(text + p, anchors_[0]) & matchAt(text + p, anchors_[1])
+                                                     & matchAt(text + p, anchors_[2])));
+            if (bits != 0)
+                return p + static_cast<std::size_t>(std::countr_zero(bits));
+        }
+        for (; p <= last && p != std::string_view::npos; ++p)
+            if (holdsAt(text + p))
+                return p;
+        return std::string_view::npos;
+    }
+
+    // How many bytes from a start the filter looks at.
+    std::size_t span() const { return span_; }
+
+private:
+    struct Anchor {
+        std::size_t offset = 0;
+        Bytes16 bit;      // or-ed into the byte first
+        Bytes16 first;    // then compared with these
+        Bytes16 second;
+    };
+
+    static Bytes16 matchAt(const char* p, const Anchor& anchor)
+    {
+        Bytes16 bytes;
+        std::memcpy(&bytes, p + anchor.offset, 16);
+        bytes |= anchor.bit;
+        return (Bytes16)((bytes == anchor.first) | (bytes == anchor.second));
+    }
+
+    bool holdsAt(const char* p) const
+    {
+        for (int a = 0; a < count_; ++a) {
+            const Anchor& anchor = anchors_[a];
+            const auto byte = static_cast<unsigned char>(p[anchor.offset] | anchor.bit[0]);
+            if (byte != anchor.first[0] && byte != anchor.second[0])
+                return false;
+        }
+        return true;
+    }
+
+    Anchor anchors_[3];
+    int count_ = 0;
+    std::size_t span_ = 0;
+};
+
+// Compacts n bytes of decoded text (valid UTF-8) as CompactAndFold does for the
+// shown stream, without folding; 'shown' may be 'text'. Returns the length.
+std::size_t Compact(const char* text, std::size_t n, char* shown)
+{
+    std::size_t in = 0;
+    std::size_t out = 0;
+    while (in < n) {
+        if (n - in >= 16) {
+            // Sixteen bytes without a control: ASCII 32..126, line ends, and the
+            // bytes of characters beyond ASCII other than U+0080..U+009F (C2 xx).
+            Bytes16 bytes;
+            std::memcpy(&bytes, text + in, 16);
+            const Bytes16 lineEnd = (Bytes16)((bytes == '\r') | (bytes == '\n'));
+            const Bytes16 dropped = (Bytes16)(((bytes < 32) & ~lineEnd) | (bytes == 127) | (bytes == 0xC2));
+            if (ByteMask(dropped) == 0) {
+                const Bytes16 asShown = (bytes & ~lineEnd) | (lineEnd & '\n');
+                std::memcpy(shown + out, &asShown, 16);
+                in += 16;
+                out += 16;
+                continue;
+            }
+        }
+        const std::size_t stop = std::min(n, in + 16);
+        while (in < stop) {
+            const auto byte = static_cast<unsigned char>(text[in]);
+            if (byte < 0x80) {
+                shown[out] = static_cast<char>(kFind.shown[byte]);
+                out += kFind.keep[byte];
+                ++in;
+                continue;
+            }
+            if ((byte & 0xC0u) == 0x80u) {
+                // The rest of a character that the sixteen-byte copy began (never
+                // one of U+0080..U+009F, which start with C2).
+                shown[out++] = static_cast<char>(byte);
+                ++in;
+                continue;
+            }
+            char32_t character = 0;
+            const int used = DecodeUtf8Character(reinterpret_cast<const unsigned char*>(text + in), n - in,
+                                                 character);
+            const std::size_t length = used > 0 ? static_cast<std::size_t>(used) : 1;
+            if (used > 0 && !(character >= 0x80 && character <= 0x9F)) {
+                std::memmove(shown + out, text + in, length);
+                out += length;
+            }
+            in += length;
+        }
+    }
+    return out;
+}
+
+// Whether the first 2 KiB of [text, text + n) (all of it, if shorter) are ASCII.
+bool StartsAscii(const char* text, std::size_t n)
+{
+    const std::size_t length = std::min<std::size_t>(n, 2048);
+    Bytes16 any = {};
+    std::size_t i = 0;
+    for (; i + 16 <= length; i += 16) {
+        Bytes16 bytes;
+        std::memcpy(&bytes, text + i, 16);
+        any |= bytes;
+    }
+    unsigned char high = 0;
+    for (; i < length; ++i)
+        high |= static_cast<unsigned char>(text[i]);
+    return ((ByteMask(any) | (high & 0x80u)) == 0);
+}
+
+// Compacts n bytes of decoded text like CompactAndFold, but folds only the
+// lines where 'filter' says the key can start, and the first and last line
+// (which may continue the text before or after): every other line is left empty
+// in the folded stream, its line end kept, so both streams still hold the same
+// line ends. A search of the folded stream finds the same lines.
+Compacted CompactAndFoldCandidates(const char* text, std::size_t n, char* shown, char* folded,
+                                   const KeyFilter& filter)
+{
+    const std::size_t m = Compact(text, n, shown);
+    const void* firstEnd = std::memchr(shown, '\n', m);
+    if (firstEnd == nullptr)
+        return {m, FoldInto(shown, m, folded)};
+    const auto middle = static_cast<std::size_t>(static_cast<const char*>(firstEnd) - shown) + 1;
+    const auto lastStart =
+        static_cast<std::size_t>(static_cast<const char*>(::memrchr(shown, '\n', m)) - shown) + 1;
+    std::size_t out = FoldInto(shown, middle, folded);
+    std::size_t at = middle;
+    const std::size_t span = filter.span();
+    while (at < lastStart) {
+        // A match ends before lastStart - 1, the last line end.
+        const std::size_t candidate = lastStart - at > span
+            ? filter.next(shown, at, lastStart - 1 - span) : std::string_view::npos;
+        const std::size_t lineStart = candidate == std::string_view::npos ? lastStart : [&] {
+            const void* before = ::memrchr(shown + at, '\n', candidate - at);
+            return before == nullptr ? at : static_cast<std::size_t>(static_cast<const char*>(before) - shown) + 1;
+        }();
+        const std::size_t emptyLines = CountNewlines(shown + at, lineStart - at);
+        std::memset(folded + out, '\n', emptyLines);
+        out += emptyLines;
+        if (candidate == std::string_view::npos)
+            break;
+        const auto lineEnd = static_cast<std::size_t>(
+            static_cast<const char*>(std::memchr(shown + candidate, '\n', lastStart - candidate)) - shown) + 1;
+        out += FoldInto(shown + lineStart, lineEnd - lineStart, folded + out);
+        at = lineEnd;
+    }
+    out += FoldInto(shown + lastStart, m - lastStart, folded + out);
+    return {m, out};
 }
 
 // Two texts with the same line-end bytes in the same order (the text as shown
@@ -222,6 +529,19 @@ public:
         while (first_ < lineStart) {
             first_ = NextLineEnd(first, first_, lineStart) + 1;
             second_ = NextLineEnd(second, second_, secondSize) + 1;
+        }
+        return second_;
+    }
+    // The same for texts whose only line end is '\n' (the streams of Find in
+    // Files): the line ends are counted in the first and skipped in the second.
+    std::size_t secondAtNewline(const char* first, const char* second, std::size_t secondSize,
+                                std::size_t lineStart)
+    {
+        if (first_ < lineStart) {
+            for (std::size_t lines = CountNewlines(first + first_, lineStart - first_); lines > 0; --lines)
+                second_ = static_cast<std::size_t>(
+                    static_cast<const char*>(std::memchr(second + second_, '\n', secondSize - second_)) - second) + 1;
+            first_ = lineStart;
         }
         return second_;
     }
@@ -255,7 +575,7 @@ class LineFinder {
 public:
     LineFinder(std::string_view key, const std::string& fileName, RunObserver& observer,
                std::size_t blockSize)
-        : key_(key), fileName_(fileName), observer_(observer),
+        : key_(key), filter_(key), fileName_(fileName), observer_(observer),
           decodedSize_(TextDecoder::MaxOutput(blockSize)),
           carryLimit_(std::max(kShownLineLength, key_.size())),
           shownBuffer_(std::make_unique_for_overwrite<char[]>(carryLimit_ + decodedSize_)),
@@ -273,8 +593,13 @@ public:
     {
         char* const shown = shownBuffer_.get();
         char* const folded = foldedBuffer_.get();
-        const Compacted added = CompactAndFold(shown + carriedShown_, size, shown + carriedShown_,
-                                               folded + carriedFolded_);
+        // ASCII text is compacted and folded fastest in one go; text with letters
+        // beyond ASCII is folded only where the key can start. The block's first
+        // bytes tell which it is (either way gives the same result).
+        const Compacted added = filter_.usable() && !StartsAscii(shown + carriedShown_, size)
+            ? CompactAndFoldCandidates(shown + carriedShown_, size, shown + carriedShown_, folded + carriedFolded_,
+                                       filter_)
+            : CompactAndFold(shown + carriedShown_, size, shown + carriedShown_, folded + carriedFolded_);
         const std::size_t totalShown = carriedShown_ + added.shown;
         const std::size_t total = carriedFolded_ + added.folded;
         const std::size_t keyLength = key_.size();
@@ -313,7 +638,7 @@ public:
                     break;
                 }
                 const auto lineEnd = static_cast<std::size_t>(static_cast<const char*>(end) - folded);
-                const std::size_t shownStart = pairing_.secondAt(folded, shown, totalShown, start);
+                const std::size_t shownStart = pairing_.secondAtNewline(folded, shown, totalShown, start);
                 const std::size_t shownEnd = LinePairing::NextLineEnd(shown, shownStart, totalShown);
                 report(shownStart, shownEnd);
                 lineStart = from = lineEnd + 1;
@@ -395,6 +720,7 @@ public:
 
 private:
     const std::string_view key_;
+    const KeyFilter filter_;
     const std::string& fileName_;
     RunObserver& observer_;
     std::int64_t found_ = 0;
@@ -460,36 +786,24 @@ std::size_t CountLineEnds(const char* p, const char* end)
     const std::size_t n = static_cast<std::size_t>(end - p);
     if (n == 0)
         return 0;
-    // Branch-free, so that the compiler can use vector instructions.
-    for (std::size_t i = 0; i + 1 < n; ++i)
+    // Sixteen at a time: an LF, or a CR not followed by an LF.
+    std::size_t i = 0;
+    while (n - 1 - i >= 16) {
+        Bytes16 lanes = {};   // each lane counts up to 255
+        const std::size_t stop = i + 16 * std::min<std::size_t>(255, (n - 1 - i) / 16);
+        for (; i < stop; i += 16) {
+            Bytes16 bytes;
+            Bytes16 next;
+            std::memcpy(&bytes, p + i, 16);
+            std::memcpy(&next, p + i + 1, 16);
+            lanes -= (Bytes16)((bytes == '\n') | ((bytes == '\r') & (next != '\n')));
+        }
+        for (int k = 0; k < 16; ++k)
+            count += lanes[k];
+    }
+    for (; i + 1 < n; ++i)
         count += static_cast<std::size_t>((p[i] == '\n') | ((p[i] == '\r') & (p[i + 1] != '\n')));
     return count + static_cast<std::size_t>(IsLineEnd(p[n - 1]));
-}
-
-// The case folding of n bytes of decoded text (valid UTF-8) into 'to' (room for
-// 2 n bytes); every character is kept, line ends and controls included. Returns
-// the folded length.
-std::size_t FoldInto(const char* from, std::size_t n, char* to)
-{
-    std::size_t in = 0;
-    std::size_t out = 0;
-    while (in < n) {
-        const auto byte = static_cast<unsigned char>(from[in]);
-        if (byte < 0x80) {
-            to[out++] = static_cast<char>(byte + (static_cast<unsigned char>(byte - 'A') < 26 ? 32 : 0));
-            ++in;
-            continue;
-        }
-        char32_t character = 0;
-        const int used = DecodeUtf8Character(reinterpret_cast<const unsigned char*>(from + in), n - in, character);
-        if (used <= 0) {   // not expected in decoded text; kept as it is
-            to[out++] = from[in++];
-            continue;
-        }
-        out += EncodeUtf8(FoldCase(character), to + out);
-        in += static_cast<std::size_t>(used);
-    }
-    return out;
 }
 
 // Number of Line over the decoded blocks of one file. The complete lines of a
@@ -499,7 +813,7 @@ std::size_t FoldInto(const char* from, std::size_t n, char* to)
 class NumberedSearch {
 public:
     NumberedSearch(std::string_view key, RunObserver& observer)
-        : key_(key), observer_(observer),
+        : key_(key), filter_(key), observer_(observer),
           keyUsable_(!key.empty() && key.find_first_of("\r\n") == std::string_view::npos)
     {
     }
@@ -571,6 +885,10 @@ private:
             number_ += static_cast<long long>(CountLineEnds(begin, end));
             return;
         }
+        if (filter_.usable()) {
+            searchCandidateLines(begin, n);
+            return;
+        }
         char* const low = loweredArea(2 * n);
         const std::size_t folded = FoldInto(begin, n, low);
         const std::size_t keyLength = key_.size();
@@ -600,6 +918,36 @@ private:
         number_ += static_cast<long long>(CountLineEnds(low + counted, low + folded));
     }
 
+    // searchLines with the key filter: only the lines where the key can start are
+    // folded and searched, the others only counted.
+    void searchCandidateLines(const char* begin, std::size_t n)
+    {
+        const std::size_t span = filter_.span();
+        std::size_t counted = 0;   // line ends before this offset are in number_
+        std::size_t from = 0;      // where the next candidate is looked for
+        while (n - from > span) {
+            // A match ends before the last line end, at n - 1.
+            const std::size_t candidate = filter_.next(begin, from, n - 1 - span);
+            if (candidate == std::string_view::npos)
+                break;
+            std::size_t start = candidate;
+            while (start > from && !IsLineEnd(begin[start - 1]))
+                --start;
+            std::size_t lineEnd = candidate;
+            while (!IsLineEnd(begin[lineEnd]))
+                ++lineEnd;
+            char* const low = loweredArea(2 * (lineEnd - start));
+            const std::size_t folded = FoldInto(begin + start, lineEnd - start, low);
+            if (std::string_view(low, folded).find(key_) != std::string_view::npos) {
+                number_ += static_cast<long long>(CountLineEnds(begin + counted, begin + start));
+                counted = start;
+                report(number_ + 1, std::string_view(begin + start, lineEnd - start));
+            }
+            from = lineEnd + 1;
+        }
+        number_ += static_cast<long long>(CountLineEnds(begin + counted, begin + n));
+    }
+
     // Scratch room for n folded bytes; grows only, and is never cleared first.
     char* loweredArea(std::size_t n)
     {
@@ -611,6 +959,7 @@ private:
     }
 
     const std::string_view key_;
+    const KeyFilter filter_;
     RunObserver& observer_;
     const bool keyUsable_;
     long long number_ = 0;     // lines complete so far
@@ -647,13 +996,16 @@ public:
             }
             const std::string_view block(raw_.get(), static_cast<std::size_t>(got));
             std::size_t skip = 0;
+            std::size_t known = 0;   // bytes after skip that detection found valid
             if (first_) {
                 first_ = false;
                 const bool wholeFile = block.size() < blockSize_ && block.size() <= kEncodingSampleSize;
-                decoder_ = TextDecoder(DetectEncoding(block.substr(0, kEncodingSampleSize), wholeFile));
+                std::size_t valid = 0;
+                decoder_ = TextDecoder(DetectEncoding(block.substr(0, kEncodingSampleSize), wholeFile, valid));
                 skip = ByteOrderMarkLength(block, decoder_.encoding());
+                known = valid > skip ? valid - skip : 0;
             }
-            const std::size_t written = decoder_.decode(block.data() + skip, block.size() - skip, out);
+            const std::size_t written = decoder_.decode(block.data() + skip, block.size() - skip, out, known);
             if (written > 0)
                 return static_cast<std::int64_t>(written);
         }

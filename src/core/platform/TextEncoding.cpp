@@ -1,11 +1,17 @@
 #include "platform/TextEncoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <unicode/uchar.h>
+#include <unicode/uset.h>
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
@@ -24,6 +30,50 @@ inline bool IsAscii16(const unsigned char* p)
     std::memcpy(&a, p, 8);
     std::memcpy(&b, p + 8, 8);
     return ((a | b) & 0x8080808080808080ull) == 0;
+}
+
+inline bool IsAscii64(const unsigned char* p)
+{
+    std::uint64_t words[8];
+    std::memcpy(words, p, 64);
+    std::uint64_t any = 0;
+    for (const std::uint64_t word : words)
+        any |= word;
+    return (any & 0x8080808080808080ull) == 0;
+}
+
+typedef unsigned char Bytes16 __attribute__((vector_size(16)));
+
+// Bit i set when byte i of a comparison result is set.
+inline unsigned ByteMask(Bytes16 flags)
+{
+#if defined(__SSE2__)
+    return static_cast<unsigned>(_mm_movemask_epi8(reinterpret_cast<__m128i>(flags)));
+#else
+    unsigned mask = 0;
+    for (int i = 0; i < 16; ++i)
+        mask |= static_cast<unsigned>(flags[i] >> 7) << i;
+    return mask;
+#endif
+}
+
+// How many of the sixteen bytes at p (p[-1] readable, and p a character's start)
+// are whole ASCII and two-byte characters: 16, or 15 when the last byte begins a
+// character; 0 when they hold anything else.
+inline std::size_t TwoByteRun16(const unsigned char* p)
+{
+    Bytes16 bytes;
+    Bytes16 before;
+    std::memcpy(&bytes, p, 16);
+    std::memcpy(&before, p - 1, 16);
+    const auto lead = (Bytes16)((bytes >= 0xC2) & (bytes <= 0xDF));
+    const auto trail = (Bytes16)((bytes & 0xC0) == 0x80);
+    // A two-byte lead byte is never the end of a character, so before[0] is none.
+    const auto afterLead = (Bytes16)((before >= 0xC2) & (before <= 0xDF));
+    const auto bad = (Bytes16)(((bytes >= 0x80) & ~lead & ~trail) | (trail ^ afterLead));
+    if (ByteMask(bad) != 0)
+        return 0;
+    return 16 - (ByteMask(lead) >> 15);
 }
 
 inline char* PutReplacement(char* out)
@@ -140,27 +190,63 @@ std::size_t EncodeUtf8(char32_t c, char* out)
     return 4;
 }
 
-bool IsValidUtf8(std::string_view text)
+std::size_t ValidUtf8Prefix(const unsigned char* p, std::size_t n)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n) {
-        if (n - i >= 16 && IsAscii16(p + i)) {
-            i += 16;
+        if (n - i >= 64 && IsAscii64(p + i)) {
+            i += 64;
             continue;
         }
-        char32_t c;
-        const int used = DecodeUtf8Character(p + i, n - i, c);
-        if (used <= 0)
-            return false;
-        i += static_cast<std::size_t>(used);
+        if (i > 0) {
+            // Text with letters beyond ASCII: runs of sixteen bytes, eight at most
+            // before looking for plain ASCII again.
+            int runs = 0;
+            for (std::size_t run = 0; runs < 8 && n - i >= 16 && (run = TwoByteRun16(p + i)) > 0; ++runs)
+                i += run;
+            if (runs > 0)
+                continue;
+        } else if (n >= 16 && IsAscii16(p)) {
+            i = 16;
+            continue;
+        }
+        // Up to the next sixteen bytes one character at a time; the common
+        // characters (ASCII and two bytes) without a call.
+        const std::size_t stop = std::min(n, i + 16);
+        while (i < stop) {
+            const unsigned char b = p[i];
+            if (b < 0x80) {
+                ++i;
+                continue;
+            }
+            if (b >= 0xC2 && b <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0u) == 0x80u) {
+                i += 2;
+                continue;
+            }
+            char32_t c;
+            const int used = DecodeUtf8Character(p + i, n - i, c);
+            if (used <= 0)
+                return i;
+            i += static_cast<std::size_t>(used);
+        }
     }
-    return true;
+    return i;
+}
+
+bool IsValidUtf8(std::string_view text)
+{
+    return ValidUtf8Prefix(reinterpret_cast<const unsigned char*>(text.data()), text.size()) == text.size();
 }
 
 TextEncoding DetectEncoding(std::string_view sample, bool wholeFile)
 {
+    std::size_t valid = 0;
+    return DetectEncoding(sample, wholeFile, valid);
+}
+
+TextEncoding DetectEncoding(std::string_view sample, bool wholeFile, std::size_t& validUtf8)
+{
+    validUtf8 = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(sample.data());
     const std::size_t n = sample.size();
     if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
@@ -171,11 +257,13 @@ TextEncoding DetectEncoding(std::string_view sample, bool wholeFile)
         return TextEncoding::Utf16BE;
 
     // UTF-16 without a byte order mark: most code units are ASCII, so one half of
-    // each is NUL and the other is not, always the same half.
+    // each is NUL and the other is not, always the same half. Without any NUL byte
+    // neither count can be reached.
+    const bool anyNul = n > 0 && std::memchr(p, 0, n) != nullptr;
     std::size_t lowFirst = 0;    // text byte, then NUL: little-endian
     std::size_t highFirst = 0;   // NUL, then text byte: big-endian
     const std::size_t units = n / 2;
-    for (std::size_t i = 0; i + 1 < n; i += 2) {
+    for (std::size_t i = 0; anyNul && i + 1 < n; i += 2) {
         lowFirst += static_cast<std::size_t>(p[i] != 0 && p[i + 1] == 0);
         highFirst += static_cast<std::size_t>(p[i] == 0 && p[i + 1] != 0);
     }
@@ -187,21 +275,15 @@ TextEncoding DetectEncoding(std::string_view sample, bool wholeFile)
     }
 
     // Valid UTF-8, allowing a character cut by the end of a partial sample.
-    std::size_t i = 0;
-    while (i < n) {
-        if (n - i >= 16 && IsAscii16(p + i)) {
-            i += 16;
-            continue;
-        }
-        char32_t c;
-        const int used = DecodeUtf8Character(p + i, n - i, c);
-        if (used == 0 && !wholeFile)
-            break;
-        if (used <= 0)
-            return TextEncoding::Windows1252;
-        i += static_cast<std::size_t>(used);
-    }
-    return TextEncoding::Utf8;
+    const std::size_t valid = ValidUtf8Prefix(p, n);
+    validUtf8 = valid;
+    if (valid == n)
+        return TextEncoding::Utf8;
+    char32_t c;
+    if (!wholeFile && DecodeUtf8Character(p + valid, n - valid, c) == 0)
+        return TextEncoding::Utf8;
+    validUtf8 = 0;
+    return TextEncoding::Windows1252;
 }
 
 std::size_t ByteOrderMarkLength(std::string_view bytes, TextEncoding encoding)
@@ -219,9 +301,14 @@ std::size_t ByteOrderMarkLength(std::string_view bytes, TextEncoding encoding)
     return 0;
 }
 
-std::size_t TextDecoder::decode(const char* in, std::size_t n, char* out)
+std::size_t TextDecoder::decode(const char* in, std::size_t n, char* out, std::size_t knownValid)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(in);
+    if (encoding_ == TextEncoding::Utf8 && heldCount_ == 0 && knownValid > 0) {
+        const std::size_t copied = std::min(knownValid, n);
+        std::memcpy(out, in, copied);
+        return copied + decodeUtf8(bytes + copied, n - copied, out + copied);
+    }
     switch (encoding_) {
     case TextEncoding::Utf8: return decodeUtf8(bytes, n, out);
     case TextEncoding::Utf16LE:
@@ -279,32 +366,22 @@ std::size_t TextDecoder::decodeUtf8(const unsigned char* in, std::size_t n, char
         }
     }
     while (i < n) {
-        if (n - i >= 16 && IsAscii16(in + i)) {
-            std::memcpy(o, in + i, 16);
-            o += 16;
-            i += 16;
-            continue;
-        }
-        const unsigned char b = in[i];
-        if (b < 0x80) {
-            *o++ = static_cast<char>(b);
-            ++i;
-            continue;
-        }
+        // Valid UTF-8 passes through as it is.
+        const std::size_t valid = ValidUtf8Prefix(in + i, n - i);
+        std::memcpy(o, in + i, valid);
+        o += valid;
+        i += valid;
+        if (i == n)
+            break;
         char32_t c;
         const int used = DecodeUtf8Character(in + i, n - i, c);
-        if (used > 0) {
-            std::memcpy(o, in + i, static_cast<std::size_t>(used));
-            o += used;
-            i += static_cast<std::size_t>(used);
-        } else if (used == 0) {
+        if (used == 0) {
             heldCount_ = n - i;
             std::memcpy(held_, in + i, heldCount_);
             break;
-        } else {
-            o = PutReplacement(o);
-            i += static_cast<std::size_t>(-used);
         }
+        o = PutReplacement(o);
+        i += static_cast<std::size_t>(-used);
     }
     return static_cast<std::size_t>(o - out);
 }
@@ -343,8 +420,39 @@ std::size_t TextDecoder::decodeUtf16(const unsigned char* in, std::size_t n, cha
         heldCount_ = 0;
         i = 1;
     }
-    for (; i + 1 < n; i += 2)
+    // Eight code units at a time while they are all below U+0800 (ASCII and the
+    // two-byte characters): each is written without a branch.
+    const std::uint64_t notAscii = little ? 0xFF80FF80FF80FF80ull : 0x80FF80FF80FF80FFull;
+    const std::uint64_t notShort = little ? 0xF800F800F800F800ull : 0x00F800F800F800F8ull;
+    const std::size_t low = little ? 0 : 1;   // the byte of an ASCII unit that holds it
+    while (i + 1 < n) {
+        if (leadSurrogate_ == 0 && n - i >= 16) {
+            std::uint64_t a;
+            std::uint64_t b;
+            std::memcpy(&a, in + i, 8);
+            std::memcpy(&b, in + i + 8, 8);
+            if (((a | b) & notAscii) == 0) {
+                for (std::size_t k = 0; k < 8; ++k)
+                    o[k] = static_cast<char>(in[i + 2 * k + low]);
+                o += 8;
+                i += 16;
+                continue;
+            }
+            if (((a | b) & notShort) == 0) {
+                for (std::size_t k = 0; k < 8; ++k) {
+                    const unsigned unit = unitOf(in[i + 2 * k], in[i + 2 * k + 1]);
+                    const bool two = unit >= 0x80;
+                    o[0] = static_cast<char>(two ? 0xC0 | (unit >> 6) : unit);
+                    o[1] = static_cast<char>(0x80 | (unit & 0x3F));
+                    o += 1 + static_cast<int>(two);
+                }
+                i += 16;
+                continue;
+            }
+        }
         put(unitOf(in[i], in[i + 1]));
+        i += 2;
+    }
     if (i < n) {
         held_[0] = in[i];
         heldCount_ = 1;
@@ -377,6 +485,52 @@ char32_t FoldCase(char32_t character)
     if (character < 0x80)
         return character >= 'A' && character <= 'Z' ? character + 32 : character;
     return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(character), U_FOLD_CASE_DEFAULT));
+}
+
+const FoldedCharacter* TwoByteFoldTable()
+{
+    static const std::array<FoldedCharacter, 2048> table = [] {
+        std::array<FoldedCharacter, 2048> folds{};
+        for (char32_t c = 0x80; c < 0x800; ++c) {
+            FoldedCharacter& entry = folds[TwoByteFoldIndex(static_cast<unsigned char>(0xC0 | (c >> 6)),
+                                                            static_cast<unsigned char>(0x80 | (c & 0x3F)))];
+            entry.length = static_cast<unsigned char>(EncodeUtf8(FoldCase(c), entry.bytes));
+        }
+        return folds;
+    }();
+    return table.data();
+}
+
+std::vector<char32_t> CaseFoldVariants(char32_t folded)
+{
+    std::vector<char32_t> variants;
+    if (folded < 0x80) {
+        // ASCII: the letter's two cases, and the few characters beyond ASCII
+        // that fold to one (K KELVIN SIGN to k, LONG S to s) are found below.
+        if (folded >= 'a' && folded <= 'z')
+            variants.push_back(folded - 32);
+    }
+    // The case-insensitive closure holds every character that folds alike; only
+    // those whose simple folding is 'folded' are kept.
+    UErrorCode status = U_ZERO_ERROR;
+    USet* set = uset_openEmpty();
+    uset_add(set, static_cast<UChar32>(folded));
+    uset_closeOver(set, USET_CASE_INSENSITIVE);
+    const int32_t ranges = uset_getItemCount(set);
+    for (int32_t k = 0; k < ranges; ++k) {
+        UChar32 start = 0;
+        UChar32 end = 0;
+        status = U_ZERO_ERROR;
+        if (uset_getItem(set, k, &start, &end, nullptr, 0, &status) != 0)
+            continue;   // a string of several characters
+        for (UChar32 c = start; c <= end; ++c)
+            if (FoldCase(static_cast<char32_t>(c)) == folded)
+                variants.push_back(static_cast<char32_t>(c));
+    }
+    uset_close(set);
+    std::sort(variants.begin(), variants.end());
+    variants.erase(std::unique(variants.begin(), variants.end()), variants.end());
+    return variants;
 }
 
 std::string FoldCaseUtf8(std::string_view text)

@@ -23,6 +23,9 @@ constexpr std::size_t kEncodingSampleSize = 64 * 1024;
 // UTF-16 without one (most ASCII code units with a NUL byte in the same half);
 // anything else is Windows-1252.
 TextEncoding DetectEncoding(std::string_view sample, bool wholeFile);
+// The same; for UTF-8, also how many of the sample's first bytes were found to
+// be whole, valid characters (for TextDecoder::decode's knownValid).
+TextEncoding DetectEncoding(std::string_view sample, bool wholeFile, std::size_t& validUtf8);
 
 // Length of the byte order mark of 'encoding' at the start of 'bytes', or 0.
 std::size_t ByteOrderMarkLength(std::string_view bytes, TextEncoding encoding);
@@ -35,6 +38,11 @@ int DecodeUtf8Character(const unsigned char* p, std::size_t available, char32_t&
 // Appends character as UTF-8; returns the number of bytes (1..4).
 std::size_t EncodeUtf8(char32_t character, char* out);
 bool IsValidUtf8(std::string_view text);
+// Length of the longest start of [p, p + n) made of whole, valid UTF-8
+// characters: n when all of it is; otherwise where the first invalid or cut
+// character begins. Sixteen ASCII bytes at a time, other characters by the
+// length their first byte gives.
+std::size_t ValidUtf8Prefix(const unsigned char* p, std::size_t n);
 
 // Decodes a file's bytes, handed in blocks of any size, to valid UTF-8. A
 // character cut by the end of a block is completed by the next; invalid
@@ -49,7 +57,9 @@ public:
     static constexpr std::size_t MaxOutput(std::size_t n) { return 3 * (n + 4); }
 
     // Decodes n bytes to out (room for MaxOutput(n)); returns the bytes written.
-    std::size_t decode(const char* in, std::size_t n, char* out);
+    // The first 'knownValid' bytes of UTF-8 input at the start of the input (as
+    // DetectEncoding found them) are copied without another check.
+    std::size_t decode(const char* in, std::size_t n, char* out, std::size_t knownValid = 0);
     // The end of the input: a held, unfinished character becomes U+FFFD.
     std::size_t finish(char* out);
 
@@ -66,6 +76,21 @@ private:
 
 // Unicode simple case folding of one character (ẞ→ß, Σ/ς→σ, K (Kelvin)→k).
 char32_t FoldCase(char32_t character);
+// The simple case folding of every character of two UTF-8 bytes (U+0080 to
+// U+07FF) in UTF-8, taken from FoldCase once: the entry of the character with
+// bytes b0 b1 is at TwoByteFoldIndex(b0, b1).
+struct FoldedCharacter {
+    char bytes[4];   // room for any UTF-8 character, so that all four can be copied
+    unsigned char length;
+};
+const FoldedCharacter* TwoByteFoldTable();
+constexpr unsigned TwoByteFoldIndex(unsigned char b0, unsigned char b1)
+{
+    return ((b0 & 0x1Fu) << 6) | (b1 & 0x3Fu);
+}
+// Every character whose simple case folding is 'folded' ('folded' itself among
+// them when it folds to itself), in increasing order.
+std::vector<char32_t> CaseFoldVariants(char32_t folded);
 // Simple case folding of UTF-8 text; bytes that are not valid UTF-8 stay as they are.
 std::string FoldCaseUtf8(std::string_view text);
 
