@@ -9,11 +9,9 @@
 #include <new>
 #include <string_view>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/TextEncoding.h"
+#include "util/ByteVectors.h"
 #include "util/Errors.h"
 
 namespace vantor {
@@ -77,23 +75,6 @@ struct FindTables {
     }
 };
 constexpr FindTables kFind;
-
-// Sixteen bytes at a time through the compiler's portable vector types (SSE2 on
-// x86-64, NEON on ARM); comparisons give 0xFF or 0 per byte.
-typedef unsigned char Bytes16 __attribute__((vector_size(16)));
-
-// Bit i set when byte i of a comparison result is set.
-inline unsigned ByteMask(Bytes16 flags)
-{
-#if defined(__SSE2__)
-    return static_cast<unsigned>(_mm_movemask_epi8(reinterpret_cast<__m128i>(flags)));
-#else
-    unsigned mask = 0;
-    for (int i = 0; i < 16; ++i)
-        mask |= static_cast<unsigned>(flags[i] >> 7) << i;
-    return mask;
-#endif
-}
 
 // Compacts sixteen ASCII bytes when none of them is dropped: CR and LF become
 // '\n', the rest is copied and lower-cased. False (nothing written) when a byte

@@ -6,14 +6,12 @@
 #include <cstring>
 #include <memory>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <unicode/uchar.h>
 #include <unicode/uset.h>
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
+
+#include "util/ByteVectors.h"
 
 namespace vantor {
 
@@ -40,21 +38,6 @@ inline bool IsAscii64(const unsigned char* p)
     for (const std::uint64_t word : words)
         any |= word;
     return (any & 0x8080808080808080ull) == 0;
-}
-
-typedef unsigned char Bytes16 __attribute__((vector_size(16)));
-
-// Bit i set when byte i of a comparison result is set.
-inline unsigned ByteMask(Bytes16 flags)
-{
-#if defined(__SSE2__)
-    return static_cast<unsigned>(_mm_movemask_epi8(reinterpret_cast<__m128i>(flags)));
-#else
-    unsigned mask = 0;
-    for (int i = 0; i < 16; ++i)
-        mask |= static_cast<unsigned>(flags[i] >> 7) << i;
-    return mask;
-#endif
 }
 
 // How many of the sixteen bytes at p (p[-1] readable, and p a character's start)
