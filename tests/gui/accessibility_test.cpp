@@ -492,8 +492,10 @@ private slots:
             QCOMPARE(MainForm->FileList->count(), 2);
             QVERIFY(MainForm->FileList->isSelected(0) && MainForm->FileList->isSelected(1));
         } else if (button == MainForm->btOk) {
+            // The run goes on a worker thread: its count line comes when it ends.
+            QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 60000);
             QVERIFY(Form3->isVisible());
-            QCOMPARE(Form3->lines().last(), QStringLiteral("0 lines found"));
+            QTRY_COMPARE(Form3->lines().value(Form3->lines().size() - 1), QStringLiteral("0 lines found"));
         } else {
             QVERIFY(!MainForm->isVisible());
             QVERIFY(activate(MainForm));
