@@ -487,6 +487,31 @@ TEST_F(TextSearchTest, InvalidSequencesAreShownAsReplacementCharacters)
     EXPECT_EQ(observer.lines, (Lines{"end \xEF\xBF\xBD", "i.txt"}));
 }
 
+// A binary file (NUL bytes, not UTF-16): only its ASCII bytes are text, as in a
+// search that knows no encodings. Its other bytes would otherwise read as
+// Windows-1252 letters and "find" words in pictures and programs.
+TEST_F(TextSearchTest, ABinaryFileIsSearchedForItsAsciiTextOnly)
+{
+    struct Case {
+        const char* what;
+        std::string search;
+        Lines expected;
+    };
+    // 0xF6 is 'ö' in Windows-1252; 0xC3 0xB6 is 'ö' in UTF-8.
+    const std::string content = std::string("PNG\0\x01\xF6\xF6 header\n", 16) + "total \xC3\xB6 x\n";
+    const Case cases[] = {
+        {"a legacy letter byte", "\xC3\xB6", {}},
+        {"ASCII text still found", "HEADER", {"PNG header", "b.png"}},
+        {"ASCII beside a UTF-8 letter", "total", {"total  x", "b.png"}},
+    };
+    folder.write("b.png", content);
+    for (const Case& c : cases) {
+        observer.lines.clear();
+        EXPECT_EQ(find("b.png", c.search), static_cast<std::int64_t>(c.expected.size() / 2)) << c.what;
+        EXPECT_EQ(observer.lines, c.expected) << c.what;
+    }
+}
+
 // A key whose letters straddle a read block, with the block edge inside a
 // multi-byte character (UTF-8) or a surrogate pair (UTF-16). U+10400 (4 bytes in
 // UTF-8, two code units in UTF-16) folds to U+10428.

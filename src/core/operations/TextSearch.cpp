@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -981,10 +982,26 @@ public:
             if (first_) {
                 first_ = false;
                 const bool wholeFile = block.size() < blockSize_ && block.size() <= kEncodingSampleSize;
+                const std::string_view sample = block.substr(0, kEncodingSampleSize);
                 std::size_t valid = 0;
-                decoder_ = TextDecoder(DetectEncoding(block.substr(0, kEncodingSampleSize), wholeFile, valid));
-                skip = ByteOrderMarkLength(block, decoder_.encoding());
-                known = valid > skip ? valid - skip : 0;
+                decoder_ = TextDecoder(DetectEncoding(sample, wholeFile, valid));
+                const bool utf16 = decoder_.encoding() == TextEncoding::Utf16LE
+                    || decoder_.encoding() == TextEncoding::Utf16BE;
+                // NUL bytes without UTF-16: a binary file. Only its ASCII bytes are
+                // text; the others would read as letters of a legacy encoding and
+                // match words that are not there.
+                binary_ = !utf16 && std::memchr(sample.data(), '\0', sample.size()) != nullptr;
+                if (binary_)
+                    decoder_ = TextDecoder(TextEncoding::Windows1252);
+                else
+                    skip = ByteOrderMarkLength(block, decoder_.encoding());
+                known = valid > skip && !binary_ ? valid - skip : 0;
+            }
+            if (binary_) {
+                // A byte beyond ASCII becomes a control character, which no line keeps.
+                for (char& byte : std::span(raw_.get(), static_cast<std::size_t>(got)))
+                    if (static_cast<unsigned char>(byte) >= 0x80)
+                        byte = '\x01';
             }
             const std::size_t written = decoder_.decode(block.data() + skip, block.size() - skip, out, known);
             if (written > 0)
@@ -1000,6 +1017,7 @@ private:
     TextDecoder decoder_{TextEncoding::Utf8};
     bool first_ = true;
     bool ended_ = false;
+    bool binary_ = false;
 };
 
 }  // namespace
