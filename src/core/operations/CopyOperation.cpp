@@ -6,12 +6,13 @@
 #include <new>
 
 #include "platform/CopyContents.h"
+#include "undo/UndoJournal.h"
 #include "util/Errors.h"
 
 namespace vantor {
 
 bool CopyIfMissing(const Folder& source, const std::string& name, const Folder& target,
-                   RunObserver& observer)
+                   RunObserver& observer, UndoJournal* journal)
 {
     const std::string sourcePath = source.pathOf(name);
     const std::string targetPath = target.pathOf(name);
@@ -45,6 +46,8 @@ bool CopyIfMissing(const Folder& source, const std::string& name, const Folder& 
 
     // Created exclusively: a file that appeared since the look above is not touched.
     // No times or permissions are carried over (0666 less the umask).
+    if (journal != nullptr)
+        journal->willCopy(target, name);
     File output = target.createExclusive(name, 0666);
     if (!output.valid())
         throw FileCreateError(targetPath, errno);
@@ -66,6 +69,8 @@ bool CopyIfMissing(const Folder& source, const std::string& name, const Folder& 
         target.remove(name);
         throw InOutError::fromErrno(error, targetPath);
     }
+    if (journal != nullptr)
+        journal->didCopy(target, name);
     return true;
 }
 

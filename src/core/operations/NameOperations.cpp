@@ -6,6 +6,7 @@
 #include "platform/FileOps.h"
 #include "platform/LocalTime.h"
 #include "platform/TextEncoding.h"
+#include "undo/UndoJournal.h"
 #include "util/ExtractField.h"
 
 namespace vantor {
@@ -60,12 +61,16 @@ bool FileNamed(const Folder& folder, const std::string& name)
 }
 
 std::optional<Renamed> RenameOrReport(const Folder& folder, const std::string& name, const std::string& newName,
-                                      RunObserver& observer)
+                                      RunObserver& observer, UndoJournal* journal)
 {
+    if (journal != nullptr)
+        journal->willRename(folder, name, newName);
     if (!RenameNoReplace(folder, name, newName)) {
         observer.itemFailed("No success: " + name);
         return std::nullopt;
     }
+    if (journal != nullptr)
+        journal->didRename();
     return Renamed{name, newName};
 }
 
@@ -130,33 +135,39 @@ std::optional<std::string> NewNameFor(Option option, const std::string& name, co
     return newName;
 }
 
-std::optional<Renamed> RenameToLowerCase(const Folder& folder, const std::string& name, RunObserver& observer)
+std::optional<Renamed> RenameToLowerCase(const Folder& folder, const std::string& name, RunObserver& observer,
+                                         UndoJournal* journal)
 {
     const auto newName = NewNameFor(Option::LowerCaseNames, name, {}, {});
-    return newName ? RenameOrReport(folder, name, *newName, observer) : std::nullopt;
+    return newName ? RenameOrReport(folder, name, *newName, observer, journal) : std::nullopt;
 }
 
-std::optional<Renamed> RenameFirstUpper(const Folder& folder, const std::string& name, RunObserver& observer)
+std::optional<Renamed> RenameFirstUpper(const Folder& folder, const std::string& name, RunObserver& observer,
+                                        UndoJournal* journal)
 {
     const auto newName = NewNameFor(Option::FirstLetterUpper, name, {}, {});
-    return newName ? RenameOrReport(folder, name, *newName, observer) : std::nullopt;
+    return newName ? RenameOrReport(folder, name, *newName, observer, journal) : std::nullopt;
 }
 
 std::optional<Renamed> RenameReplacing(const Folder& folder, const std::string& name, const std::string& oldText,
-                                       const std::string& newText, RunObserver& observer)
+                                       const std::string& newText, RunObserver& observer, UndoJournal* journal)
 {
     const auto newName = NewNameFor(Option::ReplaceInFileNames, name, oldText, newText);
-    return newName ? RenameOrReport(folder, name, *newName, observer) : std::nullopt;
+    return newName ? RenameOrReport(folder, name, *newName, observer, journal) : std::nullopt;
 }
 
 std::optional<Deleted> DeleteItem(const Folder& folder, const std::string& name, const TrashCan* trash,
-                                  RunObserver& observer)
+                                  RunObserver& observer, UndoJournal* journal)
 {
+    if (journal != nullptr)
+        journal->willDelete(folder, name);
     if (trash == nullptr) {
         if (!DeleteEntry(folder, name)) {
             observer.itemFailed("No success: " + name);
             return std::nullopt;
         }
+        if (journal != nullptr)
+            journal->didDelete({}, {});
         return Deleted{name, {}, {}};
     }
     // A file that may not be deleted may not go to the trash either; one that
@@ -166,11 +177,13 @@ std::optional<Deleted> DeleteItem(const Folder& folder, const std::string& name,
         observer.itemFailed("No success: " + name);
         return std::nullopt;
     }
+    if (journal != nullptr)
+        journal->didDelete(trashed.file, trashed.info);
     return Deleted{name, trashed.file, trashed.info};
 }
 
 std::optional<Renamed> GroupRename(const Folder& folder, const std::string& name, const std::string& group,
-                                   int counter, RunObserver& observer)
+                                   int counter, RunObserver& observer, UndoJournal* journal)
 {
     const std::string number = std::to_string(counter);
     std::string newName = GroupBaseName(name, group, counter);
@@ -179,10 +192,15 @@ std::optional<Renamed> GroupRename(const Folder& folder, const std::string& name
         newName += number;
     if (FileNamed(folder, newName))
         newName += number;
+    const bool moves = newName != name;
+    if (journal != nullptr && moves)
+        journal->willRename(folder, name, newName);
     if (!RenameNoReplace(folder, name, newName)) {
         observer.itemFailed("No success: " + name);
         return std::nullopt;
     }
+    if (journal != nullptr && moves)
+        journal->didRename();
     observer.resultLine(newName);
     if (newName == name)
         return std::nullopt;   // nothing moved

@@ -13,6 +13,8 @@
 
 namespace vantor {
 
+class UndoJournal;
+
 // The name rules. Names are UTF-8 and mapped by Unicode rules (ÉCOLE -> école);
 // a name that is not valid UTF-8 is returned as it is.
 std::string LowerCaseName(const std::string& name);
@@ -33,18 +35,23 @@ std::optional<std::string> NewNameFor(Option option, const std::string& name, co
 
 // The per-item steps of the walk. A failed rename or delete is the item failure
 // "No success: " + name. Each returns what it changed, if anything.
-std::optional<Renamed> RenameToLowerCase(const Folder& folder, const std::string& name, RunObserver& observer);
-std::optional<Renamed> RenameFirstUpper(const Folder& folder, const std::string& name, RunObserver& observer);
+// The changing operations write each change to the run's undo journal, when one
+// is given, before making it.
+std::optional<Renamed> RenameToLowerCase(const Folder& folder, const std::string& name, RunObserver& observer,
+                                         UndoJournal* journal = nullptr);
+std::optional<Renamed> RenameFirstUpper(const Folder& folder, const std::string& name, RunObserver& observer,
+                                        UndoJournal* journal = nullptr);
 std::optional<Renamed> RenameReplacing(const Folder& folder, const std::string& name, const std::string& oldText,
-                                       const std::string& newText, RunObserver& observer);
+                                       const std::string& newText, RunObserver& observer,
+                                       UndoJournal* journal = nullptr);
 // Deletes to the trash when one is given (the item fails if it cannot go there),
 // else for good.
 std::optional<Deleted> DeleteItem(const Folder& folder, const std::string& name, const TrashCan* trash,
-                                  RunObserver& observer);
+                                  RunObserver& observer, UndoJournal* journal = nullptr);
 // Gives the item the group's name with 'counter' as its running number, and adds
 // the new name to the result lines.
 std::optional<Renamed> GroupRename(const Folder& folder, const std::string& name, const std::string& group,
-                                   int counter, RunObserver& observer);
+                                   int counter, RunObserver& observer, UndoJournal* journal = nullptr);
 
 // The search text as Find in File Names compares it (Unicode case folding; a
 // name's bytes that are not UTF-8 are compared as they are).

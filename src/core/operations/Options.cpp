@@ -75,7 +75,8 @@ void FindInFileNamesItem(RunContext& run, std::size_t item)
 void FileNameGroupItem(RunContext& run, std::size_t item)
 {
     // The running number goes up for every taking item, renamed or not.
-    Keep(run, GroupRename(run.folder, run.nameOf(item), run.request.searchText, run.groupCounter, run.observer));
+    Keep(run, GroupRename(run.folder, run.nameOf(item), run.request.searchText, run.groupCounter, run.observer,
+                          run.journal));
     ++run.groupCounter;
 }
 
@@ -92,7 +93,7 @@ void ReplaceStringItem(RunContext& run, std::size_t item)
     const auto before = identity();
     if (before && !run.rewrittenFiles.insert(*before).second)
         return;   // the same file under another name: already done
-    if (ReplaceInFile(run.folder, name, request.oldText, request.newText, request.caseInsignificant))
+    if (ReplaceInFile(run.folder, name, request.oldText, request.newText, request.caseInsignificant, run.journal))
         run.record(Rewritten{name});
     // A rewrite beside the file gives it a new inode; its other names reach that one.
     if (const auto after = identity())
@@ -101,17 +102,18 @@ void ReplaceStringItem(RunContext& run, std::size_t item)
 
 void ReplaceInFileNamesItem(RunContext& run, std::size_t item)
 {
-    Keep(run, RenameReplacing(run.folder, run.nameOf(item), run.request.oldText, run.request.newText, run.observer));
+    Keep(run, RenameReplacing(run.folder, run.nameOf(item), run.request.oldText, run.request.newText, run.observer,
+                              run.journal));
 }
 
 void LowerCaseNamesItem(RunContext& run, std::size_t item)
 {
-    Keep(run, RenameToLowerCase(run.folder, run.nameOf(item), run.observer));
+    Keep(run, RenameToLowerCase(run.folder, run.nameOf(item), run.observer, run.journal));
 }
 
 void FirstLetterUpperItem(RunContext& run, std::size_t item)
 {
-    Keep(run, RenameFirstUpper(run.folder, run.nameOf(item), run.observer));
+    Keep(run, RenameFirstUpper(run.folder, run.nameOf(item), run.observer, run.journal));
 }
 
 void ModifiedAfterDateItem(RunContext& run, std::size_t item)
@@ -125,7 +127,7 @@ void CopyFilesItem(RunContext& run, std::size_t item)
         run.copyTarget = Folder::Open(run.request.copyTarget);
         run.copyTargetOpened = true;
     }
-    if (CopyIfMissing(run.folder, run.nameOf(item), run.copyTarget, run.observer)) {
+    if (CopyIfMissing(run.folder, run.nameOf(item), run.copyTarget, run.observer, run.journal)) {
         ++run.result.count;
         run.record(Copied{run.nameOf(item)});
     }
@@ -133,7 +135,7 @@ void CopyFilesItem(RunContext& run, std::size_t item)
 
 void DeleteFilesItem(RunContext& run, std::size_t item)
 {
-    Keep(run, DeleteItem(run.folder, run.nameOf(item), run.trash ? &*run.trash : nullptr, run.observer));
+    Keep(run, DeleteItem(run.folder, run.nameOf(item), run.trash ? &*run.trash : nullptr, run.observer, run.journal));
 }
 
 void NoAction(RunContext&, std::size_t)

@@ -3,6 +3,7 @@
 #include "operations/Participation.h"
 #include "operations/Preview.h"
 #include "operations/RunContext.h"
+#include "undo/UndoJournal.h"
 
 namespace vantor {
 
@@ -48,6 +49,35 @@ std::vector<std::size_t> ItemsToHandle(const OptionDescription& option, const Ru
     return items;
 }
 
+// The options whose runs change files, and so are written to the undo journal.
+bool ChangesFiles(Option option)
+{
+    switch (option) {
+    case Option::FileNameGroup:
+    case Option::ReplaceString:
+    case Option::ReplaceInFileNames:
+    case Option::LowerCaseNames:
+    case Option::FirstLetterUpper:
+    case Option::CopyFiles:
+    case Option::DeleteFiles:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The bytes Replace String may have to keep for its undo: the taking files' sizes.
+std::int64_t BytesToKeep(const Folder& folder, const RunRequest& request, const std::vector<std::size_t>& items)
+{
+    std::int64_t bytes = 0;
+    for (const std::size_t item : items) {
+        const EntryStatus status = folder.status(request.items[item].name, /*followLinks=*/true);
+        if (status.kind == EntryKind::RegularFile)
+            bytes += status.size;
+    }
+    return bytes;
+}
+
 }  // namespace
 
 RunResult RunBatch(const RunRequest& request, RunObserver& observer)
@@ -77,6 +107,21 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
     result.folderOpened = true;
 
     const std::vector<std::size_t> items = ItemsToHandle(option, request);
+    UndoJournal journal(ChangesFiles(request.option) ? request.undoHistory : std::string(), request.option,
+                        run.folder.path(), request.undoSizeLimit);
+    if (journal.enabled()) {
+        run.journal = &journal;
+        if (request.option == Option::ReplaceString) {
+            const std::int64_t bytes = BytesToKeep(run.folder, request, items);
+            if (bytes > request.undoSizeLimit) {
+                if (!observer.ask(kTooLargeToUndo))
+                    return result;
+                journal.keepNoContents();
+            } else {
+                journal.makeRoomFor(bytes);
+            }
+        }
+    }
     std::size_t done = 0;
     try {
         for (; done < items.size(); ++done) {
@@ -90,6 +135,17 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
     } catch (...) {
         // The error ends the run at this item, without its summary; what was done
         // before stays done and recorded.
+        result.error = std::current_exception();
+        try {
+            journal.finish();
+        } catch (...) {
+            // The run's own error is the one to report.
+        }
+        return result;
+    }
+    try {
+        journal.finish();
+    } catch (...) {
         result.error = std::current_exception();
         return result;
     }

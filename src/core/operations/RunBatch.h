@@ -31,7 +31,15 @@ struct RunRequest {
     bool caseInsignificant = false;// the Replace dialog's check box (Replace String)
     DateTime threshold;            // the date picker (Modified after Date)
     std::string copyTarget;        // the copy window's folder (Copy Selected Files)
+    // The undo history to journal the run's changes in; empty: none is kept.
+    std::string undoHistory;
+    std::int64_t undoSizeLimit = std::int64_t{1} << 30;
 };
+
+// The question before a Replace String whose files hold more than the undo
+// history can keep.
+constexpr const char* kTooLargeToUndo =
+    "These files are larger than the undo history can keep, so this run cannot be undone. Replace all the same?";
 
 struct RunResult {
     // The run went past its preparation and confirmation.

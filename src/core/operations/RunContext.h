@@ -12,6 +12,8 @@
 
 namespace vantor {
 
+class UndoJournal;
+
 class RunContext {
 public:
     RunContext(const RunRequest& request, RunObserver& observer, RunResult& result)
@@ -29,6 +31,7 @@ public:
     std::string key;               // the search text as the option compares it
     std::int32_t lineNumber = 0;   // Line by Number
     int groupCounter = 0;          // File Name Group's running number
+    UndoJournal* journal = nullptr;// where changes are written before they are made
     Folder copyTarget;             // Copy Selected Files: opened at the first copy
     bool copyTargetOpened = false;
     // The confirmation as asked, where the option's preparation worded it anew.

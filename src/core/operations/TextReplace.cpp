@@ -11,6 +11,7 @@
 #include "platform/FileRewrite.h"
 #include "platform/Folder.h"
 #include "platform/TextEncoding.h"
+#include "undo/UndoJournal.h"
 #include "util/Errors.h"
 
 namespace vantor {
@@ -299,7 +300,7 @@ std::string ReplaceInLine(std::string_view line, std::string_view oldText,
 // file without the old text), then the rewrite, which streams the old content
 // through the replacement into the file's new content.
 bool ReplaceInFile(const Folder& folder, const std::string& name, const std::string& oldText,
-                   const std::string& newText, bool caseInsensitive)
+                   const std::string& newText, bool caseInsensitive, UndoJournal* journal)
 try {
     File in = folder.openForReading(name);
     if (!in.valid())
@@ -346,6 +347,10 @@ try {
     };
     if (const int error = rewrite.start())
         fail(error);
+    // Before the first byte changes. A journal that cannot be written throws; the
+    // rewrite, not committed, leaves the file as it was.
+    if (journal != nullptr)
+        journal->willRewrite(resolved.folder, resolved.name, in, info, rewrite.way() == FileRewrite::Way::Beside);
 
     Replacer replacer(oldText, newText, caseInsensitive, survey.encoding);
     StreamReplacer stream(replacer, oldText, survey.encoding);
@@ -382,6 +387,8 @@ try {
     }
     if (const int error = rewrite.commit())
         fail(error);
+    if (journal != nullptr)
+        journal->didRewrite(resolved.folder, resolved.name);
     return true;
 } catch (const std::bad_alloc&) {
     throw OutOfMemoryError(folder.pathOf(name));

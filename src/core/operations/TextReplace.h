@@ -9,6 +9,8 @@
 
 namespace vantor {
 
+class UndoJournal;
+
 // Every occurrence of oldText in line (UTF-8), left to right without overlap,
 // replaced by newText. caseInsensitive compares characters by Unicode simple case
 // folding (bytes that are not UTF-8 only equal themselves); an empty oldText
@@ -53,8 +55,9 @@ private:
 //
 // A symbolic link is followed: the file it points to is rewritten in its own
 // folder and the link stays. The file stays what it was (owner, group, mode,
-// extended attributes, hard links) as FileRewrite describes.
+// extended attributes, hard links) as FileRewrite describes. With an undo journal
+// the previous content is kept there before the file is changed.
 bool ReplaceInFile(const Folder& folder, const std::string& name, const std::string& oldText,
-                   const std::string& newText, bool caseInsensitive);
+                   const std::string& newText, bool caseInsensitive, UndoJournal* journal = nullptr);
 
 }  // namespace vantor

@@ -52,28 +52,13 @@ bool EndsWith(const std::string& text, std::string_view end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// A folder only this user may enter: created 0700 where missing; an existing one
-// must be a real folder (no link) owned by this user.
-bool PrivateFolder(const std::string& folder)
-{
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
-        return false;
-    return (info.st_mode & 077) == 0 || ::chmod(folder.c_str(), 0700) == 0;
-}
 
 }  // namespace
 
 std::string RewriteBackupFolder()
 {
     // Backups hold other people's file contents at times: only this user may look.
-    std::string base;
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/')
-        base = state;
-    else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
-        base = JoinPath(home, ".local/state");
+    const std::string base = UserStateFolder();
     if (!base.empty()) {
         const std::string folder = JoinPath(base, "Brenta/Vantor/backups");
         if (CreateFolders(ParentFolder(folder)) && PrivateFolder(folder))

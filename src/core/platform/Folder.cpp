@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>  // renameat2, RENAME_NOREPLACE (glibc 2.28 and later)
+#include <linux/fs.h>  // FICLONE
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -32,6 +34,7 @@ EntryStatus StatusOf(const struct stat& info)
         status.kind = EntryKind::Other;
     status.size = static_cast<std::int64_t>(info.st_size);
     status.modified = info.st_mtime;
+    status.modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
     status.device = static_cast<std::uint64_t>(info.st_dev);
     status.inode = static_cast<std::uint64_t>(info.st_ino);
     status.mode = static_cast<std::uint32_t>(info.st_mode & 07777);
@@ -205,6 +208,27 @@ int File::copyExtendedAttributesTo(File& target) const noexcept
             return errno;
     }
     return 0;
+}
+
+int File::cloneTo(File& target) const noexcept
+{
+    return ::ioctl(target.fd_, FICLONE, fd_) == 0 ? 0 : errno;
+}
+
+int File::linkAs(const Folder& folder, const std::string& name) const noexcept
+{
+    if (!IsBareEntryName(name))
+        return EINVAL;
+    // Through the descriptor's entry in /proc: the file itself, whatever name it
+    // has by now, and no privilege needed (unlike AT_EMPTY_PATH).
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    return ::linkat(AT_FDCWD, self.c_str(), folder.descriptor(), name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+File File::reopenForReading() const noexcept
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    return File(::open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
 }
 
 int File::close() noexcept
@@ -384,6 +408,35 @@ int Folder::remove(const std::string& name) const
     if (!IsBareEntryName(name))
         return EINVAL;
     return ::unlinkat(fd_, name.c_str(), 0) == 0 ? 0 : errno;
+}
+
+int Folder::setModifiedTime(const std::string& name, std::int64_t nanoseconds) const
+{
+    if (!IsBareEntryName(name))
+        return EINVAL;
+    struct timespec times[2] = {};
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(nanoseconds / 1'000'000'000);
+    times[1].tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000);
+    if (times[1].tv_nsec < 0) {
+        times[1].tv_nsec += 1'000'000'000;
+        --times[1].tv_sec;
+    }
+    return ::utimensat(fd_, name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+}
+
+int Folder::createFolder(const std::string& name, std::uint32_t mode) const
+{
+    if (!IsBareEntryName(name))
+        return EINVAL;
+    return ::mkdirat(fd_, name.c_str(), static_cast<mode_t>(mode)) == 0 ? 0 : errno;
+}
+
+int Folder::removeFolder(const std::string& name) const
+{
+    if (!IsBareEntryName(name))
+        return EINVAL;
+    return ::unlinkat(fd_, name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
 }
 
 int Folder::sync() const

@@ -27,6 +27,7 @@ struct EntryStatus {
     int error = 0;
     std::int64_t size = 0;
     std::time_t modified = 0;
+    std::int64_t modifiedNs = 0; // the same in nanoseconds since the epoch
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint32_t mode = 0;      // permission bits and set-id bits (07777)
@@ -38,6 +39,8 @@ struct EntryStatus {
     // Any write bit set for owner, group or others.
     bool anyWriteBit() const { return (mode & 0222u) != 0; }
 };
+
+class Folder;
 
 // An open file. Closes itself; moves, never copies.
 class File {
@@ -74,6 +77,16 @@ public:
     // Gives target every extended attribute of this file (access control lists are
     // among them): 0, or the errno of the first one that could not be read or set.
     int copyExtendedAttributesTo(File& target) const noexcept;
+    // Gives this file's content to target (an empty file) by sharing its blocks, on
+    // file systems that can (copy on write): 0, or the errno (EOPNOTSUPP, EXDEV...).
+    int cloneTo(File& target) const noexcept;
+    // A new name for this very file (not whatever its name holds now) in folder: a
+    // hard link. 0 or the errno (EXDEV across file systems, EPERM where links
+    // to other users' files are not allowed).
+    int linkAs(const Folder& folder, const std::string& name) const noexcept;
+    // The same file opened once more for reading, with a position of its own; not
+    // valid() with errno set on failure.
+    File reopenForReading() const noexcept;
     // Closes now: 0, or the errno of a failed close.
     int close() noexcept;
 
@@ -133,6 +146,12 @@ public:
     int renameReplacing(const std::string& from, const std::string& to) const;
     // Removes a non-folder entry (a link as the link): 0 or the errno.
     int remove(const std::string& name) const;
+    // Sets an entry's modification time (a link's own); 0 or the errno.
+    int setModifiedTime(const std::string& name, std::int64_t nanoseconds) const;
+    // Creates a folder: 0 or the errno (EEXIST when the name is taken).
+    int createFolder(const std::string& name, std::uint32_t mode) const;
+    // Removes an empty folder: 0 or the errno.
+    int removeFolder(const std::string& name) const;
     // Makes the folder's entries durable: 0 or the errno.
     int sync() const;
     // The folder itself.

@@ -28,6 +28,15 @@ std::string CurrentFolder();
 // The user's home folder ($HOME, else the password database); empty if none.
 std::string HomeFolder();
 
+// The user's folder for state that outlives a session (histories, backups):
+// $XDG_STATE_HOME when it is an absolute path, else ~/.local/state; empty
+// without a home folder.
+std::string UserStateFolder();
+
+// Makes sure path is a folder of this user's own that only this user can enter
+// (mode 0700), creating it (not its parents) when missing; false when it is not.
+bool PrivateFolder(const std::string& path);
+
 // The working folder to use when a window has no usable saved folder: the
 // executable's folder in portable mode (the program lives in its own folder), else
 // the user's home folder, or the process's current folder when there is no home

@@ -129,6 +129,7 @@ void TMainForm::btOkClick()
         request.threshold = ToDateTime(DTPicker1->dateTime());
     if (option == vantor::Option::CopyFiles)
         request.copyTarget = CopyForm->targetFolder();
+    request.undoHistory = undoHistory_;
 
     startRun(std::move(request));
 }
@@ -175,6 +176,7 @@ void TMainForm::showProgress()
 
 void TMainForm::showRunning(bool running)
 {
+    btUndo->setEnabled(false);
     if (running) {
         okAccessibleName_ = btOk->accessibleName();
         btOk->setText(QStringLiteral("&Cancel"));
@@ -207,6 +209,7 @@ void TMainForm::runFinished(const vantor::RunResult& result)
         FileList->reread();
         DirectoryListBoxChange();
     });
+    refreshUndo();
 
     if (closeAfterRun_) {
         closeAfterRun_ = false;

@@ -31,6 +31,7 @@
 #include "platform/Drives.h"
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
+#include "undo/UndoJournal.h"
 #include "util/FolderSummary.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/DriveComboBox.h"
@@ -153,7 +154,11 @@ void TMainForm::createControls()
         allGlyph = style()->standardIcon(QStyle::SP_DialogApplyButton);
     btAll = new QPushButton(allGlyph, latin("Select &All"), Panel1);
     btOk = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), latin("&OK"), Panel1);
-    for (QPushButton* button : {btClose, btAll, btOk})
+    btUndo = new QPushButton(latin("&Undo"), Panel1);
+    btUndo->setObjectName(latin("btUndo"));
+    btUndo->setAccessibleName(latin("Undo"));
+    btUndo->setEnabled(false);
+    for (QPushButton* button : {btClose, btUndo, btAll, btOk})
         button->setAutoDefault(true);
     btOk->setDefault(true);
 
@@ -229,7 +234,8 @@ void TMainForm::createControls()
     setTabOrder(DTPicker1, FileList);
     setTabOrder(FileList, cbxLbls);
     setTabOrder(cbxLbls, btClose);
-    setTabOrder(btClose, btAll);
+    setTabOrder(btClose, btUndo);
+    setTabOrder(btUndo, btAll);
     setTabOrder(btAll, btOk);
 }
 
@@ -251,6 +257,13 @@ void TMainForm::connectHandlers()
     connect(cbxLbls, &QComboBox::activated, this, guarded(this, &TMainForm::cbxLblsChange));
     connect(btAll, &QPushButton::clicked, this, guarded(this, &TMainForm::btAllClick));
     connect(btClose, &QPushButton::clicked, this, guarded(this, &TMainForm::btCloseClick));
+    connect(btUndo, &QPushButton::clicked, this, guarded(this, &TMainForm::btUndoClick));
+    // Ctrl+Z; a text field with the focus keeps it for its own typing.
+    auto* undoKey = new QShortcut(QKeySequence::Undo, this);
+    connect(undoKey, &QShortcut::activated, this, [this] {
+        if (btUndo->isEnabled())
+            btUndo->animateClick();
+    });
     connect(btOk, &QPushButton::clicked, this, guarded(this, &TMainForm::btOkClick));
 
     const auto buttons = optionButtons();
@@ -331,6 +344,7 @@ void TMainForm::layoutControls()
     Label1->setGeometry(6, 19, 181, labelHeight);
     cbxLbls->setGeometry(3, 32, 377, 21);
     btClose->setGeometry(4, 55, 80, 23);
+    btUndo->setGeometry(88, 55, 60, 23);
     btAll->setGeometry(152, 55, 80, 23);
     btOk->setGeometry(300, 55, 80, 23);
 }
@@ -404,6 +418,9 @@ void TMainForm::FormCreate()
         cbxLbls->addItem(latin(entry));
     cbxLbls->setCurrentIndex(-1);
     cbxLbls->setEditText(labelText);
+
+    undoHistory_ = vantor::UndoHistoryFolder(PortableMode() ? SettingsFolder() : std::string());
+    refreshUndo();
 }
 
 void TMainForm::readSettings()

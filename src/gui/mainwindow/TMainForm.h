@@ -66,6 +66,7 @@ public:
     QRadioButton* rbModDte = nullptr;
     QDateTimeEdit* DTPicker1 = nullptr;
     QPushButton* btAll = nullptr;
+    QPushButton* btUndo = nullptr;
     QRadioButton* rbFindFnams = nullptr;
     QRadioButton* rbLines = nullptr;
     QRadioButton* rbGroup = nullptr;
@@ -89,6 +90,8 @@ public:
     void cbxLblsChange();
     void btAllClick();
     void btCloseClick();
+    // Undoes the newest run of the undo history (UndoAction.cpp).
+    void btUndoClick();
 
     // The batch run (BatchRun.cpp). OK starts a run on a worker thread and
     // returns; while it goes on, OK reads "&Cancel" and stops it.
@@ -149,6 +152,9 @@ private:
     void runFinished(const vantor::RunResult& result);
     void showRunning(bool running);
     void showProgress();
+    // The Undo button from the history: enabled with the newest run's hint.
+    void refreshUndo();
+    void undoFinished();
 
     QButtonGroup* options_ = nullptr;
     bool inDirectoryChange_ = false;
@@ -161,6 +167,8 @@ private:
     QString okAccessibleName_;
     bool closeAfterRun_ = false;       // a close waits for the run to end
     bool shownOnce_ = false;
+    std::string undoHistory_;          // the undo history's folder; empty: none kept
+    bool undoing_ = false;             // the run going on is an undo
 };
 
 // Tests: 'hook' is called on the run's worker thread as each file of a run is

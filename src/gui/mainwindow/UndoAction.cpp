@@ -1,0 +1,78 @@
+// The Undo button: the newest run of the undo history taken back on a worker
+// thread, its outcome in the message window and the refusals in one box.
+#include <QPushButton>
+#include <QStringList>
+
+#include "app/Dialogs.h"
+#include "app/Forms.h"
+#include "app/VantorApplication.h"
+#include "mainwindow/BackgroundRun.h"
+#include "mainwindow/TMainForm.h"
+#include "mainwindow/UndoTexts.h"
+#include "mainwindow/WindowRunObserver.h"
+#include "operations/TCopyForm.h"
+#include "undo/Undo.h"
+#include "undo/UndoJournal.h"
+#include "widgets/FileListBox.h"
+#include "windows/TForm3.h"
+
+void TMainForm::refreshUndo()
+{
+    const std::vector<vantor::UndoableRun> newest = vantor::ListUndoableRuns(undoHistory_, 1);
+    const bool any = !newest.empty();
+    btUndo->setEnabled(any && run_ == nullptr);
+    btUndo->setToolTip(any ? UndoHint(newest.front().option, newest.front().changes)
+                           : QStringLiteral("Nothing to undo"));
+}
+
+void TMainForm::btUndoClick()
+{
+    if (run_ != nullptr || runInProgress_)
+        return;
+    // The history as it is now: another window of the program may have added to it.
+    const std::vector<vantor::UndoableRun> newest = vantor::ListUndoableRuns(undoHistory_, 1);
+    if (newest.empty()) {
+        refreshUndo();
+        return;
+    }
+    const vantor::UndoableRun undone = newest.front();
+    auto work = [history = undoHistory_, undone](vantor::RunObserver& observer) {
+        const vantor::UndoOutcome outcome = vantor::UndoRun(history, undone.id);
+        if (!outcome.notUndone.empty()) {
+            QStringList lines;
+            for (const vantor::NotUndone& item : outcome.notUndone)
+                lines << NotUndoneText(item);
+            observer.itemFailed(FromQt(lines.join(QLatin1Char('\n'))));
+        }
+        if (outcome.undone > 0)
+            observer.notice(FromQt(QStringLiteral("Undone: ") + UndoDescription(undone.option, outcome.undone)));
+        vantor::RunResult result;
+        result.wentAhead = true;
+        result.folderOpened = true;
+        return result;
+    };
+    undoing_ = true;
+    run_ = new BackgroundRun(std::move(work), std::make_unique<WindowRunObserver>(*Form3, Dialogs()),
+                             [this](const vantor::RunResult&) { undoFinished(); }, this);
+    btUndo->setEnabled(false);
+    btOk->setEnabled(false);
+    run_->start();
+}
+
+void TMainForm::undoFinished()
+{
+    run_->deleteLater();   // its delivery is still on the stack
+    run_ = nullptr;
+    undoing_ = false;
+    btOk->setEnabled(true);
+    RunGuarded([this] {
+        FileList->reread();
+        DirectoryListBoxChange();
+        CopyForm->FileListBox2->reread();
+    });
+    refreshUndo();
+    if (closeAfterRun_) {
+        closeAfterRun_ = false;
+        close();
+    }
+}

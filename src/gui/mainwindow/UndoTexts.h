@@ -1,0 +1,15 @@
+#pragma once
+// What the Undo button and the undo's outcome say about runs of the history.
+#include <QString>
+
+#include <cstdint>
+
+#include "operations/Options.h"
+#include "undo/Undo.h"
+
+// "12 names changed to lower case": what a run of 'option' did, 'changes' times.
+QString UndoDescription(vantor::Option option, std::int64_t changes);
+// The Undo button's hint: "Undo: " and the description of the run it would undo.
+QString UndoHint(vantor::Option option, std::int64_t changes);
+// "Not undone: <name> (changed since)".
+QString NotUndoneText(const vantor::NotUndone& item);

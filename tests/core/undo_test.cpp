@@ -1,0 +1,539 @@
+// The undo history: runs journaled as they change files, undone back to the
+// folder as it was, refusing wherever newer work would be lost.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "RecordingUserInterface.h"
+#include "TempFolder.h"
+#include "operations/RunBatch.h"
+#include "platform/Folder.h"
+#include "platform/Trash.h"
+#include "undo/Undo.h"
+#include "undo/UndoJournal.h"
+
+using vantor::NotUndone;
+using vantor::NotUndoneReason;
+using vantor::Option;
+using vantor::RunItem;
+using vantor::RunRequest;
+using vantor::testing::ReadAll;
+using vantor::testing::RecordingObserver;
+using vantor::testing::TempFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Name -> content (a link as its target, a folder as "<folder>"), with the
+// permission bits, so that a restored file that lost its mode shows.
+using Contents = std::map<std::string, std::string>;
+
+Contents Snapshot(const std::string& folder)
+{
+    Contents contents;
+    if (!fs::exists(folder))
+        return contents;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        struct stat info {};
+        ::lstat(entry.path().c_str(), &info);
+        const std::string mode = " [" + std::to_string(info.st_mode & 07777) + "]";
+        if (entry.is_symlink())
+            contents[name] = "-> " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_directory())
+            contents[name] = "<folder>";
+        else
+            contents[name] = ReadAll(entry.path().string()) + mode;
+    }
+    return contents;
+}
+
+// Each entry's modification time in nanoseconds.
+std::map<std::string, std::int64_t> Times(const std::string& folder)
+{
+    std::map<std::string, std::int64_t> times;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        struct stat info {};
+        ::lstat(entry.path().c_str(), &info);
+        times[entry.path().filename().string()] = info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec;
+    }
+    return times;
+}
+
+// Sets a file's modification time a whole second later, as an edit after the
+// run would, however fast the test runs.
+void Touch(const std::string& path)
+{
+    const auto then = fs::last_write_time(path);
+    fs::last_write_time(path, then + std::chrono::seconds(1));
+}
+
+class UndoTest : public ::testing::Test {
+public:
+    TempFolder base;
+    TempFolder trashHome;
+    std::string listed = base.makeFolder("listed");
+    std::string target = base.makeFolder("target");
+    std::string history = base.makeFolder("history");
+    RecordingObserver observer;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(::setenv("XDG_DATA_HOME", trashHome.path().c_str(), 1), 0);
+        ::umask(022);   // the modes the snapshots show
+    }
+    void TearDown() override { ::unsetenv("XDG_DATA_HOME"); }
+
+    void put(const std::string& name, const std::string& content) const { base.write("listed/" + name, content); }
+
+    RunRequest request(Option option, const std::vector<std::string>& names) const
+    {
+        RunRequest made;
+        made.option = option;
+        made.folder = listed;
+        made.labelText = "*.*";
+        made.copyTarget = target;
+        made.undoHistory = history;
+        for (const std::string& name : names)
+            made.items.push_back(RunItem{name, false});
+        return made;
+    }
+
+    // Every entry of the listed folder, in the file list's order.
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(listed))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    vantor::RunResult run(RunRequest made)
+    {
+        vantor::RunResult result = vantor::RunBatch(made, observer);
+        if (result.error) {
+            try {
+                std::rethrow_exception(result.error);
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << "the run failed: " << error.what();
+            }
+        }
+        return result;
+    }
+
+    std::vector<vantor::UndoableRun> runs() const { return vantor::ListUndoableRuns(history); }
+
+    vantor::UndoOutcome undoNewest()
+    {
+        const auto all = runs();
+        if (all.empty()) {
+            ADD_FAILURE() << "nothing to undo";
+            return {};
+        }
+        return vantor::UndoRun(history, all.front().id);
+    }
+
+    bool homeTrashServes() const
+    {
+        const Folder folder = Folder::Open(listed);
+        const auto can = vantor::TrashFor(folder);
+        return can && can->top.empty();
+    }
+    using Folder = vantor::Folder;
+};
+
+struct RoundTrip {
+    const char* what;
+    Option option;
+    std::function<void(RunRequest&)> texts;
+};
+
+}  // namespace
+
+// Each changing option: run, undo, and the folders are as they were, byte for
+// byte and name for name; the run leaves the history.
+TEST_F(UndoTest, EveryChangingOptionIsUndoneToTheFolderAsItWas)
+{
+    const RoundTrip cases[] = {
+        {"lower case", Option::LowerCaseNames, [](RunRequest&) {}},
+        {"first letter upper", Option::FirstLetterUpper, [](RunRequest&) {}},
+        {"replace in names", Option::ReplaceInFileNames, [](RunRequest& r) { r.oldText = "Two"; r.newText = "one"; }},
+        {"group", Option::FileNameGroup, [](RunRequest& r) { r.searchText = "G"; }},
+        {"replace string", Option::ReplaceString, [](RunRequest& r) { r.oldText = "old"; r.newText = "NEW"; }},
+        {"copy", Option::CopyFiles, [](RunRequest&) {}},
+        {"delete", Option::DeleteFiles, [](RunRequest&) {}},
+    };
+    for (const RoundTrip& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.option == Option::DeleteFiles && !homeTrashServes()) {
+            std::cout << "delete round trip left out: no trash for the temporary folder here\n";
+            continue;
+        }
+        fs::remove_all(listed);
+        fs::remove_all(target);
+        fs::create_directories(listed);
+        fs::create_directories(target);
+        put("Alpha.TXT", "old alpha\r\n");
+        put("beta.txt", "no match here");
+        put("oneTwo.txt", "old\nold old\n");
+        put("gamma.Md", "very old");
+        ::chmod((listed + "/gamma.Md").c_str(), 0640);
+        const std::vector<std::string> listedNames = names();
+        const Contents before = Snapshot(listed);
+        const auto timesBefore = Times(listed);
+        const Contents targetBefore = Snapshot(target);
+
+        RunRequest made = request(c.option, listedNames);
+        c.texts(made);
+        const vantor::RunResult result = run(made);
+        ASSERT_TRUE(result.wentAhead);
+        ASSERT_NE(Snapshot(listed) == before && Snapshot(target) == targetBefore, true) << "the run changed nothing";
+        const auto changes = static_cast<std::int64_t>(result.changes.size());
+        ASSERT_GE(changes, 1);
+
+        const auto history = runs();
+        ASSERT_EQ(history.size(), 1u);
+        EXPECT_EQ(history[0].option, c.option);
+        EXPECT_EQ(history[0].changes, changes);
+        EXPECT_TRUE(history[0].finished);
+
+        const vantor::UndoOutcome outcome = undoNewest();
+        EXPECT_TRUE(outcome.found);
+        EXPECT_EQ(outcome.undone, changes);
+        EXPECT_EQ(outcome.notUndone, std::vector<NotUndone>{});
+        EXPECT_EQ(Snapshot(listed), before);
+        EXPECT_EQ(Times(listed), timesBefore);
+        EXPECT_EQ(Snapshot(target), targetBefore);
+        EXPECT_TRUE(runs().empty());
+        EXPECT_TRUE(fs::is_empty(this->history)) << "the undone run's journal and kept contents are gone";
+        observer = {};
+    }
+}
+
+// Replace String through a symbolic link and on a file with two names: the file
+// behind the link and the shared file get their content back, links intact.
+TEST_F(UndoTest, ReplaceStringIsUndoneThroughLinksAndHardLinks)
+{
+    put("shared.txt", "old shared");
+    fs::create_hard_link(listed + "/shared.txt", base.path() + "/elsewhere.txt");
+    const std::string outside = base.write("outside/real.txt", "old real");
+    fs::create_symlink(outside, listed + "/link.txt");
+    const Contents before = Snapshot(listed);
+
+    RunRequest made = request(Option::ReplaceString, {"link.txt", "shared.txt"});
+    made.oldText = "old";
+    made.newText = "new";
+    run(made);
+    ASSERT_EQ(ReadAll(outside), "new real");
+    ASSERT_EQ(ReadAll(base.path() + "/elsewhere.txt"), "new shared");
+
+    const vantor::UndoOutcome outcome = undoNewest();
+    EXPECT_EQ(outcome.undone, 2);
+    EXPECT_EQ(Snapshot(listed), before);
+    EXPECT_EQ(ReadAll(outside), "old real");
+    EXPECT_EQ(ReadAll(base.path() + "/elsewhere.txt"), "old shared");
+    EXPECT_EQ(fs::hard_link_count(listed + "/shared.txt"), 2u);
+}
+
+// Undo never destroys newer work: what changed since the run, a name taken
+// since, a trashed file gone from the trash stay as they are and are listed;
+// the rest is undone.
+TEST_F(UndoTest, ChangesMadeSinceTheRunAreLeftAloneAndListed)
+{
+    struct Case {
+        const char* what;
+        Option option;
+        std::function<void(RunRequest&)> texts;
+        std::function<void(UndoTest&)> meddle;   // after the run
+        std::vector<NotUndone> refused;
+        std::int64_t undone;
+    };
+    const Case cases[] = {
+        {"a renamed file edited", Option::LowerCaseNames, [](RunRequest&) {},
+         [](UndoTest& t) { t.put("a.txt", "edited"); Touch(t.listed + "/a.txt"); },
+         {{"a.txt", NotUndoneReason::ChangedSince, ""}}, 1},
+        {"an old name taken", Option::LowerCaseNames, [](RunRequest&) {},
+         [](UndoTest& t) { t.put("A.txt", "newcomer"); },
+         {{"a.txt", NotUndoneReason::NameTaken, ""}}, 1},
+        {"a renamed file gone", Option::LowerCaseNames, [](RunRequest&) {},
+         [](UndoTest& t) { fs::remove(t.listed + "/b.txt"); }, {{"b.txt", NotUndoneReason::Missing, ""}}, 1},
+        {"a rewritten file edited", Option::ReplaceString,
+         [](RunRequest& r) { r.oldText = "old"; r.newText = "new"; },
+         [](UndoTest& t) { t.put("A.txt", "new, and edited since"); },
+         {{"A.txt", NotUndoneReason::ChangedSince, ""}}, 1},
+        {"a rewritten file touched", Option::ReplaceString,
+         [](RunRequest& r) { r.oldText = "old"; r.newText = "new"; },
+         [](UndoTest& t) { Touch(t.listed + "/B.txt"); }, {{"B.txt", NotUndoneReason::ChangedSince, ""}}, 1},
+        {"a copy edited", Option::CopyFiles, [](RunRequest&) {},
+         [](UndoTest& t) { std::ofstream(t.target + "/A.txt", std::ios::app) << "more"; },
+         {{"A.txt", NotUndoneReason::ChangedSince, ""}}, 1},
+        {"a copy removed", Option::CopyFiles, [](RunRequest&) {},
+         [](UndoTest& t) { fs::remove(t.target + "/B.txt"); }, {{"B.txt", NotUndoneReason::Missing, ""}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(listed);
+        fs::remove_all(target);
+        fs::create_directories(listed);
+        fs::create_directories(target);
+        put("A.txt", "old a");
+        put("B.txt", "old b");
+        RunRequest made = request(c.option, {"A.txt", "B.txt"});
+        c.texts(made);
+        run(made);
+        c.meddle(*this);
+        const Contents meddled = Snapshot(listed);
+        const Contents meddledTarget = Snapshot(target);
+
+        const vantor::UndoOutcome outcome = undoNewest();
+        EXPECT_EQ(outcome.notUndone, c.refused);
+        EXPECT_EQ(outcome.undone, c.undone);
+        // Whatever was refused is exactly as the user left it.
+        for (const NotUndone& refused : c.refused) {
+            const Contents now = Snapshot(c.option == Option::CopyFiles ? target : listed);
+            const Contents& then = c.option == Option::CopyFiles ? meddledTarget : meddled;
+            EXPECT_EQ(now.count(refused.name) ? now.at(refused.name) : "", then.count(refused.name) ? then.at(refused.name) : "");
+        }
+        EXPECT_TRUE(runs().empty());
+    }
+}
+
+// The trash may hold a file of the same name already: the deleted file went in
+// under another name, and the undo brings back the right one.
+TEST_F(UndoTest, DeleteIsUndoneFromTheTrashEvenWhenTrashNamesClash)
+{
+    if (!homeTrashServes())
+        GTEST_SKIP() << "no trash for the temporary folder here";
+    put("a.txt", "first");
+    run(request(Option::DeleteFiles, {"a.txt"}));
+    put("a.txt", "second");
+    run(request(Option::DeleteFiles, {"a.txt"}));
+    const std::string files = trashHome.path() + "/Trash/files";
+    ASSERT_EQ(vantor::testing::EntryNames(files), (std::vector<std::string>{"a.2.txt", "a.txt"}));
+
+    EXPECT_EQ(undoNewest().undone, 1);
+    EXPECT_EQ(Snapshot(listed), (Contents{{"a.txt", "second [420]"}}));
+    EXPECT_EQ(vantor::testing::EntryNames(files), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(vantor::testing::EntryNames(trashHome.path() + "/Trash/info"),
+              std::vector<std::string>{"a.txt.trashinfo"});
+
+    // The older run's file cannot come back while its name is taken.
+    const vantor::UndoOutcome blocked = undoNewest();
+    EXPECT_EQ(blocked.notUndone, (std::vector<NotUndone>{{"a.txt", NotUndoneReason::NameTaken, ""}}));
+    EXPECT_EQ(ReadAll(files + "/a.txt"), "first");
+}
+
+// A file deleted for good (no trash) cannot come back; the undo says so.
+TEST_F(UndoTest, AFileDeletedForGoodIsListedAsSuch)
+{
+    vantor::UndoJournal journal(history, Option::DeleteFiles, listed);
+    put("gone.txt", "x");
+    const Folder folder = Folder::Open(listed);
+    journal.willDelete(folder, "gone.txt");
+    fs::remove(listed + "/gone.txt");
+    journal.didDelete({}, {});
+    journal.finish();
+    EXPECT_EQ(undoNewest().notUndone,
+              (std::vector<NotUndone>{{"gone.txt", NotUndoneReason::DeletedForGood, ""}}));
+}
+
+// The history holds many runs, newest first; undoing them one by one goes back
+// through them all.
+TEST_F(UndoTest, RunsAreUndoneNewestFirst)
+{
+    put("Report.TXT", "old report");
+    const Contents before = Snapshot(listed);
+    run(request(Option::LowerCaseNames, {"Report.TXT"}));
+    RunRequest replace = request(Option::ReplaceString, {"report.txt"});
+    replace.oldText = "old";
+    replace.newText = "new";
+    run(replace);
+    RunRequest rename = request(Option::ReplaceInFileNames, {"report.txt"});
+    rename.oldText = "report";
+    rename.newText = "summary";
+    run(rename);
+    ASSERT_EQ(Snapshot(listed), (Contents{{"summary.txt", "new report [420]"}}));
+
+    const auto all = runs();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].option, Option::ReplaceInFileNames);
+    EXPECT_EQ(all[1].option, Option::ReplaceString);
+    EXPECT_EQ(all[2].option, Option::LowerCaseNames);
+    EXPECT_EQ(all[0].folder, listed);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(undoNewest().undone, 1) << "undo " << i;
+    EXPECT_EQ(Snapshot(listed), before);
+}
+
+// The history is on disk: a run made by one process is undone by the next. A
+// run that ended in the middle (the process died) is undone as far as it got.
+TEST_F(UndoTest, ARunIsUndoneAfterARestartAndAfterACrashMidway)
+{
+    struct Case {
+        const char* what;
+        Option option;
+        int dieAfter;   // items done before the process ends; -1: the run finishes
+    };
+    const Case cases[] = {
+        {"finished run, next process", Option::LowerCaseNames, -1},
+        {"renames cut short", Option::FirstLetterUpper, 3},
+        {"replace cut short", Option::ReplaceString, 2},
+        {"copy cut short", Option::CopyFiles, 4},
+    };
+    // Ends the process without any clean-up at the given item, as a crash would.
+    struct DyingObserver : RecordingObserver {
+        int dieAfter = -1;
+        void progress(std::size_t done, std::size_t, const std::string&) override
+        {
+            if (dieAfter >= 0 && done == static_cast<std::size_t>(dieAfter))
+                ::_exit(0);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(listed);
+        fs::remove_all(target);
+        fs::create_directories(listed);
+        fs::create_directories(target);
+        std::vector<std::string> all;
+        for (const char* name : {"ALPHA.txt", "BETA.txt", "DELTA.txt", "EPSILON.txt", "GAMMA.txt", "ZETA.txt"}) {
+            put(name, std::string("old ") + name);
+            all.push_back(name);
+        }
+        const Contents before = Snapshot(listed);
+        RunRequest made = request(c.option, all);
+        made.oldText = "old";
+        made.newText = "new";
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            DyingObserver dying;
+            dying.dieAfter = c.dieAfter;
+            vantor::RunBatch(made, dying);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_NE(Snapshot(listed) == before && fs::is_empty(target), true) << "the child changed nothing";
+
+        const auto history = runs();
+        ASSERT_EQ(history.size(), 1u);
+        EXPECT_EQ(history[0].finished, c.dieAfter < 0);
+        EXPECT_EQ(history[0].changes, c.dieAfter < 0 ? 6 : c.dieAfter);
+        const vantor::UndoOutcome outcome = undoNewest();
+        EXPECT_EQ(outcome.notUndone, std::vector<NotUndone>{});
+        EXPECT_EQ(Snapshot(listed), before);
+        EXPECT_TRUE(fs::is_empty(target));
+    }
+}
+
+// The history keeps the newest runs within its limits: a run count and a size
+// of kept contents. A Replace String larger than the whole history asks first,
+// and one that goes ahead all the same cannot be undone.
+TEST_F(UndoTest, TheHistoryStaysWithinItsLimits)
+{
+    put("a.txt", "aaaa");
+    for (std::size_t i = 0; i < vantor::kUndoRunLimit + 3; ++i) {
+        RunRequest made = request(Option::ReplaceInFileNames, {i % 2 == 0 ? "a.txt" : "b.txt"});
+        made.oldText = i % 2 == 0 ? "a" : "b";
+        made.newText = i % 2 == 0 ? "b" : "a";
+        run(made);
+    }
+    EXPECT_EQ(vantor::testing::EntryNames(history).size(), vantor::kUndoRunLimit) << "runs kept on disk";
+    observer.questions.clear();
+
+    // Size: 100 bytes of history keeps one run of 60 bytes, never two.
+    fs::remove_all(history);
+    fs::create_directories(history);
+    put("big.txt", std::string(60, 'o'));
+    for (const char* step : {"o", "x"}) {
+        RunRequest made = request(Option::ReplaceString, {"big.txt"});
+        made.oldText = step;
+        made.newText = step[0] == 'o' ? "x" : "o";
+        made.undoSizeLimit = 100;
+        run(made);
+    }
+    EXPECT_EQ(runs().size(), 1u);
+    EXPECT_TRUE(observer.questions.empty());
+
+    // Larger than the history: asked; No changes nothing.
+    RunRequest tooLarge = request(Option::ReplaceString, {"big.txt"});
+    tooLarge.oldText = "o";
+    tooLarge.newText = "y";
+    tooLarge.undoSizeLimit = 10;
+    observer.answer = false;
+    const Contents before = Snapshot(listed);
+    EXPECT_FALSE(vantor::RunBatch(tooLarge, observer).error);
+    EXPECT_EQ(observer.questions, std::vector<std::string>{vantor::kTooLargeToUndo});
+    EXPECT_EQ(Snapshot(listed), before);
+
+    // Yes: the run goes ahead, and its undo says the content was not kept.
+    observer.answer = true;
+    run(tooLarge);
+    EXPECT_EQ(ReadAll(listed + "/big.txt"), std::string(60, 'y'));
+    EXPECT_EQ(undoNewest().notUndone,
+              (std::vector<NotUndone>{{"big.txt", NotUndoneReason::NotKept, ""}}));
+}
+
+// A journal that cannot be written stops the run before its first change, with
+// an error naming it.
+TEST_F(UndoTest, ARunWhoseJournalCannotBeWrittenChangesNothing)
+{
+    put("A.txt", "old");
+    const std::string notAFolder = base.write("history-file", "");
+    const Contents before = Snapshot(listed);
+    for (Option option : {Option::LowerCaseNames, Option::ReplaceString, Option::CopyFiles}) {
+        RunRequest made = request(option, {"A.txt"});
+        made.undoHistory = notAFolder;
+        made.oldText = "old";
+        made.newText = "new";
+        const vantor::RunResult result = vantor::RunBatch(made, observer);
+        ASSERT_TRUE(result.error);
+        try {
+            std::rethrow_exception(result.error);
+        } catch (const std::exception& error) {
+            EXPECT_NE(std::string(error.what()).find("Cannot write the undo history \"" + notAFolder + "\""),
+                      std::string::npos)
+                << error.what();
+        }
+        EXPECT_EQ(Snapshot(listed), before);
+        EXPECT_TRUE(fs::is_empty(target));
+    }
+}
+
+// Journals are read back exactly, whatever the names hold; a damaged journal is
+// no run.
+TEST_F(UndoTest, JournalsKeepAnyNameAndDamagedOnesAreSkipped)
+{
+    const std::string odd = "tab\there, new\nline, 100% \xC3\xA4";
+    put(odd, "x");
+    run(request(Option::FirstLetterUpper, {odd}));
+    const auto all = runs();
+    ASSERT_EQ(all.size(), 1u);
+    vantor::Journal journal;
+    ASSERT_TRUE(vantor::ReadJournal(history, all[0].id, journal));
+    ASSERT_EQ(journal.records.size(), 1u);
+    EXPECT_EQ(journal.records[0].name, odd);
+    EXPECT_EQ(journal.records[0].newName, "T" + odd.substr(1));
+
+    fs::create_directories(history + "/0000000099");
+    for (const char* damage : {"", "not a journal\n", "vantor-undo\t1\nwill-rename\tx\n", "vantor-undo\t1\ndid\n",
+                               "vantor-undo\t2\n"}) {
+        std::ofstream(history + "/0000000099/journal", std::ios::trunc) << damage;
+        EXPECT_EQ(runs().size(), 1u) << damage;
+        EXPECT_FALSE(vantor::UndoRun(history, "0000000099").found) << damage;
+    }
+    EXPECT_EQ(undoNewest().undone, 1);
+    EXPECT_EQ(names(), std::vector<std::string>{odd});
+}

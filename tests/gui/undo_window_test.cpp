@@ -1,0 +1,231 @@
+// The Undo button in the real main window: its state and hint follow the undo
+// history, a press (or Ctrl+Z) takes back the newest run, refusals come in one
+// box, and the history is the one on disk, whoever wrote it.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "RecordingDialogs.h"
+#include "TempFolder.h"
+#include "app/Forms.h"
+#include "app/SettingsFolder.h"
+#include "mainwindow/TMainForm.h"
+#include "operations/RunBatch.h"
+#include "operations/TForm2.h"
+#include "undo/UndoJournal.h"
+#include "widgets/DirectoryListBox.h"
+#include "widgets/FileListBox.h"
+#include "windows/TMsgForm.h"
+
+using vantor::testing::EntryNames;
+using vantor::testing::ReadAll;
+using vantor::testing::TempFolder;
+namespace fs = std::filesystem;
+
+class UndoWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    RecordingDialogs dialogs;
+    TempFolder settings;
+    TempFolder state;
+    TempFolder data;
+    std::unique_ptr<TempFolder> folder;
+
+    void openFolder(const std::string& path)
+    {
+        MainForm->DirectoryListBox->setDirectory(path);
+        MainForm->DirectoryListBoxChange();
+    }
+
+    void choose(QRadioButton* option)
+    {
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(5, option->height() / 2));
+        QVERIFY(option->isChecked());
+    }
+
+    void typeText(QLineEdit* edit, const QString& text)
+    {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    }
+
+    void waitForRun() { QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 60000); }
+
+    void pressOk()
+    {
+        QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
+        waitForRun();
+    }
+
+    void pressUndo()
+    {
+        QVERIFY(MainForm->btUndo->isEnabled());
+        QTest::mouseClick(MainForm->btUndo, Qt::LeftButton);
+        waitForRun();
+    }
+
+    void refreshList()
+    {
+        MainForm->FileList->reread();
+        MainForm->DirectoryListBoxChange();
+    }
+
+    std::string history() const { return state.path() + "/Brenta/Vantor/undo"; }
+
+private slots:
+    void initTestCase()
+    {
+        // The history under a state folder of the test's own; the trash too.
+        qputenv("XDG_STATE_HOME", QByteArray::fromStdString(state.path()));
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.path()));
+        SetSettingsFolderForTesting(settings.path());
+        SetDialogs(&dialogs);
+        CreateForms();
+        MainForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+    }
+
+    void cleanupTestCase()
+    {
+        DestroyForms();
+        SetDialogs(nullptr);
+    }
+
+    void init()
+    {
+        dialogs.clear();
+        folder = std::make_unique<TempFolder>();
+        openFolder(folder->path());
+        choose(MainForm->rbNumbers);
+        choose(MainForm->rbFind);
+        MainForm->cbxLbls->setEditText(QStringLiteral("*.*"));
+        // Each test starts from an empty history.
+        fs::remove_all(history());
+        fs::create_directories(history());
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(dialogs.errors.empty(), dialogs.errors.empty() ? "" : dialogs.errors.front().c_str());
+        openFolder(settings.path());
+        folder.reset();
+    }
+
+    // Nothing to undo: disabled, and says so. After a run: enabled, named for
+    // the run; after the undo: the folder as before and the button off again.
+    void theButtonFollowsTheHistory()
+    {
+        // Any earlier run of this window ended; the history was emptied since.
+        pressOkOnNothing();
+        QVERIFY(!MainForm->btUndo->isEnabled());
+        QCOMPARE(MainForm->btUndo->toolTip(), QStringLiteral("Nothing to undo"));
+        QCOMPARE(MainForm->btUndo->text(), QStringLiteral("&Undo"));
+        QCOMPARE(MainForm->btUndo->accessibleName(), QStringLiteral("Undo"));
+
+        folder->write("Alpha.TXT", "a");
+        folder->write("BETA.txt", "b");
+        folder->write("gamma.txt", "c");
+        refreshList();
+        choose(MainForm->rbLower);
+        pressOk();
+        QCOMPARE(EntryNames(folder->path()), (std::vector<std::string>{"alpha.txt", "beta.txt", "gamma.txt"}));
+        QVERIFY(MainForm->btUndo->isEnabled());
+        QCOMPARE(MainForm->btUndo->toolTip(), QStringLiteral("Undo: 2 names changed to lower case"));
+
+        pressUndo();
+        QCOMPARE(EntryNames(folder->path()), (std::vector<std::string>{"Alpha.TXT", "BETA.txt", "gamma.txt"}));
+        QCOMPARE(MsgForm->lbMes->text(), QStringLiteral("Undone: 2 names changed to lower case"));
+        QVERIFY(dialogs.messages.empty());
+        QVERIFY(!MainForm->btUndo->isEnabled());
+        // The file list shows the names given back.
+        QCOMPARE(MainForm->FileList->count(), 3);
+        QCOMPARE(QString::fromStdString(MainForm->FileList->name(0)), QStringLiteral("Alpha.TXT"));
+    }
+
+    // Two runs: Ctrl+Z takes back the newer, the hint then names the older; a
+    // file edited since is left and listed in one box, the rest is undone.
+    void ctrlZUndoesNewestFirstAndListsRefusals()
+    {
+        folder->write("a.txt", "cat one");
+        folder->write("b.txt", "cat two");
+        refreshList();
+        choose(MainForm->rbFirstUp);
+        pressOk();
+        choose(MainForm->rbReplace);
+        typeText(Form2->edOldStr, QStringLiteral("cat"));
+        typeText(Form2->edNewStr, QStringLiteral("dog"));
+        pressOk();
+        QCOMPARE(ReadAll(folder->file("A.txt")), std::string("dog one"));
+        QCOMPARE(MainForm->btUndo->toolTip(), QStringLiteral("Undo: text replaced in 2 files"));
+
+        // Edited after the run: its newer content must survive the undo.
+        {
+            std::ofstream(folder->file("B.txt"), std::ios::app) << " and more";
+        }
+        MainForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(MainForm));
+        MainForm->FileList->setFocus();
+        QTest::keyClick(MainForm->FileList, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(dialogs.messages.size() == 1, 10000);
+        waitForRun();
+        QCOMPARE(dialogs.messages.front(), std::string("Not undone: B.txt (changed since)"));
+        QCOMPARE(ReadAll(folder->file("A.txt")), std::string("cat one"));
+        QCOMPARE(ReadAll(folder->file("B.txt")), std::string("dog two and more"));
+        QCOMPARE(MainForm->btUndo->toolTip(), QStringLiteral("Undo: 2 names changed to first letter upper case"));
+
+        // The edited file keeps its new name too: it changed since that run as well.
+        pressUndo();
+        QCOMPARE(EntryNames(folder->path()), (std::vector<std::string>{"B.txt", "a.txt"}));
+        QCOMPARE(dialogs.messages.back(), std::string("Not undone: B.txt (changed since)"));
+        QVERIFY(!MainForm->btUndo->isEnabled());
+    }
+
+    // A run written to the history by another copy of the program (or before a
+    // restart) is what the button undoes.
+    void theHistoryOnDiskIsWhatIsUndone()
+    {
+        folder->write("Report.TXT", "r");
+        vantor::RunRequest request;
+        request.option = vantor::Option::LowerCaseNames;
+        request.folder = folder->path();
+        request.labelText = "*.*";
+        request.items = {{"Report.TXT", false}};
+        request.undoHistory = vantor::UndoHistoryFolder();
+        QCOMPARE(request.undoHistory, history());
+        struct Yes : vantor::RunObserver {
+            void resultLine(std::string_view) override {}
+            void notice(const std::string&) override {}
+            void itemFailed(const std::string&) override {}
+            bool ask(const std::string&) override { return true; }
+        } yes;
+        QVERIFY(!vantor::RunBatch(request, yes).error);
+        QCOMPARE(EntryNames(folder->path()), std::vector<std::string>{"report.txt"});
+
+        // The button learns of it at the next run's end; a press reads the
+        // history anew in any case.
+        pressOkOnNothing();
+        QCOMPARE(MainForm->btUndo->toolTip(), QStringLiteral("Undo: 1 name changed to lower case"));
+        pressUndo();
+        QCOMPARE(EntryNames(folder->path()), std::vector<std::string>{"Report.TXT"});
+    }
+
+private:
+    // A run that changes nothing (Find in Files with nothing to find).
+    void pressOkOnNothing()
+    {
+        choose(MainForm->rbFind);
+        typeText(MainForm->edString, QStringLiteral("nothing here"));
+        pressOk();
+    }
+};
+
+QTEST_MAIN(UndoWindowTest)
+#include "undo_window_test.moc"
