@@ -133,6 +133,7 @@ class AccessibilityTest : public QObject {
 private:
     RecordingDialogs dialogs;
     TempFolder settings;
+    TempFolder state;
     std::unique_ptr<TempFolder> folder;
 
     void choose(QRadioButton* option)
@@ -167,7 +168,7 @@ private:
     {
         WidgetList controls{MainForm->DriveComboBox, MainForm->DirectoryListBox, MainForm->edString,
                             MainForm->DTPicker1, MainForm->FileList, MainForm->cbxLbls,
-                            MainForm->btClose, MainForm->btAll, MainForm->btOk};
+                            MainForm->btClose, MainForm->btUndo, MainForm->btAll, MainForm->btOk};
         for (QRadioButton* option : MainForm->optionButtons())
             controls << option;
         return controls;
@@ -181,6 +182,8 @@ private:
 private slots:
     void initTestCase()
     {
+        // An undo history of this test's own: the Undo button's state is its runs'.
+        qputenv("XDG_STATE_HOME", QByteArray::fromStdString(state.path()));
         SetSettingsFolderForTesting(settings.path());
         SetDialogs(&dialogs);
         CreateForms();
@@ -562,8 +565,11 @@ private slots:
         WidgetList expected{MainForm->DriveComboBox, MainForm->DirectoryListBox, option};
         if (input)
             expected << input;
-        expected << MainForm->FileList << MainForm->cbxLbls << MainForm->btClose << MainForm->btAll
-                 << MainForm->btOk << MainForm->DriveComboBox;
+        expected << MainForm->FileList << MainForm->cbxLbls << MainForm->btClose;
+        // Undo is a stop while it has something to undo (the Enter test's runs left some).
+        if (MainForm->btUndo->isEnabled())
+            expected << MainForm->btUndo;
+        expected << MainForm->btAll << MainForm->btOk << MainForm->DriveComboBox;
         const WidgetList forwards = walkFocus(MainForm, MainForm->DriveComboBox, mainControls(),
                                               int(expected.size()) - 1);
         QVERIFY2(forwards == expected, qPrintable(describe(forwards)));

@@ -35,7 +35,9 @@ constexpr std::string_view kFirstLine = "vantor-undo\t1";
 constexpr const char* kJournalName = "journal";
 constexpr const char* kKeptName = "kept";
 
-std::string Escaped(std::string_view text)
+}  // namespace
+
+std::string EscapeJournalField(std::string_view text)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
@@ -53,6 +55,8 @@ std::string Escaped(std::string_view text)
     return out;
 }
 
+namespace {
+
 int HexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -64,7 +68,9 @@ int HexValue(char c)
     return -1;
 }
 
-std::string Unescaped(std::string_view text)
+}  // namespace
+
+std::string UnescapeJournalField(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
@@ -79,13 +85,15 @@ std::string Unescaped(std::string_view text)
     return out;
 }
 
+namespace {
+
 std::vector<std::string> Fields(std::string_view line)
 {
     std::vector<std::string> fields;
     std::size_t start = 0;
     for (;;) {
         const std::size_t tab = line.find('\t', start);
-        fields.push_back(Unescaped(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start)));
+        fields.push_back(UnescapeJournalField(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start)));
         if (tab == std::string_view::npos)
             return fields;
         start = tab + 1;
@@ -116,7 +124,7 @@ bool ParseMark(const std::vector<std::string>& fields, std::size_t first, FileMa
 std::string FolderFields(const Folder& folder)
 {
     const EntryStatus self = folder.selfStatus();
-    return Escaped(folder.path()) + '\t' + std::to_string(self.device) + '\t' + std::to_string(self.inode);
+    return EscapeJournalField(folder.path()) + '\t' + std::to_string(self.device) + '\t' + std::to_string(self.inode);
 }
 
 bool IsRunName(const std::string& name)
@@ -243,7 +251,7 @@ void UndoJournal::begin()
         JournalFailed(JoinPath(runPath, kJournalName), errno);
     begun_ = true;
     append(std::string(kFirstLine) + "\noption\t" + std::to_string(static_cast<int>(option_)) + "\nfolder\t"
-           + Escaped(listedFolder_) + "\ntime\t" + std::to_string(static_cast<long long>(std::time(nullptr))));
+           + EscapeJournalField(listedFolder_) + "\ntime\t" + std::to_string(static_cast<long long>(std::time(nullptr))));
     if (!journal_.sync())
         JournalFailed(JoinPath(runPath, kJournalName), errno);
     runFolder_.sync();
@@ -263,7 +271,7 @@ void UndoJournal::willRename(const Folder& folder, const std::string& from, cons
     if (!enabled())
         return;
     begin();
-    append("will-rename\t" + FolderFields(folder) + '\t' + Escaped(from) + '\t' + Escaped(to) + '\t'
+    append("will-rename\t" + FolderFields(folder) + '\t' + EscapeJournalField(from) + '\t' + EscapeJournalField(to) + '\t'
            + MarkFields(MarkOf(folder.status(from, false))));
 }
 
@@ -312,7 +320,7 @@ void UndoJournal::willRewrite(const Folder& folder, const std::string& name, con
         return;
     begin();
     const std::string kept = keepContents_ ? keepContent(original, originalSurvives) : std::string();
-    append("will-rewrite\t" + FolderFields(folder) + '\t' + Escaped(name) + '\t' + kept + '\t'
+    append("will-rewrite\t" + FolderFields(folder) + '\t' + EscapeJournalField(name) + '\t' + kept + '\t'
            + MarkFields(MarkOf(info)));
 }
 
@@ -329,7 +337,7 @@ void UndoJournal::willCopy(const Folder& target, const std::string& name)
     if (!enabled())
         return;
     begin();
-    append("will-copy\t" + FolderFields(target) + '\t' + Escaped(name));
+    append("will-copy\t" + FolderFields(target) + '\t' + EscapeJournalField(name));
 }
 
 void UndoJournal::didCopy(const Folder& target, const std::string& name)
@@ -345,7 +353,7 @@ void UndoJournal::willDelete(const Folder& folder, const std::string& name)
     if (!enabled())
         return;
     begin();
-    append("will-delete\t" + FolderFields(folder) + '\t' + Escaped(name) + '\t'
+    append("will-delete\t" + FolderFields(folder) + '\t' + EscapeJournalField(name) + '\t'
            + MarkFields(MarkOf(folder.status(name, false))));
 }
 
@@ -353,7 +361,7 @@ void UndoJournal::didDelete(const std::string& trashedAs, const std::string& tra
 {
     if (!begun_)
         return;
-    append("did\t" + Escaped(trashedAs) + '\t' + Escaped(trashInfo));
+    append("did\t" + EscapeJournalField(trashedAs) + '\t' + EscapeJournalField(trashInfo));
     ++done_;
 }
 
@@ -397,14 +405,19 @@ bool ReadJournal(const std::string& historyFolder, const std::string& id, Journa
             break;
         text.append(buffer, static_cast<std::size_t>(got));
     }
+    return ParseJournal(text, journal);
+}
+
+bool ParseJournal(std::string_view text, Journal& journal)
+{
     journal = Journal{};
     std::size_t start = 0;
     bool first = true;
     while (start < text.size()) {
         const std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             break;   // a line cut short by a crash: not a record
-        const std::vector<std::string> fields = Fields(std::string_view(text).substr(start, end - start));
+        const std::vector<std::string> fields = Fields(text.substr(start, end - start));
         start = end + 1;
         const std::string& kind = fields[0];
         if (first) {

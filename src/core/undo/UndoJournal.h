@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "operations/Options.h"
@@ -145,5 +146,13 @@ struct Journal {
 };
 // False when the journal cannot be read or is not one.
 bool ReadJournal(const std::string& historyFolder, const std::string& id, Journal& journal);
+// The same from the journal's text; a last line without its line end (cut short by
+// a crash) is left out.
+bool ParseJournal(std::string_view text, Journal& journal);
+
+// A journal field: any bytes, with '%', tabs, line ends and other control bytes
+// written as %XX, and back.
+std::string EscapeJournalField(std::string_view text);
+std::string UnescapeJournalField(std::string_view text);
 
 }  // namespace vantor
