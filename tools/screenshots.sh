@@ -24,6 +24,8 @@ printf 'Quarterly total: 1 200\r\nNotes\r\nGrand total: 4 800\r\n' > "$fixture/s
 printf 'total = 17\r\n' > "$fixture/Budget.TXT"
 printf 'echo total\r\n' > "$fixture/build.bat"
 printf 'x\r\n' > "$fixture/readme.txt"
+printf 'Minutes of the meeting\r\n' > "$fixture/Minutes.txt"
+printf 'Plan\r\n' > "$fixture/Q3 Plan.txt"
 head -c 250000 /dev/zero > "$fixture/photo.jpg"
 printf '[MainForm]\r\nDirectory=%s\r\nLbls=*.txt;*.bat\r\n[CopyForm_1]\r\nDirectory2=%s\r\n' \
   "$fixture" "$work/copies" > "$work/home/.config/Brenta/Vantor/settings.ini"
@@ -91,6 +93,17 @@ click 20 $((shift + 367 + 8)) "$left" "$top"
 xdotool windowmove "$viewer" $((600 * scale)) $((248 * scale))
 sleep 0.4
 import -window "$main" "$out/main-window-date$suffix.png" && echo "saved $out/main-window-date$suffix.png"
+
+# File Names LowerCase asks first, with the list of the names that change.
+click 20 $((shift + 331 + 8)) "$left" "$top"
+click 340 $((shift + 520 + 66)) "$left" "$top"
+shot Confirm confirm-preview
+xdotool key alt+y
+sleep 1
+# Undo is now on; a click on it gives the old names back.
+import -window "$main" "$out/main-window-undo$suffix.png" && echo "saved $out/main-window-undo$suffix.png"
+click 118 $((shift + 520 + 66)) "$left" "$top"
+sleep 1
 
 # F1 shows the About box.
 click 100 $((shift + 520 + 19)) "$left" "$top"
