@@ -334,18 +334,38 @@ TEST_F(UndoTest, DeleteIsUndoneFromTheTrashEvenWhenTrashNamesClash)
     EXPECT_EQ(ReadAll(files + "/a.txt"), "first");
 }
 
-// A file deleted for good (no trash) cannot come back; the undo says so.
+// A file deleted for good (no trash) cannot come back: a run of such deletions
+// is no run to undo, and among other changes the undo names it.
 TEST_F(UndoTest, AFileDeletedForGoodIsListedAsSuch)
 {
-    vantor::UndoJournal journal(history, Option::DeleteFiles, listed);
-    put("gone.txt", "x");
     const Folder folder = Folder::Open(listed);
-    journal.willDelete(folder, "gone.txt");
-    fs::remove(listed + "/gone.txt");
-    journal.didDelete({}, {});
+    const auto deleteForGood = [&](vantor::UndoJournal& journal, const std::string& name) {
+        put(name, "x");
+        journal.willDelete(folder, name);
+        fs::remove(listed + "/" + name);
+        journal.didDelete({}, {});
+    };
+    {
+        vantor::UndoJournal journal(history, Option::DeleteFiles, listed);
+        deleteForGood(journal, "gone.txt");
+        journal.finish();
+    }
+    EXPECT_TRUE(runs().empty());
+    EXPECT_TRUE(fs::is_empty(history));
+
+    vantor::UndoJournal journal(history, Option::DeleteFiles, listed);
+    put("Kept.txt", "k");
+    journal.willRename(folder, "Kept.txt", "kept.txt");
+    fs::rename(listed + "/Kept.txt", listed + "/kept.txt");
+    journal.didRename();
+    deleteForGood(journal, "gone.txt");
     journal.finish();
-    EXPECT_EQ(undoNewest().notUndone,
-              (std::vector<NotUndone>{{"gone.txt", NotUndoneReason::DeletedForGood, ""}}));
+    ASSERT_EQ(runs().size(), 1u);
+    EXPECT_EQ(runs()[0].changes, 1);
+    const vantor::UndoOutcome outcome = undoNewest();
+    EXPECT_EQ(outcome.undone, 1);
+    EXPECT_EQ(outcome.notUndone, (std::vector<NotUndone>{{"gone.txt", NotUndoneReason::DeletedForGood, ""}}));
+    EXPECT_EQ(names(), std::vector<std::string>{"Kept.txt"});
 }
 
 // The history holds many runs, newest first; undoing them one by one goes back

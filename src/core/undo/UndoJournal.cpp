@@ -362,7 +362,9 @@ void UndoJournal::didDelete(const std::string& trashedAs, const std::string& tra
     if (!begun_)
         return;
     append("did\t" + EscapeJournalField(trashedAs) + '\t' + EscapeJournalField(trashInfo));
-    ++done_;
+    // A file deleted for good cannot come back: alone it makes no run to undo.
+    if (!trashedAs.empty())
+        ++done_;
 }
 
 void UndoJournal::finish()
@@ -504,12 +506,15 @@ std::vector<UndoableRun> ListUndoableRuns(const std::string& historyFolder, std:
         run.when = journal.when;
         run.folder = journal.folder;
         run.finished = journal.finished;
-        for (const JournalRecord& record : journal.records)
-            if (record.done)
+        bool unsure = false;
+        for (const JournalRecord& record : journal.records) {
+            if (!record.done)
+                unsure = true;   // announced, maybe made: the undo looks at the disk
+            else if (record.kind != JournalRecord::Kind::Delete || !record.trashedAs.empty())
                 ++run.changes;
-        // A run that crashed before its first change was confirmed may still
-        // have made it: it stays undoable.
-        if (run.changes == 0 && journal.records.empty())
+        }
+        // Nothing that an undo could take back (files deleted for good only).
+        if (run.changes == 0 && !unsure)
             continue;
         runs.push_back(std::move(run));
     }
