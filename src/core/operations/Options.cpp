@@ -93,7 +93,8 @@ void ReplaceStringItem(RunContext& run, std::size_t item)
     const auto before = identity();
     if (before && !run.rewrittenFiles.insert(*before).second)
         return;   // the same file under another name: already done
-    if (ReplaceInFile(run.folder, name, request.oldText, request.newText, request.caseInsignificant, run.journal))
+    if (ReplaceInFile(run.folder, name, request.oldText, request.newText, request.caseInsignificant, run.journal,
+                      /*folderSyncLater=*/true))
         run.record(Rewritten{name});
     // A rewrite beside the file gives it a new inode; its other names reach that one.
     if (const auto after = identity())

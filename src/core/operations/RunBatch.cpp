@@ -78,6 +78,14 @@ std::int64_t BytesToKeep(const Folder& folder, const RunRequest& request, const 
     return bytes;
 }
 
+// Replace String renames each new file over its original without syncing the
+// folder each time; the folder is synced once when the run ends.
+void SyncRewrittenFolder(const RunRequest& request, const RunContext& run)
+{
+    if (request.option == Option::ReplaceString && !run.result.changes.empty())
+        (void)run.folder.sync();
+}
+
 }  // namespace
 
 RunResult RunBatch(const RunRequest& request, RunObserver& observer)
@@ -136,6 +144,7 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
         // The error ends the run at this item, without its summary; what was done
         // before stays done and recorded.
         result.error = std::current_exception();
+        SyncRewrittenFolder(request, run);
         try {
             journal.finish();
         } catch (...) {
@@ -143,6 +152,7 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
         }
         return result;
     }
+    SyncRewrittenFolder(request, run);
     try {
         journal.finish();
     } catch (...) {

@@ -300,7 +300,7 @@ std::string ReplaceInLine(std::string_view line, std::string_view oldText,
 // file without the old text), then the rewrite, which streams the old content
 // through the replacement into the file's new content.
 bool ReplaceInFile(const Folder& folder, const std::string& name, const std::string& oldText,
-                   const std::string& newText, bool caseInsensitive, UndoJournal* journal)
+                   const std::string& newText, bool caseInsensitive, UndoJournal* journal, bool folderSyncLater)
 try {
     File in = folder.openForReading(name);
     if (!in.valid())
@@ -339,6 +339,8 @@ try {
         throw FileCreateError(shownPath, EACCES);
 
     FileRewrite rewrite(resolved.folder, resolved.name, in, info);
+    if (folderSyncLater && folder.status(name, false).kind != EntryKind::Symlink)
+        rewrite.leaveFolderSyncToCaller();
     const auto fail = [&](int error) {
         if (rewrite.abandon() != 0 || rewrite.restoreFailed())
             throw VantorError("Cannot create file \"" + shownPath + "\". " + SystemReason(error)

@@ -56,8 +56,11 @@ private:
 // A symbolic link is followed: the file it points to is rewritten in its own
 // folder and the link stays. The file stays what it was (owner, group, mode,
 // extended attributes, hard links) as FileRewrite describes. With an undo journal
-// the previous content is kept there before the file is changed.
+// the previous content is kept there before the file is changed. With
+// folderSyncLater the caller syncs 'folder' once it is done with it (a file
+// reached through a link still syncs its own folder).
 bool ReplaceInFile(const Folder& folder, const std::string& name, const std::string& oldText,
-                   const std::string& newText, bool caseInsensitive, UndoJournal* journal = nullptr);
+                   const std::string& newText, bool caseInsensitive, UndoJournal* journal = nullptr,
+                   bool folderSyncLater = false);
 
 }  // namespace vantor

@@ -233,7 +233,8 @@ int FileRewrite::commit()
         temporaryName_.clear();
         finished_ = true;
         // Makes the rename durable; a failure here changes nothing about the result.
-        (void)folder_.sync();
+        if (syncFolder_)
+            (void)folder_.sync();
         return 0;
     }
     touched_ = true;

@@ -60,6 +60,11 @@ public:
     File& source();
     // Appends new content: 0 or the errno.
     int write(const void* data, std::size_t size);
+    // A rewrite beside the file leaves the folder's sync to the caller, who syncs it
+    // once after many files. A crash before that still leaves each file with its
+    // old or its new content (the new file is synced before the rename); only
+    // the rename may be lost.
+    void leaveFolderSyncToCaller() { syncFolder_ = false; }
     // Makes the new content the file's: 0 or the errno (the file is as it was then,
     // unless restoreFailed()).
     int commit();
@@ -84,6 +89,7 @@ private:
     bool started_ = false;
     bool finished_ = false;
     bool restoreFailed_ = false;
+    bool syncFolder_ = true;
     // Beside
     File temporary_;
     std::string temporaryName_;
