@@ -170,12 +170,8 @@ std::vector<std::string> TForm3::displayedLines() const
     if (document->isEmpty())
         return result;
     // The editor lays out only what it has shown; make sure every block has its rows.
-    // A layout made here only for its rows is dropped again: kept for a million
-    // lines, the layouts would take more memory than the text (the editor lays
-    // a block out again when it shows it).
     auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout());
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        const bool laidOut = block.layout() != nullptr && block.layout()->lineCount() > 0;
         if (layout)
             layout->ensureBlockLayout(block);
         const QTextLayout* rows = block.layout();
@@ -188,8 +184,6 @@ std::vector<std::string> TForm3::displayedLines() const
             const QTextLine row = rows->lineAt(i);
             result.push_back(FromQt(text.mid(row.textStart(), row.textLength())));
         }
-        if (!laidOut)
-            block.clearLayout();
     }
     return result;
 }
