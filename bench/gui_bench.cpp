@@ -319,6 +319,9 @@ int Viewer(const std::string& folder, bool numbers, int runs, PrintingDialogs& d
         }
     }
     ::unlink(grepOut.c_str());
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const double runsPeakMib = static_cast<double>(usage.ru_maxrss) / 1024.0;
 
     // Afterwards: the viewer with all the lines, used.
     QPlainTextEdit* memo = Form3->Memo1;
@@ -353,7 +356,6 @@ int Viewer(const std::string& folder, bool numbers, int runs, PrintingDialogs& d
         dialogs.pdfPath.clear();
     }
 
-    rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("case=viewer option=%s lines=%lld runs_ms=", numbers ? "numbers" : "find", expectedLines);
     for (std::size_t i = 0; i < times.size(); ++i)
@@ -364,9 +366,11 @@ int Viewer(const std::string& folder, bool numbers, int runs, PrintingDialogs& d
     std::printf(" median_ms=%.1f grep_median_ms=%.1f ratio=%.2f first_line_median_ms=%.1f"
                 " longest_stall_median_ms=%.1f peak_rss_mib=%.1f\n",
                 Median(times), Median(grepTimes), Median(times) / Median(grepTimes), Median(firstLineTimes),
-                Median(stallTimes), static_cast<double>(usage.ru_maxrss) / 1024.0);
-    std::printf("case=viewer-after option=%s scroll_ms=%.1f edit_ms=%.1f wrap_all_ms=%.1f rows=%zu print_ms=%.1f\n",
-                numbers ? "numbers" : "find", scrollMs, editMs, wrapMs, rows, printMs);
+                Median(stallTimes), runsPeakMib);
+    std::printf("case=viewer-after option=%s scroll_ms=%.1f edit_ms=%.1f wrap_all_ms=%.1f rows=%zu print_ms=%.1f"
+                " peak_rss_mib=%.1f\n",
+                numbers ? "numbers" : "find", scrollMs, editMs, wrapMs, rows, printMs,
+                static_cast<double>(usage.ru_maxrss) / 1024.0);
     DestroyForms();
     return 0;
 }
