@@ -46,7 +46,7 @@ QString RunTool(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// A file's lines, and for each line whether it holds the word.
+// A data file: its name and its lines.
 struct DataFile {
     std::string name;
     std::vector<std::string> lines;
@@ -125,7 +125,7 @@ private:
         DataFile b{"b.txt", {}};
         std::string longLine = "long line with the " + std::string(kWord) + " word:";
         for (int i = 0; i < 40; ++i)
-            longLine += " part" + std::to_string(i);
+            longLine += " piece" + std::to_string(i);
         b.lines.push_back(longLine);
         for (int i = 0; i < 1500; ++i)
             b.lines.push_back(matching());
