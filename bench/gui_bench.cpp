@@ -11,18 +11,47 @@
 //       mask, sort, folder size, summary line), and painting the list once.
 //       Between runs the window goes to 'other' (default: an empty folder made
 //       for the purpose beside the data). Prints every run and the median.
+//   gui_bench viewer-data <dir> [lines] [files]
+//       Writes the data of the next case: 'lines' lines (default 1,000,000) of
+//       46 characters, each holding the word "zyxomantic", spread over 'files'
+//       files (default 20), LF line ends.
+//   gui_bench viewer <dir> <find|numbers> [runs] [print]
+//       Find in Files or Number of Line over every file of <dir>, run from the
+//       real main window as a click on OK does, with the real result viewer:
+//       the time from the click until every line and the end are shown (Find
+//       in Files: the count line as the viewer's last line; Number of Line: the
+//       last numbered line and "Task performed"), the time until the first line
+//       shows, and the longest the window's event loop was kept from turning.
+//       In each round `grep -iF` (Number of Line: `grep -niF`) writes the same
+//       search to a file, the side that goes first alternating; prints every
+//       run and the medians. Then, once, on the last run's lines: a scroll to
+//       the middle with its paint, a typed character there with its paint, the
+//       wrapping of every line as printing needs it, and with "print" the
+//       printout into a PDF file beside the data.
 //
 // Uses the settings folder that HOME / XDG_CONFIG_HOME give; the benchmark
 // script points them at its temporary folder.
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QRadioButton>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -34,6 +63,8 @@
 #include "platform/TextCase.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/FileListBox.h"
+#include "windows/TForm3.h"
+#include "windows/TMsgForm.h"
 
 namespace {
 
@@ -55,8 +86,17 @@ public:
         return false;
     }
     void showError(const std::string& text) override { note("error", text); }
-    bool runPrintDialog(QPrinter&, QWidget*) override { return false; }
+    // Accepted, into this PDF file, when it is set.
+    bool runPrintDialog(QPrinter& printer, QWidget*) override
+    {
+        if (pdfPath.empty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdfPath));
+        return true;
+    }
     int boxes = 0;
+    std::string pdfPath;
 
 private:
     void note(const char* kind, const std::string& text)
@@ -141,13 +181,210 @@ int Open(const std::string& folder, int runs, std::string other)
     return 0;
 }
 
+const char kViewerWord[] = "zyxomantic";
+
+int ViewerData(const std::string& folder, long long lines, int files)
+{
+    ::mkdir(folder.c_str(), 0755);
+    long long written = 0;
+    for (int file = 0; file < files; ++file) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/f%03d.txt", file);
+        std::ofstream out(folder + name, std::ios::binary | std::ios::trunc);
+        const long long count = lines / files + (file < lines % files ? 1 : 0);
+        std::string text;
+        for (long long i = 0; i < count; ++i) {
+            char line[64];
+            // 46 characters: the number keeps every line different.
+            std::snprintf(line, sizeof line, "%07lld the %s word, one of many lines\n", written++, kViewerWord);
+            text += line;
+        }
+        out << text;
+        if (!out.flush()) {
+            std::fprintf(stderr, "gui_bench: cannot write %s%s\n", folder.c_str(), name);
+            return 1;
+        }
+    }
+    std::printf("case=viewer-data lines=%lld files=%d\n", written, files);
+    return 0;
+}
+
+// Lines of the files in 'folder' that hold the word (all of them in the data
+// written above), counted as grep would.
+long long MatchingLines(const std::string& folder)
+{
+    const std::string command = "cd '" + folder + "' && cat -- * | grep -ciF " + kViewerWord;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return -1;
+    long long count = -1;
+    if (std::fscanf(pipe, "%lld", &count) != 1)
+        count = -1;
+    ::pclose(pipe);
+    return count;
+}
+
+double MsSince(const QElapsedTimer& timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+int Viewer(const std::string& folder, bool numbers, int runs, PrintingDialogs& dialogs, bool print)
+{
+    const long long matching = MatchingLines(folder);
+    if (matching <= 0) {
+        std::fprintf(stderr, "gui_bench: no lines with \"%s\" in %s\n", kViewerWord, folder.c_str());
+        return 1;
+    }
+    // Find in Files shows each line and then its file's name, and the count last.
+    const long long expectedLines = numbers ? matching : 2 * matching + 1;
+    const QString countLine = QString::number(matching) + QStringLiteral(" lines found");
+    const std::string grepOut = vantor::ParentFolder(folder) + "/gui-bench-grep.out";
+    const std::string grep = "cd '" + folder + "' && grep " + (numbers ? "-niF " : "-iF ") + kViewerWord
+        + " -- * > '" + grepOut + "'";
+
+    CreateForms();
+    MainForm->show();
+    if (!WaitExposed(MainForm)) {
+        std::fprintf(stderr, "gui_bench: the main window was not exposed\n");
+        return 1;
+    }
+    MainForm->DirectoryListBox->setDirectory(folder);
+    MainForm->DirectoryListBoxChange();
+    MainForm->cbxLbls->setEditText(QStringLiteral("*.*"));
+    MainForm->cbxLblsChange();
+    (numbers ? MainForm->rbFind : MainForm->rbNumbers)->click();   // so that the other one's handler runs
+    (numbers ? MainForm->rbNumbers : MainForm->rbFind)->click();
+    MainForm->edString->setText(QString::fromLatin1(kViewerWord));
+    QTextDocument* document = Form3->Memo1->document();
+
+    std::vector<double> times;
+    std::vector<double> firstLineTimes;
+    std::vector<double> stallTimes;
+    std::vector<double> grepTimes;
+    for (int run = 0; run < runs; ++run) {
+        const auto timeGrep = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            const int status = std::system(grep.c_str());
+            grepTimes.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+            return status == 0;
+        };
+        if (run % 2 == 1 && !timeGrep()) {
+            std::fprintf(stderr, "gui_bench: grep failed\n");
+            return 1;
+        }
+        // Each run starts with an empty viewer (a run clears it anyway; clearing
+        // two million lines is not what is measured here).
+        Form3->showViewer();
+        Form3->clearLines();
+        MsgForm->lbMes->clear();
+        QApplication::processEvents();
+
+        QElapsedTimer timer;
+        timer.start();
+        MainForm->btOk->click();
+        double firstLine = -1;
+        qint64 longestStall = 0;
+        qint64 lastTurn = timer.nsecsElapsed();
+        for (;;) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            const qint64 now = timer.nsecsElapsed();
+            longestStall = std::max(longestStall, now - lastTurn);
+            lastTurn = now;
+            if (firstLine < 0 && !document->isEmpty())
+                firstLine = static_cast<double>(now) / 1e6;
+            // Read without flushing the viewer: only what it shows counts.
+            if (!MainForm->runInProgress() && document->blockCount() >= expectedLines
+                && (numbers ? MsgForm->lbMes->text() == QStringLiteral("Task performed")
+                            : document->lastBlock().text() == countLine))
+                break;
+            if (now > 600LL * 1000000000LL) {
+                std::fprintf(stderr, "gui_bench: the run did not end within 10 minutes (%d of %lld lines)\n",
+                             document->blockCount(), expectedLines);
+                return 1;
+            }
+        }
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        firstLineTimes.push_back(firstLine);
+        stallTimes.push_back(static_cast<double>(longestStall) / 1e6);
+        if (document->blockCount() != expectedLines) {
+            std::fprintf(stderr, "gui_bench: the viewer holds %d lines, not %lld\n", document->blockCount(),
+                         expectedLines);
+            return 1;
+        }
+        if (run % 2 == 0 && !timeGrep()) {
+            std::fprintf(stderr, "gui_bench: grep failed\n");
+            return 1;
+        }
+    }
+    ::unlink(grepOut.c_str());
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const double runsPeakMib = static_cast<double>(usage.ru_maxrss) / 1024.0;
+
+    // Afterwards: the viewer with all the lines, used.
+    QPlainTextEdit* memo = Form3->Memo1;
+    QElapsedTimer step;
+    step.start();
+    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum() / 2);
+    QApplication::processEvents();
+    memo->viewport()->repaint();
+    const double scrollMs = MsSince(step);
+    step.restart();
+    QTextCursor middle = memo->cursorForPosition(QPoint(2, memo->viewport()->height() / 2));
+    memo->setTextCursor(middle);
+    memo->insertPlainText(QStringLiteral("x"));
+    QApplication::processEvents();
+    memo->viewport()->repaint();
+    const double editMs = MsSince(step);
+    step.restart();
+    const std::size_t rows = Form3->displayedLines().size();
+    const double wrapMs = MsSince(step);
+    double printMs = -1;
+    if (print) {
+        dialogs.pdfPath = vantor::ParentFolder(folder) + "/gui-bench-viewer.pdf";
+        step.restart();
+        Form3->Print1Click();
+        printMs = MsSince(step);
+        struct stat printed {};
+        if (::stat(dialogs.pdfPath.c_str(), &printed) != 0 || printed.st_size == 0) {
+            std::fprintf(stderr, "gui_bench: nothing printed to %s\n", dialogs.pdfPath.c_str());
+            return 1;
+        }
+        ::unlink(dialogs.pdfPath.c_str());
+        dialogs.pdfPath.clear();
+    }
+
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("case=viewer option=%s lines=%lld runs_ms=", numbers ? "numbers" : "find", expectedLines);
+    for (std::size_t i = 0; i < times.size(); ++i)
+        std::printf("%s%.1f", i == 0 ? "" : ",", times[i]);
+    std::printf(" grep_runs_ms=");
+    for (std::size_t i = 0; i < grepTimes.size(); ++i)
+        std::printf("%s%.1f", i == 0 ? "" : ",", grepTimes[i]);
+    std::printf(" median_ms=%.1f grep_median_ms=%.1f ratio=%.2f first_line_median_ms=%.1f"
+                " longest_stall_median_ms=%.1f peak_rss_mib=%.1f\n",
+                Median(times), Median(grepTimes), Median(times) / Median(grepTimes), Median(firstLineTimes),
+                Median(stallTimes), runsPeakMib);
+    std::printf("case=viewer-after option=%s scroll_ms=%.1f edit_ms=%.1f wrap_all_ms=%.1f rows=%zu print_ms=%.1f"
+                " peak_rss_mib=%.1f\n",
+                numbers ? "numbers" : "find", scrollMs, editMs, wrapMs, rows, printMs,
+                static_cast<double>(usage.ru_maxrss) / 1024.0);
+    DestroyForms();
+    return 0;
+}
+
 }  // namespace
+
+const char kUsage[] = "usage: gui_bench startup [launch_ns] | open <dir> [runs] [other]"
+                      " | viewer-data <dir> [lines] [files] | viewer <dir> <find|numbers> [runs] [print]\n";
 
 int main(int argc, char** argv)
 {
     const long long mainNs = NowNs();
     if (argc < 2) {
-        std::fprintf(stderr, "usage: gui_bench startup [launch_ns] | open <dir> [runs] [other]\n");
+        std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
     const std::string command = argv[1];
@@ -162,8 +399,16 @@ int main(int argc, char** argv)
     } else if (command == "open" && argc > 2) {
         const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
         result = Open(vantor::AbsolutePath(argv[2]), runs, argc > 4 ? vantor::AbsolutePath(argv[4]) : std::string());
+    } else if (command == "viewer-data" && argc > 2) {
+        result = ViewerData(vantor::AbsolutePath(argv[2]), argc > 3 ? std::max(1LL, std::atoll(argv[3])) : 1000000,
+                            argc > 4 ? std::max(1, std::atoi(argv[4])) : 20);
+    } else if (command == "viewer" && argc > 3
+               && (std::string(argv[3]) == "find" || std::string(argv[3]) == "numbers")) {
+        result = Viewer(vantor::AbsolutePath(argv[2]), std::string(argv[3]) == "numbers",
+                        argc > 4 ? std::max(1, std::atoi(argv[4])) : 5, dialogs,
+                        argc > 5 && std::string(argv[5]) == "print");
     } else {
-        std::fprintf(stderr, "usage: gui_bench startup [launch_ns] | open <dir> [runs] [other]\n");
+        std::fprintf(stderr, "%s", kUsage);
     }
     SetDialogs(nullptr);
     // An error box during the run makes the figures meaningless.

@@ -180,6 +180,16 @@ if [ -x "$gui" ] && [[ " ${targets[*]} " == *" gui_bench "* ]]; then
   open_line=$("$gui" open "$data/names" "$rounds")
   gui_lines+=("| Start-up to the first shown main window (from launch) | $(median "$work/times/startup") ms | runs: $(paste -sd, "$work/times/startup") |")
   gui_lines+=("| Open the 100,000-file folder in the main window (folder list, file list, summary, one paint) | $(sed -n 's/.* median_ms=\([0-9.]*\).*/\1/p' <<<"$open_line") ms | runs: $(sed -n 's/.*runs_ms=\([0-9.,]*\).*/\1/p' <<<"$open_line"); the change handler alone: $(sed -n 's/.*handler_median_ms=\([0-9.]*\).*/\1/p' <<<"$open_line") ms |")
+  # The result viewer: a million matching lines (at scale 1) through the real
+  # window's run; gui_bench times grep beside it in the same rounds.
+  viewer_lines=$(awk -v s="$scale" 'BEGIN {n = int(1000000 * s); print (n < 1000) ? 1000 : n}')
+  "$gui" viewer-data "$work/viewer-data" "$viewer_lines" >/dev/null
+  field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$2"; }
+  for option in find numbers; do
+    if [ "$option" = find ]; then label="Find in Files"; ref='grep -iF'; else label="Number of Line"; ref='grep -niF'; fi
+    viewer_line=$("$gui" viewer "$work/viewer-data" "$option" "$rounds" | grep '^case=viewer ')
+    gui_lines+=("| $label, $viewer_lines matching lines into the result viewer, until every line and the end show | $(field median_ms "$viewer_line") ms | \`$ref\` to a file: $(field grep_median_ms "$viewer_line") ms, ratio $(field ratio "$viewer_line") (goal ≤ 2); first line after $(field first_line_median_ms "$viewer_line") ms; longest event-loop stall $(field longest_stall_median_ms "$viewer_line") ms; peak $(field peak_rss_mib "$viewer_line") MiB; runs: $(field runs_ms "$viewer_line") |")
+  done
 fi
 
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)

@@ -6,6 +6,9 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
@@ -148,6 +151,117 @@ private slots:
         QCOMPARE(lines.first(), QStringLiteral("line 0"));
         QCOMPARE(lines[12345], QStringLiteral("line 12345"));
         QCOMPARE(lines.last(), QStringLiteral("line 19999"));
+    }
+
+    void linesKeepTheirOrderAcrossBatches_data()
+    {
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<int>("flushAfter");   // the text takes the lines so far after this many, -1: never
+        QTest::addColumn<QStringList>("expected");
+        const QStringList three{"a", "b", "c"};
+        QTest::newRow("one batch") << three << -1 << three;
+        QTest::newRow("two batches") << three << 1 << three;
+        QTest::newRow("empty line at the end") << QStringList{"a", ""} << -1 << QStringList{"a", ""};
+        QTest::newRow("empty line ending a batch") << QStringList{"a", "", "b"} << 2 << QStringList{"a", "", "b"};
+        QTest::newRow("empty line first") << QStringList{"", "x"} << -1 << QStringList{"", "x"};
+        QTest::newRow("beyond ASCII") << QStringList{"ä ö", "\u4e2d", "e\u0301"} << 1
+                                      << QStringList{"ä ö", "\u4e2d", "e\u0301"};
+    }
+
+    // The text gets the lines in batches; whatever the batches, it holds every
+    // line once, in the order added.
+    void linesKeepTheirOrderAcrossBatches()
+    {
+        QFETCH(QStringList, added);
+        QFETCH(int, flushAfter);
+        QFETCH(QStringList, expected);
+        auto viewer = createViewer();
+        viewer->showViewer();
+        for (int i = 0; i < added.size(); ++i) {
+            if (i == flushAfter)
+                viewer->flushLines();
+            viewer->addLine(added[i].toStdString());
+        }
+        QCOMPARE(viewer->lines(), expected);
+    }
+
+    // Lines wait for the next tick, or go in at once when many have gathered; the
+    // text then holds them without anyone asking for the lines.
+    void waitingLinesReachTheTextByThemselves()
+    {
+        auto viewer = createViewer();
+        viewer->showViewer();
+        const QTextDocument* document = viewer->Memo1->document();
+        viewer->addLine("first");
+        QVERIFY(document->isEmpty());   // waits for the tick
+        QTRY_COMPARE(document->toPlainText(), QStringLiteral("first"));
+
+        // Far more than one batch, added without a turn of the event loop.
+        const std::string line(99, 'x');
+        const int count = static_cast<int>(3 * TForm3::kFlushCharacters / 100);
+        for (int i = 0; i < count; ++i)
+            viewer->addLine(line);
+        QVERIFY2(document->blockCount() > count / 2, qPrintable(QString::number(document->blockCount())));
+        QVERIFY(document->blockCount() < count + 1);
+        QTRY_COMPARE(document->blockCount(), count + 1);
+        QCOMPARE(document->lastBlock().text(), QString::fromStdString(line));
+
+        // Clearing drops the lines still waiting.
+        viewer->addLine("dropped");
+        viewer->clearLines();
+        QTest::qWait(3 * TForm3::kFlushIntervalMs);
+        QVERIFY(document->isEmpty());
+        QVERIFY(viewer->lines().isEmpty());
+    }
+
+    // While the last line is in view, the view follows the new lines; once the
+    // user has scrolled away from the end, it stays where the user put it.
+    void theViewFollowsNewLinesOnlyFromTheEnd()
+    {
+        auto viewer = createViewer();
+        viewer->showViewer();
+        QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
+        QPlainTextEdit* memo = viewer->Memo1;
+        const auto blockAt = [memo](int y) { return memo->cursorForPosition(QPoint(2, y)).blockNumber(); };
+        for (int i = 0; i < 500; ++i)
+            viewer->addLine("line " + std::to_string(i));
+        viewer->flushLines();
+        QTRY_COMPARE(blockAt(memo->viewport()->height() - 2), 499);
+
+        memo->verticalScrollBar()->setValue(0);
+        QCOMPARE(blockAt(1), 0);
+        for (int i = 500; i < 1000; ++i)
+            viewer->addLine("line " + std::to_string(i));
+        viewer->flushLines();
+        QCOMPARE(blockAt(1), 0);
+        QCOMPARE(viewer->lines().size(), 1000);
+    }
+
+    // Result lines are not edits: Undo takes back what the user typed, never a
+    // result line.
+    void undoTakesBackEditsNotResults()
+    {
+        auto viewer = createViewer();
+        viewer->showViewer();
+        QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
+        viewer->activateWindow();
+        QPlainTextEdit* memo = viewer->Memo1;
+        memo->setFocus();
+        viewer->addLine("one");
+        viewer->addLine("two");
+        QCOMPARE(viewer->lines(), (QStringList{"one", "two"}));
+        QVERIFY(!memo->document()->isUndoAvailable());
+
+        memo->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(memo, QStringLiteral("my "));
+        viewer->addLine("three");   // a result arriving after the edit
+        QCOMPARE(viewer->lines(), (QStringList{"my one", "two", "three"}));
+        QTest::keyClicks(memo, QStringLiteral("own "));
+        QCOMPARE(viewer->lines(), (QStringList{"my own one", "two", "three"}));
+        memo->undo();
+        memo->undo();
+        QCOMPARE(viewer->lines(), (QStringList{"my one", "two", "three"}));
+        QVERIFY(!memo->document()->isUndoAvailable());
     }
 
     void designPlaceWithoutSettings()

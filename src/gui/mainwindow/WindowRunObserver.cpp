@@ -6,7 +6,7 @@
 
 void WindowRunObserver::resultLine(std::string_view line)
 {
-    viewer_.addLine(std::string(line));
+    viewer_.addLine(line);
 }
 
 void WindowRunObserver::notice(const std::string& text)

@@ -8,7 +8,9 @@
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
@@ -69,6 +71,11 @@ TForm3::TForm3(QWidget* parent)
     Memo1->setPlainText(QStringLiteral("Memo1"));   // design text; showing the window clears it
     setCentralWidget(Memo1);
 
+    flushTimer_ = new QTimer(this);
+    flushTimer_->setSingleShot(true);
+    flushTimer_->setInterval(kFlushIntervalMs);
+    connect(flushTimer_, &QTimer::timeout, this, [this] { flushLines(); });
+
     move(kDesignLeft, kDesignTop);
     resize(kDesignWidth, kDesignHeight);
     outerSize_.remember(*this);
@@ -96,18 +103,56 @@ void TForm3::hideViewer()
 
 void TForm3::clearLines()
 {
+    pending_.clear();
+    flushTimer_->stop();
     Memo1->clear();
 }
 
-void TForm3::addLine(const std::string& line)
+void TForm3::addLine(std::string_view line)
 {
-    // appendPlainText adds one block at the end without re-laying out the rest,
-    // so thousands of lines stay fast.
-    Memo1->appendPlainText(ToQt(line));
+    // The text's cost is per insertion as much as per line (each one updates the
+    // layout, the scroll bars and the undo stack), so lines wait here and go in
+    // together: a few hundred kilobytes at most, and never longer than a tick,
+    // so the first lines show at once.
+    pending_.append(QLatin1Char('\n'));
+    pending_.append(QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size())));
+    if (pending_.size() >= kFlushCharacters)
+        flushLines();
+    else if (!flushTimer_->isActive())
+        flushTimer_->start();
+}
+
+void TForm3::flushLines() const
+{
+    flushTimer_->stop();
+    if (pending_.isEmpty())
+        return;
+    QTextDocument* document = Memo1->document();
+    // The view follows the new lines while it shows the last one, as it did when
+    // lines were appended one by one.
+    QScrollBar* bar = Memo1->verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    // An empty text has no line to break after.
+    if (document->isEmpty())
+        pending_.remove(0, 1);
+    // Added lines are results, not edits: they go in without undo records (one
+    // per line, kept as long as the text, and Ctrl+Z would take results away).
+    // Turning undo off drops the records so far; the user's later edits are
+    // recorded again.
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    QTextCursor end(document);
+    end.movePosition(QTextCursor::End);
+    end.insertText(pending_);
+    document->setUndoRedoEnabled(undo);
+    pending_.clear();
+    if (atEnd)
+        bar->setValue(bar->maximum());
 }
 
 QStringList TForm3::lines() const
 {
+    flushLines();
     const QTextDocument* document = Memo1->document();
     if (document->isEmpty())
         return {};
@@ -119,6 +164,7 @@ QStringList TForm3::lines() const
 
 std::vector<std::string> TForm3::displayedLines() const
 {
+    flushLines();
     std::vector<std::string> result;
     QTextDocument* document = Memo1->document();
     if (document->isEmpty())

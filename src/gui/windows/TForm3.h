@@ -4,14 +4,17 @@
 // close and print. Other code only shows, hides and clears it and adds lines.
 #include <QFont>
 #include <QMainWindow>
+#include <QString>
 #include <QStringList>
 #include <string>
+#include <string_view>
 #include <vector>
 
 
 class QAction;
 class QCloseEvent;
 class QPlainTextEdit;
+class QTimer;
 
 class TForm3 : public QMainWindow {
     Q_OBJECT
@@ -24,12 +27,22 @@ public:
     // Hides the window; the lines stay and nothing is saved.
     void hideViewer();
     void clearLines();
-    // Appends one line after the last line.
-    void addLine(const std::string& line);
-    // The lines as the text holds them (an empty viewer has none).
+    // Appends one line after the last line. The line reaches the text at the next
+    // timer tick, or at once when the lines waiting have grown large: one
+    // insertion per batch instead of one per line.
+    void addLine(std::string_view line);
+    // Puts the lines still waiting into the text now, after its last line.
+    void flushLines() const;
+    // The lines as the text holds them, the waiting ones included (an empty
+    // viewer has none).
     QStringList lines() const;
     // The lines as the window displays them, long lines wrapped into several.
     std::vector<std::string> displayedLines() const;
+
+    // Waiting lines are put into the text once they hold this many characters.
+    static constexpr qsizetype kFlushCharacters = 128 * 1024;
+    // ... or after this long.
+    static constexpr int kFlushIntervalMs = 20;
 
     // Reads "fMemo" of section "Form3_1" and applies it; a field that is not a whole
     // number throws ConvertError after the fields before it were applied.
@@ -68,4 +81,9 @@ private:
     // once the window is shown: remember the outer size and fit it then.
 
     PendingOuterSize outerSize_;
+
+    // Lines added and not yet in the text, each preceded by a line break
+    // (the first one's is dropped when the text is empty).
+    mutable QString pending_;
+    QTimer* flushTimer_ = nullptr;
 };

@@ -1,0 +1,305 @@
+// Thousands of result lines through the real main window's run, offscreen: the
+// result viewer gets them in batches from the worker, shows the first ones while
+// the run goes on, and ends up holding every line once, in order, with the count
+// line last. Afterwards it scrolls, takes edits, wraps and prints as a short list
+// does.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QtTest>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "RecordingDialogs.h"
+#include "TempFolder.h"
+#include "app/Forms.h"
+#include "app/SettingsFolder.h"
+#include "mainwindow/TMainForm.h"
+#include "platform/TextCase.h"
+#include "widgets/DirectoryListBox.h"
+#include "widgets/FileListBox.h"
+#include "windows/TForm3.h"
+#include "windows/TMsgForm.h"
+
+using vantor::testing::TempFolder;
+
+namespace {
+
+const char kWord[] = "zyxomantic";
+
+QString RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromLocal8Bit(process.readAllStandardError()));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A data file: its name and its lines.
+struct DataFile {
+    std::string name;
+    std::vector<std::string> lines;
+};
+
+// Holds the run's worker as it takes up the file 'at', until released.
+class Gate {
+public:
+    explicit Gate(std::string at) : at_(std::move(at))
+    {
+        SetBeforeEachFileForTesting([this](const std::string& name) { onFile(name); });
+    }
+    ~Gate()
+    {
+        release();
+        SetBeforeEachFileForTesting(nullptr);
+    }
+    bool reached() const
+    {
+        const std::lock_guard lock(mutex_);
+        return reached_;
+    }
+    void release()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    void onFile(const std::string& name)
+    {
+        if (name != at_)
+            return;
+        std::unique_lock lock(mutex_);
+        reached_ = true;
+        changed_.wait(lock, [this] { return released_; });
+    }
+
+    const std::string at_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool reached_ = false;
+    bool released_ = false;
+};
+
+}  // namespace
+
+class BigResultsTest : public QObject {
+    Q_OBJECT
+
+private:
+    RecordingDialogs dialogs;
+    TempFolder settings;
+    std::unique_ptr<TempFolder> folder;
+    std::vector<DataFile> files;
+
+    // More lines than the viewer takes in one batch, and more than the run hands
+    // over in one delivery; one matching line long enough to wrap; a file
+    // without the word. Lines are numbered, so each is different.
+    void writeData()
+    {
+        files.clear();
+        int serial = 0;
+        const auto matching = [&serial] {
+            return std::to_string(100000 + serial++) + " the " + kWord + " word, one of many";
+        };
+        DataFile a{"a.txt", {}};
+        for (int i = 0; i < 2500; ++i) {
+            a.lines.push_back(matching());
+            if (i % 10 == 0)
+                a.lines.push_back("nothing to see " + std::to_string(i));
+        }
+        DataFile b{"b.txt", {}};
+        std::string longLine = "long line with the " + std::string(kWord) + " word:";
+        for (int i = 0; i < 40; ++i)
+            longLine += " piece" + std::to_string(i);
+        b.lines.push_back(longLine);
+        for (int i = 0; i < 1500; ++i)
+            b.lines.push_back(matching());
+        DataFile c{"c.txt", {"no match here", "none here either"}};
+        files = {a, b, c};
+        for (const DataFile& file : files) {
+            std::string text;
+            for (const std::string& line : file.lines)
+                text += line + "\n";
+            folder->write(file.name, text);
+        }
+        MainForm->FileList->reread();
+        MainForm->DirectoryListBoxChange();
+    }
+
+    QStringList expectedLines(bool numbers) const
+    {
+        QStringList expected;
+        int found = 0;
+        for (const DataFile& file : files) {
+            for (std::size_t i = 0; i < file.lines.size(); ++i) {
+                const QString line = QString::fromStdString(file.lines[i]);
+                if (!line.contains(QLatin1String(kWord)))
+                    continue;
+                ++found;
+                if (numbers) {
+                    expected.append(QString::number(i + 1) + QStringLiteral(": ") + line);
+                } else {
+                    expected.append(line);
+                    expected.append(QString::fromStdString(file.name));
+                }
+            }
+        }
+        if (!numbers)
+            expected.append(QString::number(found) + QStringLiteral(" lines found"));
+        return expected;
+    }
+
+    static void choose(QRadioButton* option)
+    {
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(5, option->height() / 2));
+        QVERIFY(option->isChecked());
+    }
+
+    static int blockAtTop()
+    {
+        return Form3->Memo1->cursorForPosition(QPoint(2, 2)).blockNumber();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        vantor::UseSystemLocale();
+        SetSettingsFolderForTesting(settings.path());
+        SetDialogs(&dialogs);
+        CreateForms();
+        MainForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+    }
+
+    void cleanupTestCase()
+    {
+        DestroyForms();
+        SetDialogs(nullptr);
+    }
+
+    void init()
+    {
+        dialogs.clear();
+        folder = std::make_unique<TempFolder>();
+        MainForm->DirectoryListBox->setDirectory(folder->path());
+        MainForm->DirectoryListBoxChange();
+        MainForm->cbxLbls->setEditText(QStringLiteral("*.*"));
+        MainForm->cbxLblsChange();
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(dialogs.errors.empty(), dialogs.errors.empty() ? "" : dialogs.errors.front().c_str());
+        QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 120000);
+        MainForm->DirectoryListBox->setDirectory(settings.path());
+        MainForm->DirectoryListBoxChange();
+        folder.reset();
+    }
+
+    void everyLineArrivesAndTheViewerStaysUsable_data()
+    {
+        QTest::addColumn<bool>("numbers");
+        QTest::newRow("Find in Files") << false;
+        QTest::newRow("Number of Line") << true;
+    }
+
+    void everyLineArrivesAndTheViewerStaysUsable()
+    {
+        QFETCH(bool, numbers);
+        writeData();
+        choose(numbers ? MainForm->rbFind : MainForm->rbNumbers);
+        choose(numbers ? MainForm->rbNumbers : MainForm->rbFind);
+        MainForm->edString->setText(QString::fromLatin1(kWord));
+        MsgForm->lbMes->clear();
+        const QStringList expected = expectedLines(numbers);
+        const QTextDocument* document = Form3->Memo1->document();
+
+        {
+            // Held at the second file, the run has shown the first file's lines:
+            // the viewer holds them without being asked.
+            Gate gate("b.txt");
+            QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
+            QTRY_VERIFY(gate.reached());
+            const int firstFile = numbers ? 2500 : 5000;
+            QTRY_COMPARE(document->blockCount(), firstFile);
+            QCOMPARE(document->firstBlock().text(), expected.first());
+            QCOMPARE(document->lastBlock().text(), expected[firstFile - 1]);
+            QVERIFY(MainForm->runInProgress());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 120000);
+        if (numbers)
+            QCOMPARE(MsgForm->lbMes->text(), QStringLiteral("Task performed"));
+        // And again without asking: the last batch reaches the text by itself.
+        QTRY_COMPARE(document->blockCount(), expected.size());
+        QCOMPARE(Form3->lines(), expected);
+
+        // Scrolling: to the end and back.
+        QScrollBar* bar = Form3->Memo1->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QVERIFY2(blockAtTop() > expected.size() - 100, qPrintable(QString::number(blockAtTop())));
+        bar->setValue(0);
+        QCOMPARE(blockAtTop(), 0);
+
+        // Wrapping: the long line takes several rows, which together are the line.
+        QCOMPARE(Form3->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        const std::vector<std::string> shown = Form3->displayedLines();
+        const int longIndex = static_cast<int>(expected.indexOf(QRegularExpression(QStringLiteral(".*long line.*"))));
+        QVERIFY(longIndex > 0);
+        QVERIFY2(shown.size() > static_cast<std::size_t>(expected.size()), qPrintable(QString::number(shown.size())));
+        std::string joined;
+        for (std::size_t row = static_cast<std::size_t>(longIndex); joined.size() < expected[longIndex].size(); ++row)
+            joined += shown[row];
+        QCOMPARE(QString::fromStdString(joined), expected[longIndex]);
+
+        // Editing: typing into a line in the middle and joining the next line to it.
+        const int edited = longIndex + 3;
+        QTextCursor cursor(document->findBlockByNumber(edited));
+        Form3->Memo1->setTextCursor(cursor);
+        Form3->activateWindow();
+        Form3->Memo1->setFocus();
+        QTest::keyClicks(Form3->Memo1, QStringLiteral("EDITED "));
+        QTest::keyClick(Form3->Memo1, Qt::Key_End);
+        QTest::keyClick(Form3->Memo1, Qt::Key_Delete);
+        QStringList after = expected;
+        after[edited] = QStringLiteral("EDITED ") + after[edited] + after[edited + 1];
+        after.removeAt(edited + 1);
+        QCOMPARE(Form3->lines(), after);
+
+        // Printing: every page, in order, with the edit and the end.
+        TempFolder output;
+        dialogs.pdfPath = QString::fromStdString(output.file("big.pdf"));
+        Form3->Print1->trigger();
+        QVERIFY(dialogs.errors.empty());
+        const QString info = RunTool(QStringLiteral("pdfinfo"), {dialogs.pdfPath});
+        const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+        QVERIFY2(pages.hasMatch(), qPrintable(info));
+        QVERIFY2(pages.captured(1).toInt() > 20, qPrintable(info));
+        const QString printed = RunTool(QStringLiteral("pdftotext"), {dialogs.pdfPath, QStringLiteral("-")});
+        qsizetype at = 0;
+        for (int i = 0; i < after.size(); i += 97) {
+            // Wrapped rows print apart: look for the line's start.
+            const qsizetype next = printed.indexOf(after[i].left(30), at);
+            QVERIFY2(next >= at, qPrintable(after[i]));
+            at = next;
+        }
+        QVERIFY(printed.indexOf(after.last(), at) >= at);
+    }
+};
+
+QTEST_MAIN(BigResultsTest)
+#include "big_results_test.moc"
