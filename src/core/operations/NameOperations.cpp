@@ -63,7 +63,7 @@ std::optional<Renamed> RenameOrReport(const Folder& folder, const std::string& n
                                       RunObserver& observer)
 {
     if (!RenameNoReplace(folder, name, newName)) {
-        observer.itemFailed("No success: " + name);
+        observer.itemFailedMessage(Message{MessageKind::NoSuccess, {name}});
         return std::nullopt;
     }
     return Renamed{name, newName};
@@ -154,7 +154,7 @@ std::optional<Deleted> DeleteItem(const Folder& folder, const std::string& name,
 {
     if (trash == nullptr) {
         if (!DeleteEntry(folder, name)) {
-            observer.itemFailed("No success: " + name);
+            observer.itemFailedMessage(Message{MessageKind::NoSuccess, {name}});
             return std::nullopt;
         }
         return Deleted{name, {}, {}};
@@ -163,7 +163,7 @@ std::optional<Deleted> DeleteItem(const Folder& folder, const std::string& name,
     // cannot go to the trash stays (it is never deleted for good instead).
     TrashedFile trashed;
     if (!MayDeleteEntry(folder, name) || MoveToTrash(folder, name, *trash, trashed) != 0) {
-        observer.itemFailed("No success: " + name);
+        observer.itemFailedMessage(Message{MessageKind::NoSuccess, {name}});
         return std::nullopt;
     }
     return Deleted{name, trashed.file, trashed.info};
@@ -180,7 +180,7 @@ std::optional<Renamed> GroupRename(const Folder& folder, const std::string& name
     if (FileNamed(folder, newName))
         newName += number;
     if (!RenameNoReplace(folder, name, newName)) {
-        observer.itemFailed("No success: " + name);
+        observer.itemFailedMessage(Message{MessageKind::NoSuccess, {name}});
         return std::nullopt;
     }
     observer.resultLine(newName);

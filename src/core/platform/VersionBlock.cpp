@@ -261,7 +261,7 @@ void FreeVersionBlock(VersionBlockPtr block)
 
 VersionFixedInfo FixedFileInfo(const VersionBlock* block)
 {
-    const VantorError notAvailable("Fixed file info not available");
+    const VantorError notAvailable(Message{MessageKind::NoVersionInformation, {}});
     if (block == nullptr)
         throw notAvailable;
     const std::vector<unsigned char>& bytes = block->bytes;

@@ -61,7 +61,7 @@ TForm3::TForm3(QWidget* parent)
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setAccessibleName(QStringLiteral("Results"));
+    Memo1->setAccessibleName(tr("Results"));
     Memo1->setFont(ViewerFont());
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
