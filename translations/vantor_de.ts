@@ -523,7 +523,12 @@
         <translation>OK</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+25"/>
+        <source>Version: %1</source>
+        <translation>Version: %1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Address Not Valid</source>
         <translation>Adresse ungültig</translation>
     </message>

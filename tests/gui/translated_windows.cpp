@@ -3,6 +3,7 @@
 // plural and decimal separator, a run's summary and question, an error text and
 // Qt's own Yes/No buttons all in the one language; file names and file contents
 // stay as they are.
+#include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QGroupBox>
@@ -29,6 +30,7 @@
 #include "app/VantorApplication.h"
 #include "mainwindow/TMainForm.h"
 #include "operations/TCopyForm.h"
+#include "platform/LocalTime.h"
 #include "platform/TextCase.h"
 #include "util/Errors.h"
 #include "widgets/DirectoryListBox.h"
@@ -227,6 +229,16 @@ private slots:
         QCOMPARE(dialogs.lists[0].second, std::vector<std::string>{"NAME.TXT \u2192 name.txt"});
         QCOMPARE(MainForm->FileList->names(), std::vector<std::string>{"NAME.TXT"});
         choose(MainForm->rbFind);
+    }
+
+    // The date picker and the date listing write a date alike, in the locale's
+    // order with a four-digit year.
+    void pickerAndListingShareTheDateFormat()
+    {
+        QCOMPARE(MainForm->DTPicker1->date(), QDate(1999, 12, 2));
+        const std::string listed = vantor::ShortDateText(vantor::DateTime{1999, 12, 2});
+        QCOMPARE(MainForm->DTPicker1->text(), QString::fromStdString(listed));
+        QVERIFY2(MainForm->DTPicker1->text().contains(QStringLiteral("1999")), qPrintable(MainForm->DTPicker1->text()));
     }
 
     // The system's reason in the program's words, never the C library's English.

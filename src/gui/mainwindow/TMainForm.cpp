@@ -198,7 +198,8 @@ void TMainForm::createControls()
     DTPicker1->setCalendarPopup(true);
     // The locale's order of day, month and year, with a four-digit year: a two-digit
     // year would be read as 19xx.
-    DTPicker1->setDisplayFormat(PickerDateFormat(DTPicker1->locale()));
+    // The listing of Modified after Date writes dates in the same format.
+    DTPicker1->setDisplayFormat(ProgramDateFormat(DTPicker1->locale()));
     DTPicker1->setDateTime(QDateTime(QDate(1999, 12, 2), QTime(16, 36, 32, 930)));
     DTPicker1->setToolTip(tr("Napsauta kalenteri auki"));
     lbDate->setBuddy(DTPicker1);

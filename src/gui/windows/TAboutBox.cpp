@@ -101,7 +101,7 @@ void TAboutBox::ShowVersionOf(const std::string& path)
 {
     const std::unique_ptr<vantor::VersionBlock, void (*)(vantor::VersionBlockPtr)> block(
         vantor::ReadVersionBlock(path), &vantor::FreeVersionBlock);
-    lbVersion->setText(ToQt(vantor::VersionText(vantor::FixedFileInfo(block.get()))));
+    lbVersion->setText(tr("Version: %1").arg(ToQt(vantor::VersionNumber(vantor::FixedFileInfo(block.get())))));
 }
 
 void TAboutBox::Label2Click()
