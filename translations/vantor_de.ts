@@ -585,7 +585,17 @@
 <context>
     <name>TForm3</name>
     <message>
-        <location filename="../src/gui/windows/TForm3.cpp" line="+64"/>
+        <location filename="../src/gui/windows/TForm3.cpp" line="+55"/>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&amp;Print</source>
+        <translation>&amp;Drucken</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Results</source>
         <translation>Ergebnisse</translation>
     </message>
@@ -686,7 +696,7 @@
         <translation>Datum</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Napsauta kalenteri auki</source>
         <translation>Kalender aufklappen</translation>
     </message>

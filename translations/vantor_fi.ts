@@ -585,7 +585,17 @@
 <context>
     <name>TForm3</name>
     <message>
-        <location filename="../src/gui/windows/TForm3.cpp" line="+64"/>
+        <location filename="../src/gui/windows/TForm3.cpp" line="+55"/>
+        <source>&amp;Close</source>
+        <translation>&amp;Sulje</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&amp;Print</source>
+        <translation>&amp;Tulosta</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Results</source>
         <translation>Tulokset</translation>
     </message>
@@ -686,7 +696,7 @@
         <translation>Päivämäärä</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Napsauta kalenteri auki</source>
         <translation>Napsauta kalenteri auki</translation>
     </message>

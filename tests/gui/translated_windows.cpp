@@ -13,7 +13,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QAction>
 #include <QTimer>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <cerrno>
@@ -30,6 +32,8 @@
 #include "app/VantorApplication.h"
 #include "mainwindow/TMainForm.h"
 #include "operations/TCopyForm.h"
+#include "operations/TForm2.h"
+#include "windows/TMsgForm.h"
 #include "platform/LocalTime.h"
 #include "platform/TextCase.h"
 #include "util/Errors.h"
@@ -73,6 +77,55 @@ const Expected kExpected[] = {
 QString text(const char* utf8)
 {
     return QString::fromUtf8(utf8);
+}
+
+// The English texts that the language's translation file words differently.
+QSet<QString> TranslatedSources(const char* language)
+{
+    QFile file(QStringLiteral(VANTOR_SOURCE_DIR "/translations/vantor_%1.ts").arg(QLatin1String(language)));
+    QSet<QString> sources;
+    if (!file.open(QIODevice::ReadOnly))
+        return sources;
+    QXmlStreamReader xml(&file);
+    QString source;
+    while (!xml.atEnd()) {
+        if (!xml.readNextStartElement())
+            continue;
+        if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation") || xml.name() == QLatin1String("numerusform")) {
+            const QString translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (!translation.isEmpty() && translation != source && !source.contains(QLatin1String("%")))
+                sources.insert(source);
+        }
+    }
+    return sources;
+}
+
+// Every text a window shows or a screen reader reads, with where it is.
+QList<QPair<QString, QString>> ShownTexts(QWidget* window)
+{
+    QList<QPair<QString, QString>> texts;
+    const auto add = [&texts](const QObject* object, const char* what, const QString& text) {
+        if (!text.isEmpty())
+            texts.append({object->objectName() + QLatin1Char('.') + QLatin1String(what), text});
+    };
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* widget : widgets) {
+        add(widget, "windowTitle", widget->isWindow() ? widget->windowTitle() : QString());
+        add(widget, "toolTip", widget->toolTip());
+        add(widget, "accessibleName", widget->accessibleName());
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            add(widget, "text", label->text());
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            add(widget, "text", button->text());
+        if (auto* group = qobject_cast<QGroupBox*>(widget))
+            add(widget, "title", group->title());
+        for (QAction* action : widget->actions())
+            add(action, "text", action->text());
+    }
+    return texts;
 }
 
 QString withoutMnemonic(QString caption)
@@ -192,6 +245,18 @@ private slots:
         QCOMPARE(MainForm->edString->accessibleName(), text(expected->groupCaption));
         choose(MainForm->rbFind);
         QCOMPARE(CopyForm->windowTitle(), text(expected->copyWindow));
+    }
+
+    // No window keeps an English text that the translation words otherwise.
+    void noEnglishLeftInAnyWindow()
+    {
+        const QSet<QString> english = TranslatedSources(expected->language);
+        QVERIFY(english.contains(QStringLiteral("Find in Files")));
+        for (QWidget* window : std::initializer_list<QWidget*>{MainForm, Form2, Form3, CopyForm, MsgForm}) {
+            QVERIFY(window);
+            for (const auto& [where, shown] : ShownTexts(window))
+                QVERIFY2(!english.contains(shown), qPrintable(where + QStringLiteral(": ") + shown));
+        }
     }
 
     // The plural of the language and the locale's decimal separator.

@@ -52,10 +52,10 @@ TForm3::TForm3(QWidget* parent)
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Vantor"));
 
-    Close1 = menuBar()->addAction(QStringLiteral("&Close"));
+    Close1 = menuBar()->addAction(tr("&Close"));
     Close1->setObjectName(QStringLiteral("Close1"));
     connect(Close1, &QAction::triggered, this, [this] { Close1Click(); });
-    Print1 = menuBar()->addAction(QStringLiteral("&Print"));
+    Print1 = menuBar()->addAction(tr("&Print"));
     Print1->setObjectName(QStringLiteral("Print1"));
     connect(Print1, &QAction::triggered, this, [this] { Print1Click(); });
 
