@@ -1,6 +1,7 @@
 // Every message the core can give is worded in each shipped language, and in
 // English exactly as the core words it; plural forms and the locale's decimal
 // separator follow the language.
+#include <QDir>
 #include <QLocale>
 #include <QTranslator>
 #include <QtTest>
@@ -23,7 +24,19 @@ using vantor::MessageKind;
 
 namespace {
 
-const QStringList kLanguages{QStringLiteral("de"), QStringLiteral("fi")};
+// Every language the build compiled a translation for; German and Finnish at least.
+QStringList ShippedLanguages()
+{
+    QStringList languages;
+    for (const QString& folder : TranslationFolders()) {
+        for (const QString& file : QDir(folder).entryList({QStringLiteral("vantor_*.qm")}, QDir::Files)) {
+            const QString language = file.mid(7, file.size() - 7 - 3);
+            if (!languages.contains(language))
+                languages << language;
+        }
+    }
+    return languages;
+}
 
 // A name that holds a place marker of its own: it must come through as it is.
 const std::string kName = "Bericht %2 ä.txt";
@@ -109,7 +122,10 @@ private slots:
     void everyKindHasATextInEachLanguage_data()
     {
         QTest::addColumn<QString>("language");
-        for (const QString& language : kLanguages)
+        const QStringList languages = ShippedLanguages();
+        QVERIFY2(languages.contains(QStringLiteral("de")) && languages.contains(QStringLiteral("fi")),
+                 qPrintable(languages.join(u' ')));
+        for (const QString& language : languages)
             QTest::newRow(qPrintable(language)) << language;
     }
 
