@@ -267,12 +267,12 @@
     <message>
         <location line="+1"/>
         <source>Replace Str in File Names</source>
-        <translation>Text in Dateinamen ersetzen</translation>
+        <translation>In Namen ersetzen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>File Names LowerCase</source>
-        <translation>Dateinamen kleinschreiben</translation>
+        <translation>Namen kleinschreiben</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -292,12 +292,12 @@
     <message>
         <location line="+1"/>
         <source>Copy Selected Files</source>
-        <translation>Ausgewählte Dateien kopieren</translation>
+        <translation>Auswahl kopieren</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Delete Selected Files</source>
-        <translation>Ausgewählte Dateien löschen</translation>
+        <translation>Auswahl löschen</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -658,7 +658,7 @@
     <message>
         <location line="+5"/>
         <source>Select &amp;All</source>
-        <translation>&amp;Alle auswählen</translation>
+        <translation>&amp;Alle wählen</translation>
     </message>
     <message>
         <location line="+8"/>

@@ -267,12 +267,12 @@
     <message>
         <location line="+1"/>
         <source>Replace Str in File Names</source>
-        <translation>Korvaa teksti tiedostonimissä</translation>
+        <translation>Korvaa nimissä</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>File Names LowerCase</source>
-        <translation>Tiedostonimet pienaakkosin</translation>
+        <translation>Nimet pienaakkosin</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -658,7 +658,7 @@
     <message>
         <location line="+5"/>
         <source>Select &amp;All</source>
-        <translation>Valitse &amp;kaikki</translation>
+        <translation>&amp;Kaikki</translation>
     </message>
     <message>
         <location line="+8"/>
