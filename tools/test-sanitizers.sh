@@ -13,6 +13,7 @@ if [[ "${1:-}" == "tsan" || "${1:-}" == "asan" ]]; then
   shift
 fi
 tools/install-packages.sh
+tools/generate-locales.sh
 cmake --preset "$preset"
 cmake --build --preset "$preset" -j "$(nproc)"
 ctest --preset "$preset" -j "$(nproc)" "$@"

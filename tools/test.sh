@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-packages.sh
+tools/generate-locales.sh
 tools/build.sh
 cd build
 ctest --output-on-failure -j "$(nproc)"

@@ -1,6 +1,7 @@
 // Program entry: the application, its windows in their fixed order, the event loop.
 #include "app/Forms.h"
 #include "app/LeftoverBackups.h"
+#include "app/Translations.h"
 #include "app/VantorApplication.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/TextCase.h"
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
 {
     vantor::UseSystemLocale();
     VantorApplication application(argc, argv);
+    InstallTranslations(application);
     CreateForms();
     MainForm->show();
     ReportLeftoverBackups();

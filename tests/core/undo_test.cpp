@@ -495,7 +495,8 @@ TEST_F(UndoTest, TheHistoryStaysWithinItsLimits)
     observer.answer = false;
     const Contents before = Snapshot(listed);
     EXPECT_FALSE(vantor::RunBatch(tooLarge, observer).error);
-    EXPECT_EQ(observer.questions, std::vector<std::string>{vantor::kTooLargeToUndo});
+    EXPECT_EQ(observer.questions, std::vector<std::string>{"These files are larger than the undo history can keep, "
+                                                          "so this run cannot be undone. Replace all the same?"});
     EXPECT_EQ(Snapshot(listed), before);
 
     // Yes: the run goes ahead, and its undo says the content was not kept.

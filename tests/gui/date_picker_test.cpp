@@ -107,6 +107,32 @@ private slots:
         QCOMPARE(WithFourDigitYear(format), expected);
     }
 
+    // The date listing's strftime format as the picker's format.
+    void strftimeFormatsBecomeQtFormats_data()
+    {
+        QTest::addColumn<QString>("strftime");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("dotted, no leading zeros") << "%-d.%-m.%Y" << "d.M.yyyy";
+        QTest::newRow("month first") << "%m/%d/%Y" << "MM/dd/yyyy";
+        QTest::newRow("year first") << "%Y-%m-%d" << "yyyy-MM-dd";
+        QTest::newRow("two-digit year") << "%d.%m.%y" << "dd.MM.yyyy";
+        QTest::newRow("space-padded day") << "%e %b %Y" << "d MMM yyyy";
+        QTest::newRow("month and weekday names") << "%A %d %B %Y" << "dddd dd MMMM yyyy";
+        QTest::newRow("letters are quoted") << "den %d. %B %Y" << "'den 'dd. MMMM yyyy";
+        QTest::newRow("a quote in the text") << "it's %d" << "'it''s 'dd";
+        QTest::newRow("percent sign") << "%d%%%m" << "dd%MM";
+        QTest::newRow("alternative form") << "%Ex" << "";
+        QTest::newRow("width") << "%10d" << "";
+        QTest::newRow("cut off") << "%d.%" << "";
+    }
+
+    void strftimeFormatsBecomeQtFormats()
+    {
+        QFETCH(QString, strftime);
+        QFETCH(QString, expected);
+        QCOMPARE(QtDateFormatOf(strftime.toStdString()), expected);
+    }
+
     void everyLocaleKeepsItsOrderWithFourDigitYears_data()
     {
         QTest::addColumn<QLocale>("locale");

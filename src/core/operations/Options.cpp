@@ -153,8 +153,10 @@ void NumberOfLineItem(RunContext& run, std::size_t item)
     NumberOfLine(run.folder, run.nameOf(item), run.key, run.observer);
 }
 
-constexpr const char* kChangeNames = "Change Names of Selected Files?";
-constexpr const char* kDeleteFiles = "Delete all Selected Files?";
+constexpr MessageKind kChangeNamesQuestion = MessageKind::ChangeNamesQuestion;
+constexpr MessageKind kDeleteFilesQuestion = MessageKind::DeleteFilesQuestion;
+constexpr const MessageKind* kChangeNames = &kChangeNamesQuestion;
+constexpr const MessageKind* kDeleteFiles = &kDeleteFilesQuestion;
 
 // Files go to the trash of their volume; where it has none, the question says
 // before anything happens that they will be deleted for good.
@@ -165,7 +167,7 @@ bool PrepareDeleteFiles(RunContext& run)
         return true;   // the run itself tells "Directory Error"
     run.trash = TrashFor(probe);
     if (!run.trash)
-        run.question = std::string(kDeleteFiles) + "\n\nThis folder has no trash: the files will be deleted for good.";
+        run.question = MessageKind::DeleteForGoodQuestion;
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 
+#include "util/Messages.h"
+
 namespace vantor {
 
 // In the order of the buttons on screen.
@@ -68,7 +70,7 @@ struct OptionDescription {
     bool showsAndClearsViewer;   // the viewer is shown and emptied before the run
     bool rereadsListFirst;       // the file list reads its folder again first (which drops the selection)
     bool needsReplaceTexts;      // the Replace dialog's texts are read
-    const char* confirmation;    // the Yes/No question before anything is done, or nullptr
+    const MessageKind* confirmation;  // the Yes/No question before anything is done, or nullptr
     Participation participation;
     bool stopsAfterFirstItem;
     Summary summary;

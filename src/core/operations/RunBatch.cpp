@@ -12,20 +12,23 @@ namespace {
 // A run stopped by the user sums up what it did, marked " (cancelled)".
 void Summarise(const OptionDescription& option, const RunResult& result, RunObserver& observer)
 {
-    const std::string count = std::to_string(result.count);
-    const std::string mark = result.stopped ? " (cancelled)" : "";
+    const auto summary = [&result](MessageKind kind) {
+        Message message{kind, {}, result.count};
+        message.cancelled = result.stopped;
+        return message;
+    };
     switch (option.summary) {
     case Summary::LinesFound:
-        observer.resultLine(count + " lines found" + mark);
+        observer.summaryLine(summary(MessageKind::LinesFound));
         break;
     case Summary::FilesFound:
-        observer.resultLine(count + " files found" + mark);
+        observer.summaryLine(summary(MessageKind::FilesFound));
         break;
     case Summary::FilesCopied:
-        observer.notice("* " + count + " files copied *" + mark);
+        observer.noticeMessage(summary(MessageKind::FilesCopied));
         break;
     case Summary::TaskPerformed:
-        observer.notice("Task performed" + mark);
+        observer.noticeMessage(summary(MessageKind::TaskPerformed));
         break;
     case Summary::None:
         break;
@@ -98,8 +101,8 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
     // when no item will take part.
     bool go = option.prepare(run);
     if (option.confirmation != nullptr) {
-        const std::string question = run.question.empty() ? std::string(option.confirmation) : run.question;
-        go = observer.confirm(question, PreviewRun(request, ItemsToHandle(option, request)));
+        const Message question{run.question.value_or(*option.confirmation), {}};
+        go = observer.confirmMessage(question, PreviewRun(request, ItemsToHandle(option, request)));
     }
     if (!go)
         return result;
@@ -109,7 +112,7 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
     // run can never work in another folder, even if this one is renamed meanwhile.
     run.folder = Folder::Open(request.folder);
     if (!run.folder.valid()) {
-        observer.notice("Directory Error");
+        observer.noticeMessage(Message{MessageKind::DirectoryError, {}});
         return result;
     }
     result.folderOpened = true;
@@ -122,7 +125,7 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
         if (request.option == Option::ReplaceString) {
             const std::int64_t bytes = BytesToKeep(run.folder, request, items);
             if (bytes > request.undoSizeLimit) {
-                if (!observer.ask(kTooLargeToUndo))
+                if (!observer.confirmMessage(Message{MessageKind::TooLargeToUndoQuestion}, RunPreview{}))
                     return result;
                 journal.keepNoContents();
             } else {

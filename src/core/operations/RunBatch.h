@@ -36,10 +36,6 @@ struct RunRequest {
     std::int64_t undoSizeLimit = std::int64_t{1} << 30;
 };
 
-// The question before a Replace String whose files hold more than the undo
-// history can keep.
-constexpr const char* kTooLargeToUndo =
-    "These files are larger than the undo history can keep, so this run cannot be undone. Replace all the same?";
 
 struct RunResult {
     // The run went past its preparation and confirmation.

@@ -34,8 +34,8 @@ public:
     UndoJournal* journal = nullptr;// where changes are written before they are made
     Folder copyTarget;             // Copy Selected Files: opened at the first copy
     bool copyTargetOpened = false;
-    // The confirmation as asked, where the option's preparation worded it anew.
-    std::string question;
+    // The confirmation as asked, where the option's preparation chose another.
+    std::optional<MessageKind> question;
     // Delete Selected Files: the trash of the listed folder's volume, if it has one.
     std::optional<TrashCan> trash;
     // Files whose content this run has rewritten or looked at to rewrite, by device

@@ -223,14 +223,14 @@ void ReplacingStream::feed(std::string_view piece, std::string& out)
 try {
     state_->stream.feed(piece, out);
 } catch (const NewTextNotEncodable&) {
-    throw VantorError("Cannot write the new text in the encoding of the text");
+    throw VantorError(Message{MessageKind::TextNotEncodable, {}});
 }
 
 void ReplacingStream::finish(std::string& out)
 try {
     state_->stream.finish(out);
 } catch (const NewTextNotEncodable&) {
-    throw VantorError("Cannot write the new text in the encoding of the text");
+    throw VantorError(Message{MessageKind::TextNotEncodable, {}});
 }
 
 namespace {
@@ -321,7 +321,7 @@ try {
     try {
         survey = SurveyFile(in, oldText, newText, caseInsensitive, name);
     } catch (const NewTextNotEncodable&) {
-        throw VantorError("Cannot write the new text in the encoding of file \"" + name + "\"");
+        throw VantorError(Message{MessageKind::TextNotEncodableInFile, {name}});
     }
     if (survey.binary || !survey.occurs)
         return false;
@@ -343,8 +343,7 @@ try {
         rewrite.leaveFolderSyncToCaller();
     const auto fail = [&](int error) {
         if (rewrite.abandon() != 0 || rewrite.restoreFailed())
-            throw VantorError("Cannot create file \"" + shownPath + "\". " + SystemReason(error)
-                              + ". Its original content is kept in \"" + rewrite.backupPath() + "\".");
+            throw VantorError(SystemFailure(MessageKind::CannotCreateFileKept, {shownPath, rewrite.backupPath()}, error));
         throw FileCreateError(shownPath, error);
     };
     if (const int error = rewrite.start())
@@ -377,7 +376,7 @@ try {
             // The file changed since the survey; it is left as it was.
             if (rewrite.abandon() != 0)
                 fail(EIO);
-            throw VantorError("Cannot write the new text in the encoding of file \"" + name + "\"");
+            throw VantorError(Message{MessageKind::TextNotEncodableInFile, {name}});
         }
         if (out.size() >= kWriteChunk || got == 0) {
             if (const int error = rewrite.write(out.data(), out.size()))

@@ -1081,7 +1081,7 @@ void LineByNumber(const Folder& folder, const std::string& name, std::int32_t li
 try {
     const Entry entry = Classify(folder, name);
     if (entry == Entry::Missing || entry == Entry::Folder) {
-        observer.itemFailed("File not found");
+        observer.itemFailedMessage(Message{MessageKind::FileNotFound, {}});
         return;
     }
     if (entry == Entry::Other)
@@ -1158,7 +1158,7 @@ try {
     }
     file.close();
 
-    observer.notice(search.anyFound() ? "Search Finished" : "String Not Found");
+    observer.noticeMessage(Message{search.anyFound() ? MessageKind::SearchFinished : MessageKind::StringNotFound, {}});
 } catch (const std::bad_alloc&) {
     throw OutOfMemoryError(folder.pathOf(name));
 }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "util/Messages.h"
+
 namespace vantor {
 
 // One name a run would change, as its confirmation shows it. 'clashes' marks a
@@ -44,6 +46,17 @@ public:
     {
         (void)preview;
         return ask(question);
+    }
+    // The run says what it has to say through these four, as a kind and its
+    // arguments: an observer that words them itself (in the user's language)
+    // overrides them; the others get the English text through the calls above.
+    // A summary line of the result viewer ("3 lines found").
+    virtual void summaryLine(const Message& message) { resultLine(EnglishText(message)); }
+    virtual void noticeMessage(const Message& message) { notice(EnglishText(message)); }
+    virtual void itemFailedMessage(const Message& message) { itemFailed(EnglishText(message)); }
+    virtual bool confirmMessage(const Message& question, const RunPreview& preview)
+    {
+        return confirm(EnglishText(question), preview);
     }
     // 'done' of 'total' taking items are finished; 'name' is the one at hand.
     virtual void progress(std::size_t done, std::size_t total, const std::string& name)

@@ -252,7 +252,7 @@ bool DiskPresent(char letter, const DriveTable& table)
 {
     const char upper = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 32) : letter;
     if (upper < 'A' || upper > 'Z')
-        throw ConvertError("Not a valid drive letter");
+        throw ConvertError::notADriveLetter();
 
     bool present = false;
     const std::string root = table.rootOf(upper);

@@ -305,8 +305,7 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
         if (rewrite.start() != 0 || rewrite.write(updated.data(), updated.size()) != 0 || rewrite.commit() != 0) {
             const bool restored = rewrite.abandon() == 0 && !rewrite.restoreFailed();
             if (!restored)
-                throw VantorError("Unable to write to " + path_ + ". Its previous content is kept in "
-                                  + rewrite.backupPath());
+                throw VantorError(Message{MessageKind::CannotWriteSettingsKept, {path_, rewrite.backupPath()}});
             throw ProfileWriteError(path_);
         }
         return;

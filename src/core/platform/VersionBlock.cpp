@@ -261,7 +261,7 @@ void FreeVersionBlock(VersionBlockPtr block)
 
 VersionFixedInfo FixedFileInfo(const VersionBlock* block)
 {
-    const VantorError notAvailable("Fixed file info not available");
+    const VantorError notAvailable(Message{MessageKind::NoVersionInformation, {}});
     if (block == nullptr)
         throw notAvailable;
     const std::vector<unsigned char>& bytes = block->bytes;
@@ -287,8 +287,13 @@ VersionFixedInfo FixedFileInfo(const VersionBlock* block)
 
 std::string VersionText(const VersionFixedInfo& info)
 {
+    return "Version: " + VersionNumber(info);
+}
+
+std::string VersionNumber(const VersionFixedInfo& info)
+{
     char text[64];
-    std::snprintf(text, sizeof(text), "Version: %u.%u.%u.%u",
+    std::snprintf(text, sizeof(text), "%u.%u.%u.%u",
                   static_cast<unsigned>(info.fileVersionMS >> 16),
                   static_cast<unsigned>(info.fileVersionMS & 0xFFFFu),
                   static_cast<unsigned>(info.fileVersionLS >> 16),

@@ -27,5 +27,7 @@ VersionFixedInfo FixedFileInfo(const VersionBlock* block);
 
 // "Version: %d.%d.%d.%d" of a fixed file info.
 std::string VersionText(const VersionFixedInfo& info);
+// The number alone, "%d.%d.%d.%d", for a text in another language.
+std::string VersionNumber(const VersionFixedInfo& info);
 
 }  // namespace vantor

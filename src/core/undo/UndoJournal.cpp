@@ -172,7 +172,7 @@ void RemoveRun(const Folder& history, const std::string& run)
 
 [[noreturn]] void JournalFailed(const std::string& path, int error)
 {
-    throw VantorError("Cannot write the undo history \"" + path + "\". " + SystemReason(error));
+    throw VantorError(Message{MessageKind::CannotWriteUndoHistory, {path}, 0, error});
 }
 
 }  // namespace

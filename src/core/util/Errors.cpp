@@ -2,12 +2,28 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace vantor {
 
+VantorError::VantorError(Message message)
+    : std::runtime_error(EnglishText(message)), message_(std::move(message))
+{
+}
+
+VantorError::VantorError(const std::string& text)
+    : VantorError(Message{MessageKind::Plain, {text}})
+{
+}
+
 ConvertError ConvertError::notAnInteger(const std::string& text)
 {
-    return ConvertError("'" + text + "' is not a valid integer value");
+    return ConvertError(Message{MessageKind::NotAnInteger, {text}});
+}
+
+ConvertError ConvertError::notADriveLetter()
+{
+    return ConvertError(Message{MessageKind::NotADriveLetter, {}});
 }
 
 std::string IoErrorText(int errorNumber)
@@ -25,43 +41,49 @@ std::string SystemReason(int errorNumber)
     return std::strerror(errorNumber);
 }
 
-InOutError::InOutError(int errorNumber, const std::string& message)
-    : VantorError(message), errorNumber_(errorNumber)
-{
-}
-
 InOutError InOutError::fromErrno(int errorNumber)
 {
-    return InOutError(errorNumber, IoErrorText(errorNumber));
+    Message message{MessageKind::IoError, {}};
+    message.errorNumber = errorNumber;
+    return InOutError(std::move(message));
 }
 
 InOutError InOutError::fromErrno(int errorNumber, const std::string& path)
 {
-    return InOutError(errorNumber, IoErrorText(errorNumber) + " (" + path + ")");
+    Message message{MessageKind::IoError, {path}};
+    message.errorNumber = errorNumber;
+    return InOutError(std::move(message));
+}
+
+Message SystemFailure(MessageKind kind, std::vector<std::string> args, int errorNumber)
+{
+    Message message{kind, std::move(args)};
+    message.errorNumber = errorNumber;
+    return message;
 }
 
 FileOpenError::FileOpenError(const std::string& path, int errorNumber)
-    : VantorError("Cannot open file \"" + path + "\". " + SystemReason(errorNumber)), path_(path)
+    : VantorError(SystemFailure(MessageKind::CannotOpenFile, {path}, errorNumber)), path_(path)
 {
 }
 
 FileCreateError::FileCreateError(const std::string& path, int errorNumber)
-    : VantorError("Cannot create file \"" + path + "\". " + SystemReason(errorNumber)), path_(path)
+    : VantorError(SystemFailure(MessageKind::CannotCreateFile, {path}, errorNumber)), path_(path)
 {
 }
 
 ProfileWriteError::ProfileWriteError(const std::string& path)
-    : VantorError("Unable to write to " + path)
+    : VantorError(Message{MessageKind::CannotWriteSettings, {path}})
 {
 }
 
 OutOfMemoryError::OutOfMemoryError(const std::string& path)
-    : VantorError("Out of memory while processing file \"" + path + "\""), path_(path)
+    : VantorError(Message{MessageKind::OutOfMemoryInFile, {path}}), path_(path)
 {
 }
 
 ListIndexError::ListIndexError(long index)
-    : VantorError("List index out of bounds (" + std::to_string(index) + ")")
+    : VantorError(Message{MessageKind::ListIndexOutOfBounds, {}, index})
 {
 }
 

@@ -1,14 +1,22 @@
 #pragma once
-// Error classes raised by the core. Each carries the user-facing text that the
-// application's error box shows; the GUI catches them in one place.
+// Error classes raised by the core. Each carries what the user is told, as a
+// message kind with its arguments (the GUI words it in the user's language), and
+// its English text as what(). The GUI catches them in one place.
 #include <stdexcept>
 #include <string>
+
+#include "util/Messages.h"
 
 namespace vantor {
 
 class VantorError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit VantorError(Message message);
+    // A text already in the user's language (MessageKind::Plain).
+    explicit VantorError(const std::string& text);
+    const Message& message() const { return message_; }
+private:
+    Message message_;
 };
 
 // A text that should be a whole number is not: "'%s' is not a valid integer value",
@@ -17,17 +25,17 @@ class ConvertError : public VantorError {
 public:
     using VantorError::VantorError;
     static ConvertError notAnInteger(const std::string& text);
+    static ConvertError notADriveLetter();
 };
 
 // An input/output failure of the system, with the errno that caused it.
 class InOutError : public VantorError {
 public:
-    InOutError(int errorNumber, const std::string& message);
     static InOutError fromErrno(int errorNumber);   // "File not found", "File access denied", "I/O error %d"
     static InOutError fromErrno(int errorNumber, const std::string& path);  // same text + " (path)"
-    int errorNumber() const { return errorNumber_; }
+    int errorNumber() const { return message().errorNumber; }
 private:
-    int errorNumber_;
+    using VantorError::VantorError;
 };
 
 // A file could not be opened: "Cannot open file \"path\". reason".
@@ -53,6 +61,9 @@ class ProfileWriteError : public VantorError {
 public:
     explicit ProfileWriteError(const std::string& path);
 };
+
+// A message with the system's errno as the reason it names.
+Message SystemFailure(MessageKind kind, std::vector<std::string> args, int errorNumber);
 
 // Memory ran out while a file was read or rewritten (a line or a file too large
 // to hold): "Out of memory while processing file \"path\"". The file is left as it was.

@@ -9,6 +9,16 @@ namespace vantor {
 // not descending), each entry's full 64-bit size; 0 for a missing folder.
 std::int64_t FolderSizeKB(const std::string& folder);
 
+// A folder size as it is shown: whole thousands of bytes below 1000 KB, else
+// megabytes or gigabytes to one decimal (halves to even).
+struct ShownSize {
+    enum class Unit { KB, MB, GB };
+    Unit unit = Unit::KB;
+    std::int64_t whole = 0;   // the number before the decimal separator
+    int tenths = 0;           // the decimal (MB and GB only)
+};
+ShownSize ShownSizeOf(std::int64_t kiloBytes);
+
 // "999 KB", "1.2 MB" (halves to even), "1.0 GB".
 std::string FolderSizeText(std::int64_t kiloBytes);
 // count + " files  (" + size text + ")".

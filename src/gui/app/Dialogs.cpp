@@ -30,7 +30,7 @@ void QtDialogs::showMessage(const std::string& text)
 
 bool QtDialogs::askYesNo(const std::string& question)
 {
-    return QMessageBox::question(dialogParent(), QStringLiteral("Confirm"), ToQt(question),
+    return QMessageBox::question(dialogParent(), QCoreApplication::translate("Dialogs", "Confirm"), ToQt(question),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
            == QMessageBox::Yes;
 }
@@ -39,7 +39,7 @@ bool QtDialogs::askYesNoWithList(const std::string& question, const std::string&
                                  const std::vector<std::string>& lines)
 {
     QDialog dialog(dialogParent());
-    dialog.setWindowTitle(QStringLiteral("Confirm"));
+    dialog.setWindowTitle(QCoreApplication::translate("Dialogs", "Confirm"));
     auto* layout = new QVBoxLayout(&dialog);
     auto* questionLabel = new QLabel(ToQt(question), &dialog);
     auto* headingLabel = new QLabel(ToQt(heading), &dialog);

@@ -1,5 +1,7 @@
 #include "app/LeftoverBackups.h"
 
+#include <QCoreApplication>
+
 #include "app/Dialogs.h"
 #include "platform/FileRewrite.h"
 
@@ -7,9 +9,11 @@ void ReportLeftoverBackups(const std::string& backupFolder)
 {
     const std::string folder = backupFolder.empty() ? vantor::RewriteBackupFolder() : backupFolder;
     for (const vantor::LeftoverBackup& leftover : vantor::FindLeftoverBackups(folder)) {
-        Dialogs().showMessage("Vantor ended while rewriting \"" + leftover.original
-                              + "\". The file may hold part of its new content; its original content is kept in \""
-                              + leftover.backup + "\".");
+        Dialogs().showMessage(FromQt(
+            QCoreApplication::translate("LeftoverBackups",
+                                        "Vantor ended while rewriting \"%1\". The file may hold part of its new "
+                                        "content; its original content is kept in \"%2\".")
+                .arg(ToQt(leftover.original), ToQt(leftover.backup))));
         (void)vantor::ForgetLeftoverBackup(leftover);
     }
 }

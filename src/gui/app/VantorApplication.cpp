@@ -5,6 +5,8 @@
 
 #include "app/Dialogs.h"
 #include "app/HintPause.h"
+#include "app/MessageText.h"
+#include "util/Errors.h"
 
 namespace {
 
@@ -58,11 +60,13 @@ void ShowCurrentException()
     try {
         throw;
     } catch (const std::bad_alloc&) {
-        Dialogs().showError("Out of memory");
+        Dialogs().showError(FromQt(QCoreApplication::translate("VantorApplication", "Out of memory")));
+    } catch (const vantor::VantorError& error) {
+        Dialogs().showError(MessageString(error.message()));
     } catch (const std::exception& error) {
         Dialogs().showError(error.what());
     } catch (...) {
-        Dialogs().showError("Unknown error");
+        Dialogs().showError(FromQt(QCoreApplication::translate("VantorApplication", "Unknown error")));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/FlagGuard.h"
+#include "app/MessageText.h"
 #include "app/VantorApplication.h"
 
 // A call the worker waits for: done once the GUI thread has run it.
@@ -42,6 +43,29 @@ public:
         vantor::RunObserver& windows = *run_.windows_;
         bool answer = false;
         if (!run_.callAndWait([&windows, &question, &preview, &answer] { answer = windows.confirm(question, preview); }))
+            return false;
+        return answer;
+    }
+    // A summary line joins the result lines in their order; its words come from
+    // the translator, which may be used from any thread.
+    void summaryLine(const vantor::Message& message) override { run_.addLine(MessageString(message)); }
+    void noticeMessage(const vantor::Message& message) override
+    {
+        vantor::RunObserver& windows = *run_.windows_;
+        run_.callAndWait([&windows, &message] { windows.noticeMessage(message); });
+    }
+    void itemFailedMessage(const vantor::Message& message) override
+    {
+        vantor::RunObserver& windows = *run_.windows_;
+        run_.callAndWait([&windows, &message] { windows.itemFailedMessage(message); });
+    }
+    bool confirmMessage(const vantor::Message& question, const vantor::RunPreview& preview) override
+    {
+        vantor::RunObserver& windows = *run_.windows_;
+        bool answer = false;
+        if (!run_.callAndWait([&windows, &question, &preview, &answer] {
+                answer = windows.confirmMessage(question, preview);
+            }))
             return false;
         return answer;
     }

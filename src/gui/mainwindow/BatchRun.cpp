@@ -24,6 +24,7 @@
 #include "app/Dialogs.h"
 #include "app/FlagGuard.h"
 #include "app/Forms.h"
+#include "app/MessageText.h"
 #include "app/VantorApplication.h"
 #include "mainwindow/BackgroundRun.h"
 #include "mainwindow/TMainForm.h"
@@ -170,7 +171,7 @@ void TMainForm::showProgress()
     const BackgroundRun::Progress progress = run_->progress();
     if (!progress.reported)
         return;
-    const QString text = ToQt(vantor::ProgressText(progress.done, progress.total, progress.name));
+    const QString text = ProgressLine(progress.done, progress.total, progress.name);
     lbFiles->setText(lbFiles->fontMetrics().elidedText(text, Qt::ElideMiddle, lbFiles->width()));
 }
 
@@ -179,11 +180,11 @@ void TMainForm::showRunning(bool running)
     btUndo->setEnabled(false);
     if (running) {
         okAccessibleName_ = btOk->accessibleName();
-        btOk->setText(QStringLiteral("&Cancel"));
-        btOk->setAccessibleName(QStringLiteral("Cancel"));
+        btOk->setText(tr("&Cancel"));
+        btOk->setAccessibleName(tr("Cancel"));
         btOk->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     } else {
-        btOk->setText(QStringLiteral("&OK"));
+        btOk->setText(tr("&OK"));
         btOk->setAccessibleName(okAccessibleName_);
         btOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     }

@@ -11,6 +11,7 @@
 
 #include "app/Dialogs.h"
 #include "app/Forms.h"
+#include "app/OptionTexts.h"
 #include "mainwindow/TMainForm.h"
 #include "operations/ListingPrint.h"
 #include "operations/Options.h"
@@ -44,7 +45,7 @@ void TMainForm::optionChosen(vantor::Option option)
     SetShown(edString, layout.textField);
     SetShown(lbSearchStr, layout.textField);
     if (layout.textCaption) {
-        lbSearchStr->setText(QString::fromLatin1(layout.textCaption));
+        lbSearchStr->setText(OptionText(layout.textCaption));
         edString->setAccessibleName(lbSearchStr->text());   // a screen reader hears the new caption
     }
     SetShown(DTPicker1, layout.datePicker);

@@ -20,6 +20,8 @@
 
 #include "app/DateFormat.h"
 #include "app/Dialogs.h"
+#include "app/MessageText.h"
+#include "app/OptionTexts.h"
 #include "app/FlagGuard.h"
 #include "app/Forms.h"
 #include "app/AccessibleRoles.h"
@@ -42,7 +44,7 @@
 namespace {
 
 const char* const kSection = "MainForm";
-const char* const kPanelHint = "Give labels of files to be selected";
+const char* const kPanelHint = QT_TRANSLATE_NOOP("TMainForm", "Give labels of files to be selected");
 
 // Client-area design: the two panels and the distances the anchoring keeps.
 constexpr int kPanel2Width = 185;
@@ -129,34 +131,34 @@ TMainForm::TMainForm(QWidget* parent)
 void TMainForm::createControls()
 {
     FileList = new ::FileListBox(this);
-    FileList->setToolTip(latin("Select files with shift and ctrl, double click to edit name"));
-    FileList->setAccessibleName(latin("Files"));
+    FileList->setToolTip(tr("Select files with shift and ctrl, double click to edit name"));
+    FileList->setAccessibleName(tr("Files"));
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(latin("Panel1"));
-    Panel1->setAccessibleName(latin("Labels and buttons"));
+    Panel1->setAccessibleName(tr("Labels and buttons"));
     Panel1->setFrameShape(QFrame::NoFrame);
-    Label2 = new QLabel(latin("Select files or use label selection "), Panel1);
-    lbFiles = new QLabel(latin("Files"), Panel1);
-    Label1 = new QLabel(latin("Labels"), Panel1);
+    Label2 = new QLabel(tr("Select files or use label selection "), Panel1);
+    lbFiles = new QLabel(tr("Files"), Panel1);
+    Label1 = new QLabel(tr("Labels"), Panel1);
     cbxLbls = new QComboBox(Panel1);
     cbxLbls->setEditable(true);
     cbxLbls->setInsertPolicy(QComboBox::NoInsert);
     cbxLbls->setMaxVisibleItems(14);
     // Typed text is the mask as it stands; no completion may add to it.
     cbxLbls->setCompleter(nullptr);
-    cbxLbls->setAccessibleName(latin("Labels"));
+    cbxLbls->setAccessibleName(tr("Labels"));
     Label1->setBuddy(cbxLbls);
-    btClose = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), latin("&Close"), Panel1);
+    btClose = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), tr("&Close"), Panel1);
     // Not every style has a "yes to all" glyph; the apply check mark stands in.
     QIcon allGlyph = style()->standardIcon(QStyle::SP_DialogYesToAllButton);
     if (allGlyph.isNull())
         allGlyph = style()->standardIcon(QStyle::SP_DialogApplyButton);
-    btAll = new QPushButton(allGlyph, latin("Select &All"), Panel1);
-    btOk = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), latin("&OK"), Panel1);
-    btUndo = new QPushButton(latin("&Undo"), Panel1);
+    btAll = new QPushButton(allGlyph, tr("Select &All"), Panel1);
+    btOk = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), tr("&OK"), Panel1);
+    btUndo = new QPushButton(tr("&Undo"), Panel1);
     btUndo->setObjectName(latin("btUndo"));
-    btUndo->setAccessibleName(latin("Undo"));
+    btUndo->setAccessibleName(tr("Undo"));
     btUndo->setEnabled(false);
     for (QPushButton* button : {btClose, btUndo, btAll, btOk})
         button->setAutoDefault(true);
@@ -164,15 +166,15 @@ void TMainForm::createControls()
 
     Panel2 = new QFrame(this);
     Panel2->setObjectName(latin("Panel2"));
-    Panel2->setAccessibleName(latin("Folder and options"));
+    Panel2->setAccessibleName(tr("Folder and options"));
     Panel2->setFrameShape(QFrame::NoFrame);
-    Panel2->setToolTip(latin(kPanelHint));
+    Panel2->setToolTip(tr(kPanelHint));
     DriveComboBox = new ::DriveComboBox(Panel2);
-    DriveComboBox->setAccessibleName(latin("Drive"));
+    DriveComboBox->setAccessibleName(tr("Drive"));
     DirectoryListBox = new ::DirectoryListBox(Panel2);
-    DirectoryListBox->setAccessibleName(latin("Folders"));
-    RadioGroup1 = new QGroupBox(latin(" Options "), Panel2);
-    RadioGroup1->setAccessibleName(latin("Options"));   // the caption without its framing blanks
+    DirectoryListBox->setAccessibleName(tr("Folders"));
+    RadioGroup1 = new QGroupBox(tr(" Options "), Panel2);
+    RadioGroup1->setAccessibleName(tr("Options"));   // the caption without its framing blanks
 
     options_ = new QButtonGroup(this);
     options_->setExclusive(true);
@@ -182,7 +184,7 @@ void TMainForm::createControls()
                                       &rbPrint, &rbLines, &rbNumbers};
     for (const vantor::OptionDescription& option : vantor::OptionTable()) {
         // Children of the frame they sit in, so the accessibility tree groups them too.
-        auto* button = new QRadioButton(latin(option.caption), RadioGroup1);
+        auto* button = new QRadioButton(OptionText(option.caption), RadioGroup1);
         button->setObjectName(latin(option.buttonName));
         button->setAutoFillBackground(true);
         const auto index = static_cast<std::size_t>(option.option);
@@ -191,19 +193,20 @@ void TMainForm::createControls()
     }
     rbFind->setChecked(true);
 
-    lbSearchStr = new QLabel(latin("Search String"), Panel2);
+    lbSearchStr = new QLabel(tr("Search String"), Panel2);
     edString = new QLineEdit(Panel2);
     lbSearchStr->setBuddy(edString);
     // Kept equal to lbSearchStr's caption by the option handlers.
     edString->setAccessibleName(lbSearchStr->text());
-    lbDate = new QLabel(latin("Date"), Panel2);
+    lbDate = new QLabel(tr("Date"), Panel2);
     DTPicker1 = new QDateTimeEdit(Panel2);
     DTPicker1->setCalendarPopup(true);
     // The locale's order of day, month and year, with a four-digit year: a two-digit
     // year would be read as 19xx.
-    DTPicker1->setDisplayFormat(PickerDateFormat(DTPicker1->locale()));
+    // The listing of Modified after Date writes dates in the same format.
+    DTPicker1->setDisplayFormat(ProgramDateFormat(DTPicker1->locale()));
     DTPicker1->setDateTime(QDateTime(QDate(1999, 12, 2), QTime(16, 36, 32, 930)));
-    DTPicker1->setToolTip(latin("Napsauta kalenteri auki"));
+    DTPicker1->setToolTip(tr("Napsauta kalenteri auki"));
     lbDate->setBuddy(DTPicker1);
     DTPicker1->setAccessibleName(lbDate->text());
     lbDate->hide();
@@ -213,11 +216,11 @@ void TMainForm::createControls()
     for (QWidget* child : Panel2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)
                               + RadioGroup1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (child->toolTip().isEmpty())
-            child->setToolTip(latin(kPanelHint));
+            child->setToolTip(tr(kPanelHint));
     }
     for (const vantor::OptionDescription& option : vantor::OptionTable()) {
         if (option.hint)
-            (*buttons[static_cast<std::size_t>(option.option)])->setToolTip(latin(option.hint));
+            (*buttons[static_cast<std::size_t>(option.option)])->setToolTip(OptionText(option.hint));
     }
     paintOptionButtons(rbFind);
 
@@ -508,7 +511,7 @@ void TMainForm::DirectoryListBoxChange()
     }
     FileList->setDirectory(DirectoryListBox->directory());
     const std::int64_t kiloBytes = vantor::FolderSizeKB(FileList->directory());
-    lbFiles->setText(ToQt(vantor::FolderSummaryLine(static_cast<std::size_t>(FileList->count()), kiloBytes)));
+    lbFiles->setText(FileListSummary(static_cast<std::size_t>(FileList->count()), kiloBytes));
 }
 
 void TMainForm::FileListClick()

@@ -22,7 +22,7 @@ void TMainForm::refreshUndo()
     const bool any = !newest.empty();
     btUndo->setEnabled(any && run_ == nullptr);
     btUndo->setToolTip(any ? UndoHint(newest.front().option, newest.front().changes)
-                           : QStringLiteral("Nothing to undo"));
+                           : NothingToUndo());
 }
 
 void TMainForm::btUndoClick()
@@ -45,7 +45,7 @@ void TMainForm::btUndoClick()
             observer.itemFailed(FromQt(lines.join(QLatin1Char('\n'))));
         }
         if (outcome.undone > 0)
-            observer.notice(FromQt(QStringLiteral("Undone: ") + UndoDescription(undone.option, outcome.undone)));
+            observer.notice(FromQt(UndoneNotice(undone.option, outcome.undone)));
         vantor::RunResult result;
         result.wentAhead = true;
         result.folderOpened = true;

@@ -1,44 +1,65 @@
 #include "mainwindow/UndoTexts.h"
 
+#include <QCoreApplication>
+
 #include "app/Dialogs.h"
 
 namespace {
 
-// Singular and plural as English has them; the count stands in for %1.
-QString Counted(std::int64_t count, const char* one, const char* many)
+// What a run of each option did, worded for one change and for more; English
+// picks the form by the count, the translations give both forms in their words.
+struct Wording {
+    vantor::Option option;
+    const char* one;
+    const char* many;
+};
+
+const Wording kWordings[] = {
+    {vantor::Option::LowerCaseNames, QT_TRANSLATE_NOOP("Undo", "%1 name changed to lower case"),
+     QT_TRANSLATE_NOOP("Undo", "%1 names changed to lower case")},
+    {vantor::Option::FirstLetterUpper, QT_TRANSLATE_NOOP("Undo", "%1 name changed to first letter upper case"),
+     QT_TRANSLATE_NOOP("Undo", "%1 names changed to first letter upper case")},
+    {vantor::Option::ReplaceInFileNames, QT_TRANSLATE_NOOP("Undo", "%1 name changed by replacing text"),
+     QT_TRANSLATE_NOOP("Undo", "%1 names changed by replacing text")},
+    {vantor::Option::FileNameGroup, QT_TRANSLATE_NOOP("Undo", "%1 file renamed into a group"),
+     QT_TRANSLATE_NOOP("Undo", "%1 files renamed into a group")},
+    {vantor::Option::ReplaceString, QT_TRANSLATE_NOOP("Undo", "text replaced in %1 file"),
+     QT_TRANSLATE_NOOP("Undo", "text replaced in %1 files")},
+    {vantor::Option::CopyFiles, QT_TRANSLATE_NOOP("Undo", "%1 file copied"),
+     QT_TRANSLATE_NOOP("Undo", "%1 files copied")},
+    {vantor::Option::DeleteFiles, QT_TRANSLATE_NOOP("Undo", "%1 file deleted"),
+     QT_TRANSLATE_NOOP("Undo", "%1 files deleted")},
+};
+
+QString Translated(const char* text)
 {
-    return QString::fromLatin1(count == 1 ? one : many).arg(count);
+    return QCoreApplication::translate("Undo", text);
 }
 
 }  // namespace
 
 QString UndoDescription(vantor::Option option, std::int64_t changes)
 {
-    using vantor::Option;
-    switch (option) {
-    case Option::LowerCaseNames:
-        return Counted(changes, "%1 name changed to lower case", "%1 names changed to lower case");
-    case Option::FirstLetterUpper:
-        return Counted(changes, "%1 name changed to first letter upper case",
-                       "%1 names changed to first letter upper case");
-    case Option::ReplaceInFileNames:
-        return Counted(changes, "%1 name changed by replacing text", "%1 names changed by replacing text");
-    case Option::FileNameGroup:
-        return Counted(changes, "%1 file renamed into a group", "%1 files renamed into a group");
-    case Option::ReplaceString:
-        return Counted(changes, "text replaced in %1 file", "text replaced in %1 files");
-    case Option::CopyFiles:
-        return Counted(changes, "%1 file copied", "%1 files copied");
-    case Option::DeleteFiles:
-        return Counted(changes, "%1 file deleted", "%1 files deleted");
-    default:
-        return Counted(changes, "%1 change", "%1 changes");
-    }
+    for (const Wording& wording : kWordings)
+        if (wording.option == option)
+            return Translated(changes == 1 ? wording.one : wording.many).arg(changes);
+    // Only the options above change files; the history holds no other.
+    return QString::number(changes);
 }
 
 QString UndoHint(vantor::Option option, std::int64_t changes)
 {
-    return QStringLiteral("Undo: ") + UndoDescription(option, changes);
+    return QCoreApplication::translate("Undo", "Undo: %1").arg(UndoDescription(option, changes));
+}
+
+QString UndoneNotice(vantor::Option option, std::int64_t changes)
+{
+    return QCoreApplication::translate("Undo", "Undone: %1").arg(UndoDescription(option, changes));
+}
+
+QString NothingToUndo()
+{
+    return QCoreApplication::translate("Undo", "Nothing to undo");
 }
 
 QString NotUndoneText(const vantor::NotUndone& item)
@@ -46,13 +67,15 @@ QString NotUndoneText(const vantor::NotUndone& item)
     using vantor::NotUndoneReason;
     QString reason;
     switch (item.reason) {
-    case NotUndoneReason::ChangedSince: reason = QStringLiteral("changed since"); break;
-    case NotUndoneReason::NameTaken: reason = QStringLiteral("name taken"); break;
-    case NotUndoneReason::Missing: reason = QStringLiteral("not found"); break;
-    case NotUndoneReason::DeletedForGood: reason = QStringLiteral("deleted for good"); break;
-    case NotUndoneReason::FolderMoved: reason = QStringLiteral("folder moved or gone"); break;
-    case NotUndoneReason::NotKept: reason = QStringLiteral("previous content not kept"); break;
+    case NotUndoneReason::ChangedSince: reason = QCoreApplication::translate("Undo", "changed since"); break;
+    case NotUndoneReason::NameTaken: reason = QCoreApplication::translate("Undo", "name taken"); break;
+    case NotUndoneReason::Missing: reason = QCoreApplication::translate("Undo", "not found"); break;
+    case NotUndoneReason::DeletedForGood: reason = QCoreApplication::translate("Undo", "deleted for good"); break;
+    case NotUndoneReason::FolderMoved: reason = QCoreApplication::translate("Undo", "folder moved or gone"); break;
+    case NotUndoneReason::NotKept:
+        reason = QCoreApplication::translate("Undo", "previous content not kept");
+        break;
     case NotUndoneReason::Failed: reason = ToQt(item.detail); break;
     }
-    return QStringLiteral("Not undone: ") + ToQt(item.name) + QStringLiteral(" (") + reason + QLatin1Char(')');
+    return QCoreApplication::translate("Undo", "Not undone: %1 (%2)").arg(ToQt(item.name), reason);
 }

@@ -11,5 +11,9 @@
 QString UndoDescription(vantor::Option option, std::int64_t changes);
 // The Undo button's hint: "Undo: " and the description of the run it would undo.
 QString UndoHint(vantor::Option option, std::int64_t changes);
+// "Undone: 12 names changed to lower case": the message after an undo.
+QString UndoneNotice(vantor::Option option, std::int64_t changes);
+// The Undo button's hint with nothing to undo.
+QString NothingToUndo();
 // "Not undone: <name> (changed since)".
 QString NotUndoneText(const vantor::NotUndone& item);

@@ -1,6 +1,11 @@
 #include "mainwindow/WindowRunObserver.h"
 
+#include <QCoreApplication>
+
+#include <climits>
+
 #include "app/Dialogs.h"
+#include "app/MessageText.h"
 #include "windows/TForm3.h"
 #include "windows/TMsgForm.h"
 
@@ -24,27 +29,63 @@ bool WindowRunObserver::ask(const std::string& question)
     return dialogs_.askYesNo(question);
 }
 
+void WindowRunObserver::summaryLine(const vantor::Message& message)
+{
+    viewer_.addLine(MessageString(message));
+}
+
+void WindowRunObserver::noticeMessage(const vantor::Message& message)
+{
+    ShowTimedMessage(MessageString(message));
+}
+
+void WindowRunObserver::itemFailedMessage(const vantor::Message& message)
+{
+    dialogs_.showMessage(MessageString(message));
+}
+
+namespace {
+
+class Preview {
+    Q_DECLARE_TR_FUNCTIONS(Preview)
+};
+
+int Count(std::size_t count)
+{
+    return count > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(count);
+}
+
+}  // namespace
+
 PreviewList PreviewListOf(const vantor::RunPreview& preview)
 {
     PreviewList list;
     if (!preview.renames.empty()) {
         std::size_t changes = 0;
+        const std::string clashMark = FromQt(Preview::tr("  (name taken: stays as it is)"));
         for (const vantor::NameChange& change : preview.renames) {
             std::string line = change.from + " \u2192 " + change.to;
             if (change.clashes)
-                line += "  (name taken: stays as it is)";
+                line += clashMark;
             else
                 ++changes;
             list.lines.push_back(std::move(line));
         }
-        list.heading = std::to_string(changes) + (changes == 1 ? " name changes" : " names change");
+        // English has its singular as a text of its own (no English translation is
+        // loaded); every language gives both texts all of its plural forms.
         const std::size_t clashes = preview.renames.size() - changes;
-        if (clashes != 0)
-            list.heading += ", " + std::to_string(clashes) + (clashes == 1 ? " stays" : " stay") + " (name taken)";
-        list.heading += ":";
+        const QString changing = changes == 1 ? Preview::tr("%n name changes", nullptr, 1)
+                                              : Preview::tr("%n names change", nullptr, Count(changes));
+        const QString heading = clashes == 0
+            ? Preview::tr("%1:", "a heading: %1 tells what the list holds").arg(changing)
+            : (clashes == 1 ? Preview::tr("%1, %n stays (name taken):", "%1: the names that change", 1)
+                            : Preview::tr("%1, %n stay (name taken):", "%1: the names that change", Count(clashes)))
+                  .arg(changing);
+        list.heading = FromQt(heading);
     } else if (!preview.deletions.empty()) {
         const std::size_t count = preview.deletions.size();
-        list.heading = std::to_string(count) + (count == 1 ? " file:" : " files:");
+        list.heading = FromQt(count == 1 ? Preview::tr("%n file:", nullptr, 1)
+                                         : Preview::tr("%n files:", nullptr, Count(count)));
         list.lines = preview.deletions;
     }
     return list;
@@ -56,4 +97,9 @@ bool WindowRunObserver::confirm(const std::string& question, const vantor::RunPr
     if (list.lines.empty())
         return dialogs_.askYesNo(question);
     return dialogs_.askYesNoWithList(question, list.heading, list.lines);
+}
+
+bool WindowRunObserver::confirmMessage(const vantor::Message& question, const vantor::RunPreview& preview)
+{
+    return confirm(MessageString(question), preview);
 }

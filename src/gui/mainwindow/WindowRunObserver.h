@@ -26,6 +26,11 @@ public:
     void itemFailed(const std::string& text) override;
     bool ask(const std::string& question) override;
     bool confirm(const std::string& question, const vantor::RunPreview& preview) override;
+    // The run's own texts, worded in the user's language.
+    void summaryLine(const vantor::Message& message) override;
+    void noticeMessage(const vantor::Message& message) override;
+    void itemFailedMessage(const vantor::Message& message) override;
+    bool confirmMessage(const vantor::Message& question, const vantor::RunPreview& preview) override;
 
 private:
     TForm3& viewer_;

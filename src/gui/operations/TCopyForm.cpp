@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "app/Dialogs.h"
+#include "app/MessageText.h"
 #include "app/Forms.h"
 #include "app/SettingsFolder.h"
 #include "app/VantorApplication.h"
@@ -30,18 +31,18 @@ constexpr int kDesignHeight = 273;
 TCopyForm::TCopyForm(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
-    setWindowTitle(QStringLiteral("Copy to"));
+    setWindowTitle(tr("Copy to"));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
     move(kDesignLeft, kDesignTop);
     resize(kDesignWidth, kDesignHeight);
 
     DriveComboBox2 = new ::DriveComboBox(this);
-    DriveComboBox2->setAccessibleName(QStringLiteral("Drive"));
+    DriveComboBox2->setAccessibleName(tr("Drive"));
     DirectoryListBox2 = new ::DirectoryListBox(this);
-    DirectoryListBox2->setAccessibleName(QStringLiteral("Folders"));
+    DirectoryListBox2->setAccessibleName(tr("Folders"));
     FileListBox2 = new ::FileListBox(this);
-    FileListBox2->setAccessibleName(QStringLiteral("Files in the target folder"));
+    FileListBox2->setAccessibleName(tr("Files in the target folder"));
     FileListBox2->setMask("*.*");
     lbFiles = new QLabel(this);
 
@@ -138,7 +139,7 @@ void TCopyForm::DriveComboBox2Change()
         DirectoryListBox2Change();
     } catch (const vantor::InOutError&) {
         if (drive == 'a')
-            Dialogs().showMessage("No disk in drive a:");
+            Dialogs().showMessage(FromQt(tr("No disk in drive a:")));
     }
 }
 
@@ -147,7 +148,7 @@ void TCopyForm::DirectoryListBox2Change()
     DirectoryListBox2->openSelected();
     FileListBox2->setDirectory(DirectoryListBox2->directory());
     const std::int64_t kiloBytes = vantor::FolderSizeKB(FileListBox2->directory());
-    lbFiles->setText(ToQt(vantor::FolderSummaryLine(static_cast<std::size_t>(FileListBox2->count()), kiloBytes)));
+    lbFiles->setText(FileListSummary(static_cast<std::size_t>(FileListBox2->count()), kiloBytes));
 }
 
 std::string TCopyForm::targetFolder() const

@@ -17,21 +17,21 @@ TForm2::TForm2(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint
                           | Qt::WindowTitleHint)
 {
-    setWindowTitle(QStringLiteral("Replace"));
+    setWindowTitle(tr("Replace"));
     setModal(false);
     setFixedSize(207, 113);
 
-    Label1 = new QLabel(QStringLiteral("Replace"), this);
+    Label1 = new QLabel(tr("Replace"), this);
     Label1->move(6, 7);
     edOldStr = new QLineEdit(this);
     edOldStr->setGeometry(4, 23, 197, 21);
-    edOldStr->setAccessibleName(QStringLiteral("Replace"));
-    Label2 = new QLabel(QStringLiteral("With"), this);
+    edOldStr->setAccessibleName(tr("Replace"));
+    Label2 = new QLabel(tr("With"), this);
     Label2->move(6, 47);
     edNewStr = new QLineEdit(this);
     edNewStr->setGeometry(3, 61, 198, 21);
-    edNewStr->setAccessibleName(QStringLiteral("With"));
-    cbCase = new QCheckBox(QStringLiteral("Case insignificant"), this);
+    edNewStr->setAccessibleName(tr("With"));
+    cbCase = new QCheckBox(tr("Case insignificant"), this);
     // The designed width fits the caption in the original font; never cut it.
     cbCase->setGeometry(5, 93, std::max(121, cbCase->sizeHint().width()), 17);
 

@@ -5,6 +5,9 @@
 #include <QPrinter>
 #include <cmath>
 
+#include <QCoreApplication>
+
+#include "app/Dialogs.h"
 #include "util/Errors.h"
 
 namespace {
@@ -47,7 +50,7 @@ void QtPrintCanvas::beginDocument(const std::string& jobTitle)
 {
     printer_.setDocName(TextOf(jobTitle));
     if (!painter_.begin(&printer_))
-        throw vantor::VantorError("Printing could not start");
+        throw vantor::VantorError(FromQt(QCoreApplication::translate("QtPrintCanvas", "Printing could not start")));
     painter_.setFont(font_);
     painter_.setPen(Qt::black);
 }
@@ -55,13 +58,13 @@ void QtPrintCanvas::beginDocument(const std::string& jobTitle)
 void QtPrintCanvas::endDocument()
 {
     if (painter_.isActive() && !painter_.end())
-        throw vantor::VantorError("Printing could not be finished");
+        throw vantor::VantorError(FromQt(QCoreApplication::translate("QtPrintCanvas", "Printing could not be finished")));
 }
 
 void QtPrintCanvas::newPage()
 {
     if (!printer_.newPage())
-        throw vantor::VantorError("Printing could not start a new page");
+        throw vantor::VantorError(FromQt(QCoreApplication::translate("QtPrintCanvas", "Printing could not start a new page")));
 }
 
 void QtPrintCanvas::setFont(const std::string& face, int pointSize)

@@ -51,7 +51,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     ProgramIcon->setGeometry(8, 8, 89, 81);
     ProgramIcon->setScaledContents(true);
     ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/vantor-about.jpg")));
-    ProgramIcon->setAccessibleName(QStringLiteral("Program icon"));
+    ProgramIcon->setAccessibleName(tr("Program icon"));
 
     ProductName = new QLabel(QStringLiteral("Vantor"), Panel1);
     ProductName->setObjectName(QStringLiteral("ProductName"));
@@ -76,7 +76,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     Label2->setGeometry(148, 96, 136, 16);
     Label2->installEventFilter(this);
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton = new QPushButton(tr("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setGeometry(121, 140, 75, 25);
     OKButton->setDefault(true);
@@ -101,14 +101,14 @@ void TAboutBox::ShowVersionOf(const std::string& path)
 {
     const std::unique_ptr<vantor::VersionBlock, void (*)(vantor::VersionBlockPtr)> block(
         vantor::ReadVersionBlock(path), &vantor::FreeVersionBlock);
-    lbVersion->setText(ToQt(vantor::VersionText(vantor::FixedFileInfo(block.get()))));
+    lbVersion->setText(tr("Version: %1").arg(ToQt(vantor::VersionNumber(vantor::FixedFileInfo(block.get())))));
 }
 
 void TAboutBox::Label2Click()
 {
     const QString address = TrimmedAddress(Label2->text());
     if (address.isEmpty() || !address.contains(QLatin1Char('@'))) {
-        Dialogs().showMessage("Address Not Valid");
+        Dialogs().showMessage(FromQt(tr("Address Not Valid")));
         return;
     }
     // Whether a mail program answers is not ours to report.

@@ -54,16 +54,16 @@ TForm3::TForm3(QWidget* parent)
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Vantor"));
 
-    Close1 = menuBar()->addAction(QStringLiteral("&Close"));
+    Close1 = menuBar()->addAction(tr("&Close"));
     Close1->setObjectName(QStringLiteral("Close1"));
     connect(Close1, &QAction::triggered, this, [this] { Close1Click(); });
-    Print1 = menuBar()->addAction(QStringLiteral("&Print"));
+    Print1 = menuBar()->addAction(tr("&Print"));
     Print1->setObjectName(QStringLiteral("Print1"));
     connect(Print1, &QAction::triggered, this, [this] { Print1Click(); });
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setAccessibleName(QStringLiteral("Results"));
+    Memo1->setAccessibleName(tr("Results"));
     Memo1->setFont(ViewerFont());
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -35,7 +35,7 @@ TMsgForm::TMsgForm(QWidget* parent)
 {
     InstallAccessibleRoles();
     setObjectName(QStringLiteral("MsgForm"));
-    setWindowTitle(QStringLiteral("Message"));
+    setWindowTitle(tr("Message"));
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 

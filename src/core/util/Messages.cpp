@@ -1,0 +1,79 @@
+#include "util/Messages.h"
+
+#include "util/Errors.h"
+
+namespace vantor {
+
+namespace {
+
+const std::string& Arg(const Message& message, std::size_t index)
+{
+    static const std::string none;
+    return index < message.args.size() ? message.args[index] : none;
+}
+
+std::string Summary(const Message& message)
+{
+    const std::string count = std::to_string(message.number);
+    switch (message.kind) {
+    case MessageKind::LinesFound: return count + " lines found";
+    case MessageKind::FilesFound: return count + " files found";
+    case MessageKind::FilesCopied: return "* " + count + " files copied *";
+    default: return "Task performed";
+    }
+}
+
+}  // namespace
+
+std::string EnglishText(const Message& message)
+{
+    const std::string& first = Arg(message, 0);
+    const std::string& second = Arg(message, 1);
+    switch (message.kind) {
+    case MessageKind::LinesFound:
+    case MessageKind::FilesFound:
+    case MessageKind::FilesCopied:
+    case MessageKind::TaskPerformed:
+        return Summary(message) + (message.cancelled ? " (cancelled)" : "");
+    case MessageKind::DirectoryError: return "Directory Error";
+    case MessageKind::FreshFileNoCopy: return "* Fresh file found, no copy *";
+    case MessageKind::SearchFinished: return "Search Finished";
+    case MessageKind::StringNotFound: return "String Not Found";
+    case MessageKind::NoSuccess: return "No success: " + first;
+    case MessageKind::FileNotFound: return "File not found";
+    case MessageKind::ChangeNamesQuestion: return "Change Names of Selected Files?";
+    case MessageKind::DeleteFilesQuestion: return "Delete all Selected Files?";
+    case MessageKind::DeleteForGoodQuestion:
+        return "Delete all Selected Files?\n\nThis folder has no trash: the files will be deleted for good.";
+    case MessageKind::NotAnInteger: return "'" + first + "' is not a valid integer value";
+    case MessageKind::NotADriveLetter: return "Not a valid drive letter";
+    case MessageKind::IoError:
+        return IoErrorText(message.errorNumber) + (message.args.empty() ? std::string() : " (" + first + ")");
+    case MessageKind::CannotOpenFile:
+        return "Cannot open file \"" + first + "\". " + SystemReason(message.errorNumber);
+    case MessageKind::CannotCreateFile:
+        return "Cannot create file \"" + first + "\". " + SystemReason(message.errorNumber);
+    case MessageKind::CannotWriteUndoHistory:
+        return "Cannot write the undo history \"" + first + "\". " + SystemReason(message.errorNumber);
+    case MessageKind::TooLargeToUndoQuestion:
+        return "These files are larger than the undo history can keep, so this run cannot be undone. "
+               "Replace all the same?";
+    case MessageKind::CannotCreateFileKept:
+        return "Cannot create file \"" + first + "\". " + SystemReason(message.errorNumber)
+            + ". Its original content is kept in \"" + second + "\".";
+    case MessageKind::CannotWriteSettings: return "Unable to write to " + first;
+    case MessageKind::CannotWriteSettingsKept:
+        return "Unable to write to " + first + ". Its previous content is kept in " + second;
+    case MessageKind::OutOfMemoryInFile: return "Out of memory while processing file \"" + first + "\"";
+    case MessageKind::ListIndexOutOfBounds:
+        return "List index out of bounds (" + std::to_string(message.number) + ")";
+    case MessageKind::TextNotEncodable: return "Cannot write the new text in the encoding of the text";
+    case MessageKind::TextNotEncodableInFile:
+        return "Cannot write the new text in the encoding of file \"" + first + "\"";
+    case MessageKind::NoVersionInformation: return "Fixed file info not available";
+    case MessageKind::Plain: return first;
+    }
+    return first;
+}
+
+}  // namespace vantor

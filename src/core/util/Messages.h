@@ -1,0 +1,65 @@
+#pragma once
+// What the core tells the user, as a kind and its arguments rather than a
+// finished sentence: the GUI words each kind in the user's language. The core
+// keeps the English wording (EnglishText) for its own texts, its tests and
+// observers that take plain text.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vantor {
+
+enum class MessageKind {
+    // A run's summary: a result line or a timed message. 'number' is the count;
+    // 'cancelled' marks a run stopped by the user.
+    LinesFound,               // "<n> lines found"
+    FilesFound,               // "<n> files found"
+    FilesCopied,              // "* <n> files copied *"
+    TaskPerformed,            // "Task performed"
+    // Timed messages of a run.
+    DirectoryError,           // "Directory Error"
+    FreshFileNoCopy,          // "* Fresh file found, no copy *"
+    SearchFinished,           // "Search Finished"
+    StringNotFound,           // "String Not Found"
+    // One item failed; the run goes on. args: the file's name.
+    NoSuccess,                // "No success: <name>"
+    FileNotFound,             // "File not found"
+    // The confirmation before a run that renames or deletes.
+    ChangeNamesQuestion,      // "Change Names of Selected Files?"
+    DeleteFilesQuestion,      // "Delete all Selected Files?"
+    DeleteForGoodQuestion,    // the same, with the warning that the folder has no trash
+    TooLargeToUndoQuestion,   // a Replace String larger than the undo history can keep
+    // Errors (the error box). 'errorNumber' is the system's errno where one caused it.
+    NotAnInteger,             // args: the text
+    NotADriveLetter,
+    IoError,                  // errorNumber; args: the path, or none
+    CannotOpenFile,           // args: the path; errorNumber
+    CannotCreateFile,         // args: the path; errorNumber
+    CannotCreateFileKept,     // args: the path, the backup; errorNumber
+    CannotWriteSettings,      // args: the path
+    CannotWriteSettingsKept,  // args: the path, the backup
+    OutOfMemoryInFile,        // args: the path
+    ListIndexOutOfBounds,     // number: the index
+    TextNotEncodable,         // the new text has no form in the text's encoding
+    TextNotEncodableInFile,   // args: the file's name
+    NoVersionInformation,
+    CannotWriteUndoHistory,   // args: the path; errorNumber
+    // A text that is already in the user's language (args: the text).
+    Plain,
+};
+// The number of kinds: every kind before it has a wording in each language.
+inline constexpr int kMessageKindCount = static_cast<int>(MessageKind::Plain) + 1;
+
+struct Message {
+    MessageKind kind = MessageKind::Plain;
+    std::vector<std::string> args;   // names and paths, shown as they are
+    std::int64_t number = 0;
+    int errorNumber = 0;
+    bool cancelled = false;
+    bool operator==(const Message&) const = default;
+};
+
+// The English wording, exactly as the program has always shown it.
+std::string EnglishText(const Message& message);
+
+}  // namespace vantor

@@ -1,0 +1,180 @@
+#include "app/MessageText.h"
+
+#include <QLocale>
+
+#include <cerrno>
+#include <climits>
+
+#include "app/Dialogs.h"
+#include "util/Errors.h"
+#include "util/FolderSummary.h"
+
+namespace {
+
+class SystemError {
+    Q_DECLARE_TR_FUNCTIONS(SystemError)
+};
+
+// Qt's plural forms take an int; a count beyond it keeps the form of the largest.
+int PluralCount(std::int64_t count)
+{
+    return count > INT_MAX ? INT_MAX : static_cast<int>(count);
+}
+
+QString Arg(const vantor::Message& message, std::size_t index)
+{
+    return index < message.args.size() ? ToQt(message.args[index]) : QString();
+}
+
+QString Summary(const vantor::Message& message)
+{
+    const int n = PluralCount(message.number);
+    switch (message.kind) {
+    case vantor::MessageKind::LinesFound: return Messages::tr("%n lines found", nullptr, n);
+    case vantor::MessageKind::FilesFound: return Messages::tr("%n files found", nullptr, n);
+    case vantor::MessageKind::FilesCopied: return Messages::tr("* %n files copied *", nullptr, n);
+    default: return Messages::tr("Task performed");
+    }
+}
+
+// The system's reason for the kinds that name one.
+QString Reason(const vantor::Message& message)
+{
+    return SystemErrorText(message.errorNumber);
+}
+
+QString IoErrorText(int errorNumber)
+{
+    switch (errorNumber) {
+    case ENOENT: return Messages::tr("File not found");
+    case EACCES:
+    case EPERM: return Messages::tr("File access denied");
+    default: return Messages::tr("I/O error %1").arg(errorNumber);
+    }
+}
+
+}  // namespace
+
+QString MessageText(const vantor::Message& message)
+{
+    using vantor::MessageKind;
+    const QString first = Arg(message, 0);
+    const QString second = Arg(message, 1);
+    switch (message.kind) {
+    case MessageKind::LinesFound:
+    case MessageKind::FilesFound:
+    case MessageKind::FilesCopied:
+    case MessageKind::TaskPerformed:
+        if (message.cancelled)
+            return Messages::tr("%1 (cancelled)", "a summary of a run the user stopped").arg(Summary(message));
+        return Summary(message);
+    case MessageKind::DirectoryError: return Messages::tr("Directory Error");
+    case MessageKind::FreshFileNoCopy: return Messages::tr("* Fresh file found, no copy *");
+    case MessageKind::SearchFinished: return Messages::tr("Search Finished");
+    case MessageKind::StringNotFound: return Messages::tr("String Not Found");
+    case MessageKind::NoSuccess: return Messages::tr("No success: %1", "a file that kept its name").arg(first);
+    case MessageKind::FileNotFound: return Messages::tr("File not found");
+    case MessageKind::ChangeNamesQuestion: return Messages::tr("Change Names of Selected Files?");
+    case MessageKind::DeleteFilesQuestion: return Messages::tr("Delete all Selected Files?");
+    case MessageKind::DeleteForGoodQuestion:
+        return Messages::tr("Delete all Selected Files?") + QStringLiteral("\n\n")
+            + Messages::tr("This folder has no trash: the files will be deleted for good.");
+    case MessageKind::NotAnInteger: return Messages::tr("'%1' is not a valid integer value").arg(first);
+    case MessageKind::NotADriveLetter: return Messages::tr("Not a valid drive letter");
+    case MessageKind::IoError:
+        if (message.args.empty())
+            return IoErrorText(message.errorNumber);
+        return Messages::tr("%1 (%2)", "an error and the file it happened to").arg(IoErrorText(message.errorNumber), first);
+    case MessageKind::CannotOpenFile:
+        return Messages::tr("Cannot open file \"%1\". %2").arg(first, Reason(message));
+    case MessageKind::CannotCreateFile:
+        return Messages::tr("Cannot create file \"%1\". %2").arg(first, Reason(message));
+    case MessageKind::CannotWriteUndoHistory:
+        return Messages::tr("Cannot write the undo history \"%1\". %2").arg(first, Reason(message));
+    case MessageKind::TooLargeToUndoQuestion:
+        return Messages::tr("These files are larger than the undo history can keep, so this run cannot be "
+                            "undone. Replace all the same?");
+    case MessageKind::CannotCreateFileKept:
+        return Messages::tr("Cannot create file \"%1\". %2. Its original content is kept in \"%3\".")
+            .arg(first, Reason(message), second);
+    case MessageKind::CannotWriteSettings: return Messages::tr("Unable to write to %1").arg(first);
+    case MessageKind::CannotWriteSettingsKept:
+        return Messages::tr("Unable to write to %1. Its previous content is kept in %2").arg(first, second);
+    case MessageKind::OutOfMemoryInFile: return Messages::tr("Out of memory while processing file \"%1\"").arg(first);
+    case MessageKind::ListIndexOutOfBounds:
+        return Messages::tr("List index out of bounds (%1)").arg(QString::number(message.number));
+    case MessageKind::TextNotEncodable: return Messages::tr("Cannot write the new text in the encoding of the text");
+    case MessageKind::TextNotEncodableInFile:
+        return Messages::tr("Cannot write the new text in the encoding of file \"%1\"").arg(first);
+    case MessageKind::NoVersionInformation: return Messages::tr("Fixed file info not available");
+    case MessageKind::Plain: return first;
+    }
+    return first;
+}
+
+std::string MessageString(const vantor::Message& message)
+{
+    return FromQt(MessageText(message));
+}
+
+QString SystemErrorText(int errorNumber)
+{
+    // The sources are the C library's English texts, so that a program without a
+    // translation says exactly what strerror says.
+    const char* own = nullptr;
+    switch (errorNumber) {
+    case ENOENT: own = QT_TRANSLATE_NOOP("SystemError", "No such file or directory"); break;
+    case EACCES: own = QT_TRANSLATE_NOOP("SystemError", "Permission denied"); break;
+    case EPERM: own = QT_TRANSLATE_NOOP("SystemError", "Operation not permitted"); break;
+    case ENOSPC: own = QT_TRANSLATE_NOOP("SystemError", "No space left on device"); break;
+    case EDQUOT: own = QT_TRANSLATE_NOOP("SystemError", "Disk quota exceeded"); break;
+    case EROFS: own = QT_TRANSLATE_NOOP("SystemError", "Read-only file system"); break;
+    case EEXIST: own = QT_TRANSLATE_NOOP("SystemError", "File exists"); break;
+    case EISDIR: own = QT_TRANSLATE_NOOP("SystemError", "Is a directory"); break;
+    case ENOTDIR: own = QT_TRANSLATE_NOOP("SystemError", "Not a directory"); break;
+    case EIO: own = QT_TRANSLATE_NOOP("SystemError", "Input/output error"); break;
+    case ENAMETOOLONG: own = QT_TRANSLATE_NOOP("SystemError", "File name too long"); break;
+    case ELOOP: own = QT_TRANSLATE_NOOP("SystemError", "Too many levels of symbolic links"); break;
+    case EBUSY: own = QT_TRANSLATE_NOOP("SystemError", "Device or resource busy"); break;
+    case ETXTBSY: own = QT_TRANSLATE_NOOP("SystemError", "Text file busy"); break;
+    case EFBIG: own = QT_TRANSLATE_NOOP("SystemError", "File too large"); break;
+    case EINVAL: own = QT_TRANSLATE_NOOP("SystemError", "Invalid argument"); break;
+    case EMFILE: own = QT_TRANSLATE_NOOP("SystemError", "Too many open files"); break;
+    case ENOMEM: own = QT_TRANSLATE_NOOP("SystemError", "Cannot allocate memory"); break;
+    case ENOTEMPTY: own = QT_TRANSLATE_NOOP("SystemError", "Directory not empty"); break;
+    case ESTALE: own = QT_TRANSLATE_NOOP("SystemError", "Stale file handle"); break;
+    default: break;
+    }
+    if (own != nullptr) {
+        const QString translated = SystemError::tr(own);
+        if (translated != QLatin1String(own))
+            return translated;
+    }
+    return ToQt(vantor::SystemReason(errorNumber));
+}
+
+QString ShownSizeText(std::int64_t kiloBytes)
+{
+    const vantor::ShownSize size = vantor::ShownSizeOf(kiloBytes);
+    if (size.unit == vantor::ShownSize::Unit::KB)
+        return Messages::tr("%1 KB").arg(QString::number(size.whole));
+    const QString number = QString::number(size.whole) + QLocale().decimalPoint() + QString::number(size.tenths);
+    if (size.unit == vantor::ShownSize::Unit::MB)
+        return Messages::tr("%1 MB").arg(number);
+    return Messages::tr("%1 GB").arg(number);
+}
+
+QString FileListSummary(std::size_t fileCount, std::int64_t kiloBytes)
+{
+    return Messages::tr("%n files  (%1)", "the summary line under a file list", PluralCount(static_cast<std::int64_t>(fileCount)))
+        .arg(ShownSizeText(kiloBytes));
+}
+
+QString ProgressLine(std::size_t done, std::size_t total, const std::string& name)
+{
+    const int n = PluralCount(static_cast<std::int64_t>(total));
+    if (name.empty())
+        return Messages::tr("%1 of %n files", "progress of a run", n).arg(QString::number(done));
+    return Messages::tr("%1 of %n files: %2", "progress of a run; %2 is the file at hand", n)
+        .arg(QString::number(done), ToQt(name));
+}

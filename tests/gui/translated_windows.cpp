@@ -1,0 +1,354 @@
+// The real windows on a German or Finnish desktop (the test runs under
+// LC_ALL=de_DE.UTF-8 and under LC_ALL=fi_FI.UTF-8): captions, the summary line's
+// plural and decimal separator, a run's summary and question, an error text and
+// Qt's own Yes/No buttons all in the one language; file names and file contents
+// stay as they are.
+#include <QDateTimeEdit>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QAction>
+#include <QTimer>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include <cerrno>
+#include <clocale>
+#include <filesystem>
+#include <memory>
+
+#include "RecordingDialogs.h"
+#include "TempFolder.h"
+#include "app/Forms.h"
+#include "app/MessageText.h"
+#include "app/SettingsFolder.h"
+#include "app/Translations.h"
+#include "app/VantorApplication.h"
+#include "mainwindow/TMainForm.h"
+#include "operations/TCopyForm.h"
+#include "operations/TForm2.h"
+#include "windows/TMsgForm.h"
+#include "platform/LocalTime.h"
+#include "platform/TextCase.h"
+#include "util/Errors.h"
+#include "widgets/DirectoryListBox.h"
+#include "widgets/FileListBox.h"
+#include "windows/TForm3.h"
+
+using vantor::testing::TempFolder;
+
+namespace {
+
+// What each shipped language shows.
+struct Expected {
+    const char* language;
+    const char* findInFiles;
+    const char* close;
+    const char* options;
+    const char* groupCaption;
+    const char* copyWindow;
+    const char* twoFiles;      // the summary line: two files of 1234 KB
+    const char* oneLineFound;
+    const char* question;
+    const char* heading;
+    const char* errorText;
+    const char* yes;           // Qt's buttons, without their mnemonic
+    const char* no;
+    const char* confirm;
+};
+
+const Expected kExpected[] = {
+    {"de", "In Dateien suchen", "&Schließen", " Optionen ", "Gruppe", "Kopieren nach",
+     "2 Dateien  (1,2 MB)", "1 Zeile gefunden", "Namen der ausgewählten Dateien ändern?",
+     "1 Name ändert sich:", "Die Datei „/nowhere/x.txt“ kann nicht angelegt werden. Keine Berechtigung",
+     "Ja", "Nein", "Bestätigen"},
+    {"fi", "Etsi tiedostoista", "&Sulje", " Valinnat ", "Ryhmä", "Kopioi kohteeseen",
+     "2 tiedostoa  (1,2 Mt)", "1 rivi löytyi", "Muutetaanko valittujen tiedostojen nimet?",
+     "1 nimi muuttuu:", "Tiedostoa \"/nowhere/x.txt\" ei voi luoda. Lupa evätty",
+     "Kyllä", "Ei", "Vahvista"},
+};
+
+QString text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// The English texts that the language's translation file words differently.
+QSet<QString> TranslatedSources(const char* language)
+{
+    QFile file(QStringLiteral(VANTOR_SOURCE_DIR "/translations/vantor_%1.ts").arg(QLatin1String(language)));
+    QSet<QString> sources;
+    if (!file.open(QIODevice::ReadOnly))
+        return sources;
+    QXmlStreamReader xml(&file);
+    QString source;
+    while (!xml.atEnd()) {
+        if (!xml.readNextStartElement())
+            continue;
+        if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation") || xml.name() == QLatin1String("numerusform")) {
+            const QString translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (!translation.isEmpty() && translation != source && !source.contains(QLatin1String("%")))
+                sources.insert(source);
+        }
+    }
+    return sources;
+}
+
+// Every text a window shows or a screen reader reads, with where it is.
+QList<QPair<QString, QString>> ShownTexts(QWidget* window)
+{
+    QList<QPair<QString, QString>> texts;
+    const auto add = [&texts](const QObject* object, const char* what, const QString& text) {
+        if (!text.isEmpty())
+            texts.append({object->objectName() + QLatin1Char('.') + QLatin1String(what), text});
+    };
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* widget : widgets) {
+        add(widget, "windowTitle", widget->isWindow() ? widget->windowTitle() : QString());
+        add(widget, "toolTip", widget->toolTip());
+        add(widget, "accessibleName", widget->accessibleName());
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            add(widget, "text", label->text());
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            add(widget, "text", button->text());
+        if (auto* group = qobject_cast<QGroupBox*>(widget))
+            add(widget, "title", group->title());
+        for (QAction* action : widget->actions())
+            add(action, "text", action->text());
+    }
+    return texts;
+}
+
+QString withoutMnemonic(QString caption)
+{
+    return caption.remove(QLatin1Char('&'));
+}
+
+}  // namespace
+
+class TranslatedWindowsTest : public QObject {
+    Q_OBJECT
+
+private:
+    RecordingDialogs dialogs;
+    TempFolder settings;
+    std::unique_ptr<TempFolder> folder;
+    const Expected* expected = nullptr;
+
+    void openFolder(const std::string& path)
+    {
+        MainForm->DirectoryListBox->setDirectory(path);
+        MainForm->DirectoryListBoxChange();
+    }
+
+    void refreshList()
+    {
+        MainForm->FileList->reread();
+        MainForm->DirectoryListBoxChange();
+    }
+
+    void choose(QRadioButton* option)
+    {
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(5, option->height() / 2));
+        QVERIFY(option->isChecked());
+    }
+
+    void pressOk()
+    {
+        QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 60000);
+    }
+
+    void typeLabel(const QString& label)
+    {
+        typeInto(MainForm->cbxLbls->lineEdit(), label);
+        QCOMPARE(MainForm->cbxLbls->currentText(), label);
+    }
+
+    void typeInto(QLineEdit* edit, const QString& value)
+    {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, value);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // QApplication has set the process's locale from the environment; a locale
+        // that is not installed leaves it at C.
+        const QByteArray wanted = qgetenv("LC_ALL");
+        const char* messages = std::setlocale(LC_MESSAGES, nullptr);
+        if (messages == nullptr || QByteArray(messages) != wanted)
+            QSKIP(qPrintable(QStringLiteral("the locale %1 is not installed (tools/generate-locales.sh makes it)")
+                                 .arg(QString::fromLatin1(wanted))));
+        for (const Expected& row : kExpected) {
+            if (wanted.startsWith(row.language))
+                expected = &row;
+        }
+        QVERIFY2(expected, "the test runs under a locale with a shipped translation");
+        const QString qtBase = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_")
+            + QLatin1String(expected->language) + QStringLiteral(".qm");
+        if (!QFile::exists(qtBase))
+            QSKIP(qPrintable(qtBase + QStringLiteral(" is missing (Debian package qt6-translations-l10n)")));
+
+        const InstalledTranslations installed = InstallTranslations(*qApp);
+        QVERIFY2(installed.language.startsWith(QLatin1String(expected->language)), qPrintable(installed.language));
+        QVERIFY(installed.qtBase);
+
+        vantor::UseSystemLocale();
+        SetSettingsFolderForTesting(settings.path());
+        SetDialogs(&dialogs);
+        CreateForms();
+        MainForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+    }
+
+    void cleanupTestCase()
+    {
+        if (MainForm)
+            DestroyForms();
+        SetDialogs(nullptr);
+    }
+
+    void init()
+    {
+        dialogs.clear();
+        folder = std::make_unique<TempFolder>();
+        openFolder(folder->path());
+        typeLabel(QStringLiteral("*.*"));
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(dialogs.errors.empty(), dialogs.errors.empty() ? "" : dialogs.errors.front().c_str());
+        openFolder(settings.path());
+        folder.reset();
+    }
+
+    void captionsAreTranslated()
+    {
+        QCOMPARE(MainForm->rbFind->text(), text(expected->findInFiles));
+        QCOMPARE(MainForm->btClose->text(), text(expected->close));
+        QCOMPARE(MainForm->RadioGroup1->title(), text(expected->options));
+        choose(MainForm->rbGroup);
+        QCOMPARE(MainForm->lbSearchStr->text(), text(expected->groupCaption));
+        QCOMPARE(MainForm->edString->accessibleName(), text(expected->groupCaption));
+        choose(MainForm->rbFind);
+        QCOMPARE(CopyForm->windowTitle(), text(expected->copyWindow));
+    }
+
+    // No window keeps an English text that the translation words otherwise.
+    void noEnglishLeftInAnyWindow()
+    {
+        const QSet<QString> english = TranslatedSources(expected->language);
+        QVERIFY(english.contains(QStringLiteral("Find in Files")));
+        for (QWidget* window : std::initializer_list<QWidget*>{MainForm, Form2, Form3, CopyForm, MsgForm}) {
+            QVERIFY(window);
+            for (const auto& [where, shown] : ShownTexts(window))
+                QVERIFY2(!english.contains(shown), qPrintable(where + QStringLiteral(": ") + shown));
+        }
+    }
+
+    // The plural of the language and the locale's decimal separator.
+    void summaryLineFollowsTheLocale()
+    {
+        folder->write("a.txt", "");
+        const std::string big = folder->write("b.bin", "");
+        std::filesystem::resize_file(big, 1234000);   // sparse: 1234 KB, shown as 1.2 MB
+        refreshList();
+        QCOMPARE(MainForm->lbFiles->text(), text(expected->twoFiles));
+    }
+
+    // A run's summary is translated; the found line and its file name are not.
+    void resultLinesKeepTheFilesText()
+    {
+        folder->write("Bericht.txt", "Found the key here\n");
+        refreshList();
+        choose(MainForm->rbFind);
+        typeInto(MainForm->edString, QStringLiteral("key"));
+        pressOk();
+        QCOMPARE(Form3->lines(), QStringList({QStringLiteral("Found the key here"), QStringLiteral("Bericht.txt"),
+                                              text(expected->oneLineFound)}));
+    }
+
+    void theRunsQuestionIsTranslated()
+    {
+        folder->write("NAME.TXT", "");
+        refreshList();
+        choose(MainForm->rbLower);
+        dialogs.answers = {false};
+        pressOk();
+        QCOMPARE(dialogs.questions, std::vector<std::string>{expected->question});
+        QCOMPARE(dialogs.lists.size(), std::size_t(1));
+        QCOMPARE(dialogs.lists[0].first, std::string(expected->heading));
+        QCOMPARE(dialogs.lists[0].second, std::vector<std::string>{"NAME.TXT \u2192 name.txt"});
+        QCOMPARE(MainForm->FileList->names(), std::vector<std::string>{"NAME.TXT"});
+        choose(MainForm->rbFind);
+    }
+
+    // The date picker and the date listing write a date alike, in the locale's
+    // order with a four-digit year.
+    void pickerAndListingShareTheDateFormat()
+    {
+        QCOMPARE(MainForm->DTPicker1->date(), QDate(1999, 12, 2));
+        const std::string listed = vantor::ShortDateText(vantor::DateTime{1999, 12, 2});
+        QCOMPARE(MainForm->DTPicker1->text(), QString::fromStdString(listed));
+        QVERIFY2(MainForm->DTPicker1->text().contains(QStringLiteral("1999")), qPrintable(MainForm->DTPicker1->text()));
+    }
+
+    // The system's reason in the program's words, never the C library's English.
+    void errorTextsAreInOneLanguage()
+    {
+        RunGuarded([] { throw vantor::FileCreateError("/nowhere/x.txt", EACCES); });
+        QCOMPARE(dialogs.errors, std::vector<std::string>{expected->errorText});
+        dialogs.errors.clear();
+    }
+
+    // Qt's own message box buttons come from Qt's translation.
+    void qtsYesAndNoAreTranslated()
+    {
+        QStringList buttons;
+        QString title;
+        QString shown;
+        const auto answer = [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr)
+                return false;
+            title = box->windowTitle();
+            shown = box->text();
+            for (QAbstractButton* button : box->buttons())
+                buttons << withoutMnemonic(button->text());
+            box->button(QMessageBox::No)->click();
+            return true;
+        };
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, [&] {
+            if (answer())
+                poll.stop();
+        });
+        poll.start();
+        const std::string question = MessageString(vantor::Message{vantor::MessageKind::DeleteFilesQuestion, {}});
+        QtDialogs real;
+        QVERIFY(!real.askYesNo(question));
+        buttons.sort();
+        QStringList wanted{text(expected->yes), text(expected->no)};
+        wanted.sort();
+        QCOMPARE(buttons, wanted);
+        QCOMPARE(title, text(expected->confirm));
+        QCOMPARE(shown, QString::fromStdString(question));
+    }
+};
+
+QTEST_MAIN(TranslatedWindowsTest)
+#include "translated_windows.moc"

@@ -1,0 +1,868 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>Dialogs</name>
+    <message>
+        <location filename="../src/gui/app/Dialogs.cpp" line="+33"/>
+        <location line="+9"/>
+        <source>Confirm</source>
+        <translation>Bestätigen</translation>
+    </message>
+</context>
+<context>
+    <name>LeftoverBackups</name>
+    <message>
+        <location filename="../src/gui/app/LeftoverBackups.cpp" line="+13"/>
+        <source>Vantor ended while rewriting &quot;%1&quot;. The file may hold part of its new content; its original content is kept in &quot;%2&quot;.</source>
+        <translation>Vantor wurde beendet, während „%1“ neu geschrieben wurde. Die Datei kann einen Teil ihres neuen Inhalts enthalten; ihr ursprünglicher Inhalt ist in „%2“ aufbewahrt.</translation>
+    </message>
+</context>
+<context>
+    <name>Messages</name>
+    <message numerus="yes">
+        <location filename="../src/gui/app/MessageText.cpp" line="+33"/>
+        <source>%n lines found</source>
+        <translation>
+            <numerusform>%n Zeile gefunden</numerusform>
+            <numerusform>%n Zeilen gefunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n files found</source>
+        <translation>
+            <numerusform>%n Datei gefunden</numerusform>
+            <numerusform>%n Dateien gefunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>* %n files copied *</source>
+        <translation>
+            <numerusform>* %n Datei kopiert *</numerusform>
+            <numerusform>* %n Dateien kopiert *</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Task performed</source>
+        <translation>Aufgabe ausgeführt</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <location line="+27"/>
+        <source>File not found</source>
+        <translation>Datei nicht gefunden</translation>
+    </message>
+    <message>
+        <location line="-25"/>
+        <source>File access denied</source>
+        <translation>Zugriff auf die Datei verweigert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>I/O error %1</source>
+        <translation>E/A-Fehler %1</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>%1 (cancelled)</source>
+        <comment>a summary of a run the user stopped</comment>
+        <translation>%1 (abgebrochen)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Directory Error</source>
+        <translation>Ordnerfehler</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>* Fresh file found, no copy *</source>
+        <translation>* Datei schon im Ziel, keine Kopie *</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Search Finished</source>
+        <translation>Suche beendet</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>String Not Found</source>
+        <translation>Text nicht gefunden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>No success: %1</source>
+        <comment>a file that kept its name</comment>
+        <translation>Nicht gelungen: %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Change Names of Selected Files?</source>
+        <translation>Namen der ausgewählten Dateien ändern?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+2"/>
+        <source>Delete all Selected Files?</source>
+        <translation>Alle ausgewählten Dateien löschen?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>This folder has no trash: the files will be deleted for good.</source>
+        <translation>Dieser Ordner hat keinen Papierkorb: Die Dateien werden endgültig gelöscht.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>„%1“ ist keine gültige ganze Zahl</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not a valid drive letter</source>
+        <translation>Kein gültiger Laufwerksbuchstabe</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 (%2)</source>
+        <comment>an error and the file it happened to</comment>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
+        <translation>Die Datei „%1“ kann nicht geöffnet werden. %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot create file &quot;%1&quot;. %2</source>
+        <translation>Die Datei „%1“ kann nicht angelegt werden. %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot write the undo history &quot;%1&quot;. %2</source>
+        <translation>Der Rückgängig-Verlauf „%1“ kann nicht geschrieben werden. %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>These files are larger than the undo history can keep, so this run cannot be undone. Replace all the same?</source>
+        <translation>Diese Dateien sind größer, als der Rückgängig-Verlauf aufnehmen kann; dieser Lauf lässt sich daher nicht rückgängig machen. Trotzdem ersetzen?</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Cannot create file &quot;%1&quot;. %2. Its original content is kept in &quot;%3&quot;.</source>
+        <translation>Die Datei „%1“ kann nicht angelegt werden. %2. Ihr ursprünglicher Inhalt ist in „%3“ aufbewahrt.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Unable to write to %1</source>
+        <translation>%1 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Unable to write to %1. Its previous content is kept in %2</source>
+        <translation>%1 kann nicht geschrieben werden. Der bisherige Inhalt ist in %2 aufbewahrt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Out of memory while processing file &quot;%1&quot;</source>
+        <translation>Zu wenig Arbeitsspeicher beim Bearbeiten der Datei „%1“</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>List index out of bounds (%1)</source>
+        <translation>Listenindex außerhalb des gültigen Bereichs (%1)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Cannot write the new text in the encoding of the text</source>
+        <translation>Der neue Text lässt sich in der Kodierung des Textes nicht schreiben</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot write the new text in the encoding of file &quot;%1&quot;</source>
+        <translation>Der neue Text lässt sich in der Kodierung der Datei „%1“ nicht schreiben</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fixed file info not available</source>
+        <translation>Keine Versionsangaben vorhanden</translation>
+    </message>
+    <message>
+        <location line="+51"/>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+5"/>
+        <source>%n files  (%1)</source>
+        <comment>the summary line under a file list</comment>
+        <translation>
+            <numerusform>%n Datei  (%1)</numerusform>
+            <numerusform>%n Dateien  (%1)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+8"/>
+        <source>%1 of %n files</source>
+        <comment>progress of a run</comment>
+        <translation>
+            <numerusform>%1 von %n Datei</numerusform>
+            <numerusform>%1 von %n Dateien</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%1 of %n files: %2</source>
+        <comment>progress of a run; %2 is the file at hand</comment>
+        <translation>
+            <numerusform>%1 von %n Datei: %2</numerusform>
+            <numerusform>%1 von %n Dateien: %2</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Options</name>
+    <message>
+        <location filename="../src/gui/app/OptionTexts.cpp" line="+10"/>
+        <source>Find in Files</source>
+        <translation>In Dateien suchen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Case Insignificant</source>
+        <translation>Groß-/Kleinschreibung egal</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Search String</source>
+        <translation>Suchtext</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Find in File Names</source>
+        <translation>In Dateinamen suchen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>File Name Group</source>
+        <translation>Dateinamengruppe</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>To name photograps of the same motif</source>
+        <translation>Um Fotos desselben Motivs zu benennen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Group</source>
+        <translation>Gruppe</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Replace String</source>
+        <translation>Text ersetzen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Replace Str in File Names</source>
+        <translation>In Namen ersetzen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>File Names LowerCase</source>
+        <translation>Namen kleinschreiben</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>File Names Lower Case</source>
+        <translation>Dateinamen in Kleinbuchstaben</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>First Letter UpperCase</source>
+        <translation>Erster Buchstabe groß</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Modified after Date</source>
+        <translation>Geändert nach Datum</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Copy Selected Files</source>
+        <translation>Auswahl kopieren</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Delete Selected Files</source>
+        <translation>Auswahl löschen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Delete All Selected Files</source>
+        <translation>Alle ausgewählten Dateien löschen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Print Names of Files</source>
+        <translation>Dateinamen drucken</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Line by Number</source>
+        <translation>Zeile nach Nummer</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Line Number</source>
+        <translation>Zeilennummer</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Number of Line</source>
+        <translation>Nummer der Zeile</translation>
+    </message>
+</context>
+<context>
+    <name>Preview</name>
+    <message>
+        <location filename="../src/gui/mainwindow/WindowRunObserver.cpp" line="+65"/>
+        <source>  (name taken: stays as it is)</source>
+        <translation>  (Name vergeben: bleibt, wie er ist)</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+12"/>
+        <source>%n name changes</source>
+        <translation>
+            <numerusform>%n Name ändert sich</numerusform>
+            <numerusform>%n Namen ändern sich</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n names change</source>
+        <translation>
+            <numerusform>%n Name ändert sich</numerusform>
+            <numerusform>%n Namen ändern sich</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1:</source>
+        <comment>a heading: %1 tells what the list holds</comment>
+        <translation>%1:</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%1, %n stays (name taken):</source>
+        <comment>%1: the names that change</comment>
+        <translation>
+            <numerusform>%1, %n bleibt (Name vergeben):</numerusform>
+            <numerusform>%1, %n bleiben (Name vergeben):</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%1, %n stay (name taken):</source>
+        <comment>%1: the names that change</comment>
+        <translation>
+            <numerusform>%1, %n bleibt (Name vergeben):</numerusform>
+            <numerusform>%1, %n bleiben (Name vergeben):</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+5"/>
+        <source>%n file:</source>
+        <translation>
+            <numerusform>%n Datei:</numerusform>
+            <numerusform>%n Dateien:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n files:</source>
+        <translation>
+            <numerusform>%n Datei:</numerusform>
+            <numerusform>%n Dateien:</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>QtPrintCanvas</name>
+    <message>
+        <location filename="../src/gui/windows/QtPrintCanvas.cpp" line="+53"/>
+        <source>Printing could not start</source>
+        <translation>Der Druck konnte nicht beginnen</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Printing could not be finished</source>
+        <translation>Der Druck konnte nicht abgeschlossen werden</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Printing could not start a new page</source>
+        <translation>Der Druck konnte keine neue Seite beginnen</translation>
+    </message>
+</context>
+<context>
+    <name>SystemError</name>
+    <message>
+        <location filename="../src/gui/app/MessageText.cpp" line="-52"/>
+        <source>No such file or directory</source>
+        <translation>Datei oder Ordner nicht gefunden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Permission denied</source>
+        <translation>Keine Berechtigung</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Operation not permitted</source>
+        <translation>Der Vorgang ist nicht erlaubt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>No space left on device</source>
+        <translation>Auf dem Datenträger ist kein Platz mehr</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Disk quota exceeded</source>
+        <translation>Das Speicherkontingent ist überschritten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Read-only file system</source>
+        <translation>Das Dateisystem ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>File exists</source>
+        <translation>Die Datei ist schon vorhanden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Is a directory</source>
+        <translation>Ist ein Ordner</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not a directory</source>
+        <translation>Ist kein Ordner</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Input/output error</source>
+        <translation>Ein-/Ausgabefehler</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>File name too long</source>
+        <translation>Der Dateiname ist zu lang</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Too many levels of symbolic links</source>
+        <translation>Zu viele Ebenen symbolischer Verknüpfungen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Device or resource busy</source>
+        <translation>Das Gerät oder die Ressource ist belegt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Text file busy</source>
+        <translation>Die Programmdatei ist in Gebrauch</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>File too large</source>
+        <translation>Die Datei ist zu groß</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Invalid argument</source>
+        <translation>Ungültiges Argument</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Too many open files</source>
+        <translation>Zu viele offene Dateien</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Cannot allocate memory</source>
+        <translation>Es ist nicht genug Speicher frei</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Directory not empty</source>
+        <translation>Der Ordner ist nicht leer</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Stale file handle</source>
+        <translation>Veralteter Dateizugriff</translation>
+    </message>
+</context>
+<context>
+    <name>TAboutBox</name>
+    <message>
+        <location filename="../src/gui/windows/TAboutBox.cpp" line="+54"/>
+        <source>Program icon</source>
+        <translation>Programmsymbol</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>Version: %1</source>
+        <translation>Version: %1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Address Not Valid</source>
+        <translation>Adresse ungültig</translation>
+    </message>
+</context>
+<context>
+    <name>TCopyForm</name>
+    <message>
+        <location filename="../src/gui/operations/TCopyForm.cpp" line="+34"/>
+        <source>Copy to</source>
+        <translation>Kopieren nach</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Drive</source>
+        <translation>Laufwerk</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Folders</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Files in the target folder</source>
+        <translation>Dateien im Zielordner</translation>
+    </message>
+    <message>
+        <location line="+97"/>
+        <source>No disk in drive a:</source>
+        <translation>Kein Datenträger in Laufwerk a:</translation>
+    </message>
+</context>
+<context>
+    <name>TForm2</name>
+    <message>
+        <location filename="../src/gui/operations/TForm2.cpp" line="+20"/>
+        <location line="+4"/>
+        <location line="+4"/>
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+4"/>
+        <source>With</source>
+        <translation>Durch</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Case insignificant</source>
+        <translation>Groß-/Kleinschreibung egal</translation>
+    </message>
+</context>
+<context>
+    <name>TForm3</name>
+    <message>
+        <location filename="../src/gui/windows/TForm3.cpp" line="+57"/>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&amp;Print</source>
+        <translation>&amp;Drucken</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Results</source>
+        <translation>Ergebnisse</translation>
+    </message>
+</context>
+<context>
+    <name>TMainForm</name>
+    <message>
+        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+183"/>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location filename="../src/gui/mainwindow/TMainForm.cpp" line="+158"/>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/mainwindow/TMainForm.cpp" line="-111"/>
+        <source>Give labels of files to be selected</source>
+        <translation>Masken der auszuwählenden Dateien angeben</translation>
+    </message>
+    <message>
+        <location line="+87"/>
+        <source>Select files with shift and ctrl, double click to edit name</source>
+        <translation>Dateien mit Umschalt und Strg auswählen, Doppelklick übernimmt den Namen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+7"/>
+        <source>Files</source>
+        <translation>Dateien</translation>
+    </message>
+    <message>
+        <location line="-3"/>
+        <source>Labels and buttons</source>
+        <translation>Masken und Schaltflächen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Select files or use label selection </source>
+        <translation>Dateien auswählen oder Maske verwenden </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+7"/>
+        <source>Labels</source>
+        <translation>Masken</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Select &amp;All</source>
+        <translation>&amp;Alle wählen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Undo</source>
+        <translation>&amp;Zurück</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Folder and options</source>
+        <translation>Ordner und Optionen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Drive</source>
+        <translation>Laufwerk</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Folders</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source> Options </source>
+        <translation> Optionen </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Search String</source>
+        <translation>Suchtext</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Napsauta kalenteri auki</source>
+        <translation>Kalender aufklappen</translation>
+    </message>
+</context>
+<context>
+    <name>TMsgForm</name>
+    <message>
+        <location filename="../src/gui/windows/TMsgForm.cpp" line="+38"/>
+        <source>Message</source>
+        <translation>Meldung</translation>
+    </message>
+</context>
+<context>
+    <name>Undo</name>
+    <message>
+        <location filename="../src/gui/mainwindow/UndoTexts.cpp" line="+18"/>
+        <source>%1 name changed to lower case</source>
+        <translation>%1 Name in Kleinbuchstaben geändert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 names changed to lower case</source>
+        <translation>%1 Namen in Kleinbuchstaben geändert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 name changed to first letter upper case</source>
+        <translation>%1 Name mit großem Anfangsbuchstaben versehen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 names changed to first letter upper case</source>
+        <translation>%1 Namen mit großem Anfangsbuchstaben versehen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 name changed by replacing text</source>
+        <translation>%1 Name durch Ersetzen geändert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 names changed by replacing text</source>
+        <translation>%1 Namen durch Ersetzen geändert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 file renamed into a group</source>
+        <translation>%1 Datei in eine Gruppe umbenannt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 files renamed into a group</source>
+        <translation>%1 Dateien in eine Gruppe umbenannt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>text replaced in %1 file</source>
+        <translation>Text in %1 Datei ersetzt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>text replaced in %1 files</source>
+        <translation>Text in %1 Dateien ersetzt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 file copied</source>
+        <translation>%1 Datei kopiert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 files copied</source>
+        <translation>%1 Dateien kopiert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 file deleted</source>
+        <translation>%1 Datei gelöscht</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 files deleted</source>
+        <translation>%1 Dateien gelöscht</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Undo: %1</source>
+        <translation>Rückgängig: %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Undone: %1</source>
+        <translation>Rückgängig gemacht: %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Nothing to undo</source>
+        <translation>Nichts rückgängig zu machen</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>changed since</source>
+        <translation>seitdem geändert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>name taken</source>
+        <translation>Name vergeben</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>not found</source>
+        <translation>nicht gefunden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>deleted for good</source>
+        <translation>endgültig gelöscht</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>folder moved or gone</source>
+        <translation>Ordner verschoben oder fort</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>previous content not kept</source>
+        <translation>früherer Inhalt nicht aufbewahrt</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Not undone: %1 (%2)</source>
+        <translation>Nicht rückgängig gemacht: %1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>VantorApplication</name>
+    <message>
+        <location filename="../src/gui/app/VantorApplication.cpp" line="+63"/>
+        <source>Out of memory</source>
+        <translation>Zu wenig Arbeitsspeicher</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Unknown error</source>
+        <translation>Unbekannter Fehler</translation>
+    </message>
+</context>
+</TS>

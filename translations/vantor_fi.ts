@@ -1,0 +1,868 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fi_FI">
+<context>
+    <name>Dialogs</name>
+    <message>
+        <location filename="../src/gui/app/Dialogs.cpp" line="+33"/>
+        <location line="+9"/>
+        <source>Confirm</source>
+        <translation>Vahvista</translation>
+    </message>
+</context>
+<context>
+    <name>LeftoverBackups</name>
+    <message>
+        <location filename="../src/gui/app/LeftoverBackups.cpp" line="+13"/>
+        <source>Vantor ended while rewriting &quot;%1&quot;. The file may hold part of its new content; its original content is kept in &quot;%2&quot;.</source>
+        <translation>Vantor päättyi kesken tiedoston &quot;%1&quot; uudelleenkirjoituksen. Tiedostossa voi olla osa sen uudesta sisällöstä; sen alkuperäinen sisältö on tallessa tiedostossa &quot;%2&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>Messages</name>
+    <message numerus="yes">
+        <location filename="../src/gui/app/MessageText.cpp" line="+33"/>
+        <source>%n lines found</source>
+        <translation>
+            <numerusform>%n rivi löytyi</numerusform>
+            <numerusform>%n riviä löytyi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n files found</source>
+        <translation>
+            <numerusform>%n tiedosto löytyi</numerusform>
+            <numerusform>%n tiedostoa löytyi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>* %n files copied *</source>
+        <translation>
+            <numerusform>* %n tiedosto kopioitu *</numerusform>
+            <numerusform>* %n tiedostoa kopioitu *</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Task performed</source>
+        <translation>Tehtävä suoritettu</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <location line="+27"/>
+        <source>File not found</source>
+        <translation>Tiedostoa ei löytynyt</translation>
+    </message>
+    <message>
+        <location line="-25"/>
+        <source>File access denied</source>
+        <translation>Pääsy tiedostoon evätty</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>I/O error %1</source>
+        <translation>Siirräntävirhe %1</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>%1 (cancelled)</source>
+        <comment>a summary of a run the user stopped</comment>
+        <translation>%1 (keskeytetty)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Directory Error</source>
+        <translation>Kansiovirhe</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>* Fresh file found, no copy *</source>
+        <translation>* Tiedosto on jo kohteessa, ei kopioitu *</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Search Finished</source>
+        <translation>Haku valmis</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>String Not Found</source>
+        <translation>Merkkijonoa ei löytynyt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>No success: %1</source>
+        <comment>a file that kept its name</comment>
+        <translation>Ei onnistunut: %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Change Names of Selected Files?</source>
+        <translation>Muutetaanko valittujen tiedostojen nimet?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+2"/>
+        <source>Delete all Selected Files?</source>
+        <translation>Poistetaanko kaikki valitut tiedostot?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>This folder has no trash: the files will be deleted for good.</source>
+        <translation>Tällä kansiolla ei ole roskakoria: tiedostot poistetaan pysyvästi.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>&apos;%1&apos; ei ole kelvollinen kokonaisluku</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not a valid drive letter</source>
+        <translation>Virheellinen levyaseman kirjain</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 (%2)</source>
+        <comment>an error and the file it happened to</comment>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
+        <translation>Tiedostoa &quot;%1&quot; ei voi avata. %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot create file &quot;%1&quot;. %2</source>
+        <translation>Tiedostoa &quot;%1&quot; ei voi luoda. %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot write the undo history &quot;%1&quot;. %2</source>
+        <translation>Kumoamishistoriaa &quot;%1&quot; ei voi kirjoittaa. %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>These files are larger than the undo history can keep, so this run cannot be undone. Replace all the same?</source>
+        <translation>Nämä tiedostot ovat suurempia kuin kumoamishistoriaan mahtuu, joten tätä ajoa ei voi kumota. Korvataanko silti?</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Cannot create file &quot;%1&quot;. %2. Its original content is kept in &quot;%3&quot;.</source>
+        <translation>Tiedostoa &quot;%1&quot; ei voi luoda. %2. Sen alkuperäinen sisältö on tallessa tiedostossa &quot;%3&quot;.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Unable to write to %1</source>
+        <translation>Tiedostoon %1 ei voi kirjoittaa</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Unable to write to %1. Its previous content is kept in %2</source>
+        <translation>Tiedostoon %1 ei voi kirjoittaa. Sen aiempi sisältö on tallessa tiedostossa %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Out of memory while processing file &quot;%1&quot;</source>
+        <translation>Muisti loppui käsiteltäessä tiedostoa &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>List index out of bounds (%1)</source>
+        <translation>Luettelon indeksi on alueen ulkopuolella (%1)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Cannot write the new text in the encoding of the text</source>
+        <translation>Uutta tekstiä ei voi kirjoittaa tekstin merkistökoodauksella</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot write the new text in the encoding of file &quot;%1&quot;</source>
+        <translation>Uutta tekstiä ei voi kirjoittaa tiedoston &quot;%1&quot; merkistökoodauksella</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fixed file info not available</source>
+        <translation>Versiotietoja ei ole saatavilla</translation>
+    </message>
+    <message>
+        <location line="+51"/>
+        <source>%1 KB</source>
+        <translation>%1 kt</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 MB</source>
+        <translation>%1 Mt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 GB</source>
+        <translation>%1 Gt</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+5"/>
+        <source>%n files  (%1)</source>
+        <comment>the summary line under a file list</comment>
+        <translation>
+            <numerusform>%n tiedosto  (%1)</numerusform>
+            <numerusform>%n tiedostoa  (%1)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+8"/>
+        <source>%1 of %n files</source>
+        <comment>progress of a run</comment>
+        <translation>
+            <numerusform>%1/%n tiedosto</numerusform>
+            <numerusform>%1/%n tiedostoa</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%1 of %n files: %2</source>
+        <comment>progress of a run; %2 is the file at hand</comment>
+        <translation>
+            <numerusform>%1/%n tiedosto: %2</numerusform>
+            <numerusform>%1/%n tiedostoa: %2</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Options</name>
+    <message>
+        <location filename="../src/gui/app/OptionTexts.cpp" line="+10"/>
+        <source>Find in Files</source>
+        <translation>Etsi tiedostoista</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Case Insignificant</source>
+        <translation>Kirjainkoolla ei väliä</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Search String</source>
+        <translation>Hakuteksti</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Find in File Names</source>
+        <translation>Etsi tiedostonimistä</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>File Name Group</source>
+        <translation>Tiedostonimiryhmä</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>To name photograps of the same motif</source>
+        <translation>Saman aiheen valokuvien nimeämiseen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Group</source>
+        <translation>Ryhmä</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Replace String</source>
+        <translation>Korvaa teksti</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Replace Str in File Names</source>
+        <translation>Korvaa nimissä</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>File Names LowerCase</source>
+        <translation>Nimet pienaakkosin</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>File Names Lower Case</source>
+        <translation>Tiedostonimet pienillä kirjaimilla</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>First Letter UpperCase</source>
+        <translation>Alkukirjain isoksi</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Modified after Date</source>
+        <translation>Muutettu päivän jälkeen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Copy Selected Files</source>
+        <translation>Kopioi valitut tiedostot</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Delete Selected Files</source>
+        <translation>Poista valitut tiedostot</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Delete All Selected Files</source>
+        <translation>Poista kaikki valitut tiedostot</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Print Names of Files</source>
+        <translation>Tulosta tiedostonimet</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Line by Number</source>
+        <translation>Rivi numeron mukaan</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Line Number</source>
+        <translation>Rivinumero</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Number of Line</source>
+        <translation>Rivin numero</translation>
+    </message>
+</context>
+<context>
+    <name>Preview</name>
+    <message>
+        <location filename="../src/gui/mainwindow/WindowRunObserver.cpp" line="+65"/>
+        <source>  (name taken: stays as it is)</source>
+        <translation>  (nimi varattu: pysyy ennallaan)</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+12"/>
+        <source>%n name changes</source>
+        <translation>
+            <numerusform>%n nimi muuttuu</numerusform>
+            <numerusform>%n nimeä muuttuu</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n names change</source>
+        <translation>
+            <numerusform>%n nimi muuttuu</numerusform>
+            <numerusform>%n nimeä muuttuu</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1:</source>
+        <comment>a heading: %1 tells what the list holds</comment>
+        <translation>%1:</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%1, %n stays (name taken):</source>
+        <comment>%1: the names that change</comment>
+        <translation>
+            <numerusform>%1, %n pysyy (nimi varattu):</numerusform>
+            <numerusform>%1, %n pysyy (nimi varattu):</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%1, %n stay (name taken):</source>
+        <comment>%1: the names that change</comment>
+        <translation>
+            <numerusform>%1, %n pysyy (nimi varattu):</numerusform>
+            <numerusform>%1, %n pysyy (nimi varattu):</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+5"/>
+        <source>%n file:</source>
+        <translation>
+            <numerusform>%n tiedosto:</numerusform>
+            <numerusform>%n tiedostoa:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n files:</source>
+        <translation>
+            <numerusform>%n tiedosto:</numerusform>
+            <numerusform>%n tiedostoa:</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>QtPrintCanvas</name>
+    <message>
+        <location filename="../src/gui/windows/QtPrintCanvas.cpp" line="+53"/>
+        <source>Printing could not start</source>
+        <translation>Tulostusta ei voitu aloittaa</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Printing could not be finished</source>
+        <translation>Tulostusta ei voitu saattaa loppuun</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Printing could not start a new page</source>
+        <translation>Tulostus ei voinut aloittaa uutta sivua</translation>
+    </message>
+</context>
+<context>
+    <name>SystemError</name>
+    <message>
+        <location filename="../src/gui/app/MessageText.cpp" line="-52"/>
+        <source>No such file or directory</source>
+        <translation>Tiedostoa tai kansiota ei ole</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Permission denied</source>
+        <translation>Lupa evätty</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Operation not permitted</source>
+        <translation>Toiminto ei ole sallittu</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>No space left on device</source>
+        <translation>Laitteella ei ole tilaa</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Disk quota exceeded</source>
+        <translation>Levykiintiö on ylitetty</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Read-only file system</source>
+        <translation>Tiedostojärjestelmä on vain luettavissa</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>File exists</source>
+        <translation>Tiedosto on jo olemassa</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Is a directory</source>
+        <translation>On kansio</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not a directory</source>
+        <translation>Ei ole kansio</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Input/output error</source>
+        <translation>Siirräntävirhe</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>File name too long</source>
+        <translation>Tiedostonimi on liian pitkä</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Too many levels of symbolic links</source>
+        <translation>Liian monta symbolisten linkkien tasoa</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Device or resource busy</source>
+        <translation>Laite tai resurssi on varattu</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Text file busy</source>
+        <translation>Ohjelmatiedosto on käytössä</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>File too large</source>
+        <translation>Tiedosto on liian suuri</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Invalid argument</source>
+        <translation>Virheellinen argumentti</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Too many open files</source>
+        <translation>Liian monta avointa tiedostoa</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Cannot allocate memory</source>
+        <translation>Muistia ei voi varata</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Directory not empty</source>
+        <translation>Kansio ei ole tyhjä</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Stale file handle</source>
+        <translation>Vanhentunut tiedostokahva</translation>
+    </message>
+</context>
+<context>
+    <name>TAboutBox</name>
+    <message>
+        <location filename="../src/gui/windows/TAboutBox.cpp" line="+54"/>
+        <source>Program icon</source>
+        <translation>Ohjelman kuvake</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>Version: %1</source>
+        <translation>Versio: %1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Address Not Valid</source>
+        <translation>Osoite ei kelpaa</translation>
+    </message>
+</context>
+<context>
+    <name>TCopyForm</name>
+    <message>
+        <location filename="../src/gui/operations/TCopyForm.cpp" line="+34"/>
+        <source>Copy to</source>
+        <translation>Kopioi kohteeseen</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Drive</source>
+        <translation>Asema</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Folders</source>
+        <translation>Kansiot</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Files in the target folder</source>
+        <translation>Kohdekansion tiedostot</translation>
+    </message>
+    <message>
+        <location line="+97"/>
+        <source>No disk in drive a:</source>
+        <translation>Asemassa a: ei ole levyä</translation>
+    </message>
+</context>
+<context>
+    <name>TForm2</name>
+    <message>
+        <location filename="../src/gui/operations/TForm2.cpp" line="+20"/>
+        <location line="+4"/>
+        <location line="+4"/>
+        <source>Replace</source>
+        <translation>Korvaa</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+4"/>
+        <source>With</source>
+        <translation>Millä</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Case insignificant</source>
+        <translation>Kirjainkoolla ei väliä</translation>
+    </message>
+</context>
+<context>
+    <name>TForm3</name>
+    <message>
+        <location filename="../src/gui/windows/TForm3.cpp" line="+57"/>
+        <source>&amp;Close</source>
+        <translation>&amp;Sulje</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&amp;Print</source>
+        <translation>&amp;Tulosta</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Results</source>
+        <translation>Tulokset</translation>
+    </message>
+</context>
+<context>
+    <name>TMainForm</name>
+    <message>
+        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+183"/>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Peruuta</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Cancel</source>
+        <translation>Peruuta</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location filename="../src/gui/mainwindow/TMainForm.cpp" line="+158"/>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/mainwindow/TMainForm.cpp" line="-111"/>
+        <source>Give labels of files to be selected</source>
+        <translation>Anna valittavien tiedostojen tunnisteet</translation>
+    </message>
+    <message>
+        <location line="+87"/>
+        <source>Select files with shift and ctrl, double click to edit name</source>
+        <translation>Valitse tiedostot vaihto- ja ctrl-näppäimellä, kaksoisnapsautus muokkaa nimeä</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+7"/>
+        <source>Files</source>
+        <translation>Tiedostot</translation>
+    </message>
+    <message>
+        <location line="-3"/>
+        <source>Labels and buttons</source>
+        <translation>Tunnisteet ja painikkeet</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Select files or use label selection </source>
+        <translation>Valitse tiedostot tai käytä tunnistevalintaa </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+7"/>
+        <source>Labels</source>
+        <translation>Tunnisteet</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Close</source>
+        <translation>&amp;Sulje</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Select &amp;All</source>
+        <translation>&amp;Kaikki</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Undo</source>
+        <translation>K&amp;umoa</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Undo</source>
+        <translation>Kumoa</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Folder and options</source>
+        <translation>Kansio ja valinnat</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Drive</source>
+        <translation>Asema</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Folders</source>
+        <translation>Kansiot</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source> Options </source>
+        <translation> Valinnat </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Options</source>
+        <translation>Valinnat</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Search String</source>
+        <translation>Hakuteksti</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Date</source>
+        <translation>Päivämäärä</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Napsauta kalenteri auki</source>
+        <translation>Napsauta kalenteri auki</translation>
+    </message>
+</context>
+<context>
+    <name>TMsgForm</name>
+    <message>
+        <location filename="../src/gui/windows/TMsgForm.cpp" line="+38"/>
+        <source>Message</source>
+        <translation>Viesti</translation>
+    </message>
+</context>
+<context>
+    <name>Undo</name>
+    <message>
+        <location filename="../src/gui/mainwindow/UndoTexts.cpp" line="+18"/>
+        <source>%1 name changed to lower case</source>
+        <translation>%1 nimi muutettu pieniksi kirjaimiksi</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 names changed to lower case</source>
+        <translation>%1 nimeä muutettu pieniksi kirjaimiksi</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 name changed to first letter upper case</source>
+        <translation>%1 nimi muutettu alkamaan isolla kirjaimella</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 names changed to first letter upper case</source>
+        <translation>%1 nimeä muutettu alkamaan isolla kirjaimella</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 name changed by replacing text</source>
+        <translation>%1 nimi muutettu tekstiä korvaamalla</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 names changed by replacing text</source>
+        <translation>%1 nimeä muutettu tekstiä korvaamalla</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 file renamed into a group</source>
+        <translation>%1 tiedosto nimetty ryhmään</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 files renamed into a group</source>
+        <translation>%1 tiedostoa nimetty ryhmään</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>text replaced in %1 file</source>
+        <translation>tekstiä korvattu %1 tiedostossa</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>text replaced in %1 files</source>
+        <translation>tekstiä korvattu %1 tiedostossa</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 file copied</source>
+        <translation>%1 tiedosto kopioitu</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 files copied</source>
+        <translation>%1 tiedostoa kopioitu</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 file deleted</source>
+        <translation>%1 tiedosto poistettu</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 files deleted</source>
+        <translation>%1 tiedostoa poistettu</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Undo: %1</source>
+        <translation>Kumoa: %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Undone: %1</source>
+        <translation>Kumottu: %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Nothing to undo</source>
+        <translation>Ei mitään kumottavaa</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>changed since</source>
+        <translation>muuttunut sen jälkeen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>name taken</source>
+        <translation>nimi varattu</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>not found</source>
+        <translation>ei löydy</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>deleted for good</source>
+        <translation>poistettu pysyvästi</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>folder moved or gone</source>
+        <translation>kansio siirretty tai poissa</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>previous content not kept</source>
+        <translation>aiempaa sisältöä ei säilytetty</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Not undone: %1 (%2)</source>
+        <translation>Ei kumottu: %1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>VantorApplication</name>
+    <message>
+        <location filename="../src/gui/app/VantorApplication.cpp" line="+63"/>
+        <source>Out of memory</source>
+        <translation>Muisti loppui</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Unknown error</source>
+        <translation>Tuntematon virhe</translation>
+    </message>
+</context>
+</TS>
