@@ -125,7 +125,7 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
         if (request.option == Option::ReplaceString) {
             const std::int64_t bytes = BytesToKeep(run.folder, request, items);
             if (bytes > request.undoSizeLimit) {
-                if (!observer.confirmMessage(Message{MessageKind::TooLargeToUndoQuestion}, RunPreview{}))
+                if (!observer.confirmMessage(Message{MessageKind::TooLargeToUndoQuestion, {}, 0, 0, false}, RunPreview{}))
                     return result;
                 journal.keepNoContents();
             } else {
