@@ -1,8 +1,11 @@
 #include "operations/RunBatch.h"
 
+#include <optional>
+
 #include "operations/Participation.h"
 #include "operations/Preview.h"
 #include "operations/RunContext.h"
+#include "operations/SearchAhead.h"
 
 namespace vantor {
 
@@ -77,6 +80,11 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
     result.folderOpened = true;
 
     const std::vector<std::size_t> items = ItemsToHandle(option, request);
+    // A search that only reads may run ahead on the machine's cores; its results
+    // are still handed over here, at each item's turn, in the list's order.
+    std::optional<SearchAhead> ahead;
+    if (option.searchAhead != nullptr && items.size() > 1)
+        ahead.emplace(run, items, option.searchAhead);
     std::size_t done = 0;
     try {
         for (; done < items.size(); ++done) {
@@ -85,7 +93,10 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
                 break;
             }
             observer.progress(done, items.size(), run.nameOf(items[done]));
-            option.action(run, items[done]);
+            if (ahead)
+                result.count += ahead->handOver(done, observer);
+            else
+                option.action(run, items[done]);
         }
     } catch (...) {
         // The error ends the run at this item, without its summary; what was done
@@ -93,6 +104,7 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
         result.error = std::current_exception();
         return result;
     }
+    ahead.reset();
     observer.progress(done, items.size(), std::string());
     Summarise(option, result, observer);
     return result;
