@@ -470,6 +470,37 @@ std::size_t Compact(const char* text, std::size_t n, char* shown)
     return out;
 }
 
+// Number of Line's line ends: CR, LF, and the pair CR LF as one.
+inline bool IsLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+// Whether [text, text + n) (decoded text) holds a byte that a collected line
+// drops: a control other than CR and LF, DEL, or the lead byte C2 that
+// U+0080..U+009F share with some printable characters.
+bool HoldsDroppedByte(const char* text, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        Bytes16 any = {};
+        for (std::size_t k = 0; k < 64; k += 16) {
+            Bytes16 bytes;
+            std::memcpy(&bytes, text + i + k, 16);
+            const Bytes16 lineEnd = (Bytes16)((bytes == '\r') | (bytes == '\n'));
+            any |= (Bytes16)(((bytes < 32) & ~lineEnd) | (bytes == 127) | (bytes == 0xC2));
+        }
+        if (ByteMask(any) != 0)
+            return true;
+    }
+    for (; i < n; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte < 32 && byte != '\r' && byte != '\n') || byte == 127 || byte == 0xC2)
+            return true;
+    }
+    return false;
+}
+
 // Whether the first 2 KiB of [text, text + n) (all of it, if shorter) are ASCII.
 bool StartsAscii(const char* text, std::size_t n)
 {
@@ -606,6 +637,8 @@ public:
     // Takes the 'size' decoded bytes just put into decodeArea().
     void feed(std::size_t size)
     {
+        if (searchesCandidates(size))
+            return;
         char* const shown = shownBuffer_;
         char* const folded = foldedBuffer_;
         // ASCII text is compacted and folded fastest in one go; text with letters
@@ -694,6 +727,9 @@ public:
     // The end of the file: text after the last line end is a line too.
     void finish()
     {
+        // The search of candidates leaves the unfinished line to the next block.
+        if (!carriedMatched_ && !carriedCut_ && FindKey(foldedBuffer_, carriedFolded_, key_) != nullptr)
+            carriedMatched_ = true;
         if (carriedMatched_)
             report(0, carriedShown_);
         carriedShown_ = carriedFolded_ = 0;
@@ -701,6 +737,62 @@ public:
     }
 
 private:
+    // With the key filter, only the lines where the key can start are folded and
+    // searched; the rest of the block is only looked over, and its unfinished
+    // last line carried. True when the block was dealt with so. Otherwise 'size'
+    // is what the block holds now (compacted, if it held bytes a line drops;
+    // compacting again changes nothing) and the search of the whole block follows.
+    bool searchesCandidates(std::size_t& size)
+    {
+        if (!filter_.usable() || carriedMatched_ || carriedCut_)
+            return false;
+        char* const text = shownBuffer_;
+        char* const block = text + carriedShown_;
+        // Without a byte that a line drops the block reads as compacted text (but
+        // for its line ends, CR or LF here, which no match holds); with one, it is
+        // compacted, so that a match around a dropped byte is found.
+        if (HoldsDroppedByte(block, size))
+            size = Compact(block, size, block);
+        const std::size_t total = carriedShown_ + size;
+        std::size_t tail = size;   // the unfinished line starts at block + tail
+        while (tail > 0 && !IsLineEnd(block[tail - 1]))
+            --tail;
+        if (tail > 0)
+            tail += carriedShown_;   // else the carried line goes on through the block
+        // An unfinished line too long to carry whole is left to the whole search,
+        // which cuts it.
+        if (total - tail > carryLimit_) {
+            // That search takes the carried text as searched: it is, now.
+            if (FindKey(foldedBuffer_, carriedFolded_, key_) != nullptr)
+                carriedMatched_ = true;
+            return false;
+        }
+        // A match in a finished line starts at or before tail - 1 - span (see
+        // KeyFilter); one in the unfinished line is looked for when that line is
+        // carried into the next block.
+        const std::size_t span = filter_.span();
+        std::size_t from = 0;   // a line's start
+        while (tail > from + span) {
+            const std::size_t candidate = filter_.next(text, from, tail - 1 - span);
+            if (candidate == std::string_view::npos)
+                break;
+            std::size_t start = candidate;
+            while (start > from && !IsLineEnd(text[start - 1]))
+                --start;
+            std::size_t end = candidate;
+            while (!IsLineEnd(text[end]))
+                ++end;
+            const std::size_t folded = FoldInto(text + start, end - start, foldedBuffer_);
+            if (FindKey(foldedBuffer_, folded, key_) != nullptr)
+                report(start, end);
+            from = end + 1;
+        }
+        carriedFolded_ = FoldInto(text + tail, total - tail, foldedBuffer_);
+        std::memmove(text, text + tail, total - tail);
+        carriedShown_ = total - tail;
+        return true;
+    }
+
     void carry(std::size_t shownFrom, std::size_t shownLength, std::size_t foldedFrom, std::size_t foldedLength)
     {
         if (shownFrom > 0 && shownLength > 0)
@@ -787,11 +879,6 @@ void AppendWithoutCr(std::string& line, const char* begin, const char* end)
     }
 }
 
-// Number of Line's line ends: CR, LF, and the pair CR LF as one.
-inline bool IsLineEnd(char c)
-{
-    return c == '\r' || c == '\n';
-}
 
 // The line ends in [p, end), a CR LF pair counting once. The range never splits
 // a pair: it starts at a line's start, and a CR at its end is a whole line end.
