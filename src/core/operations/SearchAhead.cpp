@@ -85,7 +85,10 @@ SearchAhead::SearchAhead(const RunContext& run, std::vector<std::size_t> items, 
 {
     const auto threads = static_cast<unsigned>(
         std::min<std::size_t>(std::max(1u, limits.threads), std::max<std::size_t>(1, items_.size())));
-    slots_.resize(limits.window > 0 ? limits.window : 4 * static_cast<std::size_t>(threads));
+    slots_.resize(limits.window > 0 ? limits.window : 8 * static_cast<std::size_t>(threads));
+    // A worker that finds the window full waits until half of it is free again,
+    // so that threads meet once per several files, not once per file.
+    refill_ = std::max<std::size_t>(1, slots_.size() / 2);
     for (unsigned k = 0; k < threads; ++k) {
         try {
             threads_.emplace_back([this] { work(); });
@@ -109,7 +112,8 @@ void SearchAhead::abandon()
         const std::lock_guard lock(mutex_);
         abandoned_ = true;
     }
-    forWorkers_.notify_all();
+    forWindow_.notify_all();
+    forRoom_.notify_all();
     forRun_.notify_all();
 }
 
@@ -117,20 +121,35 @@ void SearchAhead::work()
 {
     SearchBuffers buffers;
     buffers.abandonWhen(&abandoned_);
+    // One hold of the lock per item: the item just searched is stored and the
+    // next one taken up together. The run is woken, after the lock is let go,
+    // only for the item whose turn it is.
+    bool wakeRun = false;
+    std::unique_lock lock(mutex_);
+    const auto letGo = [&] {
+        lock.unlock();
+        if (wakeRun)
+            forRun_.notify_all();
+        wakeRun = false;
+    };
     for (;;) {
-        std::size_t position = 0;
-        {
-            std::unique_lock lock(mutex_);
-            forWorkers_.wait(lock, [this] {
-                return abandoned_ || next_ >= items_.size() || next_ < turn_ + slots_.size();
-            });
-            if (abandoned_ || next_ >= items_.size())
-                return;
-            position = next_++;
-            Slot& slot = slotOf(position);
-            slot = Slot{};
-            slot.position = position;
+        if (next_ < items_.size() && next_ >= turn_ + slots_.size()) {
+            if (wakeRun) {
+                letGo();
+                lock.lock();
+            }
+            forWindow_.wait(lock, [this] { return abandoned_ || next_ + refill_ <= turn_ + slots_.size(); });
         }
+        if (abandoned_ || next_ >= items_.size()) {
+            letGo();
+            return;
+        }
+        const std::size_t position = next_++;
+        Slot& slot = slotOf(position);
+        slot = Slot{};
+        slot.position = position;
+        letGo();
+
         Recorder recorder(*this, position);
         std::int64_t count = 0;
         std::exception_ptr error;
@@ -149,14 +168,13 @@ void SearchAhead::work()
             if (!error)
                 error = std::current_exception();
         }
-        {
-            const std::lock_guard lock(mutex_);
-            Slot& slot = slotOf(position);
-            slot.count = count;
-            slot.error = error;
-            slot.finished = true;
-        }
-        forRun_.notify_all();
+
+        lock.lock();
+        Slot& done = slotOf(position);
+        done.count = count;
+        done.error = error;
+        done.finished = true;
+        wakeRun = position == turn_;
     }
 }
 
@@ -164,7 +182,7 @@ void SearchAhead::deliver(std::size_t position, std::string&& chunk)
 {
     std::unique_lock lock(mutex_);
     Slot& slot = slotOf(position);
-    forWorkers_.wait(lock, [&] { return abandoned_ || slot.heldBytes < heldBytes_; });
+    forRoom_.wait(lock, [&] { return abandoned_ || slot.heldBytes < heldBytes_; });
     if (abandoned_)
         throw SearchAbandoned{};
     slot.heldBytes += chunk.size();
@@ -194,28 +212,31 @@ std::int64_t SearchAhead::handOver(std::size_t position, RunObserver& observer)
         forRun_.wait(lock, [&] { return !slot.chunks.empty() || slot.finished; });
         std::vector<std::string> chunks;
         chunks.swap(slot.chunks);
-        const bool finished = slot.finished;
         slot.heldBytes = 0;
+        if (slot.finished) {
+            // Everything is here: the turn passes on at once (the slot emptied for
+            // the position that uses it next, which may not be taken up yet when
+            // its turn comes), and the calls are made after.
+            const std::int64_t count = slot.count;
+            const std::exception_ptr error = slot.error;
+            slot = Slot{};
+            turn_ = position + 1;
+            const bool refilled = next_ + refill_ <= turn_ + slots_.size();
+            lock.unlock();
+            if (refilled)
+                forWindow_.notify_all();
+            for (const std::string& chunk : chunks)
+                Replay(chunk, observer);
+            if (error)
+                std::rethrow_exception(error);
+            return count;
+        }
         lock.unlock();
-        forWorkers_.notify_all();
+        forRoom_.notify_all();
         for (const std::string& chunk : chunks)
             Replay(chunk, observer);
         lock.lock();
-        // A finished search adds nothing more.
-        if (finished)
-            break;
     }
-    const std::int64_t count = slot.count;
-    const std::exception_ptr error = slot.error;
-    // Empty for the position that comes to use it next, which may not be taken
-    // up yet when its turn comes.
-    slot = Slot{};
-    turn_ = position + 1;
-    lock.unlock();
-    forWorkers_.notify_all();
-    if (error)
-        std::rethrow_exception(error);
-    return count;
 }
 
 }  // namespace vantor

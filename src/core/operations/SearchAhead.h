@@ -35,7 +35,7 @@ class SearchAhead {
 public:
     struct Limits {
         unsigned threads = DefaultThreads();
-        std::size_t window = 0;                  // 0: four items per thread
+        std::size_t window = 0;                  // 0: eight items per thread
         std::size_t heldBytes = 256 * 1024;      // per item in flight
     };
     // The processors of the machine, at most eight.
@@ -84,8 +84,10 @@ private:
     const std::size_t heldBytes_;
     std::vector<Slot> slots_;           // the window, by position modulo its size
     std::mutex mutex_;
-    std::condition_variable forWorkers_;
-    std::condition_variable forRun_;
+    std::condition_variable forWindow_;   // workers, for a position to take up
+    std::condition_variable forRoom_;     // workers, for their item to be emptied
+    std::condition_variable forRun_;      // the run, for the item whose turn it is
+    std::size_t refill_ = 1;              // free positions that wake a waiting worker
     std::size_t next_ = 0;              // the first position not yet taken up
     std::size_t turn_ = 0;              // the position whose turn it is
     std::atomic<bool> abandoned_{false};

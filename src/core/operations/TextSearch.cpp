@@ -63,11 +63,12 @@ constexpr std::size_t kKeptRoom = 4 * 1024 * 1024;
 
 enum class Entry { Missing, Folder, RegularFile, Other };
 
-// What the name denotes (links followed). Errors other than "no such entry" count
-// as a file, so that opening it reports the real reason.
-Entry Classify(const Folder& folder, const std::string& name)
+// What the name denotes (links followed), and its size. Errors other than "no
+// such entry" count as a file, so that opening it reports the real reason.
+Entry Classify(const Folder& folder, const std::string& name, std::int64_t& size)
 {
     const EntryStatus status = folder.status(name, true);
+    size = status.error == 0 && status.kind == EntryKind::RegularFile ? status.size : -1;
     switch (status.kind) {
     case EntryKind::Missing: return Entry::Missing;
     case EntryKind::Folder: return Entry::Folder;
@@ -1071,8 +1072,11 @@ private:
 // decides the encoding (see DetectEncoding); a byte order mark is left out.
 class DecodingReader {
 public:
-    DecodingReader(File& file, std::size_t blockSize, Scratch& raw)
-        : file_(file), blockSize_(blockSize), raw_(raw.room(blockSize))
+    // 'size': the file's size as seen just before, or -1. A short read that
+    // brings the bytes read to that size is taken as the end: a small file is
+    // then read in one call, not two.
+    DecodingReader(File& file, std::size_t blockSize, Scratch& raw, std::int64_t size = -1)
+        : file_(file), blockSize_(blockSize), raw_(raw.room(blockSize)), size_(size)
     {
     }
 
@@ -1084,13 +1088,15 @@ public:
     std::int64_t next(char* out)
     {
         while (!ended_) {
-            const std::int64_t got = file_.read(raw_, blockSize_);
+            const std::int64_t got = atSize_ ? 0 : file_.read(raw_, blockSize_);
             if (got < 0)
                 return -1;
             if (got == 0) {
                 ended_ = true;
                 return static_cast<std::int64_t>(decoder_.finish(out));
             }
+            read_ += got;
+            atSize_ = static_cast<std::size_t>(got) < blockSize_ && read_ == size_;
             const std::string_view block(raw_, static_cast<std::size_t>(got));
             std::size_t skip = 0;
             std::size_t known = 0;   // bytes after skip that detection found valid
@@ -1130,6 +1136,9 @@ private:
     const std::size_t blockSize_;
     char* const raw_;
     TextDecoder decoder_{TextEncoding::Utf8};
+    const std::int64_t size_;
+    std::int64_t read_ = 0;
+    bool atSize_ = false;
     bool first_ = true;
     bool ended_ = false;
     bool binary_ = false;
@@ -1208,7 +1217,8 @@ std::int64_t FindInFile(const Folder& folder, const std::string& name, std::stri
 std::int64_t FindInFile(const Folder& folder, const std::string& name, std::string_view key,
                         RunObserver& observer, SearchBuffers& buffers)
 try {
-    const Entry entry = Classify(folder, name);
+    std::int64_t size = -1;
+    const Entry entry = Classify(folder, name, size);
     // A pipe or device is no text file and could block or never end.
     if (entry == Entry::Missing || entry == Entry::Folder || entry == Entry::Other)
         return 0;
@@ -1233,7 +1243,7 @@ try {
     }
 
     LineFinder finder(key, filter, name, observer, room.shown, room.folded);
-    DecodingReader reader(file, kReadBlockSize, room.raw);
+    DecodingReader reader(file, kReadBlockSize, room.raw, size);
     for (;;) {
         buffers.checkAbandoned();
         const std::int64_t got = reader.next(finder.decodeArea());
@@ -1252,7 +1262,8 @@ try {
 void LineByNumber(const Folder& folder, const std::string& name, std::int32_t lineNumber,
                   RunObserver& observer)
 try {
-    const Entry entry = Classify(folder, name);
+    std::int64_t size = -1;
+    const Entry entry = Classify(folder, name, size);
     if (entry == Entry::Missing || entry == Entry::Folder) {
         observer.itemFailed("File not found");
         return;
@@ -1326,7 +1337,7 @@ try {
     // A pipe or device is not read: it could block or never end. Its "file" has
     // no lines.
     if (status.kind == EntryKind::RegularFile) {
-        DecodingReader reader(file, kReadBlockSize, room.raw);
+        DecodingReader reader(file, kReadBlockSize, room.raw, status.size);
         char* const buffer = room.shown.room(reader.room());
         for (;;) {
             buffers.checkAbandoned();
