@@ -11,7 +11,7 @@
 //   big/big.txt one text file of 1 GiB (CR LF)
 //   mix/        3,000 files of 200 B to 2 MiB, log-uniform (as many files of
 //               200-400 B as of 1-2 MiB), each with CR LF, LF, or both mixed
-//   small/      100,000 files of 0 to 4 KiB (CR LF)
+//   small/      100,000 files of 0 to 4 KiB (CR LF), one in 64 of them empty
 //   manifest.txt  what was written and how many lines hold the word, for checks
 // A scale factor shrinks counts and sizes alike (the smoke test uses 0.001); the
 // files of mix/ and small/ keep their sizes, only their number shrinks.
@@ -578,7 +578,9 @@ void GenerateSmall(const std::string& out, double scale, std::uint64_t seed,
     TextCounts counts;
     for (std::uint64_t i = 0; i < files; ++i) {
         Output file(folder + "/" + Numbered("s", i + 1, 6, ".txt"));
-        WriteLines(maker, random, random.between(0, 4096), LineEnds::CrLf, file, counts);
+        // Real folders hold empty files too: one in 64 here.
+        const std::uint64_t size = random.oneIn(64) ? 0 : random.between(1, 4096);
+        WriteLines(maker, random, size, LineEnds::CrLf, file, counts);
         counts.files += 1;
     }
     manifest["small.files"] = std::to_string(counts.files);

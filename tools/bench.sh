@@ -224,7 +224,8 @@ median() { sort -n "$1" | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 
 maximum() { sort -n "$1" | tail -n1; }
 
 gui_lines=()
-if [ -x "$gui" ] && [[ " ${targets[*]} " == *" gui_bench "* ]]; then
+# The main window's own figures: with every case, not for a chosen few.
+if [ -x "$gui" ] && [[ " ${targets[*]} " == *" gui_bench "* ]] && [ -z "$case_filter" ] && have names; then
   echo "Main window ..." >&2
   "$gui" startup >/dev/null   # warm: libraries and fonts into the page cache
   : >"$work/times/startup"
