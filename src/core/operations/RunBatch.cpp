@@ -83,10 +83,10 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
     // A search that only reads may run ahead on the machine's cores; its results
     // are still handed over here, at each item's turn, in the list's order.
     std::optional<SearchAhead> ahead;
-    if (option.searchAhead != nullptr && items.size() > 1)
-        ahead.emplace(run, items, option.searchAhead);
     std::size_t done = 0;
     try {
+        if (option.searchAhead != nullptr && items.size() > 1)
+            ahead.emplace(run, items, option.searchAhead);
         for (; done < items.size(); ++done) {
             if (observer.stopRequested()) {
                 result.stopped = true;
