@@ -500,7 +500,7 @@ enum class LineEnds { CrLf, Lf, Mixed };
 
 // Writes lines of the usual kind up to 'size' bytes (the last line is cut to fit,
 // never through the word), each ended as 'ends' says; Mixed takes CR LF or LF
-// line by line. A file of less than one line's length may hold part of a line or
+// line by line. A file of less than one line's length may hold the start of a line or
 // nothing at all.
 void WriteLines(LineMaker& maker, Random& random, std::uint64_t size, LineEnds ends, Output& file,
                 TextCounts& counts)

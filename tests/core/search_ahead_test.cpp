@@ -101,8 +101,8 @@ protected:
     {
         Strings events;
         for (int i = 0; i < end; ++i) {
-            const Strings& part = option == Option::FindInFiles ? files[i].find : files[i].numbers;
-            events.insert(events.end(), part.begin(), part.end());
+            const Strings& fileShows = option == Option::FindInFiles ? files[i].find : files[i].numbers;
+            events.insert(events.end(), fileShows.begin(), fileShows.end());
         }
         return events;
     }
