@@ -22,6 +22,8 @@ inline constexpr const char* kNames = "names";
 inline constexpr const char* kCopy = "copy";
 inline constexpr const char* kBig = "big";
 inline constexpr const char* kBigFile = "big.txt";
+inline constexpr const char* kMix = "mix";
+inline constexpr const char* kSmall = "small";
 inline constexpr const char* kManifest = "manifest.txt";
 
 }  // namespace vantor::bench

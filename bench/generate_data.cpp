@@ -9,11 +9,15 @@
 //   names/      100,000 empty files with mixed-case names and extensions
 //   copy/       200 files of 1-10 MiB, 1 GiB in all
 //   big/big.txt one text file of 1 GiB (CR LF)
+//   mix/        3,000 files of 200 B to 2 MiB, log-uniform (as many files of
+//               200-400 B as of 1-2 MiB), each with CR LF, LF, or both mixed
+//   small/      100,000 files of 0 to 4 KiB (CR LF), one in 64 of them empty
 //   manifest.txt  what was written and how many lines hold the word, for checks
-// A scale factor shrinks counts and sizes alike (the smoke test uses 0.001).
+// A scale factor shrinks counts and sizes alike (the smoke test uses 0.001); the
+// files of mix/ and small/ keep their sizes, only their number shrinks.
 //
 // usage: generate_data OUT [--scale S] [--seed N]
-//                      [--only text,text-utf8,text-utf16,names,copy,big]
+//                      [--only text,text-utf8,text-utf16,names,copy,big,mix,small]
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -491,10 +495,104 @@ void GenerateBig(const std::string& out, double scale, std::uint64_t seed, std::
     manifest["big.word_lines"] = std::to_string(counts.wordLines);
 }
 
+// How the lines of one file of mix/ or small/ end.
+enum class LineEnds { CrLf, Lf, Mixed };
+
+// Writes lines of the usual kind up to 'size' bytes (the last line is cut to fit,
+// never through the word), each ended as 'ends' says; Mixed takes CR LF or LF
+// line by line. A file of less than one line's length may hold the start of a line or
+// nothing at all.
+void WriteLines(LineMaker& maker, Random& random, std::uint64_t size, LineEnds ends, Output& file,
+                TextCounts& counts)
+{
+    std::string line;
+    std::string buffer;
+    std::uint64_t written = 0;
+    while (written < size) {
+        bool holds = false;
+        bool exact = false;
+        maker.make(line, holds, exact);
+        const bool crlf = ends == LineEnds::CrLf || (ends == LineEnds::Mixed && random.oneIn(2));
+        const std::size_t end = crlf ? 2 : 1;
+        if (written + line.size() + end > size) {
+            if (holds)
+                break;   // the word is never cut; the file stays a little short
+            const std::uint64_t room = size - written;
+            line.resize(room > end ? room - end : 0);
+        }
+        counts.lines += 1;
+        counts.wordLines += holds ? 1 : 0;
+        buffer.append(line).append(crlf ? "\r\n" : "\n");
+        written += line.size() + end;
+    }
+    file.write(buffer);
+    counts.bytesCrLf += written;
+}
+
+// Log-uniform from 200 B to 2 MiB, in integers so that every machine draws the
+// same: a point of the 13.36 octaves between them in thousandths of an octave,
+// then uniform inside its octave.
+std::uint64_t LogUniformSize(Random& random)
+{
+    constexpr std::uint64_t kLow = 200;
+    constexpr std::uint64_t kHigh = 2 * kMiB;
+    const std::uint64_t point = random.between(0, 13355);
+    const std::uint64_t low = kLow << (point / 1000);
+    return random.between(low, std::min(2 * low, kHigh));
+}
+
+void GenerateMix(const std::string& out, double scale, std::uint64_t seed, std::map<std::string, std::string>& manifest)
+{
+    const std::string folder = out + "/" + kMix;
+    MakeEmptyFolder(folder);
+    Random random(seed ^ 0x6d69780000000000ull);
+    LineMaker maker(seed ^ 0x6d69786c00000000ull);
+    const std::uint64_t files = Scaled(3000, scale, 3);
+    TextCounts counts;
+    std::uint64_t byEnds[3] = {};
+    for (std::uint64_t i = 0; i < files; ++i) {
+        const std::uint64_t size = LogUniformSize(random);
+        const auto ends = static_cast<LineEnds>(random.between(0, 2));
+        ++byEnds[static_cast<int>(ends)];
+        Output file(folder + "/" + Numbered("mix", i + 1, 4, ".txt"));
+        WriteLines(maker, random, size, ends, file, counts);
+        counts.files += 1;
+    }
+    manifest["mix.files"] = std::to_string(counts.files);
+    manifest["mix.bytes"] = std::to_string(counts.bytesCrLf);
+    manifest["mix.lines"] = std::to_string(counts.lines);
+    manifest["mix.word_lines"] = std::to_string(counts.wordLines);
+    manifest["mix.files_crlf"] = std::to_string(byEnds[0]);
+    manifest["mix.files_lf"] = std::to_string(byEnds[1]);
+    manifest["mix.files_mixed"] = std::to_string(byEnds[2]);
+}
+
+void GenerateSmall(const std::string& out, double scale, std::uint64_t seed,
+                   std::map<std::string, std::string>& manifest)
+{
+    const std::string folder = out + "/" + kSmall;
+    MakeEmptyFolder(folder);
+    Random random(seed ^ 0x736d616c00000000ull);
+    LineMaker maker(seed ^ 0x736d6c6c00000000ull);
+    const std::uint64_t files = Scaled(100000, scale, 10);
+    TextCounts counts;
+    for (std::uint64_t i = 0; i < files; ++i) {
+        Output file(folder + "/" + Numbered("s", i + 1, 6, ".txt"));
+        // Real folders hold empty files too: one in 64 here.
+        const std::uint64_t size = random.oneIn(64) ? 0 : random.between(1, 4096);
+        WriteLines(maker, random, size, LineEnds::CrLf, file, counts);
+        counts.files += 1;
+    }
+    manifest["small.files"] = std::to_string(counts.files);
+    manifest["small.bytes"] = std::to_string(counts.bytesCrLf);
+    manifest["small.lines"] = std::to_string(counts.lines);
+    manifest["small.word_lines"] = std::to_string(counts.wordLines);
+}
+
 void Usage()
 {
     std::fprintf(stderr, "usage: generate_data OUT [--scale S] [--seed N] "
-                         "[--only text,text-utf8,text-utf16,names,copy,big]\n");
+                         "[--only text,text-utf8,text-utf16,names,copy,big,mix,small]\n");
     std::exit(2);
 }
 
@@ -507,7 +605,7 @@ int main(int argc, char** argv)
     const std::string out = argv[1];
     double scale = 1.0;
     std::uint64_t seed = 20261215;
-    const std::set<std::string> all = {"text", "text-utf8", "text-utf16", "names", "copy", "big"};
+    const std::set<std::string> all = {"text", "text-utf8", "text-utf16", "names", "copy", "big", "mix", "small"};
     std::set<std::string> only = all;
     for (int i = 2; i < argc; ++i) {
         const std::string option = argv[i];
@@ -553,6 +651,10 @@ int main(int argc, char** argv)
         GenerateCopy(out, scale, seed, manifest);
     if (only.count("big"))
         GenerateBig(out, scale, seed, manifest);
+    if (only.count("mix"))
+        GenerateMix(out, scale, seed, manifest);
+    if (only.count("small"))
+        GenerateSmall(out, scale, seed, manifest);
 
     // The manifest of a partial run goes beside the full one, never over it.
     const std::string manifestPath = out + "/" + (only == all ? std::string(kManifest)

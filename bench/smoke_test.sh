@@ -38,6 +38,25 @@ for tree in text-crlf text-lf; do
   [ "$(field count "$out")" = "$grep_count" ] || fail "numbers $tree: $out, grep -n gives $grep_count lines"
 done
 
+# The mixes: sizes from 200 B to 2 MiB with CR LF, LF or both, and many small
+# files (some empty); the same bytes again for the same seed.
+"$generate" "$work/again" --scale 0.001 --only mix,small
+diff -r "$work/data/mix" "$work/again/mix" >/dev/null || fail "mix differs between runs"
+diff -r "$work/data/small" "$work/again/small" >/dev/null || fail "small differs between runs"
+rm -rf "$work/again"
+for tree in mix small; do
+  [ "$(manifest $tree.word_lines)" -ge 1 ] || fail "no line of $tree holds the word"
+  out=$("$bench" find "$work/data/$tree")
+  grep_count=$(cd "$work/data/$tree" && grep -ciF -- "$word" * | awk -F: '{s += $NF} END {print s}')
+  [ "$(field count "$out")" = "$grep_count" ] || fail "find $tree: $out, grep counts $grep_count"
+  [ "$(field count "$out")" = "$(manifest $tree.word_lines)" ] || fail "find $tree: $out, manifest says $(manifest $tree.word_lines)"
+  [ "$(field items "$out")" = "$(manifest $tree.files)" ] || fail "find $tree visited $(field items "$out") files"
+  out=$("$bench" numbers "$work/data/$tree")
+  grep_count=$(cd "$work/data/$tree" && grep -niF -- "$word" * | wc -l)
+  [ "$(field count "$out")" = "$grep_count" ] || fail "numbers $tree: $out, grep -n gives $grep_count lines"
+done
+[ -n "$(find "$work/data/small" -empty -name '*.txt' -print -quit)" ] || fail "no empty file among the small ones"
+
 # The UTF-8 tree (letters beyond ASCII, the word among them) against grep in a
 # UTF-8 locale; the UTF-16 tree holds the same text, so it must give the same.
 uword=$(manifest utf8.word)

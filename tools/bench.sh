@@ -8,29 +8,39 @@
 # ratio against the goal, Vantor's peak resident memory, and the main window's own
 # start-up and folder-opening times (offscreen).
 #
-# usage: tools/bench.sh [--rounds N] [--scale S] [--out FILE]
-#   --rounds N  timed rounds per case (default 5)
-#   --scale S   data size factor (default 1: 200 MiB text trees, 100,000 names,
-#               1 GiB to copy, a 1 GiB file)
-#   --out FILE  also write the table (Markdown) to FILE
+# usage: tools/bench.sh [--rounds N] [--scale S] [--data LIST] [--cases REGEX] [--out FILE]
+#   --rounds N     timed rounds per case (default 5)
+#   --scale S      data size factor (default 1: 200 MiB text trees, 100,000 names,
+#                  1 GiB to copy, a 1 GiB file, 3,000 files of 200 B to 2 MiB,
+#                  100,000 files of 0 to 4 KiB)
+#   --data LIST    only these data sets (generate_data --only; default all); the
+#                  cases whose data is missing are left out
+#   --cases REGEX  only the cases whose name matches (grep -E)
+#   --out FILE     also write the table (Markdown) to FILE
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=5
 scale=1
+data_sets=""
+case_filter=""
 out_file=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --rounds) rounds=$2; shift 2 ;;
     --scale) scale=$2; shift 2 ;;
+    --data) data_sets=$2; shift 2 ;;
+    --cases) case_filter=$2; shift 2 ;;
     --out) out_file=$2; shift 2 ;;
-    *) echo "usage: $0 [--rounds N] [--scale S] [--out FILE]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--rounds N] [--scale S] [--data LIST] [--cases REGEX] [--out FILE]" >&2; exit 2 ;;
   esac
 done
 
-# The reference tools: Debian's rename (File::Rename) and GNU time for peak memory.
+# The reference tools: Debian's rename (File::Rename), GNU time for peak memory,
+# and ripgrep, the fast searcher of choice.
 need=()
 command -v file-rename >/dev/null 2>&1 || need+=(rename)
 [ -x /usr/bin/time ] || need+=(time)
+command -v rg >/dev/null 2>&1 || need+=(ripgrep)
 if [ ${#need[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
@@ -39,6 +49,7 @@ if [ ${#need[@]} -gt 0 ]; then
   $SUDO apt-get install -y -q --no-install-recommends "${need[@]}"
 fi
 rename_tool=$(command -v file-rename)
+rg_tool=$(command -v rg)
 
 build="$root/build-bench"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -56,15 +67,17 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=of
 mkdir -p "$HOME" "$work/times"
 data="$work/data"
 
-echo "Generating data (scale $scale) under $work ..." >&2
-"$gen" "$data" --scale "$scale"
-manifest() { sed -n "s/^$1=//p" "$data/manifest.txt"; }
+echo "Generating data (scale $scale${data_sets:+, $data_sets}) under $work ..." >&2
+"$gen" "$data" --scale "$scale" ${data_sets:+--only "$data_sets"}
+manifest() { sed -n "s/^$1=//p" "$data"/manifest*.txt | head -n1; }
+have() { [ -d "$data/$1" ]; }
 word=$(manifest word)
 other=$(manifest other)
 uword=$(manifest utf8.word)
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
 fail() { echo "bench: $*" >&2; exit 1; }
+counts_checked=()
 
 # timed NAME SIDE PREPARE COMMAND: runs PREPARE (untimed), syncs, then COMMAND in
 # bash; appends the wall time (µs), the peak RSS (KiB) and the CPU time, user and
@@ -78,66 +91,87 @@ timed() {
   /usr/bin/time -f "%M %U %S" -o "$work/mem" bash -c "$command" >"$work/last.out" 2>"$work/last.err" \
     || { cat "$work/last.err" >&2; fail "$name $side failed: $command"; }
   end=$(date +%s%N)
+  mv "$work/last.out" "$work/times/$name.$side.out"
   echo $(( (end - start) / 1000 )) >>"$work/times/$name.$side"
   tail -n1 "$work/mem" | awk '{print $1}' >>"$work/times/$name.$side.mem"
   tail -n1 "$work/mem" | awk '{printf "%.0f\n", ($2 + $3) * 1000}' >>"$work/times/$name.$side.cpu"
 }
 
-# Names of the cases in table order, with what each side runs.
+# Names of the cases in table order, with what each side runs. A search case
+# also says how to count the reference's result (c: the sum of "name:count"
+# lines, n: one line per found line), to check that both sides found as much.
 cases=()
-declare -A vantor_cmd ref_cmd vantor_prep ref_prep ref_name goal
-add_case() {  # name goal ref_name vantor_prep vantor_cmd ref_prep ref_cmd
+declare -A vantor_cmd ref_cmd vantor_prep ref_prep ref_name goal count_kind
+add_case() {  # name goal ref_name vantor_prep vantor_cmd ref_prep ref_cmd [count_kind]
+  if [ -n "$case_filter" ] && ! grep -qE -- "$case_filter" <<<"$1"; then return; fi
   cases+=("$1"); goal[$1]=$2; ref_name[$1]=$3
-  vantor_prep[$1]=$4; vantor_cmd[$1]=$5; ref_prep[$1]=$6; ref_cmd[$1]=$7
+  vantor_prep[$1]=$4; vantor_cmd[$1]=$5; ref_prep[$1]=$6; ref_cmd[$1]=$7; count_kind[$1]=${8:-}
 }
-for tree in text-crlf text-lf; do
-  add_case "Find in Files, $tree" 1.2 "grep -ciF" "" \
-    "cd '$data/$tree' && '$bench' find ." "" \
-    "cd '$data/$tree' && grep -ciF -- '$word' * > '$work/grep.out'"
-done
-for tree in text-crlf text-lf; do
-  add_case "Number of Line, $tree" 1.5 "grep -niF" "" \
-    "cd '$data/$tree' && '$bench' numbers ." "" \
-    "cd '$data/$tree' && grep -niF -- '$word' * > '$work/grep.out'"
-done
+# The searches, each against grep and ripgrep: Find in Files counts lines as
+# -c does, Number of Line shows them as -n does. Both sides write their results
+# to a file (grep stops at the first match when its output is /dev/null).
+search_cases() {  # tree label find_goal_grep numbers_goal_grep
+  local tree=$1 label=$2 at="'$data/$1'"
+  have "$tree" || return 0
+  add_case "Find in Files, $label" "$3" "grep -ciF" "" \
+    "cd $at && '$bench' find ." "" "cd $at && grep -ciF -- '$word' *" c
+  add_case "Find in Files, $label (ripgrep)" 1.0 "rg -c -i -F" "" \
+    "cd $at && '$bench' find ." "" "cd $at && '$rg_tool' -c -i -F -- '$word' *" c
+  add_case "Number of Line, $label" "$4" "grep -niF" "" \
+    "cd $at && '$bench' numbers ." "" "cd $at && grep -niF -- '$word' *" n
+  add_case "Number of Line, $label (ripgrep)" 1.0 "rg -n -i -F" "" \
+    "cd $at && '$bench' numbers ." "" "cd $at && '$rg_tool' -n -i -F -- '$word' *" n
+}
+search_cases text-crlf "text-crlf (2,000 files, about 100 KiB)" 0.6 1.5
+if have text-lf; then
+  add_case "Find in Files, text-lf" 1.2 "grep -ciF" "" \
+    "cd '$data/text-lf' && '$bench' find ." "" "cd '$data/text-lf' && grep -ciF -- '$word' *" c
+  add_case "Number of Line, text-lf" 1.5 "grep -niF" "" \
+    "cd '$data/text-lf' && '$bench' numbers ." "" "cd '$data/text-lf' && grep -niF -- '$word' *" n
+fi
+search_cases mix "mix (200 B to 2 MiB, log-uniform)" 0.6 1.5
+search_cases small "small (0 to 4 KiB each)" 1.2 1.5
+search_cases big "one 1 GiB file" 1.2 1.5
 # Letters beyond ASCII: Vantor on the UTF-8 tree and on the same text in UTF-16,
 # grep (which reads no UTF-16) on the UTF-8 tree each time.
+if have text-utf8 && have text-utf16; then
 add_case "Find in Files, text-utf8" 1.5 "grep -ciF" "" \
   "cd '$data/text-utf8' && '$bench' find . '$uword'" "" \
-  "cd '$data/text-utf8' && grep -ciF -- '$uword' * > '$work/grep.out'"
+  "cd '$data/text-utf8' && grep -ciF -- '$uword' *" c
 add_case "Number of Line, text-utf8" 1.5 "grep -niF" "" \
   "cd '$data/text-utf8' && '$bench' numbers . '$uword'" "" \
-  "cd '$data/text-utf8' && grep -niF -- '$uword' * > '$work/grep.out'"
+  "cd '$data/text-utf8' && grep -niF -- '$uword' *" n
 add_case "Find in Files, text-utf16 (grep: text-utf8)" report "grep -ciF" "" \
   "cd '$data/text-utf16' && '$bench' find . '$uword'" "" \
-  "cd '$data/text-utf8' && grep -ciF -- '$uword' * > '$work/grep.out'"
+  "cd '$data/text-utf8' && grep -ciF -- '$uword' *" c
 add_case "Number of Line, text-utf16 (grep: text-utf8)" report "grep -niF" "" \
   "cd '$data/text-utf16' && '$bench' numbers . '$uword'" "" \
-  "cd '$data/text-utf8' && grep -niF -- '$uword' * > '$work/grep.out'"
-add_case "Replace String, text-crlf copy" 1.0 "sed -i" \
+  "cd '$data/text-utf8' && grep -niF -- '$uword' *" n
+fi
+have text-crlf && add_case "Replace String, text-crlf copy" 1.0 "sed -i" \
   "rm -rf '$work/rv' && cp -r '$data/text-crlf' '$work/rv'" \
   "cd '$work/rv' && '$bench' replace ." \
   "rm -rf '$work/rr' && cp -r '$data/text-crlf' '$work/rr'" \
   "cd '$work/rr' && sed -i 's/$word/$other/g' -- *"
-add_case "Open the 100,000-file folder" 1.0 "ls -la" "" \
+have names && add_case "Open the 100,000-file folder" 1.0 "ls -la" "" \
   "'$bench' open '$data/names'" "" \
   "ls -la '$data/names' > /dev/null"
 # 100,000 names are too many for one command line: rename reads them from find.
-add_case "Lower-case the 100,000 names" 1.0 "rename y/A-Z/a-z/" \
+have names && add_case "Lower-case the 100,000 names" 1.0 "rename y/A-Z/a-z/" \
   "rm -rf '$work/lv' && '$gen' '$work/lv' --scale '$scale' --only names" \
   "'$bench' lower '$work/lv/names'" \
   "rm -rf '$work/lr' && '$gen' '$work/lr' --scale '$scale' --only names" \
   "cd '$work/lr/names' && find . -maxdepth 1 -type f -print0 | '$rename_tool' -0 'y/A-Z/a-z/'"
-add_case "Copy 1 GiB into an empty folder" 1.2 "cp -n" \
+have copy && add_case "Copy 1 GiB into an empty folder" 1.2 "cp -n" \
   "rm -rf '$work/cv' && mkdir '$work/cv'" \
   "'$bench' copy '$data/copy' '$work/cv'" \
   "rm -rf '$work/cr' && mkdir '$work/cr'" \
   "cd '$data/copy' && cp -n -- * '$work/cr/'"
-add_case "Find in Files, one 1 GiB file" mem "grep -ciF" "" \
+have big && add_case "Find in Files, one 1 GiB file: memory" mem "grep -ciF" "" \
   "'$bench' findmem '$data/big/big.txt'" "" \
-  "grep -ciF -- '$word' '$data/big/big.txt' > '$work/grep.out'"
+  "grep -ciF -- '$word' '$data/big/big.txt'" c
 # Replace String streams the file: its memory stays small whatever the file's size.
-add_case "Replace String, one 1 GiB file" mem "sed -i" \
+have big && add_case "Replace String, one 1 GiB file" mem "sed -i" \
   "rm -rf '$work/bv' && mkdir '$work/bv' && cp '$data/big/big.txt' '$work/bv/'" \
   "'$bench' replace '$work/bv'" \
   "rm -rf '$work/br' && mkdir '$work/br' && cp '$data/big/big.txt' '$work/br/'" \
@@ -161,15 +195,37 @@ for round in $(seq 0 "$rounds"); do
 done
 
 # Checks that both sides did the same work (last round's results).
-diff -rq "$work/rv" "$work/rr" >/dev/null || fail "Replace String and sed gave different files"
-[ "$(ls "$work/lv/names" | grep -c '[A-Z]' || true)" = 0 ] || fail "names left with capitals"
-[ "$(ls "$work/cv" | wc -l)" = "$(ls "$work/cr" | wc -l)" ] || fail "copies differ in number"
+ran() { printf '%s\n' "${cases[@]}" | grep -qE -- "$1"; }
+if ran '^Replace String, text-crlf'; then
+  diff -rq "$work/rv" "$work/rr" >/dev/null || fail "Replace String and sed gave different files"
+fi
+if ran '^Lower-case'; then
+  [ "$(ls "$work/lv/names" | grep -c '[A-Z]' || true)" = 0 ] || fail "names left with capitals"
+fi
+if ran '^Copy'; then
+  [ "$(ls "$work/cv" | wc -l)" = "$(ls "$work/cr" | wc -l)" ] || fail "copies differ in number"
+fi
+# The searches: Vantor's count against the reference's, and both above zero.
+for name in "${cases[@]}"; do
+  [ -n "${count_kind[$name]}" ] || continue
+  key=$(echo "$name" | tr -c 'A-Za-z0-9\n' '_')
+  mine=$(sed -n 's/.*\bcount=\([0-9]*\).*/\1/p' "$work/times/$key.vantor.out")
+  if [ "${count_kind[$name]}" = c ]; then
+    theirs=$(awk -F: '{s += $NF} END {print s + 0}' "$work/times/$key.ref.out")
+  else
+    theirs=$(wc -l <"$work/times/$key.ref.out")
+  fi
+  [ -n "$mine" ] && [ "$mine" = "$theirs" ] && [ "$mine" -gt 0 ] \
+    || fail "$name: Vantor counted ${mine:-nothing}, ${ref_name[$name]} $theirs"
+  counts_checked+=("$name: $mine")
+done
 
 median() { sort -n "$1" | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 maximum() { sort -n "$1" | tail -n1; }
 
 gui_lines=()
-if [ -x "$gui" ] && [[ " ${targets[*]} " == *" gui_bench "* ]]; then
+# The main window's own figures: with every case, not for a chosen few.
+if [ -x "$gui" ] && [[ " ${targets[*]} " == *" gui_bench "* ]] && [ -z "$case_filter" ] && have names; then
   echo "Main window ..." >&2
   "$gui" startup >/dev/null   # warm: libraries and fonts into the page cache
   : >"$work/times/startup"
@@ -193,6 +249,7 @@ if [ -x "$gui" ] && [[ " ${targets[*]} " == *" gui_bench "* ]]; then
 fi
 
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+echo "Counts equal on both sides: ${#counts_checked[@]} search cases." >&2
 {
   echo "Machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n1), $(free -g | awk '/^Mem:/ {print $2}') GiB RAM, $(uname -sr); data on $(df -T "$work" | awk 'NR == 2 {print $2}')"
   echo "Load average before / after: $load_before / $load_after. Warm page cache; $rounds rounds, medians; LC_ALL=C.UTF-8."

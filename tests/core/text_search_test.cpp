@@ -186,17 +186,26 @@ TEST_F(TextSearchTest, FindInFileFindsAKeyAnywhereInAVeryLongLineAndShowsItCut)
         {"one byte more", withNeedle(shown + 1, shown - 5)},
         {"ending just at a read block", withNeedle(block, 10)},
     };
-    for (const Case& c : cases) {
-        folder.write("long.txt", c.line + "\nshort needle\nneedle");
-        observer.lines.clear();
-        EXPECT_EQ(find("long.txt", "NEEDLE"), 3) << c.what;
-        EXPECT_EQ(observer.lines, (Lines{cut(c.line), "long.txt", "short needle", "long.txt", "needle", "long.txt"}))
-            << c.what;
+    // The long line first in the file, or starting late in the first read block,
+    // so that its start is carried into blocks that have no line end.
+    std::string shortLines;
+    while (shortLines.size() < block - 20000)
+        shortLines += "short line\n";
+    for (const std::string& before : {std::string(), shortLines}) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.what) + (before.empty() ? "" : ", after short lines");
+            folder.write("long.txt", before + c.line + "\nshort needle\nneedle");
+            observer.lines.clear();
+            EXPECT_EQ(find("long.txt", "NEEDLE"), 3) << what;
+            EXPECT_EQ(observer.lines,
+                      (Lines{cut(c.line), "long.txt", "short needle", "long.txt", "needle", "long.txt"}))
+                << what;
 
-        folder.write("long.txt", c.line + "\nneedle");
-        observer.lines.clear();
-        EXPECT_EQ(find("long.txt", "NEEDLE"), 2) << c.what;
-        EXPECT_EQ(observer.lines, (Lines{cut(c.line), "long.txt", "needle", "long.txt"})) << c.what;
+            folder.write("long.txt", before + c.line + "\nneedle");
+            observer.lines.clear();
+            EXPECT_EQ(find("long.txt", "NEEDLE"), 2) << what;
+            EXPECT_EQ(observer.lines, (Lines{cut(c.line), "long.txt", "needle", "long.txt"})) << what;
+        }
     }
 }
 

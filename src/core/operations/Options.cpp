@@ -61,9 +61,15 @@ void Keep(RunContext& run, std::optional<Record> change)
         run.record(std::move(*change));
 }
 
+std::int64_t FindInFilesSearch(const RunContext& run, std::size_t item, RunObserver& observer,
+                               SearchBuffers& buffers)
+{
+    return FindInFile(run.folder, run.nameOf(item), run.key, observer, buffers);
+}
+
 void FindInFilesItem(RunContext& run, std::size_t item)
 {
-    run.result.count += FindInFile(run.folder, run.nameOf(item), run.key, run.observer);
+    run.result.count += FindInFilesSearch(run, item, run.observer, run.searchBuffers);
 }
 
 void FindInFileNamesItem(RunContext& run, std::size_t item)
@@ -148,9 +154,16 @@ void LineByNumberItem(RunContext& run, std::size_t item)
     LineByNumber(run.folder, run.nameOf(item), run.lineNumber, run.observer);
 }
 
+std::int64_t NumberOfLineSearch(const RunContext& run, std::size_t item, RunObserver& observer,
+                                SearchBuffers& buffers)
+{
+    NumberOfLine(run.folder, run.nameOf(item), run.key, observer, buffers);
+    return 0;
+}
+
 void NumberOfLineItem(RunContext& run, std::size_t item)
 {
-    NumberOfLine(run.folder, run.nameOf(item), run.key, run.observer);
+    NumberOfLineSearch(run, item, run.observer, run.searchBuffers);
 }
 
 constexpr MessageKind kChangeNamesQuestion = MessageKind::ChangeNamesQuestion;
@@ -179,11 +192,12 @@ using S = Summary;
 //   text field, its caption, date picker, Replace dialog, case box, copy window,
 //   result viewer, clears viewer when chosen, empties text field, prints when chosen;
 //   shows and clears viewer, re-reads list first, reads Replace texts, confirmation,
-//   participation, stops after first item, summary, preparation, action.
+//   participation, stops after first item, summary, preparation, action[, search ahead].
 const std::array<OptionDescription, kOptionCount> kTable{{
     {Option::FindInFiles, "rbFind", "Find in Files", "Case Insignificant",
      V::Shown, "Search String", V::Hidden, V::Hidden, false, V::Hidden, V::Unchanged, false, false, false,
-     true, false, false, nullptr, P::TakingItems, false, S::LinesFound, PrepareFindInFiles, FindInFilesItem},
+     true, false, false, nullptr, P::TakingItems, false, S::LinesFound, PrepareFindInFiles, FindInFilesItem,
+     FindInFilesSearch},
     {Option::FindInFileNames, "rbFindFnams", "Find in File Names", nullptr,
      V::Shown, "Search String", V::Hidden, V::Hidden, false, V::Hidden, V::Unchanged, false, false, false,
      true, false, false, nullptr, P::EveryItem, false, S::FilesFound, PrepareFindInFileNames, FindInFileNamesItem},
@@ -219,7 +233,8 @@ const std::array<OptionDescription, kOptionCount> kTable{{
      true, false, false, nullptr, P::TakingItems, true, S::TaskPerformed, PrepareLineByNumber, LineByNumberItem},
     {Option::NumberOfLine, "rbNumbers", "Number of Line", nullptr,
      V::Shown, "Search String", V::Hidden, V::Hidden, false, V::Hidden, V::Unchanged, false, false, false,
-     true, false, false, nullptr, P::TakingItems, false, S::TaskPerformed, PrepareNumberOfLine, NumberOfLineItem},
+     true, false, false, nullptr, P::TakingItems, false, S::TaskPerformed, PrepareNumberOfLine, NumberOfLineItem,
+     NumberOfLineSearch},
 }};
 
 }  // namespace

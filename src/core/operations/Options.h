@@ -4,6 +4,7 @@
 // confirmation, who takes part, the per-item action and the summary).
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "util/Messages.h"
 
@@ -47,6 +48,8 @@ enum class Summary {
 };
 
 class RunContext;   // one run's state, inside the run (RunBatch.cpp)
+class RunObserver;
+class SearchBuffers;
 
 struct OptionDescription {
     Option option;
@@ -78,6 +81,11 @@ struct OptionDescription {
     bool (*prepare)(RunContext&);
     // Handles one item; the run's folder is open.
     void (*action)(RunContext&, std::size_t item);
+    // For a search that reads and changes nothing, or nullptr: the same work as a
+    // step that may run ahead of the item's turn on another thread (see
+    // SearchAhead), telling its results to the observer it is given and
+    // returning what it adds to the run's count.
+    std::int64_t (*searchAhead)(const RunContext&, std::size_t item, RunObserver&, SearchBuffers&) = nullptr;
 };
 
 // The table, in the order of Option.

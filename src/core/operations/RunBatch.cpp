@@ -1,8 +1,11 @@
 #include "operations/RunBatch.h"
 
+#include <optional>
+
 #include "operations/Participation.h"
 #include "operations/Preview.h"
 #include "operations/RunContext.h"
+#include "operations/SearchAhead.h"
 #include "undo/UndoJournal.h"
 
 namespace vantor {
@@ -125,7 +128,8 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
         if (request.option == Option::ReplaceString) {
             const std::int64_t bytes = BytesToKeep(run.folder, request, items);
             if (bytes > request.undoSizeLimit) {
-                if (!observer.confirmMessage(Message{MessageKind::TooLargeToUndoQuestion, {}, 0, 0, false}, RunPreview{}))
+                const Message question{MessageKind::TooLargeToUndoQuestion, {}, 0, 0, false};
+                if (!observer.confirmMessage(question, RunPreview{}))
                     return result;
                 journal.keepNoContents();
             } else {
@@ -133,15 +137,23 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
             }
         }
     }
+    // A search that only reads may run ahead on the machine's cores; its results
+    // are still handed over here, at each item's turn, in the list's order.
+    std::optional<SearchAhead> ahead;
     std::size_t done = 0;
     try {
+        if (option.searchAhead != nullptr && items.size() > 1)
+            ahead.emplace(run, items, option.searchAhead);
         for (; done < items.size(); ++done) {
             if (observer.stopRequested()) {
                 result.stopped = true;
                 break;
             }
             observer.progress(done, items.size(), run.nameOf(items[done]));
-            option.action(run, items[done]);
+            if (ahead)
+                result.count += ahead->handOver(done, observer);
+            else
+                option.action(run, items[done]);
         }
     } catch (...) {
         // The error ends the run at this item, without its summary; what was done
@@ -162,6 +174,7 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
         result.error = std::current_exception();
         return result;
     }
+    ahead.reset();
     observer.progress(done, items.size(), std::string());
     Summarise(option, result, observer);
     return result;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "operations/RunBatch.h"
+#include "operations/TextSearch.h"
 #include "platform/Folder.h"
 #include "platform/Trash.h"
 
@@ -42,6 +43,8 @@ public:
     // and inode, before and after: a file reached by several names (links) is
     // rewritten once.
     std::set<std::pair<std::uint64_t, std::uint64_t>> rewrittenFiles;
+    // The text searches' room, when they run one item after the other.
+    SearchBuffers searchBuffers;
 };
 
 }  // namespace vantor

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -19,22 +20,55 @@ namespace vantor {
 
 namespace {
 
-// Find in Files reads in blocks of this size (smaller for small files).
+// The searches read in blocks of this size, into buffers kept from file to file.
 constexpr std::size_t kReadBlockSize = 128 * 1024;
 // Only this much of a line (or the key's length, if longer) is held at a time;
 // a longer found line is shown cut (see kFindShownLineLength).
 constexpr std::size_t kShownLineLength = kFindShownLineLength;
 constexpr std::string_view kCutMark = kFindCutMark;
-// Line by Number and Number of Line read in blocks of this size.
+// Line by Number reads in blocks of this size.
 constexpr std::size_t kLineReadBlock = 64 * 1024;
+
+// Room that only grows: what it held is not kept when it grows, and it is never
+// cleared (its user writes before reading).
+class Scratch {
+public:
+    char* room(std::size_t n)
+    {
+        if (size_ < n) {
+            data_.reset();
+            size_ = 0;
+            data_ = std::make_unique_for_overwrite<char[]>(n);
+            size_ = n;
+        }
+        return data_.get();
+    }
+
+    // Gives the room back when it has grown beyond 'keep' (for one long line).
+    void shrinkTo(std::size_t keep)
+    {
+        if (size_ > keep) {
+            data_.reset();
+            size_ = 0;
+        }
+    }
+
+private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+};
+
+// Room beyond this, taken for one file's long line, is given back after the file.
+constexpr std::size_t kKeptRoom = 4 * 1024 * 1024;
 
 enum class Entry { Missing, Folder, RegularFile, Other };
 
-// What the name denotes (links followed). Errors other than "no such entry" count
-// as a file, so that opening it reports the real reason.
-Entry Classify(const Folder& folder, const std::string& name)
+// What the name denotes (links followed), and its size. Errors other than "no
+// such entry" count as a file, so that opening it reports the real reason.
+Entry Classify(const Folder& folder, const std::string& name, std::int64_t& size)
 {
     const EntryStatus status = folder.status(name, true);
+    size = status.error == 0 && status.kind == EntryKind::RegularFile ? status.size : -1;
     switch (status.kind) {
     case EntryKind::Missing: return Entry::Missing;
     case EntryKind::Folder: return Entry::Folder;
@@ -437,6 +471,37 @@ std::size_t Compact(const char* text, std::size_t n, char* shown)
     return out;
 }
 
+// Number of Line's line ends: CR, LF, and the pair CR LF as one.
+inline bool IsLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+// Whether [text, text + n) (decoded text) holds a byte that a collected line
+// drops: a control other than CR and LF, DEL, or the lead byte C2 that
+// U+0080..U+009F share with some printable characters.
+bool HoldsDroppedByte(const char* text, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        Bytes16 any = {};
+        for (std::size_t k = 0; k < 64; k += 16) {
+            Bytes16 bytes;
+            std::memcpy(&bytes, text + i + k, 16);
+            const Bytes16 lineEnd = (Bytes16)((bytes == '\r') | (bytes == '\n'));
+            any |= (Bytes16)(((bytes < 32) & ~lineEnd) | (bytes == 127) | (bytes == 0xC2));
+        }
+        if (ByteMask(any) != 0)
+            return true;
+    }
+    for (; i < n; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte < 32 && byte != '\r' && byte != '\n') || byte == 127 || byte == 0xC2)
+            return true;
+    }
+    return false;
+}
+
 // Whether the first 2 KiB of [text, text + n) (all of it, if shorter) are ASCII.
 bool StartsAscii(const char* text, std::size_t n)
 {
@@ -555,26 +620,28 @@ private:
 // minus one is carried, so that matches across the cut are still found.
 class LineFinder {
 public:
-    LineFinder(std::string_view key, const std::string& fileName, RunObserver& observer,
-               std::size_t blockSize)
-        : key_(key), filter_(key), fileName_(fileName), observer_(observer),
-          decodedSize_(TextDecoder::MaxOutput(blockSize)),
+    LineFinder(std::string_view key, const KeyFilter& filter, const std::string& fileName, RunObserver& observer,
+               Scratch& shownRoom, Scratch& foldedRoom)
+        : key_(key), filter_(filter), fileName_(fileName), observer_(observer),
+          decodedSize_(TextDecoder::MaxOutput(kReadBlockSize)),
           carryLimit_(std::max(kShownLineLength, key_.size())),
-          shownBuffer_(std::make_unique_for_overwrite<char[]>(carryLimit_ + decodedSize_)),
+          shownBuffer_(shownRoom.room(carryLimit_ + decodedSize_)),
           // Folding makes a character at most half as long again.
-          foldedBuffer_(std::make_unique_for_overwrite<char[]>(2 * (carryLimit_ + decodedSize_)))
+          foldedBuffer_(foldedRoom.room(2 * (carryLimit_ + decodedSize_)))
     {
     }
 
     // Where the next decoded block goes, and how much room it has.
-    char* decodeArea() { return shownBuffer_.get() + carriedShown_; }
+    char* decodeArea() { return shownBuffer_ + carriedShown_; }
     std::size_t decodeRoom() const { return decodedSize_; }
 
     // Takes the 'size' decoded bytes just put into decodeArea().
     void feed(std::size_t size)
     {
-        char* const shown = shownBuffer_.get();
-        char* const folded = foldedBuffer_.get();
+        if (searchesCandidates(size))
+            return;
+        char* const shown = shownBuffer_;
+        char* const folded = foldedBuffer_;
         // ASCII text is compacted and folded fastest in one go; text with letters
         // beyond ASCII is folded only where the key can start. The block's first
         // bytes tell which it is (either way gives the same result).
@@ -661,6 +728,9 @@ public:
     // The end of the file: text after the last line end is a line too.
     void finish()
     {
+        // The search of candidates leaves the unfinished line to the next block.
+        if (!carriedMatched_ && !carriedCut_ && FindKey(foldedBuffer_, carriedFolded_, key_) != nullptr)
+            carriedMatched_ = true;
         if (carriedMatched_)
             report(0, carriedShown_);
         carriedShown_ = carriedFolded_ = 0;
@@ -668,12 +738,68 @@ public:
     }
 
 private:
+    // With the key filter, only the lines where the key can start are folded and
+    // searched; the rest of the block is only looked over, and its unfinished
+    // last line carried. True when the block was dealt with so. Otherwise 'size'
+    // is what the block holds now (compacted, if it held bytes a line drops;
+    // compacting again changes nothing) and the search of the whole block follows.
+    bool searchesCandidates(std::size_t& size)
+    {
+        if (!filter_.usable() || carriedMatched_ || carriedCut_)
+            return false;
+        char* const text = shownBuffer_;
+        char* const block = text + carriedShown_;
+        // Without a byte that a line drops the block reads as compacted text (but
+        // for its line ends, CR or LF here, which no match holds); with one, it is
+        // compacted, so that a match around a dropped byte is found.
+        if (HoldsDroppedByte(block, size))
+            size = Compact(block, size, block);
+        const std::size_t total = carriedShown_ + size;
+        std::size_t tail = size;   // the unfinished line starts at block + tail
+        while (tail > 0 && !IsLineEnd(block[tail - 1]))
+            --tail;
+        if (tail > 0)
+            tail += carriedShown_;   // else the carried line goes on through the block
+        // An unfinished line too long to carry whole is left to the whole search,
+        // which cuts it.
+        if (total - tail > carryLimit_) {
+            // That search takes the carried text as searched: it is, now.
+            if (FindKey(foldedBuffer_, carriedFolded_, key_) != nullptr)
+                carriedMatched_ = true;
+            return false;
+        }
+        // A match in a finished line starts at or before tail - 1 - span (see
+        // KeyFilter); one in the unfinished line is looked for when that line is
+        // carried into the next block.
+        const std::size_t span = filter_.span();
+        std::size_t from = 0;   // a line's start
+        while (tail > from + span) {
+            const std::size_t candidate = filter_.next(text, from, tail - 1 - span);
+            if (candidate == std::string_view::npos)
+                break;
+            std::size_t start = candidate;
+            while (start > from && !IsLineEnd(text[start - 1]))
+                --start;
+            std::size_t end = candidate;
+            while (!IsLineEnd(text[end]))
+                ++end;
+            const std::size_t folded = FoldInto(text + start, end - start, foldedBuffer_);
+            if (FindKey(foldedBuffer_, folded, key_) != nullptr)
+                report(start, end);
+            from = end + 1;
+        }
+        carriedFolded_ = FoldInto(text + tail, total - tail, foldedBuffer_);
+        std::memmove(text, text + tail, total - tail);
+        carriedShown_ = total - tail;
+        return true;
+    }
+
     void carry(std::size_t shownFrom, std::size_t shownLength, std::size_t foldedFrom, std::size_t foldedLength)
     {
         if (shownFrom > 0 && shownLength > 0)
-            std::memmove(shownBuffer_.get(), shownBuffer_.get() + shownFrom, shownLength);
+            std::memmove(shownBuffer_, shownBuffer_ + shownFrom, shownLength);
         if (foldedFrom > 0 && foldedLength > 0)
-            std::memmove(foldedBuffer_.get(), foldedBuffer_.get() + foldedFrom, foldedLength);
+            std::memmove(foldedBuffer_, foldedBuffer_ + foldedFrom, foldedLength);
         carriedShown_ = shownLength;
         carriedFolded_ = foldedLength;
     }
@@ -686,11 +812,11 @@ private:
             shownStart_.append(kCutMark);
             line = shownStart_;
         } else if (end - start > kShownLineLength) {
-            shownLong_.assign(CutAtCharacter(shownBuffer_.get() + start, end - start, kShownLineLength));
+            shownLong_.assign(CutAtCharacter(shownBuffer_ + start, end - start, kShownLineLength));
             shownLong_.append(kCutMark);
             line = shownLong_;
         } else {
-            line = std::string_view(shownBuffer_.get() + start, end - start);
+            line = std::string_view(shownBuffer_ + start, end - start);
         }
         observer_.resultLine(line);
         observer_.resultLine(fileName_);
@@ -702,14 +828,14 @@ public:
 
 private:
     const std::string_view key_;
-    const KeyFilter filter_;
+    const KeyFilter& filter_;
     const std::string& fileName_;
     RunObserver& observer_;
     std::int64_t found_ = 0;
     const std::size_t decodedSize_;
     const std::size_t carryLimit_;
-    std::unique_ptr<char[]> shownBuffer_;
-    std::unique_ptr<char[]> foldedBuffer_;
+    char* const shownBuffer_;
+    char* const foldedBuffer_;
     std::size_t carriedShown_ = 0;   // bytes of the unfinished line at the buffers' front
     std::size_t carriedFolded_ = 0;
     bool carriedMatched_ = false;    // the unfinished line holds the key
@@ -754,11 +880,6 @@ void AppendWithoutCr(std::string& line, const char* begin, const char* end)
     }
 }
 
-// Number of Line's line ends: CR, LF, and the pair CR LF as one.
-inline bool IsLineEnd(char c)
-{
-    return c == '\r' || c == '\n';
-}
 
 // The line ends in [p, end), a CR LF pair counting once. The range never splits
 // a pair: it starts at a line's start, and a CR at its end is a whole line end.
@@ -794,10 +915,13 @@ std::size_t CountLineEnds(const char* p, const char* end)
 // are only counted. The line that a block leaves unfinished is carried to the next.
 class NumberedSearch {
 public:
-    NumberedSearch(std::string_view key, RunObserver& observer)
-        : key_(key), filter_(key), observer_(observer),
-          keyUsable_(!key.empty() && key.find_first_of("\r\n") == std::string_view::npos)
+    NumberedSearch(std::string_view key, const KeyFilter& filter, RunObserver& observer, std::string& carried,
+                   Scratch& lowered)
+        : key_(key), filter_(filter), observer_(observer),
+          keyUsable_(!key.empty() && key.find_first_of("\r\n") == std::string_view::npos),
+          carried_(carried), lowered_(lowered)
     {
+        carried_.clear();
     }
 
     void feed(const char* p, const char* const end)
@@ -931,33 +1055,28 @@ private:
     }
 
     // Scratch room for n folded bytes; grows only, and is never cleared first.
-    char* loweredArea(std::size_t n)
-    {
-        if (loweredSize_ < n) {
-            lowered_ = std::make_unique_for_overwrite<char[]>(n);
-            loweredSize_ = n;
-        }
-        return lowered_.get();
-    }
+    char* loweredArea(std::size_t n) { return lowered_.room(n); }
 
     const std::string_view key_;
-    const KeyFilter filter_;
+    const KeyFilter& filter_;
     RunObserver& observer_;
     const bool keyUsable_;
     long long number_ = 0;     // lines complete so far
     bool afterCr_ = false;     // the last block ended with a CR: an LF next belongs to it
     bool anyFound_ = false;
-    std::string carried_;
-    std::unique_ptr<char[]> lowered_;
-    std::size_t loweredSize_ = 0;
+    std::string& carried_;     // the unfinished line (kept room, emptied per file)
+    Scratch& lowered_;
 };
 
 // Reads a file in blocks and hands them on decoded to UTF-8. The first block
 // decides the encoding (see DetectEncoding); a byte order mark is left out.
 class DecodingReader {
 public:
-    DecodingReader(File& file, std::size_t blockSize)
-        : file_(file), blockSize_(blockSize), raw_(std::make_unique_for_overwrite<char[]>(blockSize))
+    // 'size': the file's size as seen just before, or -1. A short read that
+    // brings the bytes read to that size is taken as the end: a small file is
+    // then read in one call, not two.
+    DecodingReader(File& file, std::size_t blockSize, Scratch& raw, std::int64_t size = -1)
+        : file_(file), blockSize_(blockSize), raw_(raw.room(blockSize)), size_(size)
     {
     }
 
@@ -969,14 +1088,16 @@ public:
     std::int64_t next(char* out)
     {
         while (!ended_) {
-            const std::int64_t got = file_.read(raw_.get(), blockSize_);
+            const std::int64_t got = atSize_ ? 0 : file_.read(raw_, blockSize_);
             if (got < 0)
                 return -1;
             if (got == 0) {
                 ended_ = true;
                 return static_cast<std::int64_t>(decoder_.finish(out));
             }
-            const std::string_view block(raw_.get(), static_cast<std::size_t>(got));
+            read_ += got;
+            atSize_ = static_cast<std::size_t>(got) < blockSize_ && read_ == size_;
+            const std::string_view block(raw_, static_cast<std::size_t>(got));
             std::size_t skip = 0;
             std::size_t known = 0;   // bytes after skip that detection found valid
             if (first_) {
@@ -999,7 +1120,7 @@ public:
             }
             if (binary_) {
                 // A byte beyond ASCII becomes a control character, which no line keeps.
-                for (char& byte : std::span(raw_.get(), static_cast<std::size_t>(got)))
+                for (char& byte : std::span(raw_, static_cast<std::size_t>(got)))
                     if (static_cast<unsigned char>(byte) >= 0x80)
                         byte = '\x01';
             }
@@ -1013,14 +1134,66 @@ public:
 private:
     File& file_;
     const std::size_t blockSize_;
-    std::unique_ptr<char[]> raw_;
+    char* const raw_;
     TextDecoder decoder_{TextEncoding::Utf8};
+    const std::int64_t size_;
+    std::int64_t read_ = 0;
+    bool atSize_ = false;
     bool first_ = true;
     bool ended_ = false;
     bool binary_ = false;
 };
 
 }  // namespace
+
+struct SearchBuffers::Storage {
+    Scratch raw;          // one read block
+    Scratch shown;        // Find in Files: the collected text; Number of Line: a decoded block
+    Scratch folded;       // Find in Files: its case folding
+    Scratch lowered;      // Number of Line: folded lines
+    std::string carried;  // Number of Line: the unfinished line
+
+    // What the searches derive from the key, for the key last asked for.
+    const KeyFilter& filterFor(std::string_view wanted)
+    {
+        if (!filter || key != wanted) {
+            filter.reset();
+            key.assign(wanted);
+            filter.emplace(key);
+            keyCanMatch = KeyCanMatch(key);
+        }
+        return *filter;
+    }
+    bool keyCanMatch = false;
+
+    // After a file: room taken for an extraordinarily long line goes back.
+    void afterFile()
+    {
+        lowered.shrinkTo(kKeptRoom);
+        if (carried.capacity() > kKeptRoom)
+            std::string().swap(carried);
+    }
+
+private:
+    std::string key;
+    std::optional<KeyFilter> filter;
+};
+
+SearchBuffers::SearchBuffers() = default;
+SearchBuffers::~SearchBuffers() = default;
+
+SearchBuffers::Storage& SearchBuffers::storage()
+{
+    if (!storage_)
+        storage_ = std::make_unique<Storage>();
+    return *storage_;
+}
+
+void SearchBuffers::checkAbandoned() const
+{
+    if (abandon_ != nullptr && abandon_->load(std::memory_order_relaxed))
+        throw SearchAbandoned{};
+}
 
 std::string FindInFilesKey(const std::string& searchText)
 {
@@ -1036,8 +1209,16 @@ std::string NumberOfLineKey(const std::string& searchText)
 // error then names the file instead of leaving a bare "out of memory".
 std::int64_t FindInFile(const Folder& folder, const std::string& name, std::string_view key,
                         RunObserver& observer)
+{
+    SearchBuffers buffers;
+    return FindInFile(folder, name, key, observer, buffers);
+}
+
+std::int64_t FindInFile(const Folder& folder, const std::string& name, std::string_view key,
+                        RunObserver& observer, SearchBuffers& buffers)
 try {
-    const Entry entry = Classify(folder, name);
+    std::int64_t size = -1;
+    const Entry entry = Classify(folder, name, size);
     // A pipe or device is no text file and could block or never end.
     if (entry == Entry::Missing || entry == Entry::Folder || entry == Entry::Other)
         return 0;
@@ -1045,13 +1226,15 @@ try {
     if (!file.valid())
         throw InOutError::fromErrno(errno, name);
 
-    if (!KeyCanMatch(key)) {
+    SearchBuffers::Storage& room = buffers.storage();
+    const KeyFilter& filter = room.filterFor(key);
+    if (!room.keyCanMatch) {
         // Nothing can be found, but the file is still read, so that a file that
         // cannot be read is reported as it would be otherwise.
-        const std::size_t size = BlockSizeFor(file, kReadBlockSize);
-        auto buffer = std::make_unique_for_overwrite<char[]>(size);
+        char* const buffer = room.raw.room(kReadBlockSize);
         for (;;) {
-            const std::int64_t got = file.read(buffer.get(), size);
+            buffers.checkAbandoned();
+            const std::int64_t got = file.read(buffer, kReadBlockSize);
             if (got < 0)
                 throw InOutError::fromErrno(errno, name);
             if (got == 0)
@@ -1059,10 +1242,10 @@ try {
         }
     }
 
-    const std::size_t blockSize = BlockSizeFor(file, kReadBlockSize);
-    LineFinder finder(key, name, observer, blockSize);
-    DecodingReader reader(file, blockSize);
+    LineFinder finder(key, filter, name, observer, room.shown, room.folded);
+    DecodingReader reader(file, kReadBlockSize, room.raw, size);
     for (;;) {
+        buffers.checkAbandoned();
         const std::int64_t got = reader.next(finder.decodeArea());
         if (got < 0)
             throw InOutError::fromErrno(errno, name);
@@ -1079,7 +1262,8 @@ try {
 void LineByNumber(const Folder& folder, const std::string& name, std::int32_t lineNumber,
                   RunObserver& observer)
 try {
-    const Entry entry = Classify(folder, name);
+    std::int64_t size = -1;
+    const Entry entry = Classify(folder, name, size);
     if (entry == Entry::Missing || entry == Entry::Folder) {
         observer.itemFailedMessage(Message{MessageKind::FileNotFound, {}});
         return;
@@ -1095,7 +1279,8 @@ try {
     const long long wanted = lineNumber;
     long long number = 1;
     std::string line;
-    DecodingReader reader(file, BlockSizeFor(file, kLineReadBlock));
+    Scratch raw;
+    DecodingReader reader(file, BlockSizeFor(file, kLineReadBlock), raw);
     auto buffer = std::make_unique_for_overwrite<char[]>(reader.room());
     for (;;) {
         const std::int64_t got = reader.next(buffer.get());
@@ -1128,6 +1313,13 @@ try {
 
 void NumberOfLine(const Folder& folder, const std::string& name, std::string_view key,
                   RunObserver& observer)
+{
+    SearchBuffers buffers;
+    NumberOfLine(folder, name, key, observer, buffers);
+}
+
+void NumberOfLine(const Folder& folder, const std::string& name, std::string_view key,
+                  RunObserver& observer, SearchBuffers& buffers)
 try {
     const std::string path = folder.pathOf(name);
     File file = folder.openForReading(name);
@@ -1139,23 +1331,26 @@ try {
     if (status.kind == EntryKind::Folder)
         throw FileOpenError(path, EISDIR);
 
-    NumberedSearch search(key, observer);
+    SearchBuffers::Storage& room = buffers.storage();
+    NumberedSearch search(key, room.filterFor(key), observer, room.carried, room.lowered);
 
     // A pipe or device is not read: it could block or never end. Its "file" has
     // no lines.
     if (status.kind == EntryKind::RegularFile) {
-        DecodingReader reader(file, BlockSizeFor(file, kReadBlockSize));
-        auto buffer = std::make_unique_for_overwrite<char[]>(reader.room());
+        DecodingReader reader(file, kReadBlockSize, room.raw, status.size);
+        char* const buffer = room.shown.room(reader.room());
         for (;;) {
-            const std::int64_t got = reader.next(buffer.get());
+            buffers.checkAbandoned();
+            const std::int64_t got = reader.next(buffer);
             if (got < 0)
                 throw FileOpenError(path, errno);
             if (got == 0)
                 break;
-            search.feed(buffer.get(), buffer.get() + got);
+            search.feed(buffer, buffer + got);
         }
         search.finish();
     }
+    room.afterFile();
     file.close();
 
     observer.noticeMessage(Message{search.anyFound() ? MessageKind::SearchFinished : MessageKind::StringNotFound, {}});

@@ -1,7 +1,9 @@
 #pragma once
 // The three text searches: Find in Files, Line by Number, Number of Line.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,36 @@ namespace vantor {
 // kFindCutMark; the search still covers the whole line.
 constexpr std::size_t kFindShownLineLength = 64 * 1024;
 constexpr const char* kFindCutMark = " [...]";
+
+// The room a text search reads, decodes and folds into, kept from one file to the
+// next (one per thread): a run over many files then allocates nothing per file,
+// and above all nothing that goes back to the kernel after each file and must be
+// fetched and zeroed again for the next. Also keeps what the search derives from
+// its key. Taken when first needed; not for two threads at once.
+class SearchBuffers {
+public:
+    SearchBuffers();
+    ~SearchBuffers();
+    SearchBuffers(const SearchBuffers&) = delete;
+    SearchBuffers& operator=(const SearchBuffers&) = delete;
+
+    // Once *flag is true, a search with these buffers gives up at its next read
+    // block (or result line) by throwing SearchAbandoned; nullptr: never.
+    void abandonWhen(const std::atomic<bool>* flag) { abandon_ = flag; }
+    // Throws SearchAbandoned when the flag is set.
+    void checkAbandoned() const;
+
+    struct Storage;
+    Storage& storage();
+
+private:
+    std::unique_ptr<Storage> storage_;
+    const std::atomic<bool>* abandon_ = nullptr;
+};
+
+// A search given up at its run's wish (see SearchBuffers::abandonWhen); no error
+// of the file's.
+struct SearchAbandoned {};
 
 // The search text (UTF-8) as Find in Files compares it: its Unicode simple case
 // folding.
@@ -34,6 +66,8 @@ std::string NumberOfLineKey(const std::string& searchText);
 // unreadable one throws InOutError naming it.
 std::int64_t FindInFile(const Folder& folder, const std::string& name, std::string_view key,
                         RunObserver& observer);
+std::int64_t FindInFile(const Folder& folder, const std::string& name, std::string_view key,
+                        RunObserver& observer, SearchBuffers& buffers);
 
 // Line by Number and Number of Line show a line longer than kFindShownLineLength
 // bytes cut in the same way; the line is still read and searched in full.
@@ -50,5 +84,7 @@ void LineByNumber(const Folder& folder, const std::string& name, std::int32_t li
 // too long to hold, or its result line, exhausts memory.
 void NumberOfLine(const Folder& folder, const std::string& name, std::string_view key,
                   RunObserver& observer);
+void NumberOfLine(const Folder& folder, const std::string& name, std::string_view key,
+                  RunObserver& observer, SearchBuffers& buffers);
 
 }  // namespace vantor

@@ -1,0 +1,242 @@
+#include "operations/SearchAhead.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#include "operations/RunContext.h"
+
+namespace vantor {
+
+namespace {
+
+// A search's calls go to the run in chunks of about this size (or at its end),
+// so that the threads meet once per chunk, not once per line.
+constexpr std::size_t kChunkBytes = 64 * 1024;
+
+// Recorded calls: a tag, the text's length (4 bytes) and the text.
+constexpr char kLine = 'L';
+constexpr char kNotice = 'N';
+constexpr char kFailure = 'F';
+
+void Replay(const std::string& chunk, RunObserver& observer)
+{
+    std::size_t at = 0;
+    while (at < chunk.size()) {
+        const char tag = chunk[at];
+        std::uint32_t length = 0;
+        std::memcpy(&length, chunk.data() + at + 1, sizeof length);
+        const std::string_view text(chunk.data() + at + 1 + sizeof length, length);
+        at += 1 + sizeof length + length;
+        switch (tag) {
+        case kLine: observer.resultLine(text); break;
+        case kNotice: observer.notice(std::string(text)); break;
+        case kFailure: observer.itemFailed(std::string(text)); break;
+        default: throw std::logic_error("a recorded call of unknown kind");
+        }
+    }
+}
+
+}  // namespace
+
+// What one search tells, kept in order until the run takes it.
+class SearchAhead::Recorder : public RunObserver {
+public:
+    Recorder(SearchAhead& owner, std::size_t position) : owner_(owner), position_(position) {}
+
+    void resultLine(std::string_view line) override { add(kLine, line); }
+    void notice(const std::string& text) override { add(kNotice, text); }
+    void itemFailed(const std::string& text) override { add(kFailure, text); }
+    bool ask(const std::string&) override { throw std::logic_error("a search ahead asks no question"); }
+
+    void flush()
+    {
+        if (pending_.empty())
+            return;
+        owner_.deliver(position_, std::move(pending_));
+        pending_.clear();
+    }
+
+private:
+    void add(char tag, std::string_view text)
+    {
+        const auto length = static_cast<std::uint32_t>(text.size());
+        pending_.push_back(tag);
+        pending_.append(reinterpret_cast<const char*>(&length), sizeof length);
+        pending_.append(text);
+        if (pending_.size() >= kChunkBytes)
+            flush();
+    }
+
+    SearchAhead& owner_;
+    const std::size_t position_;
+    std::string pending_;
+};
+
+unsigned SearchAhead::DefaultThreads()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+}
+
+SearchAhead::SearchAhead(const RunContext& run, std::vector<std::size_t> items, ItemSearch search, Limits limits)
+    : run_(run), items_(std::move(items)), search_(search), heldBytes_(std::max<std::size_t>(1, limits.heldBytes))
+{
+    const auto threads = static_cast<unsigned>(
+        std::min<std::size_t>(std::max(1u, limits.threads), std::max<std::size_t>(1, items_.size())));
+    slots_.resize(limits.window > 0 ? limits.window : 8 * static_cast<std::size_t>(threads));
+    // A worker that finds the window full waits until half of it is free again,
+    // so that threads meet once per several files, not once per file.
+    refill_ = std::max<std::size_t>(1, slots_.size() / 2);
+    for (unsigned k = 0; k < threads; ++k) {
+        try {
+            threads_.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // Fewer threads, or none: handOver then searches on the run's thread.
+            break;
+        }
+    }
+}
+
+SearchAhead::~SearchAhead()
+{
+    abandon();
+    for (std::thread& thread : threads_)
+        thread.join();
+}
+
+void SearchAhead::abandon()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        abandoned_ = true;
+    }
+    forWindow_.notify_all();
+    forRoom_.notify_all();
+    forRun_.notify_all();
+}
+
+void SearchAhead::work()
+{
+    SearchBuffers buffers;
+    buffers.abandonWhen(&abandoned_);
+    // One hold of the lock per item: the item just searched is stored and the
+    // next one taken up together. The run is woken, after the lock is let go,
+    // only for the item whose turn it is.
+    bool wakeRun = false;
+    std::unique_lock lock(mutex_);
+    const auto letGo = [&] {
+        lock.unlock();
+        if (wakeRun)
+            forRun_.notify_all();
+        wakeRun = false;
+    };
+    for (;;) {
+        if (next_ < items_.size() && next_ >= turn_ + slots_.size()) {
+            if (wakeRun) {
+                letGo();
+                lock.lock();
+            }
+            forWindow_.wait(lock, [this] { return abandoned_ || next_ + refill_ <= turn_ + slots_.size(); });
+        }
+        if (abandoned_ || next_ >= items_.size()) {
+            letGo();
+            return;
+        }
+        const std::size_t position = next_++;
+        Slot& slot = slotOf(position);
+        slot = Slot{};
+        slot.position = position;
+        letGo();
+
+        Recorder recorder(*this, position);
+        std::int64_t count = 0;
+        std::exception_ptr error;
+        try {
+            count = search_(run_, items_[position], recorder, buffers);
+        } catch (const SearchAbandoned&) {
+            return;
+        } catch (...) {
+            error = std::current_exception();
+        }
+        try {
+            recorder.flush();
+        } catch (const SearchAbandoned&) {
+            return;
+        } catch (...) {
+            if (!error)
+                error = std::current_exception();
+        }
+
+        lock.lock();
+        Slot& done = slotOf(position);
+        done.count = count;
+        done.error = error;
+        done.finished = true;
+        wakeRun = position == turn_;
+    }
+}
+
+void SearchAhead::deliver(std::size_t position, std::string&& chunk)
+{
+    std::unique_lock lock(mutex_);
+    Slot& slot = slotOf(position);
+    forRoom_.wait(lock, [&] { return abandoned_ || slot.heldBytes < heldBytes_; });
+    if (abandoned_)
+        throw SearchAbandoned{};
+    slot.heldBytes += chunk.size();
+    slot.chunks.push_back(std::move(chunk));
+    if (position == turn_) {
+        lock.unlock();
+        forRun_.notify_all();
+    }
+}
+
+std::int64_t SearchAhead::handOver(std::size_t position, RunObserver& observer)
+{
+    if (position != turn_ || position >= items_.size())
+        throw std::logic_error("search results handed over out of order");
+    if (threads_.empty()) {
+        // No thread could be started: the search runs now, on this thread.
+        ++turn_;
+        if (!ownBuffers_)
+            ownBuffers_ = std::make_unique<SearchBuffers>();
+        return search_(run_, items_[position], observer, *ownBuffers_);
+    }
+    std::unique_lock lock(mutex_);
+    if (abandoned_)
+        throw std::logic_error("search results handed over after the searches were given up");
+    Slot& slot = slotOf(position);
+    for (;;) {
+        forRun_.wait(lock, [&] { return !slot.chunks.empty() || slot.finished; });
+        std::vector<std::string> chunks;
+        chunks.swap(slot.chunks);
+        slot.heldBytes = 0;
+        if (slot.finished) {
+            // Everything is here: the turn passes on at once (the slot emptied for
+            // the position that uses it next, which may not be taken up yet when
+            // its turn comes), and the calls are made after.
+            const std::int64_t count = slot.count;
+            const std::exception_ptr error = slot.error;
+            slot = Slot{};
+            turn_ = position + 1;
+            const bool refilled = next_ + refill_ <= turn_ + slots_.size();
+            lock.unlock();
+            if (refilled)
+                forWindow_.notify_all();
+            for (const std::string& chunk : chunks)
+                Replay(chunk, observer);
+            if (error)
+                std::rethrow_exception(error);
+            return count;
+        }
+        lock.unlock();
+        forRoom_.notify_all();
+        for (const std::string& chunk : chunks)
+            Replay(chunk, observer);
+        lock.lock();
+    }
+}
+
+}  // namespace vantor

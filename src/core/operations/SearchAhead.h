@@ -1,0 +1,98 @@
+#pragma once
+// The text searches of a run, done ahead of the walk on several threads while
+// their results still reach the observer in the list's order.
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "operations/TextSearch.h"
+#include "operations/UserInterface.h"
+
+namespace vantor {
+
+class RunContext;
+
+// One item's search as a search-ahead step runs it: reads only, tells its results
+// to 'observer' (on whatever thread it runs), returns the lines it adds to the
+// run's count.
+using ItemSearch = std::int64_t (*)(const RunContext& run, std::size_t item, RunObserver& observer,
+                                    SearchBuffers& buffers);
+
+// Searches the run's items on worker threads, at most 'window' items past the one
+// whose turn it is. What a search tells is recorded (each item's record holds at
+// most about 'heldBytes'; a search that has more waits for its turn) and handed
+// over to the run's own observer, on the run's thread, item by item in the
+// list's order: the observer sees exactly what a walk of one item after the other
+// would show. Memory stays bounded by the window, whatever the number of items.
+class SearchAhead {
+public:
+    struct Limits {
+        unsigned threads = DefaultThreads();
+        std::size_t window = 0;                  // 0: eight items per thread
+        std::size_t heldBytes = 256 * 1024;      // per item in flight
+    };
+    // The processors of the machine, at most eight.
+    static unsigned DefaultThreads();
+
+    // Starts the searches of items (indexes into the run's request) at once.
+    SearchAhead(const RunContext& run, std::vector<std::size_t> items, ItemSearch search, Limits limits);
+    SearchAhead(const RunContext& run, std::vector<std::size_t> items, ItemSearch search)
+        : SearchAhead(run, std::move(items), search, Limits{})
+    {
+    }
+    // Gives up what is still being searched and waits for the threads.
+    ~SearchAhead();
+    SearchAhead(const SearchAhead&) = delete;
+    SearchAhead& operator=(const SearchAhead&) = delete;
+
+    // Hands what the search of items[position] told to 'observer', waiting for it
+    // as needed, and returns its count; its error, if it ended in one, is thrown
+    // after the calls it made before. Positions are handed over in order, each
+    // once.
+    std::int64_t handOver(std::size_t position, RunObserver& observer);
+
+    // The searches still going are given up; no later position can be handed over.
+    void abandon();
+
+private:
+    class Recorder;
+    struct Slot {
+        std::size_t position = 0;
+        std::vector<std::string> chunks;   // recorded calls not yet handed over
+        std::size_t heldBytes = 0;
+        bool finished = false;
+        std::int64_t count = 0;
+        std::exception_ptr error;
+    };
+
+    void work();
+    Slot& slotOf(std::size_t position) { return slots_[position % slots_.size()]; }
+    // Called by a search's recorder: queues calls, waiting while the item holds
+    // too much. Throws SearchAbandoned once the run gives up.
+    void deliver(std::size_t position, std::string&& chunk);
+
+    const RunContext& run_;
+    const std::vector<std::size_t> items_;
+    const ItemSearch search_;
+    const std::size_t heldBytes_;
+    std::vector<Slot> slots_;           // the window, by position modulo its size
+    std::mutex mutex_;
+    std::condition_variable forWindow_;   // workers, for a position to take up
+    std::condition_variable forRoom_;     // workers, for their item to be emptied
+    std::condition_variable forRun_;      // the run, for the item whose turn it is
+    std::size_t refill_ = 1;              // free positions that wake a waiting worker
+    std::size_t next_ = 0;              // the first position not yet taken up
+    std::size_t turn_ = 0;              // the position whose turn it is
+    std::atomic<bool> abandoned_{false};
+    std::vector<std::thread> threads_;
+    std::unique_ptr<SearchBuffers> ownBuffers_;   // when no thread could be started
+};
+
+}  // namespace vantor

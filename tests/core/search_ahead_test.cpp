@@ -1,0 +1,276 @@
+// Find in Files and Number of Line search several files at once, yet the user
+// sees exactly what a search of one file after the other shows: every result
+// line in the file list's order, the exact count, a file's error ending the run
+// at that file with nothing of the files after it, and a stop between two files.
+// The files are made here, so what each must show is known without the code
+// under test.
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "RecordingUserInterface.h"
+#include "TempFolder.h"
+#include "operations/Options.h"
+#include "operations/RunBatch.h"
+#include "operations/RunContext.h"
+#include "operations/SearchAhead.h"
+#include "util/Errors.h"
+
+namespace fs = std::filesystem;
+using vantor::Option;
+using vantor::RunRequest;
+using vantor::RunResult;
+using vantor::SearchAhead;
+using vantor::testing::RecordingObserver;
+using vantor::testing::TempFolder;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+constexpr int kFiles = 60;
+// The file whose every line holds the key: far more results than one file in
+// flight may hold, so its search must wait for its turn.
+constexpr int kHeavyFile = 5;
+constexpr int kHeavyLines = 20000;
+
+// What one file must show.
+struct Shown {
+    std::string name;
+    Strings find;      // Find in Files: each found line, then the file name
+    Strings numbers;   // Number of Line: "n: line" for each, then the notice
+    std::int64_t found = 0;
+};
+
+// File i: a few lines, or none, or thousands (across read blocks); line ends CR
+// LF, LF or CR by turns; every fourth line holds the key in one of three cases;
+// every other file ends without a line end.
+std::string MakeFile(int i, Shown& shown)
+{
+    const char* const ends[] = {"\r\n", "\n", "\r"};
+    const char* const keys[] = {"key", "KEY", "Key"};
+    const int lines = i == kHeavyFile ? kHeavyLines : i % 10 == 3 ? 4000 : i % 10 == 7 ? 0 : (i % 7) * 3;
+    std::string content;
+    for (int j = 1; j <= lines; ++j) {
+        std::string text = "line " + std::to_string(j) + " of " + shown.name;
+        const bool holds = i == kHeavyFile || (i + j) % 4 == 0;
+        text += holds ? std::string(" with the ") + keys[(i + j) % 3] + " in it" : " with nothing in it";
+        text += " and some more words to make it longer";
+        content += text;
+        if (j < lines || i % 2 == 0)
+            content += ends[i % 3];
+        if (holds) {
+            shown.find.push_back("line: " + text);
+            shown.find.push_back("line: " + shown.name);
+            shown.numbers.push_back("line: " + std::to_string(j) + ": " + text);
+            ++shown.found;
+        }
+    }
+    shown.numbers.push_back(shown.found > 0 ? "notice: Search Finished" : "notice: String Not Found");
+    return content;
+}
+
+class SearchAheadTest : public ::testing::Test {
+protected:
+    SearchAheadTest()
+    {
+        for (int i = 0; i < kFiles; ++i) {
+            Shown shown;
+            shown.name = "f" + std::to_string(100 + i) + ".txt";
+            folder.write("listed/" + shown.name, MakeFile(i, shown));
+            files.push_back(shown);
+        }
+    }
+
+    RunRequest request(Option option) const
+    {
+        RunRequest made;
+        made.option = option;
+        made.folder = listed;
+        made.labelText = "*.*";
+        made.searchText = "kEy";
+        for (const Shown& file : files)
+            made.items.push_back({file.name, false});
+        return made;
+    }
+
+    // What the files [0, end) show, in order.
+    Strings shownBy(Option option, int end) const
+    {
+        Strings events;
+        for (int i = 0; i < end; ++i) {
+            const Strings& fileShows = option == Option::FindInFiles ? files[i].find : files[i].numbers;
+            events.insert(events.end(), fileShows.begin(), fileShows.end());
+        }
+        return events;
+    }
+    std::int64_t foundIn(int end) const
+    {
+        std::int64_t found = 0;
+        for (int i = 0; i < end; ++i)
+            found += files[i].found;
+        return found;
+    }
+
+    TempFolder folder;
+    const std::string listed = folder.makeFolder("listed");
+    std::vector<Shown> files;
+};
+
+std::string WhatOf(const std::exception_ptr& error)
+{
+    if (!error)
+        return "no error";
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& caught) {
+        return caught.what();
+    }
+}
+
+// Hands over every position, whatever the number of threads, the window of
+// files in flight and how much each may hold before it waits; the window is
+// reused many times over.
+TEST_F(SearchAheadTest, ResultsComeInTheListsOrderWithExactCounts)
+{
+    struct Case {
+        unsigned threads;
+        std::size_t window;
+        std::size_t heldBytes;
+    };
+    const Case cases[] = {
+        {1, 1, 1}, {2, 1, 64 * 1024}, {3, 2, 1}, {4, 3, 256 * 1024}, {8, 32, 1}, {2, 0, 256 * 1024},
+    };
+    for (const Option option : {Option::FindInFiles, Option::NumberOfLine}) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(option == Option::FindInFiles ? "find" : "numbers") + ", "
+                + std::to_string(c.threads) + " threads, window " + std::to_string(c.window) + ", held "
+                + std::to_string(c.heldBytes);
+            const RunRequest made = request(option);
+            RecordingObserver recorder;
+            RunResult result;
+            vantor::RunContext run(made, recorder, result);
+            run.folder = vantor::Folder::Open(listed);
+            ASSERT_TRUE(vantor::Describe(option).prepare(run));
+            std::vector<std::size_t> items;
+            for (std::size_t k = 0; k < made.items.size(); ++k)
+                items.push_back(k);
+
+            std::int64_t found = 0;
+            SearchAhead ahead(run, items, vantor::Describe(option).searchAhead, {c.threads, c.window, c.heldBytes});
+            for (std::size_t position = 0; position < items.size(); ++position)
+                found += ahead.handOver(position, recorder);
+
+            EXPECT_EQ(recorder.events, shownBy(option, kFiles)) << what;
+            if (option == Option::FindInFiles)
+                EXPECT_EQ(found, foundIn(kFiles)) << what;
+        }
+    }
+}
+
+// The whole run: the summary counts every line, after all of them.
+TEST_F(SearchAheadTest, ARunShowsWhatEachFileShowsInOrderThenTheSummary)
+{
+    for (const Option option : {Option::FindInFiles, Option::NumberOfLine}) {
+        RecordingObserver recorder;
+        const RunResult result = vantor::RunBatch(request(option), recorder);
+        Strings expected = shownBy(option, kFiles);
+        expected.push_back(option == Option::FindInFiles
+                               ? "line: " + std::to_string(foundIn(kFiles)) + " lines found"
+                               : "notice: Task performed");
+        EXPECT_EQ(recorder.events, expected);
+        EXPECT_FALSE(result.error) << WhatOf(result.error);
+        if (option == Option::FindInFiles)
+            EXPECT_EQ(result.count, foundIn(kFiles));
+    }
+}
+
+// A file that cannot be read ends the run there, as it would one file after
+// the other: what came before is shown, nothing of the files after it (which
+// were searched already), no summary, and the error names the file.
+TEST_F(SearchAheadTest, AFilesErrorEndsTheRunAtThatFile)
+{
+    for (const Option option : {Option::FindInFiles, Option::NumberOfLine}) {
+        for (const int failing : {0, kHeavyFile + 1, 31, kFiles - 1}) {
+            const std::string what = std::string(option == Option::FindInFiles ? "find" : "numbers")
+                + ", error at file " + std::to_string(failing);
+            // A link to itself: it exists, and reading it fails.
+            const std::string path = listed + "/" + files[failing].name;
+            const std::string kept = vantor::testing::ReadAll(path);
+            fs::remove(path);
+            fs::create_symlink(files[failing].name, path);
+
+            RecordingObserver recorder;
+            const RunResult result = vantor::RunBatch(request(option), recorder);
+
+            EXPECT_EQ(recorder.events, shownBy(option, failing)) << what;
+            ASSERT_TRUE(result.error) << what;
+            EXPECT_NE(WhatOf(result.error).find(files[failing].name), std::string::npos)
+                << what << ": " << WhatOf(result.error);
+            if (option == Option::FindInFiles)
+                EXPECT_EQ(result.count, foundIn(failing)) << what;
+            fs::remove(path);
+            folder.write("listed/" + files[failing].name, kept);
+        }
+    }
+}
+
+// Stops the run when asked for the n-th time (1: before the first file).
+class StopAtAsking : public RecordingObserver {
+public:
+    explicit StopAtAsking(int stopAt) : stopAt_(stopAt) {}
+    bool stopRequested() override { return ++asked_ >= stopAt_; }
+
+private:
+    int stopAt_;
+    int asked_ = 0;
+};
+
+// A stop between two files: the files before it are shown in full, nothing of
+// the ones already searched after it, and the summary counts what was shown.
+TEST_F(SearchAheadTest, AStopBetweenFilesShowsTheFilesBeforeIt)
+{
+    for (const Option option : {Option::FindInFiles, Option::NumberOfLine}) {
+        for (const int stopAt : {1, 2, kHeavyFile + 1, 40, kFiles}) {
+            const std::string what = std::string(option == Option::FindInFiles ? "find" : "numbers")
+                + ", stop at asking " + std::to_string(stopAt);
+            StopAtAsking recorder(stopAt);
+            const RunResult result = vantor::RunBatch(request(option), recorder);
+            const int shownFiles = stopAt - 1;
+            Strings expected = shownBy(option, shownFiles);
+            expected.push_back(option == Option::FindInFiles
+                                   ? "line: " + std::to_string(foundIn(shownFiles)) + " lines found (cancelled)"
+                                   : "notice: Task performed (cancelled)");
+            EXPECT_EQ(recorder.events, expected) << what;
+            EXPECT_TRUE(result.stopped) << what;
+            EXPECT_FALSE(result.error) << what << ": " << WhatOf(result.error);
+        }
+    }
+}
+
+// Giving up while searches wait for their turn with full hands, or go on, ends
+// them all: the run does not hang on a search it no longer wants.
+TEST_F(SearchAheadTest, GivingUpEndsTheSearchesStillGoing)
+{
+    const RunRequest made = request(Option::FindInFiles);
+    RecordingObserver recorder;
+    RunResult result;
+    vantor::RunContext run(made, recorder, result);
+    run.folder = vantor::Folder::Open(listed);
+    ASSERT_TRUE(vantor::Describe(Option::FindInFiles).prepare(run));
+    std::vector<std::size_t> items;
+    for (std::size_t k = 0; k < made.items.size(); ++k)
+        items.push_back(k);
+    {
+        SearchAhead ahead(run, items, vantor::Describe(Option::FindInFiles).searchAhead, {4, 8, 1});
+        for (std::size_t position = 0; position < 3; ++position)
+            ahead.handOver(position, recorder);
+        ahead.abandon();
+        EXPECT_THROW(ahead.handOver(3, recorder), std::logic_error);
+    }
+    EXPECT_EQ(recorder.events, shownBy(Option::FindInFiles, 3));
+}
+
+}  // namespace
