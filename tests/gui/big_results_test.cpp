@@ -20,6 +20,7 @@
 #include <string>
 
 #include "RecordingDialogs.h"
+#include "MainWindowDriver.h"
 #include "TempFolder.h"
 #include "app/Forms.h"
 #include "app/SettingsFolder.h"
@@ -31,6 +32,7 @@
 #include "windows/TMsgForm.h"
 
 using vantor::testing::TempFolder;
+using vantor::testing::Choose;
 
 namespace {
 
@@ -164,11 +166,6 @@ private:
         return expected;
     }
 
-    static void choose(QRadioButton* option)
-    {
-        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(5, option->height() / 2));
-        QVERIFY(option->isChecked());
-    }
 
     static int blockAtTop()
     {
@@ -222,8 +219,8 @@ private slots:
     {
         QFETCH(bool, numbers);
         writeData();
-        choose(numbers ? MainForm->rbFind : MainForm->rbNumbers);
-        choose(numbers ? MainForm->rbNumbers : MainForm->rbFind);
+        Choose(numbers ? MainForm->rbFind : MainForm->rbNumbers);
+        Choose(numbers ? MainForm->rbNumbers : MainForm->rbFind);
         MainForm->edString->setText(QString::fromLatin1(kWord));
         MsgForm->lbMes->clear();
         const QStringList expected = expectedLines(numbers);

@@ -30,6 +30,7 @@
 #include <memory>
 
 #include "RecordingDialogs.h"
+#include "MainWindowDriver.h"
 #include "TempFolder.h"
 #include "app/Forms.h"
 #include "app/SettingsFolder.h"
@@ -39,6 +40,8 @@
 #include "widgets/FileListBox.h"
 
 using vantor::testing::TempFolder;
+using vantor::testing::Choose;
+using vantor::testing::OpenFolder;
 namespace fs = std::filesystem;
 
 namespace {
@@ -317,17 +320,7 @@ private:
         return {};
     }
 
-    void openFolder(const std::string& path)
-    {
-        MainForm->DirectoryListBox->setDirectory(path);
-        MainForm->DirectoryListBoxChange();
-    }
 
-    void choose(QRadioButton* option)
-    {
-        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(5, option->height() / 2));
-        QVERIFY(option->isChecked());
-    }
 
     // The new PDFs in the queue's output folder once no job of the queue is left
     // unfinished; empty after the timeout.
@@ -400,7 +393,7 @@ private slots:
     void cleanupTestCase()
     {
         if (formsCreated) {
-            openFolder(settings.path());
+            OpenFolder(settings.path());
             DestroyForms();
             SetDialogs(nullptr);
         }
@@ -432,15 +425,15 @@ private slots:
             const std::string name = QStringLiteral("doc-%1.txt").arg(i, 3, 10, QLatin1Char('0')).toStdString();
             folder.write(name, i % 3 == 0 ? std::string() : std::string(static_cast<std::size_t>(i) * 40, 'x'));
         }
-        openFolder(folder.path());
+        OpenFolder(folder.path());
         QCOMPARE(MainForm->FileList->count(), kFileCount);
 
         dialogs.target = QueueDialogs::Target::Queue;
         dialogs.queueName = kQueue;
-        choose(MainForm->rbFind);
+        Choose(MainForm->rbFind);
         QElapsedTimer timer;
         timer.start();
-        choose(MainForm->rbPrint);
+        Choose(MainForm->rbPrint);
         QCOMPARE(dialogs.printDialogs, 1);
         QVERIFY2(dialogs.queueValid, "the print dialog could not select the queue");
         QVERIFY2(dialogs.errors.empty(), dialogs.errors.empty() ? "" : dialogs.errors.front().c_str());
@@ -457,8 +450,8 @@ private slots:
         // The same listing with the same page setup, written by QPrinter to a file.
         dialogs.target = QueueDialogs::Target::PdfFile;
         dialogs.pdfPath = QString::fromStdString(settings.file("direct.pdf"));
-        choose(MainForm->rbFind);
-        choose(MainForm->rbPrint);
+        Choose(MainForm->rbFind);
+        Choose(MainForm->rbPrint);
         QCOMPARE(dialogs.printDialogs, 2);
         const PdfInfo direct = ReadPdfInfo(dialogs.pdfPath);
 

@@ -19,6 +19,7 @@
 #include <filesystem>
 
 #include "RecordingDialogs.h"
+#include "MainWindowDriver.h"
 #include "TempFolder.h"
 #include "app/Forms.h"
 #include "app/SettingsFolder.h"
@@ -34,6 +35,11 @@
 using vantor::testing::ReadAll;
 using vantor::testing::SetLocalModificationTime;
 using vantor::testing::TempFolder;
+using vantor::testing::PressOk;
+using vantor::testing::TypeText;
+using vantor::testing::Choose;
+using vantor::testing::RefreshList;
+using vantor::testing::OpenFolder;
 namespace fs = std::filesystem;
 
 namespace {
@@ -62,11 +68,6 @@ private:
     TempFolder settings;
     std::unique_ptr<TempFolder> folder;
 
-    void openFolder(const std::string& path)
-    {
-        MainForm->DirectoryListBox->setDirectory(path);
-        MainForm->DirectoryListBoxChange();
-    }
 
     void typeLabel(const QString& text)
     {
@@ -77,33 +78,11 @@ private:
         QCOMPARE(MainForm->cbxLbls->currentText(), text);
     }
 
-    void typeText(QLineEdit* edit, const QString& text)
-    {
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
-    }
 
-    void choose(QRadioButton* option)
-    {
-        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(5, option->height() / 2));
-        QVERIFY(option->isChecked());
-    }
 
-    // OK starts the run on a worker thread; the run's end is awaited here.
-    void pressOk()
-    {
-        QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 60000);
-    }
 
     QString timedMessage() const { return MsgForm->lbMes->text(); }
 
-    void refreshList()
-    {
-        MainForm->FileList->reread();
-        MainForm->DirectoryListBoxChange();
-    }
 
 private slots:
     void initTestCase()
@@ -126,9 +105,9 @@ private slots:
     {
         dialogs.clear();
         folder = std::make_unique<TempFolder>();
-        openFolder(folder->path());
-        choose(MainForm->rbNumbers);   // a neutral option, so that choosing any other runs its handler
-        choose(MainForm->rbFind);
+        OpenFolder(folder->path());
+        Choose(MainForm->rbNumbers);   // a neutral option, so that choosing any other runs its handler
+        Choose(MainForm->rbFind);
         typeLabel(QStringLiteral("*.*"));
         MainForm->edString->clear();
     }
@@ -136,7 +115,7 @@ private slots:
     void cleanup()
     {
         QVERIFY2(dialogs.errors.empty(), dialogs.errors.empty() ? "" : dialogs.errors.front().c_str());
-        openFolder(settings.path());
+        OpenFolder(settings.path());
         folder.reset();
     }
 
@@ -144,18 +123,18 @@ private slots:
     {
         folder->write("a.txt", "x total\r\ny\r\nTOTAL z\r\n");
         folder->write("b.doc", "total\r\n");
-        refreshList();
+        RefreshList();
         typeLabel(QStringLiteral("*.txt"));
-        typeText(MainForm->edString, QStringLiteral("Total"));
-        pressOk();
+        TypeText(MainForm->edString, QStringLiteral("Total"));
+        PressOk();
         QCOMPARE(Form3->lines(), toQStringList({"x total", "a.txt", "TOTAL z", "a.txt", "2 lines found"}));
         QVERIFY(Form3->isVisible());
     }
 
     void findInFilesOnEmptyFolder()
     {
-        typeText(MainForm->edString, QStringLiteral("anything"));
-        pressOk();
+        TypeText(MainForm->edString, QStringLiteral("anything"));
+        PressOk();
         QCOMPARE(Form3->lines(), toQStringList({"0 lines found"}));
     }
 
@@ -164,14 +143,14 @@ private slots:
         folder->write("REPORT.DOC", "x");
         folder->write("report.txt", "x");
         folder->write("other.txt", "x");
-        refreshList();
-        choose(MainForm->rbFindFnams);
-        typeText(MainForm->edString, QStringLiteral("Rep"));
+        RefreshList();
+        Choose(MainForm->rbFindFnams);
+        TypeText(MainForm->edString, QStringLiteral("Rep"));
         // A click on one file empties the label; the name search still sees every item.
         const QRect rect = MainForm->FileList->visualRect(MainForm->FileList->model()->index(2, 0));
         QTest::mouseClick(MainForm->FileList->viewport(), Qt::LeftButton, {}, rect.center());
         QCOMPARE(MainForm->cbxLbls->currentText(), QString());
-        pressOk();
+        PressOk();
         QCOMPARE(Form3->lines(), toQStringList({"REPORT.DOC", "report.txt", "2 files found"}));
     }
 
@@ -179,11 +158,11 @@ private slots:
     {
         folder->write("DSC00017.JPG", "1");
         folder->write("DSC00018.JPG", "2");
-        refreshList();
-        choose(MainForm->rbGroup);
+        RefreshList();
+        Choose(MainForm->rbGroup);
         QCOMPARE(MainForm->lbSearchStr->text(), QStringLiteral("Group"));
-        typeText(MainForm->edString, QStringLiteral("Rome"));
-        pressOk();
+        TypeText(MainForm->edString, QStringLiteral("Rome"));
+        PressOk();
         QCOMPARE(Form3->lines(), toQStringList({"Rome0017.JPG", "Rome0018.JPG"}));
         QCOMPARE(ReadAll(folder->file("Rome0017.JPG")), std::string("1"));
         QCOMPARE(ReadAll(folder->file("Rome0018.JPG")), std::string("2"));
@@ -205,15 +184,15 @@ private slots:
         QFETCH(QString, expected);
         folder->write("a.txt", "Cat cat catalog\n");
         folder->write("b.txt", "nothing here\n");
-        refreshList();
+        RefreshList();
         const auto untouchedTime = fs::last_write_time(folder->file("b.txt"));
-        choose(MainForm->rbReplace);
+        Choose(MainForm->rbReplace);
         QVERIFY(Form2->isVisible());
         QVERIFY(Form2->cbCase->isVisible());
-        typeText(Form2->edOldStr, QStringLiteral("cat"));
-        typeText(Form2->edNewStr, QStringLiteral("dog"));
+        TypeText(Form2->edOldStr, QStringLiteral("cat"));
+        TypeText(Form2->edNewStr, QStringLiteral("dog"));
         Form2->cbCase->setChecked(caseBox);
-        pressOk();
+        PressOk();
         QCOMPARE(QString::fromStdString(ReadAll(folder->file("a.txt"))), expected);
         QCOMPARE(ReadAll(folder->file("b.txt")), std::string("nothing here\n"));
         QCOMPARE(fs::last_write_time(folder->file("b.txt")), untouchedTime);
@@ -225,21 +204,21 @@ private slots:
     {
         folder->write("foo-FOO.txt", "");
         folder->write("FOO.txt", "");
-        refreshList();
-        choose(MainForm->rbReplace);
-        typeText(Form2->edOldStr, QStringLiteral("foo"));
-        typeText(Form2->edNewStr, QStringLiteral("bar"));
-        choose(MainForm->rbRepFilStr);
+        RefreshList();
+        Choose(MainForm->rbReplace);
+        TypeText(Form2->edOldStr, QStringLiteral("foo"));
+        TypeText(Form2->edNewStr, QStringLiteral("bar"));
+        Choose(MainForm->rbRepFilStr);
         QVERIFY(Form2->isVisible());
         QVERIFY(!Form2->cbCase->isVisible());
         QCOMPARE(Form2->edOldStr->text(), QStringLiteral("foo"));
         QCOMPARE(Form2->edNewStr->text(), QStringLiteral("bar"));
-        pressOk();
+        PressOk();
         QCOMPARE(dialogs.questions, std::vector<std::string>{"Change Names of Selected Files?"});
         QVERIFY(exists(*folder, "bar-bar.txt"));
         QVERIFY(exists(*folder, "FOO.txt"));
         QVERIFY(!exists(*folder, "foo-FOO.txt"));
-        choose(MainForm->rbFind);
+        Choose(MainForm->rbFind);
         QVERIFY(!Form2->isVisible());
     }
 
@@ -260,17 +239,17 @@ private slots:
         QFETCH(QString, before);
         QFETCH(QString, after);
         folder->write(before.toStdString(), "content");
-        refreshList();
+        RefreshList();
         auto* button = MainForm->findChild<QRadioButton*>(option);
         QVERIFY(button);
-        choose(button);
+        Choose(button);
 
         dialogs.answers = {false};
-        pressOk();
+        PressOk();
         QVERIFY(exists(*folder, before.toStdString()));
         QVERIFY(!exists(*folder, after.toStdString()));
 
-        pressOk();   // Yes
+        PressOk();   // Yes
         QCOMPARE(dialogs.questions.size(), size_t(2));
         QCOMPARE(dialogs.questions[1], std::string("Change Names of Selected Files?"));
         QVERIFY(!exists(*folder, before.toStdString()));
@@ -283,9 +262,9 @@ private slots:
     {
         folder->write("A.TXT", "upper");
         folder->write("a.txt", "lower");
-        refreshList();
-        choose(MainForm->rbLower);
-        pressOk();
+        RefreshList();
+        Choose(MainForm->rbLower);
+        PressOk();
         QCOMPARE(dialogs.messages, std::vector<std::string>{"No success: A.TXT"});
         QCOMPARE(ReadAll(folder->file("A.TXT")), std::string("upper"));
         QCOMPARE(ReadAll(folder->file("a.txt")), std::string("lower"));
@@ -299,17 +278,17 @@ private slots:
         SetLocalModificationTime(folder->file("early.txt"), 1999, 12, 2, 16, 36, 32);
         SetLocalModificationTime(folder->file("report.txt"), 2004, 3, 5, 9, 7, 2);
         SetLocalModificationTime(folder->file("midnight.txt"), 2004, 3, 6, 0, 0, 0);
-        refreshList();
+        RefreshList();
         Form3->showViewer();
         Form3->addLine("old line");
-        choose(MainForm->rbModDte);
+        Choose(MainForm->rbModDte);
         QVERIFY(Form3->isVisible());
         QVERIFY(Form3->lines().isEmpty() || Form3->lines() == QStringList{QString()});
         QVERIFY(MainForm->DTPicker1->isVisible());
         QVERIFY(!MainForm->edString->isVisible());
         QCOMPARE(MainForm->DTPicker1->dateTime(),
                  QDateTime(QDate(1999, 12, 2), QTime(16, 36, 32, 930)));
-        pressOk();
+        PressOk();
         const QStringList lines = Form3->lines();
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines[0].startsWith(QStringLiteral("midnight.txt")), qPrintable(lines[0]));
@@ -318,8 +297,8 @@ private slots:
         QVERIFY2(lines[1].contains(QStringLiteral("2004")), qPrintable(lines[1]));
 
         // Choosing the option again empties the viewer again.
-        choose(MainForm->rbFind);
-        choose(MainForm->rbModDte);
+        Choose(MainForm->rbFind);
+        Choose(MainForm->rbModDte);
         QVERIFY(Form3->lines().join(QString()).isEmpty());
     }
 
@@ -330,13 +309,13 @@ private slots:
             folder->write(name, std::string("new ") + name);
         target.write("2.txt", "kept");
         target.write("4.txt", "kept");
-        refreshList();
-        choose(MainForm->rbCopy);
+        RefreshList();
+        Choose(MainForm->rbCopy);
         QVERIFY(CopyForm->isVisible());
         CopyForm->DirectoryListBox2->setDirectory(target.path());
         CopyForm->DirectoryListBox2Change();
         CopyForm->close();   // the copy still goes to the folder it showed last
-        pressOk();
+        PressOk();
         QCOMPARE(timedMessage(), QStringLiteral("* 3 files copied *"));
         QCOMPARE(ReadAll(target.file("1.txt")), std::string("new 1.txt"));
         QCOMPARE(ReadAll(target.file("2.txt")), std::string("kept"));
@@ -354,13 +333,13 @@ private slots:
             folder->write(name, std::string("from source ") + name);
         elsewhere.write("other.txt", "must not be copied");
         target.write("1.txt", "present");   // its timed message lets events through
-        refreshList();
-        choose(MainForm->rbCopy);
+        RefreshList();
+        Choose(MainForm->rbCopy);
         CopyForm->DirectoryListBox2->setDirectory(target.path());
         CopyForm->DirectoryListBox2Change();
         // The user browses to another folder while the first message is up.
-        QTimer::singleShot(0, MainForm, [&] { openFolder(elsewhere.path()); });
-        pressOk();
+        QTimer::singleShot(0, MainForm, [&] { OpenFolder(elsewhere.path()); });
+        PressOk();
         QCOMPARE(timedMessage(), QStringLiteral("* 2 files copied *"));
         QCOMPARE(ReadAll(target.file("2.txt")), std::string("from source 2.txt"));
         QCOMPARE(ReadAll(target.file("3.txt")), std::string("from source 3.txt"));
@@ -373,8 +352,8 @@ private slots:
     {
         folder->write("keep.txt", "k");
         folder->write("gone.txt", "g");
-        refreshList();
-        choose(MainForm->rbDelete);
+        RefreshList();
+        Choose(MainForm->rbDelete);
         // A click on a file selects it and empties the label: the selection decides.
         const int row = MainForm->FileList->names()[0] == "gone.txt" ? 0 : 1;
         const QRect rect = MainForm->FileList->visualRect(MainForm->FileList->model()->index(row, 0));
@@ -383,12 +362,12 @@ private slots:
         QVERIFY(MainForm->FileList->isSelected(row));
 
         dialogs.answers = {false};
-        pressOk();
+        PressOk();
         QVERIFY(exists(*folder, "gone.txt"));
         QVERIFY(!MainForm->FileList->isSelected(row));   // the refresh clears the selection
 
         QTest::mouseClick(MainForm->FileList->viewport(), Qt::LeftButton, {}, rect.center());
-        pressOk();
+        PressOk();
         QCOMPARE(dialogs.questions.back(), std::string("Delete all Selected Files?"));
         QVERIFY(!exists(*folder, "gone.txt"));
         QCOMPARE(ReadAll(folder->file("keep.txt")), std::string("k"));
@@ -403,10 +382,10 @@ private slots:
         folder->write("Mixed.TXT", "M");
         folder->write("mixed.txt", "m");
         folder->write("same.txt", "s");
-        refreshList();
-        choose(MainForm->rbLower);
+        RefreshList();
+        Choose(MainForm->rbLower);
         MainForm->cbxLbls->setEditText(QStringLiteral("*.*"));
-        pressOk();
+        PressOk();
         QCOMPARE(dialogs.questions, std::vector<std::string>{"Change Names of Selected Files?"});
         QCOMPARE(dialogs.lists.size(), std::size_t(1));
         QCOMPARE(dialogs.lists[0].first, std::string("1 name changes, 1 stays (name taken):"));
@@ -418,9 +397,9 @@ private slots:
 
         dialogs.clear();
         dialogs.answers = {false};
-        choose(MainForm->rbDelete);
+        Choose(MainForm->rbDelete);
         MainForm->cbxLbls->setEditText(QStringLiteral("*.txt"));
-        pressOk();
+        PressOk();
         QCOMPARE(dialogs.lists.size(), std::size_t(1));
         QCOMPARE(dialogs.lists[0].first, std::string("3 files:"));
         QCOMPARE(dialogs.lists[0].second, (std::vector<std::string>{"b.txt", "mixed.txt", "same.txt"}));
@@ -457,10 +436,10 @@ private slots:
     {
         folder->write("alpha.txt", std::string(2500, 'a'));
         folder->write("beta.txt", "");
-        refreshList();
-        typeText(MainForm->edString, QStringLiteral("some text"));
+        RefreshList();
+        TypeText(MainForm->edString, QStringLiteral("some text"));
         dialogs.pdfPath = QString::fromStdString(settings.file("listing.pdf"));
-        choose(MainForm->rbPrint);
+        Choose(MainForm->rbPrint);
         QCOMPARE(dialogs.printDialogs, 1);
         QVERIFY(MainForm->edString->text().isEmpty());
         QVERIFY(QFile::exists(dialogs.pdfPath));
@@ -477,7 +456,7 @@ private slots:
         QFile::remove(dialogs.pdfPath);
 
         // OK with this option does nothing but the refresh.
-        pressOk();
+        PressOk();
         QVERIFY(dialogs.questions.empty());
         QVERIFY(!QFile::exists(dialogs.pdfPath));
         QCOMPARE(MainForm->FileList->count(), 2);
@@ -485,9 +464,9 @@ private slots:
         // Choosing it while it is on prints nothing; a cancelled dialog prints nothing.
         QTest::mouseClick(MainForm->rbPrint, Qt::LeftButton);
         QCOMPARE(dialogs.printDialogs, 1);
-        choose(MainForm->rbFind);
+        Choose(MainForm->rbFind);
         dialogs.acceptPrintDialog = false;
-        choose(MainForm->rbPrint);
+        Choose(MainForm->rbPrint);
         QCOMPARE(dialogs.printDialogs, 2);
         QVERIFY(!QFile::exists(dialogs.pdfPath));
         dialogs.acceptPrintDialog = true;
@@ -497,29 +476,29 @@ private slots:
     {
         folder->write("a.txt", "a\r\nb\r\n\r\nd\r\n");
         folder->write("b.txt", "1\r\n2\r\n3\r\n4\r\n");
-        refreshList();
-        choose(MainForm->rbLines);
+        RefreshList();
+        Choose(MainForm->rbLines);
         QCOMPARE(MainForm->lbSearchStr->text(), QStringLiteral("Line Number"));
-        typeText(MainForm->edString, QStringLiteral("3"));
-        pressOk();
+        TypeText(MainForm->edString, QStringLiteral("3"));
+        PressOk();
         QCOMPARE(Form3->lines(), toQStringList({"4: d"}));   // the first item only
         QCOMPARE(timedMessage(), QStringLiteral("Task performed"));
 
-        choose(MainForm->rbFind);
+        Choose(MainForm->rbFind);
         QCOMPARE(MainForm->edString->text(), QStringLiteral("3"));
         QCOMPARE(MainForm->lbSearchStr->text(), QStringLiteral("Search String"));
-        pressOk();
+        PressOk();
         QCOMPARE(Form3->lines(), toQStringList({"3", "b.txt", "1 lines found"}));
     }
 
     void lineByNumberWithTextDoesNothingButRefresh()
     {
         folder->write("a.txt", "a\r\n");
-        refreshList();
-        choose(MainForm->rbLines);
-        typeText(MainForm->edString, QStringLiteral("abc"));
+        RefreshList();
+        Choose(MainForm->rbLines);
+        TypeText(MainForm->edString, QStringLiteral("abc"));
         Form3->addLine("stale");
-        pressOk();
+        PressOk();
         QVERIFY(Form3->lines().join(QString()).isEmpty());
         QVERIFY(dialogs.messages.empty());
     }
@@ -527,10 +506,10 @@ private slots:
     void numberOfLine()
     {
         folder->write("a.txt", "AB\r\ncd\r\nxaby\r\n");
-        refreshList();
-        choose(MainForm->rbNumbers);
-        typeText(MainForm->edString, QStringLiteral("ab"));
-        pressOk();
+        RefreshList();
+        Choose(MainForm->rbNumbers);
+        TypeText(MainForm->edString, QStringLiteral("ab"));
+        PressOk();
         QCOMPARE(Form3->lines(), toQStringList({"1: AB", "3: xaby"}));
         QCOMPARE(timedMessage(), QStringLiteral("Task performed"));
     }
@@ -539,15 +518,15 @@ private slots:
     {
         for (const char* name : {"a.txt", "b.tx", "C.TXT", "data.tar.gz", "plain"})
             folder->write(name, "hit\r\n");
-        refreshList();
+        RefreshList();
         typeLabel(QStringLiteral("*.txt;*.doc"));
-        typeText(MainForm->edString, QStringLiteral("hit"));
+        TypeText(MainForm->edString, QStringLiteral("hit"));
         // The list follows the mask: C.TXT is shown, but its extension is not in the label.
         QCOMPARE(MainForm->FileList->count(), 2);
         // "Select All" lists and selects every file but keeps the label, which still decides.
         QTest::mouseClick(MainForm->btAll, Qt::LeftButton);
         QCOMPARE(MainForm->FileList->count(), 5);
-        pressOk();
+        PressOk();
         QCOMPARE(Form3->lines(), toQStringList({"hit", "a.txt", "hit", "b.tx", "hit", "plain", "3 lines found"}));
     }
 
@@ -558,7 +537,7 @@ private slots:
         for (QRadioButton* option : options) {
             if (option == MainForm->rbPrint)
                 continue;
-            choose(option);
+            Choose(option);
             int white = 0;
             for (QRadioButton* other : options)
                 if (other->palette().color(other->backgroundRole()) == QColor(Qt::white))
@@ -566,17 +545,17 @@ private slots:
             QCOMPARE(white, 1);
             QCOMPARE(option->palette().color(option->backgroundRole()), QColor(Qt::white));
         }
-        choose(MainForm->rbFind);
+        Choose(MainForm->rbFind);
     }
 
     void anErrorEndsTheRunAndIsShown()
     {
         folder->write("a.txt", "AB\r\n");
-        refreshList();
-        choose(MainForm->rbNumbers);
-        typeText(MainForm->edString, QStringLiteral("ab"));
+        RefreshList();
+        Choose(MainForm->rbNumbers);
+        TypeText(MainForm->edString, QStringLiteral("ab"));
         fs::remove(folder->file("a.txt"));   // vanished between the listing and the run
-        pressOk();
+        PressOk();
         QCOMPARE(dialogs.errors.size(), size_t(1));
         QVERIFY2(dialogs.errors[0].find("a.txt") != std::string::npos, dialogs.errors[0].c_str());
         dialogs.errors.clear();

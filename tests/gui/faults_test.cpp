@@ -28,6 +28,7 @@
 #include "RecordingDialogs.h"
 #include "SmallDisk.h"
 #include "FailingAllocations.h"
+#include "MainWindowDriver.h"
 #include "TempFolder.h"
 #include "app/Forms.h"
 #include "app/SettingsFolder.h"
@@ -47,6 +48,9 @@ using vantor::testing::ReadAll;
 using vantor::testing::SmallDisk;
 using vantor::testing::LargeAllocationsFail;
 using vantor::testing::TempFolder;
+using vantor::testing::PressOk;
+using vantor::testing::Choose;
+using vantor::testing::OpenFolder;
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 constexpr auto Entries = vantor::testing::EntryNames;
@@ -273,24 +277,8 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(MainForm));
     }
 
-    void openFolder(const std::string& path)
-    {
-        MainForm->DirectoryListBox->setDirectory(path);
-        MainForm->DirectoryListBoxChange();
-    }
 
-    void choose(QRadioButton* option)
-    {
-        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(5, option->height() / 2));
-        QVERIFY(option->isChecked());
-    }
 
-    // OK starts the run on a worker thread; the run's end is awaited here.
-    void pressOk()
-    {
-        QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 60000);
-    }
 
     std::string settingsFile() const { return settings->file("settings.ini"); }
 
@@ -473,16 +461,16 @@ private slots:
         const std::string original = std::string(8 * 1024 * 1024, 'x') + " cat\n";
         const std::string path = folder->write("big.txt", original);
         folder->write("later.txt", "cat\n");
-        openFolder(folder->path());
+        OpenFolder(folder->path());
         auto* button = MainForm->findChild<QRadioButton*>(option);
         QVERIFY(button);
-        choose(button);
+        Choose(button);
         MainForm->edString->setText(QStringLiteral("cat"));
         Form2->edOldStr->setText(QStringLiteral("cat"));
         Form2->edNewStr->setText(QStringLiteral("dog"));
         {
             LargeAllocationsFail failing(1024 * 1024);
-            pressOk();
+            PressOk();
         }
         QCOMPARE(dialogs.errors, Names{"Out of memory while processing file \"" + path + "\""});
         // The run ended at that file: the later one is untouched, nothing is half-written.
@@ -491,7 +479,7 @@ private slots:
         QCOMPARE(Entries(folder->path()), (Names{"big.txt", "later.txt"}));
         // With memory back the same run goes through.
         dialogs.errors.clear();
-        pressOk();
+        PressOk();
         QVERIFY(dialogs.errors.empty());
     }
 
@@ -505,8 +493,8 @@ private slots:
         startProgram();
         for (const char* name : {"a.txt", "b.txt", "c.txt"})
             folder->write(name, std::string("hit ") + name + "\n");
-        openFolder(folder->path());
-        choose(MainForm->rbNumbers);
+        OpenFolder(folder->path());
+        Choose(MainForm->rbNumbers);
         MainForm->edString->setText(QStringLiteral("hit"));
         int clicks = 0;
         connect(MainForm->btOk, &QPushButton::clicked, this, [&clicks] { ++clicks; });
@@ -516,7 +504,7 @@ private slots:
             MainForm->btOk->click();
             Form3->close();
         });
-        pressOk();
+        PressOk();
         QCOMPARE(clicks, 2);
         QVERIFY(dialogs.errors.empty());
         // The file at hand was finished; the next ones were not begun.
@@ -536,8 +524,8 @@ private slots:
         for (const char* name : {"1.txt", "2.txt", "3.txt"})
             folder->write(name, std::string("new ") + name);
         target.write("1.txt", "kept");
-        openFolder(folder->path());
-        choose(MainForm->rbCopy);
+        OpenFolder(folder->path());
+        Choose(MainForm->rbCopy);
         CopyForm->DirectoryListBox2->setDirectory(target.path());
         CopyForm->DirectoryListBox2Change();
         bool closedAtOnce = true;
@@ -547,7 +535,7 @@ private slots:
             closedAtOnce = MainForm->close();
             QVERIFY(MainForm->isVisible());   // until the run has ended
         });
-        pressOk();
+        PressOk();
         QVERIFY(!closedAtOnce);
         QVERIFY(dialogs.errors.empty());
         QVERIFY(!MainForm->isVisible());
@@ -581,12 +569,12 @@ private slots:
         for (const char* name : {"A.TXT", "B.TXT", "C.TXT"})
             folder->write(name, std::string("hit ") + name + "\n");
         target.write("A.TXT", "present");   // the copy shows a timed message for it
-        openFolder(folder->path());
+        OpenFolder(folder->path());
         CopyForm->DirectoryListBox2->setDirectory(target.path());
         CopyForm->DirectoryListBox2Change();
         Form2->edOldStr->setText(QStringLiteral("hit"));
         Form2->edNewStr->setText(QStringLiteral("gone"));
-        choose(MainForm->findChild<QRadioButton*>(running));
+        Choose(MainForm->findChild<QRadioButton*>(running));
         MainForm->edString->setText(QStringLiteral("hit"));
         QRadioButton* other = MainForm->findChild<QRadioButton*>(chosen);
         bool duringRun = false;
@@ -594,7 +582,7 @@ private slots:
             duringRun = MainForm->runInProgress();
             other->click();
         });
-        pressOk();
+        PressOk();
         QVERIFY(duringRun);
         QVERIFY(other->isChecked());   // the click was let through
         QVERIFY(dialogs.errors.empty());
@@ -632,12 +620,12 @@ private slots:
         const std::string readOnly = folder->write("b.txt", "read-only");
         QCOMPARE(chmod(readOnly.c_str(), 0444), 0);
         folder->write("c.txt", "c");
-        openFolder(folder->path());
-        choose(MainForm->rbDelete);
+        OpenFolder(folder->path());
+        Choose(MainForm->rbDelete);
         int clicks = 0;
         connect(MainForm->btOk, &QPushButton::clicked, this, [&clicks] { ++clicks; });
         (atQuestion ? dialogs.duringQuestion : dialogs.duringMessage) = [] { MainForm->btOk->click(); };
-        pressOk();
+        PressOk();
         QCOMPARE(clicks, 2);
         QCOMPARE(dialogs.questions, Names{"Delete all Selected Files?"});
         QCOMPARE(dialogs.messages, messages);

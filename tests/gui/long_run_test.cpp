@@ -26,6 +26,7 @@
 
 #include "MakeDateTime.h"
 #include "RecordingDialogs.h"
+#include "MainWindowDriver.h"
 #include "TempFolder.h"
 #include "app/Forms.h"
 #include "app/SettingsFolder.h"
@@ -40,6 +41,8 @@
 
 using vantor::testing::ReadAll;
 using vantor::testing::TempFolder;
+using vantor::testing::Choose;
+using vantor::testing::OpenFolder;
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 using Contents = std::map<std::string, std::string>;
@@ -171,23 +174,13 @@ private:
     std::unique_ptr<TempFolder> folder;
     std::unique_ptr<TempFolder> target;
 
-    void openFolder(const std::string& path)
-    {
-        MainForm->DirectoryListBox->setDirectory(path);
-        MainForm->DirectoryListBoxChange();
-    }
 
-    void choose(QRadioButton* option)
-    {
-        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(5, option->height() / 2));
-        QVERIFY(option->isChecked());
-    }
 
     void writeFiles(const Contents& files)
     {
         for (const auto& [name, content] : files)
             folder->write(name, content);
-        openFolder(folder->path());
+        OpenFolder(folder->path());
     }
 
     void waitForTheRunsEnd() { QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 60000); }
@@ -264,7 +257,7 @@ private slots:
     {
         QVERIFY2(dialogs.errors.empty(), dialogs.errors.empty() ? "" : dialogs.errors.front().c_str());
         waitForTheRunsEnd();
-        openFolder(settings.path());
+        OpenFolder(settings.path());
         folder.reset();
         target.reset();
     }
@@ -274,7 +267,7 @@ private slots:
     void theWindowAnswersWhileARunGoesOn()
     {
         writeFiles(kFiles);
-        choose(MainForm->rbFind);
+        Choose(MainForm->rbFind);
         MainForm->edString->setText(QStringLiteral("key"));
         const QString summary = MainForm->lbFiles->text();
         const QString okName = MainForm->btOk->accessibleName();
@@ -324,7 +317,7 @@ private slots:
     void enterDuringARunLeavesItGoing()
     {
         writeFiles(kFiles);
-        choose(MainForm->rbFind);
+        Choose(MainForm->rbFind);
         MainForm->edString->setText(QStringLiteral("key"));
         HeldRuns held("bb.TXT");
         QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
@@ -357,9 +350,9 @@ private slots:
             vantor::testing::SetLocalModificationTime(folder->file(name), 2010, 6, 1, 12, 0, 0);
         auto* option = MainForm->findChild<QRadioButton*>(QString::fromLatin1(c.button));
         QVERIFY(option);
-        choose(MainForm->rbNumbers);
-        choose(MainForm->rbFind);
-        choose(option);
+        Choose(MainForm->rbNumbers);
+        Choose(MainForm->rbFind);
+        Choose(option);
         c.inputs();
         MsgForm->lbMes->clear();
         HeldRuns held("bb.TXT");
@@ -388,7 +381,7 @@ private slots:
         writeFiles({{"aa.TXT", "a"}, {"bb.TXT", "b"}, {"cc.TXT", "c"}, {"dd.TXT", "d"}});
         for (const char* name : {"bb.TXT", "dd.TXT"})
             QCOMPARE(chmod(folder->file(name).c_str(), 0444), 0);
-        choose(MainForm->rbDelete);
+        Choose(MainForm->rbDelete);
         QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
         waitForTheRunsEnd();
         using Box = std::pair<std::string, Names>;

@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "RecordingDialogs.h"
+#include "MainWindowDriver.h"
 #include "TempFolder.h"
 #include "app/Forms.h"
 #include "app/MessageText.h"
@@ -42,6 +43,10 @@
 #include "windows/TForm3.h"
 
 using vantor::testing::TempFolder;
+using vantor::testing::PressOk;
+using vantor::testing::Choose;
+using vantor::testing::RefreshList;
+using vantor::testing::OpenFolder;
 
 namespace {
 
@@ -144,29 +149,9 @@ private:
     std::unique_ptr<TempFolder> folder;
     const Expected* expected = nullptr;
 
-    void openFolder(const std::string& path)
-    {
-        MainForm->DirectoryListBox->setDirectory(path);
-        MainForm->DirectoryListBoxChange();
-    }
 
-    void refreshList()
-    {
-        MainForm->FileList->reread();
-        MainForm->DirectoryListBoxChange();
-    }
 
-    void choose(QRadioButton* option)
-    {
-        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(5, option->height() / 2));
-        QVERIFY(option->isChecked());
-    }
 
-    void pressOk()
-    {
-        QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 60000);
-    }
 
     void typeLabel(const QString& label)
     {
@@ -224,14 +209,14 @@ private slots:
     {
         dialogs.clear();
         folder = std::make_unique<TempFolder>();
-        openFolder(folder->path());
+        OpenFolder(folder->path());
         typeLabel(QStringLiteral("*.*"));
     }
 
     void cleanup()
     {
         QVERIFY2(dialogs.errors.empty(), dialogs.errors.empty() ? "" : dialogs.errors.front().c_str());
-        openFolder(settings.path());
+        OpenFolder(settings.path());
         folder.reset();
     }
 
@@ -240,10 +225,10 @@ private slots:
         QCOMPARE(MainForm->rbFind->text(), text(expected->findInFiles));
         QCOMPARE(MainForm->btClose->text(), text(expected->close));
         QCOMPARE(MainForm->RadioGroup1->title(), text(expected->options));
-        choose(MainForm->rbGroup);
+        Choose(MainForm->rbGroup);
         QCOMPARE(MainForm->lbSearchStr->text(), text(expected->groupCaption));
         QCOMPARE(MainForm->edString->accessibleName(), text(expected->groupCaption));
-        choose(MainForm->rbFind);
+        Choose(MainForm->rbFind);
         QCOMPARE(CopyForm->windowTitle(), text(expected->copyWindow));
     }
 
@@ -265,7 +250,7 @@ private slots:
         folder->write("a.txt", "");
         const std::string big = folder->write("b.bin", "");
         std::filesystem::resize_file(big, 1234000);   // sparse: 1234 KB, shown as 1.2 MB
-        refreshList();
+        RefreshList();
         QCOMPARE(MainForm->lbFiles->text(), text(expected->twoFiles));
     }
 
@@ -273,10 +258,10 @@ private slots:
     void resultLinesKeepTheFilesText()
     {
         folder->write("Bericht.txt", "Found the key here\n");
-        refreshList();
-        choose(MainForm->rbFind);
+        RefreshList();
+        Choose(MainForm->rbFind);
         typeInto(MainForm->edString, QStringLiteral("key"));
-        pressOk();
+        PressOk();
         QCOMPARE(Form3->lines(), QStringList({QStringLiteral("Found the key here"), QStringLiteral("Bericht.txt"),
                                               text(expected->oneLineFound)}));
     }
@@ -284,16 +269,16 @@ private slots:
     void theRunsQuestionIsTranslated()
     {
         folder->write("NAME.TXT", "");
-        refreshList();
-        choose(MainForm->rbLower);
+        RefreshList();
+        Choose(MainForm->rbLower);
         dialogs.answers = {false};
-        pressOk();
+        PressOk();
         QCOMPARE(dialogs.questions, std::vector<std::string>{expected->question});
         QCOMPARE(dialogs.lists.size(), std::size_t(1));
         QCOMPARE(dialogs.lists[0].first, std::string(expected->heading));
         QCOMPARE(dialogs.lists[0].second, std::vector<std::string>{"NAME.TXT \u2192 name.txt"});
         QCOMPARE(MainForm->FileList->names(), std::vector<std::string>{"NAME.TXT"});
-        choose(MainForm->rbFind);
+        Choose(MainForm->rbFind);
     }
 
     // The date picker and the date listing write a date alike, in the locale's

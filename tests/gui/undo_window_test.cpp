@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "RecordingDialogs.h"
+#include "MainWindowDriver.h"
 #include "TempFolder.h"
 #include "app/Forms.h"
 #include "app/SettingsFolder.h"
@@ -26,6 +27,11 @@
 using vantor::testing::EntryNames;
 using vantor::testing::ReadAll;
 using vantor::testing::TempFolder;
+using vantor::testing::WaitForRun;
+using vantor::testing::TypeText;
+using vantor::testing::Choose;
+using vantor::testing::RefreshList;
+using vantor::testing::OpenFolder;
 namespace fs = std::filesystem;
 
 class UndoWindowTest : public QObject {
@@ -38,45 +44,23 @@ private:
     TempFolder data;
     std::unique_ptr<TempFolder> folder;
 
-    void openFolder(const std::string& path)
-    {
-        MainForm->DirectoryListBox->setDirectory(path);
-        MainForm->DirectoryListBoxChange();
-    }
 
-    void choose(QRadioButton* option)
-    {
-        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(5, option->height() / 2));
-        QVERIFY(option->isChecked());
-    }
 
-    void typeText(QLineEdit* edit, const QString& text)
-    {
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
-    }
 
-    void waitForRun() { QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 60000); }
 
     void pressOk()
     {
         QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
-        waitForRun();
+        WaitForRun();
     }
 
     void pressUndo()
     {
         QVERIFY(MainForm->btUndo->isEnabled());
         QTest::mouseClick(MainForm->btUndo, Qt::LeftButton);
-        waitForRun();
+        WaitForRun();
     }
 
-    void refreshList()
-    {
-        MainForm->FileList->reread();
-        MainForm->DirectoryListBoxChange();
-    }
 
     std::string history() const { return state.path() + "/Brenta/Vantor/undo"; }
 
@@ -103,9 +87,9 @@ private slots:
     {
         dialogs.clear();
         folder = std::make_unique<TempFolder>();
-        openFolder(folder->path());
-        choose(MainForm->rbNumbers);
-        choose(MainForm->rbFind);
+        OpenFolder(folder->path());
+        Choose(MainForm->rbNumbers);
+        Choose(MainForm->rbFind);
         MainForm->cbxLbls->setEditText(QStringLiteral("*.*"));
         // Each test starts from an empty history.
         fs::remove_all(history());
@@ -115,7 +99,7 @@ private slots:
     void cleanup()
     {
         QVERIFY2(dialogs.errors.empty(), dialogs.errors.empty() ? "" : dialogs.errors.front().c_str());
-        openFolder(settings.path());
+        OpenFolder(settings.path());
         folder.reset();
     }
 
@@ -133,8 +117,8 @@ private slots:
         folder->write("Alpha.TXT", "a");
         folder->write("BETA.txt", "b");
         folder->write("gamma.txt", "c");
-        refreshList();
-        choose(MainForm->rbLower);
+        RefreshList();
+        Choose(MainForm->rbLower);
         pressOk();
         QCOMPARE(EntryNames(folder->path()), (std::vector<std::string>{"alpha.txt", "beta.txt", "gamma.txt"}));
         QVERIFY(MainForm->btUndo->isEnabled());
@@ -156,12 +140,12 @@ private slots:
     {
         folder->write("a.txt", "cat one");
         folder->write("b.txt", "cat two");
-        refreshList();
-        choose(MainForm->rbFirstUp);
+        RefreshList();
+        Choose(MainForm->rbFirstUp);
         pressOk();
-        choose(MainForm->rbReplace);
-        typeText(Form2->edOldStr, QStringLiteral("cat"));
-        typeText(Form2->edNewStr, QStringLiteral("dog"));
+        Choose(MainForm->rbReplace);
+        TypeText(Form2->edOldStr, QStringLiteral("cat"));
+        TypeText(Form2->edNewStr, QStringLiteral("dog"));
         pressOk();
         QCOMPARE(ReadAll(folder->file("A.txt")), std::string("dog one"));
         QCOMPARE(MainForm->btUndo->toolTip(), QStringLiteral("Undo: text replaced in 2 files"));
@@ -175,7 +159,7 @@ private slots:
         MainForm->FileList->setFocus();
         QTest::keyClick(MainForm->FileList, Qt::Key_Z, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(dialogs.messages.size() == 1, 10000);
-        waitForRun();
+        WaitForRun();
         QCOMPARE(dialogs.messages.front(), std::string("Not undone: B.txt (changed since)"));
         QCOMPARE(ReadAll(folder->file("A.txt")), std::string("cat one"));
         QCOMPARE(ReadAll(folder->file("B.txt")), std::string("dog two and more"));
@@ -221,8 +205,8 @@ private:
     // A run that changes nothing (Find in Files with nothing to find).
     void pressOkOnNothing()
     {
-        choose(MainForm->rbFind);
-        typeText(MainForm->edString, QStringLiteral("nothing here"));
+        Choose(MainForm->rbFind);
+        TypeText(MainForm->edString, QStringLiteral("nothing here"));
         pressOk();
     }
 };

@@ -17,6 +17,7 @@
 #include <map>
 
 #include "RecordingDialogs.h"
+#include "MainWindowDriver.h"
 #include "TempFolder.h"
 #include "app/Forms.h"
 #include "app/SettingsFolder.h"
@@ -31,6 +32,10 @@
 
 using vantor::testing::ReadAll;
 using vantor::testing::TempFolder;
+using vantor::testing::PressOk;
+using vantor::testing::Choose;
+using vantor::testing::RefreshList;
+using vantor::testing::OpenFolder;
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 // Entries of a folder: name -> content, "<folder: inner>" for a folder holding
@@ -188,30 +193,9 @@ private:
     TempFolder target;
     std::unique_ptr<TempFolder> folder;
 
-    void openFolder(const std::string& path)
-    {
-        MainForm->DirectoryListBox->setDirectory(path);
-        MainForm->DirectoryListBoxChange();
-    }
 
-    void choose(QRadioButton* option)
-    {
-        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(5, option->height() / 2));
-        QVERIFY(option->isChecked());
-    }
 
-    // OK starts the run on a worker thread; the run's end is awaited here.
-    void pressOk()
-    {
-        QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 60000);
-    }
 
-    void refreshList()
-    {
-        MainForm->FileList->reread();
-        MainForm->DirectoryListBoxChange();
-    }
 
     void changeDisk(Change change)
     {
@@ -255,16 +239,16 @@ private slots:
         folder = std::make_unique<TempFolder>();
         MainForm->cbxLbls->setEditText(QStringLiteral("*.*"));
         MainForm->FileList->setMask("*.*");
-        openFolder(folder->path());
+        OpenFolder(folder->path());
         MsgForm->lbMes->clear();
         Form3->clearLines();
     }
 
     void cleanup()
     {
-        openFolder(settings.path());
-        choose(MainForm->rbNumbers);   // hides the copy window and the Replace dialog
-        choose(MainForm->rbFind);
+        OpenFolder(settings.path());
+        Choose(MainForm->rbNumbers);   // hides the copy window and the Replace dialog
+        Choose(MainForm->rbFind);
         folder.reset();
     }
 
@@ -292,14 +276,14 @@ private slots:
         auto* option = MainForm->findChild<QRadioButton*>(QString::fromLatin1(c.option));
         QVERIFY(option);
         if (option->isChecked())
-            choose(MainForm->rbNumbers == option ? MainForm->rbFind : MainForm->rbNumbers);
-        choose(option);
+            Choose(MainForm->rbNumbers == option ? MainForm->rbFind : MainForm->rbNumbers);
+        Choose(option);
         c.inputs();
-        refreshList();
+        RefreshList();
         QCOMPARE(MainForm->FileList->count(), 3);
 
         changeDisk(change);
-        pressOk();
+        PressOk();
 
         QStringList expectedLines = expected.lines;
         // Modified after Date reads the folder again before its walk, so it sees
@@ -347,10 +331,10 @@ private slots:
         QFETCH(Change, change);
         for (int i = 1; i <= 3; ++i)
             folder->write("DSC00" + std::to_string(i) + ".JPG", "hit " + std::to_string(i) + "\n");
-        refreshList();
+        RefreshList();
         changeDisk(change);
         dialogs.pdfPath = QString::fromStdString(settings.file("listing.pdf"));
-        choose(MainForm->rbPrint);
+        Choose(MainForm->rbPrint);
         QCOMPARE(dialogs.printDialogs, 1);
         QVERIFY(dialogs.errors.empty());
         QVERIFY(QFile::exists(dialogs.pdfPath));
@@ -389,7 +373,7 @@ private slots:
         QCOMPARE(symlink(outside.path().c_str(), folder->file("DIRLINK.TXT").c_str()), 0);
         QCOMPARE(symlink("nowhere", folder->file("DANGLING.TXT").c_str()), 0);
         QCOMPARE(symlink("LOOP.TXT", folder->file("LOOP.TXT").c_str()), 0);
-        refreshList();
+        RefreshList();
 
         // Links to folders, dangling and looping links are not listed.
         QCOMPARE(MainForm->FileList->names(), (Names{"-RF.TXT", invalid, "LINE\nBREAK.TXT", "OUTLINK.TXT"}));
@@ -400,8 +384,8 @@ private slots:
 
         auto* button = MainForm->findChild<QRadioButton*>(option);
         QVERIFY(button);
-        choose(button);
-        pressOk();
+        Choose(button);
+        PressOk();
         QVERIFY(dialogs.messages.empty());
         QVERIFY(dialogs.errors.empty());
         QStringList names;

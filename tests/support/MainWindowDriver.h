@@ -1,0 +1,59 @@
+#pragma once
+// Driving the real main window as a user would, for the widget tests: open a
+// folder, choose an option, type, press OK and wait for the run's end.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <string>
+
+#include "app/Forms.h"
+#include "mainwindow/TMainForm.h"
+#include "widgets/DirectoryListBox.h"
+#include "widgets/FileListBox.h"
+
+namespace vantor::testing {
+
+// As a click in the folder list does.
+inline void OpenFolder(const std::string& path)
+{
+    MainForm->DirectoryListBox->setDirectory(path);
+    MainForm->DirectoryListBoxChange();
+}
+
+// The file list and the summary line read the folder again.
+inline void RefreshList()
+{
+    MainForm->FileList->reread();
+    MainForm->DirectoryListBoxChange();
+}
+
+// A click on the option's round button.
+inline void Choose(QRadioButton* option)
+{
+    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(5, option->height() / 2));
+    QVERIFY(option->isChecked());
+}
+
+// Replaces the field's text by typing.
+inline void TypeText(QLineEdit* edit, const QString& text)
+{
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+
+// Runs go on a worker thread: their end is awaited here.
+inline void WaitForRun()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 60000);
+}
+
+inline void PressOk()
+{
+    QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
+    WaitForRun();
+}
+
+}  // namespace vantor::testing
