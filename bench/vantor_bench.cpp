@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
+#include <cstdlib>
 #include <string>
 #include <variant>
 #include <vector>
@@ -92,6 +93,9 @@ vantor::RunRequest RequestFor(vantor::Option option, const std::string& folder,
     request.labelText = kEveryFile;
     for (const std::string& name : names)
         request.items.push_back({name, false});
+    // As the window runs it: with an undo history, when one is given.
+    if (const char* history = std::getenv("VANTOR_BENCH_UNDO_HISTORY"); history != nullptr)
+        request.undoHistory = history;
     return request;
 }
 
