@@ -450,7 +450,10 @@ TEST_F(UndoTest, ARunIsUndoneAfterARestartAndAfterACrashMidway)
         const auto history = runs();
         ASSERT_EQ(history.size(), 1u);
         EXPECT_EQ(history[0].finished, c.dieAfter < 0);
-        EXPECT_EQ(history[0].changes, c.dieAfter < 0 ? 6 : c.dieAfter);
+        // A rename's confirmation is written with the next record: the last one
+        // before the crash is found from the disk instead.
+        const bool renames = c.option == Option::FirstLetterUpper;
+        EXPECT_EQ(history[0].changes, c.dieAfter < 0 ? 6 : c.dieAfter - (renames ? 1 : 0));
         const vantor::UndoOutcome outcome = undoNewest();
         EXPECT_EQ(outcome.notUndone, std::vector<NotUndone>{});
         EXPECT_EQ(Snapshot(listed), before);

@@ -121,11 +121,6 @@ bool ParseMark(const std::vector<std::string>& fields, std::size_t first, FileMa
         && ParseNumber(fields[first + 3], mark.modifiedNs);
 }
 
-std::string FolderFields(const Folder& folder)
-{
-    const EntryStatus self = folder.selfStatus();
-    return EscapeJournalField(folder.path()) + '\t' + std::to_string(self.device) + '\t' + std::to_string(self.inode);
-}
 
 bool IsRunName(const std::string& name)
 {
@@ -261,9 +256,25 @@ void UndoJournal::begin()
 
 void UndoJournal::append(const std::string& record)
 {
-    const std::string line = record + '\n';
+    // A rename's confirmation waits for the next record, so that each rename costs
+    // one write: lost in a crash, the undo still finds the rename from the disk.
+    std::string line = std::move(pendingDone_) + record + '\n';
+    pendingDone_.clear();
     if (!journal_.writeAll(line.data(), line.size()))
         JournalFailed(JoinPath(JoinPath(history_, runName_), kJournalName), errno);
+}
+
+const std::string& UndoJournal::folderFields(const Folder& folder)
+{
+    // A run works in one folder: its identity is looked up once, not per record.
+    if (folder.descriptor() != fieldsDescriptor_ || folder.path() != fieldsPath_) {
+        const EntryStatus self = folder.selfStatus();
+        fieldsDescriptor_ = folder.descriptor();
+        fieldsPath_ = folder.path();
+        fields_ = EscapeJournalField(folder.path()) + '\t' + std::to_string(self.device) + '\t'
+            + std::to_string(self.inode);
+    }
+    return fields_;
 }
 
 void UndoJournal::willRename(const Folder& folder, const std::string& from, const std::string& to)
@@ -271,7 +282,7 @@ void UndoJournal::willRename(const Folder& folder, const std::string& from, cons
     if (!enabled())
         return;
     begin();
-    append("will-rename\t" + FolderFields(folder) + '\t' + EscapeJournalField(from) + '\t' + EscapeJournalField(to) + '\t'
+    append("will-rename\t" + folderFields(folder) + '\t' + EscapeJournalField(from) + '\t' + EscapeJournalField(to) + '\t'
            + MarkFields(MarkOf(folder.status(from, false))));
 }
 
@@ -279,7 +290,7 @@ void UndoJournal::didRename()
 {
     if (!begun_)
         return;
-    append("did");
+    pendingDone_ += "did\n";
     ++done_;
 }
 
@@ -320,7 +331,7 @@ void UndoJournal::willRewrite(const Folder& folder, const std::string& name, con
         return;
     begin();
     const std::string kept = keepContents_ ? keepContent(original, originalSurvives) : std::string();
-    append("will-rewrite\t" + FolderFields(folder) + '\t' + EscapeJournalField(name) + '\t' + kept + '\t'
+    append("will-rewrite\t" + folderFields(folder) + '\t' + EscapeJournalField(name) + '\t' + kept + '\t'
            + MarkFields(MarkOf(info)));
 }
 
@@ -337,7 +348,7 @@ void UndoJournal::willCopy(const Folder& target, const std::string& name)
     if (!enabled())
         return;
     begin();
-    append("will-copy\t" + FolderFields(target) + '\t' + EscapeJournalField(name));
+    append("will-copy\t" + folderFields(target) + '\t' + EscapeJournalField(name));
 }
 
 void UndoJournal::didCopy(const Folder& target, const std::string& name)
@@ -353,7 +364,7 @@ void UndoJournal::willDelete(const Folder& folder, const std::string& name)
     if (!enabled())
         return;
     begin();
-    append("will-delete\t" + FolderFields(folder) + '\t' + EscapeJournalField(name) + '\t'
+    append("will-delete\t" + folderFields(folder) + '\t' + EscapeJournalField(name) + '\t'
            + MarkFields(MarkOf(folder.status(name, false))));
 }
 
@@ -374,6 +385,7 @@ void UndoJournal::finish()
     finished_ = true;
     if (done_ == 0) {
         // Nothing was changed: nothing to undo.
+        pendingDone_.clear();
         journal_.close();
         const Folder history = Folder::Open(history_);
         if (history.valid())

@@ -83,6 +83,8 @@ private:
     void begin();
     void append(const std::string& record);
     std::string keepContent(const File& original, bool originalSurvives);
+    // "PATH DEVICE INODE" of a folder, for the records.
+    const std::string& folderFields(const Folder& folder);
 
     std::string history_;
     Option option_;
@@ -93,6 +95,10 @@ private:
     bool finished_ = false;
     std::int64_t done_ = 0;
     std::int64_t reserve_ = 0;
+    std::string pendingDone_;   // confirmations written with the next record
+    int fieldsDescriptor_ = -1; // the folder whose fields_ these are
+    std::string fieldsPath_;
+    std::string fields_;
     std::string runName_;
     Folder runFolder_;
     Folder keptFolder_;
