@@ -561,3 +561,25 @@ TEST_F(UndoTest, JournalsKeepAnyNameAndDamagedOnesAreSkipped)
     EXPECT_EQ(undoNewest().undone, 1);
     EXPECT_EQ(names(), std::vector<std::string>{odd});
 }
+
+// A run still going on (here, or in another copy of the program) is neither
+// offered for undo nor cut from the history by another run's pruning; once it
+// has finished it is both.
+TEST_F(UndoTest, ARunGoingOnIsNeitherOfferedNorPruned)
+{
+    const Folder folder = Folder::Open(listed);
+    put("A.txt", "a");
+    vantor::UndoJournal going(history, Option::LowerCaseNames, listed);
+    going.willRename(folder, "A.txt", "a.txt");
+    fs::rename(listed + "/A.txt", listed + "/a.txt");
+    going.didRename();
+
+    EXPECT_TRUE(runs().empty());
+    vantor::PruneHistory(history, /*sizeLimit=*/-1);
+    EXPECT_EQ(vantor::testing::EntryNames(history).size(), 1u) << "pruned while going on";
+
+    going.finish();
+    ASSERT_EQ(runs().size(), 1u);
+    vantor::PruneHistory(history, /*sizeLimit=*/-1);
+    EXPECT_TRUE(fs::is_empty(history));
+}

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <stdio.h>  // renameat2, RENAME_NOREPLACE (glibc 2.28 and later)
 #include <linux/fs.h>  // FICLONE
+#include <sys/file.h>  // flock
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -223,6 +224,16 @@ int File::linkAs(const Folder& folder, const std::string& name) const noexcept
     // has by now, and no privilege needed (unlike AT_EMPTY_PATH).
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     return ::linkat(AT_FDCWD, self.c_str(), folder.descriptor(), name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+bool File::tryLock(bool exclusive) noexcept
+{
+    for (;;) {
+        if (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
 }
 
 File File::reopenForReading() const noexcept

@@ -84,6 +84,10 @@ public:
     // hard link. 0 or the errno (EXDEV across file systems, EPERM where links
     // to other users' files are not allowed).
     int linkAs(const Folder& folder, const std::string& name) const noexcept;
+    // Takes an advisory lock on the file for as long as it stays open (by this
+    // descriptor): exclusive or shared, never waiting. False when another holds a
+    // lock that conflicts.
+    bool tryLock(bool exclusive) noexcept;
     // The same file opened once more for reading, with a position of its own; not
     // valid() with errno set on failure.
     File reopenForReading() const noexcept;

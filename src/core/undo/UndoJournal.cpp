@@ -150,6 +150,17 @@ std::int64_t KeptBytes(const Folder& history, const std::string& run)
     return bytes;
 }
 
+// A run still going on (in this or another copy of the program) holds a lock on
+// its journal; a finished or crashed one does not.
+bool InProgress(const Folder& history, const std::string& run)
+{
+    const Folder runFolder = Folder::Open(JoinPath(history.path(), run));
+    if (!runFolder.valid())
+        return false;
+    File journal = runFolder.openForReading(kJournalName);
+    return journal.valid() && !journal.tryLock(/*exclusive=*/true);
+}
+
 void RemoveRun(const Folder& history, const std::string& run)
 {
     const Folder runFolder = Folder::Open(JoinPath(history.path(), run));
@@ -244,6 +255,8 @@ void UndoJournal::begin()
     journal_ = runFolder_.createExclusive(kJournalName, 0600);
     if (!journal_.valid())
         JournalFailed(JoinPath(runPath, kJournalName), errno);
+    // Held while the run goes on: no other copy of the program prunes or undoes it.
+    (void)journal_.tryLock(/*exclusive=*/false);
     begun_ = true;
     append(std::string(kFirstLine) + "\noption\t" + std::to_string(static_cast<int>(option_)) + "\nfolder\t"
            + EscapeJournalField(listedFolder_) + "\ntime\t" + std::to_string(static_cast<long long>(std::time(nullptr))));
@@ -509,6 +522,8 @@ std::vector<UndoableRun> ListUndoableRuns(const std::string& historyFolder, std:
         return runs;
     const std::vector<std::string> names = RunNames(history);
     for (auto name = names.rbegin(); name != names.rend() && runs.size() < most; ++name) {
+        if (InProgress(history, *name))
+            continue;   // not to be undone while it goes on
         Journal journal;
         if (!ReadJournal(historyFolder, *name, journal))
             continue;
@@ -557,7 +572,7 @@ void PruneHistory(const std::string& historyFolder, std::int64_t sizeLimit, cons
     }
     std::size_t count = runs.size();
     for (std::size_t i = 0; i < runs.size() && (count > kUndoRunLimit || total > sizeLimit); ++i) {
-        if (runs[i] == keep)
+        if (runs[i] == keep || InProgress(history, runs[i]))
             continue;
         RemoveRun(history, runs[i]);
         total -= sizes[i];
