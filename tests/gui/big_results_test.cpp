@@ -32,6 +32,8 @@
 #include "windows/TMsgForm.h"
 
 using vantor::testing::TempFolder;
+using vantor::testing::ShowMainWindow;
+using vantor::testing::CloseMainWindow;
 using vantor::testing::Choose;
 
 namespace {
@@ -176,25 +178,16 @@ private slots:
     void initTestCase()
     {
         vantor::UseSystemLocale();
-        SetSettingsFolderForTesting(settings.path());
-        SetDialogs(&dialogs);
-        CreateForms();
-        MainForm->show();
-        QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+        ShowMainWindow(&dialogs, settings.path());
     }
 
-    void cleanupTestCase()
-    {
-        DestroyForms();
-        SetDialogs(nullptr);
-    }
+    void cleanupTestCase() { CloseMainWindow(); }
 
     void init()
     {
         dialogs.clear();
         folder = std::make_unique<TempFolder>();
-        MainForm->DirectoryListBox->setDirectory(folder->path());
-        MainForm->DirectoryListBoxChange();
+        vantor::testing::OpenFolder(folder->path());
         MainForm->cbxLbls->setEditText(QStringLiteral("*.*"));
         MainForm->cbxLblsChange();
     }

@@ -35,6 +35,8 @@
 using vantor::testing::ReadAll;
 using vantor::testing::SetLocalModificationTime;
 using vantor::testing::TempFolder;
+using vantor::testing::ShowMainWindow;
+using vantor::testing::CloseMainWindow;
 using vantor::testing::PressOk;
 using vantor::testing::TypeText;
 using vantor::testing::Choose;
@@ -88,18 +90,10 @@ private slots:
     void initTestCase()
     {
         vantor::UseSystemLocale();
-        SetSettingsFolderForTesting(settings.path());
-        SetDialogs(&dialogs);
-        CreateForms();
-        MainForm->show();
-        QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+        ShowMainWindow(&dialogs, settings.path());
     }
 
-    void cleanupTestCase()
-    {
-        DestroyForms();
-        SetDialogs(nullptr);
-    }
+    void cleanupTestCase() { CloseMainWindow(); }
 
     void init()
     {

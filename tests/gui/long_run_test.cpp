@@ -41,6 +41,8 @@
 
 using vantor::testing::ReadAll;
 using vantor::testing::TempFolder;
+using vantor::testing::ShowMainWindow;
+using vantor::testing::CloseMainWindow;
 using vantor::testing::Choose;
 using vantor::testing::OpenFolder;
 namespace fs = std::filesystem;
@@ -229,18 +231,10 @@ private slots:
     void initTestCase()
     {
         vantor::UseSystemLocale();
-        SetSettingsFolderForTesting(settings.path());
-        SetDialogs(&dialogs);
-        CreateForms();
-        MainForm->show();
-        QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+        ShowMainWindow(&dialogs, settings.path());
     }
 
-    void cleanupTestCase()
-    {
-        DestroyForms();
-        SetDialogs(nullptr);
-    }
+    void cleanupTestCase() { CloseMainWindow(); }
 
     void init()
     {

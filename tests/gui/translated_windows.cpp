@@ -43,6 +43,7 @@
 #include "windows/TForm3.h"
 
 using vantor::testing::TempFolder;
+using vantor::testing::ShowMainWindow;
 using vantor::testing::PressOk;
 using vantor::testing::Choose;
 using vantor::testing::RefreshList;
@@ -191,11 +192,7 @@ private slots:
         QVERIFY(installed.qtBase);
 
         vantor::UseSystemLocale();
-        SetSettingsFolderForTesting(settings.path());
-        SetDialogs(&dialogs);
-        CreateForms();
-        MainForm->show();
-        QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+        ShowMainWindow(&dialogs, settings.path());
     }
 
     void cleanupTestCase()

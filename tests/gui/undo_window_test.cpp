@@ -27,6 +27,8 @@
 using vantor::testing::EntryNames;
 using vantor::testing::ReadAll;
 using vantor::testing::TempFolder;
+using vantor::testing::ShowMainWindow;
+using vantor::testing::CloseMainWindow;
 using vantor::testing::WaitForRun;
 using vantor::testing::TypeText;
 using vantor::testing::Choose;
@@ -70,18 +72,10 @@ private slots:
         // The history under a state folder of the test's own; the trash too.
         qputenv("XDG_STATE_HOME", QByteArray::fromStdString(state.path()));
         qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.path()));
-        SetSettingsFolderForTesting(settings.path());
-        SetDialogs(&dialogs);
-        CreateForms();
-        MainForm->show();
-        QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+        ShowMainWindow(&dialogs, settings.path());
     }
 
-    void cleanupTestCase()
-    {
-        DestroyForms();
-        SetDialogs(nullptr);
-    }
+    void cleanupTestCase() { CloseMainWindow(); }
 
     void init()
     {

@@ -32,6 +32,8 @@
 
 using vantor::testing::ReadAll;
 using vantor::testing::TempFolder;
+using vantor::testing::ShowMainWindow;
+using vantor::testing::CloseMainWindow;
 using vantor::testing::PressOk;
 using vantor::testing::Choose;
 using vantor::testing::RefreshList;
@@ -218,20 +220,12 @@ private slots:
     void initTestCase()
     {
         vantor::UseSystemLocale();
-        SetSettingsFolderForTesting(settings.path());
-        SetDialogs(&dialogs);
-        CreateForms();
-        MainForm->show();
-        QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+        ShowMainWindow(&dialogs, settings.path());
         CopyForm->DirectoryListBox2->setDirectory(target.path());
         CopyForm->DirectoryListBox2Change();
     }
 
-    void cleanupTestCase()
-    {
-        DestroyForms();
-        SetDialogs(nullptr);
-    }
+    void cleanupTestCase() { CloseMainWindow(); }
 
     void init()
     {

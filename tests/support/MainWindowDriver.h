@@ -8,12 +8,31 @@
 
 #include <string>
 
+#include "app/Dialogs.h"
 #include "app/Forms.h"
+#include "app/SettingsFolder.h"
 #include "mainwindow/TMainForm.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/FileListBox.h"
 
 namespace vantor::testing {
+
+// Creates the windows with the test's settings folder and dialogs and shows the
+// main window.
+inline void ShowMainWindow(GuiDialogs* dialogs, const std::string& settingsFolder)
+{
+    SetSettingsFolderForTesting(settingsFolder);
+    SetDialogs(dialogs);
+    CreateForms();
+    MainForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+}
+
+inline void CloseMainWindow()
+{
+    DestroyForms();
+    SetDialogs(nullptr);
+}
 
 // As a click in the folder list does.
 inline void OpenFolder(const std::string& path)

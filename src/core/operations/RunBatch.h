@@ -9,6 +9,7 @@
 #include "operations/Options.h"
 #include "operations/UserInterface.h"
 #include "platform/LocalTime.h"
+#include "undo/UndoJournal.h"
 
 namespace vantor {
 
@@ -33,7 +34,7 @@ struct RunRequest {
     std::string copyTarget;        // the copy window's folder (Copy Selected Files)
     // The undo history to journal the run's changes in; empty: none is kept.
     std::string undoHistory;
-    std::int64_t undoSizeLimit = std::int64_t{1} << 30;
+    std::int64_t undoSizeLimit = kUndoSizeLimit;
 };
 
 
