@@ -94,6 +94,15 @@ public:
     }
     void TearDown() override { ::unsetenv("XDG_DATA_HOME"); }
 
+    // The listed and the target folder empty again, for the next case of a table.
+    void emptyFolders() const
+    {
+        for (const std::string& folder : {listed, target}) {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+        }
+    }
+
     void put(const std::string& name, const std::string& content) const { base.write("listed/" + name, content); }
 
     RunRequest request(Option option, const std::vector<std::string>& names) const
@@ -180,10 +189,7 @@ TEST_F(UndoTest, EveryChangingOptionIsUndoneToTheFolderAsItWas)
             std::cout << "delete round trip left out: no trash for the temporary folder here\n";
             continue;
         }
-        fs::remove_all(listed);
-        fs::remove_all(target);
-        fs::create_directories(listed);
-        fs::create_directories(target);
+        emptyFolders();
         put("Alpha.TXT", "old alpha\r\n");
         put("beta.txt", "no match here");
         put("oneTwo.txt", "old\nold old\n");
@@ -283,10 +289,7 @@ TEST_F(UndoTest, ChangesMadeSinceTheRunAreLeftAloneAndListed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(listed);
-        fs::remove_all(target);
-        fs::create_directories(listed);
-        fs::create_directories(target);
+        emptyFolders();
         put("A.txt", "old a");
         put("B.txt", "old b");
         RunRequest made = request(c.option, {"A.txt", "B.txt"});
@@ -422,10 +425,7 @@ TEST_F(UndoTest, ARunIsUndoneAfterARestartAndAfterACrashMidway)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(listed);
-        fs::remove_all(target);
-        fs::create_directories(listed);
-        fs::create_directories(target);
+        emptyFolders();
         std::vector<std::string> all;
         for (const char* name : {"ALPHA.txt", "BETA.txt", "DELTA.txt", "EPSILON.txt", "GAMMA.txt", "ZETA.txt"}) {
             put(name, std::string("old ") + name);
