@@ -18,6 +18,8 @@
 #include "LocaleGuard.h"
 #include "SmallDisk.h"
 #include "TempFolder.h"
+#include "RecordingUserInterface.h"
+#include "operations/RunBatch.h"
 #include "operations/TextReplace.h"
 #include "platform/FileRewrite.h"
 #include "platform/Folder.h"
@@ -527,6 +529,61 @@ TEST_F(ReplaceInFileTest, FailedWriteLeavesTheOriginal)
         }
         EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"f.txt"});
     }
+}
+
+// A run whose rewrites wait for their flush and rename: when one file fails, the
+// files before it are rewritten all the same, that file and every one after it
+// stay as they were, no new content is left behind, and the error names it.
+TEST_F(ReplaceInFileTest, ARunStoppedByAFailureKeepsTheFilesBeforeItRewritten)
+{
+    const std::string small = "a cat\n";
+    const std::string big = Repeat("a cat\n", 2000);
+    struct File {
+        std::string name;
+        const std::string* content;
+    };
+    // More small files than wait at once, so that some are committed while the
+    // run goes on and some still wait when the big one fails.
+    std::vector<File> files;
+    for (int i = 0; i < 40; ++i)
+        files.push_back({"a" + std::to_string(100 + i) + ".txt", &small});
+    files.push_back({"m.txt", &big});
+    for (int i = 0; i < 5; ++i)
+        files.push_back({"z" + std::to_string(i) + ".txt", &small});
+
+    RunRequest request;
+    request.option = Option::ReplaceString;
+    request.folder = folder.path();
+    request.labelText = "*.*";
+    request.oldText = "cat";
+    request.newText = "tiger";
+    for (const File& file : files) {
+        folder.write(file.name, *file.content);
+        request.items.push_back(RunItem{file.name, false});
+    }
+    vantor::testing::RecordingObserver observer;
+    RunResult result;
+    {
+        FileSizeLimit limit(big.size() + 100);
+        ASSERT_TRUE(limit.active());
+        result = RunBatch(request, observer);
+    }
+    ASSERT_TRUE(result.error != nullptr);
+    try {
+        std::rethrow_exception(result.error);
+    } catch (const FileCreateError& error) {
+        EXPECT_NE(std::string(error.what()).find(folder.file("m.txt")), std::string::npos) << error.what();
+    }
+    std::vector<std::string> names;
+    for (const File& file : files) {
+        const bool before = file.name < "m.txt";
+        const std::string expected = before ? "a tiger\n" : *file.content;
+        EXPECT_TRUE(ReadAll(folder.file(file.name)) == expected) << file.name;
+        names.push_back(file.name);
+    }
+    EXPECT_EQ(result.changes.size(), 40u);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(Entries(folder.path()), names);
 }
 
 

@@ -16,6 +16,7 @@
 
 #include "RecordingUserInterface.h"
 #include "TempFolder.h"
+#include "operations/RewriteQueue.h"
 #include "operations/RunBatch.h"
 #include "platform/Folder.h"
 #include "platform/Trash.h"
@@ -411,7 +412,8 @@ TEST_F(UndoTest, ARunIsUndoneAfterARestartAndAfterACrashMidway)
     const Case cases[] = {
         {"finished run, next process", Option::LowerCaseNames, -1},
         {"renames cut short", Option::FirstLetterUpper, 3},
-        {"replace cut short", Option::ReplaceString, 2},
+        // More items than the rewrites that may wait for their flush: some are made.
+        {"replace cut short", Option::ReplaceString, static_cast<int>(vantor::RewriteQueue::Limits{}.window) + 4},
         {"copy cut short", Option::CopyFiles, 4},
     };
     // Ends the process without any clean-up at the given item, as a crash would.
@@ -423,12 +425,14 @@ TEST_F(UndoTest, ARunIsUndoneAfterARestartAndAfterACrashMidway)
                 ::_exit(0);
         }
     };
+    const int kFiles = static_cast<int>(vantor::RewriteQueue::Limits{}.window) + 8;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         emptyFolders();
         std::vector<std::string> all;
-        for (const char* name : {"ALPHA.txt", "BETA.txt", "DELTA.txt", "EPSILON.txt", "GAMMA.txt", "ZETA.txt"}) {
-            put(name, std::string("old ") + name);
+        for (int i = 0; i < kFiles; ++i) {
+            const std::string name = "NAME" + std::to_string(100 + i) + ".txt";
+            put(name, "old " + name);
             all.push_back(name);
         }
         const Contents before = Snapshot(listed);
@@ -445,6 +449,15 @@ TEST_F(UndoTest, ARunIsUndoneAfterARestartAndAfterACrashMidway)
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
+        // Replace String's new contents wait for their flush before they are
+        // renamed over the files (at most a window of them): a crash finds the
+        // files before them rewritten, and the new contents of the waiting ones as
+        // temporary files beside them, those files themselves untouched.
+        const bool replace = c.option == Option::ReplaceString;
+        const auto withoutTemporaries = [](Contents contents) {
+            std::erase_if(contents, [](const auto& entry) { return entry.first.starts_with(".vantor-rewrite-"); });
+            return contents;
+        };
         ASSERT_NE(Snapshot(listed) == before && fs::is_empty(target), true) << "the child changed nothing";
 
         const auto history = runs();
@@ -453,10 +466,16 @@ TEST_F(UndoTest, ARunIsUndoneAfterARestartAndAfterACrashMidway)
         // A rename's confirmation is written with the next record: the last one
         // before the crash is found from the disk instead.
         const bool renames = c.option == Option::FirstLetterUpper;
-        EXPECT_EQ(history[0].changes, c.dieAfter < 0 ? 6 : c.dieAfter - (renames ? 1 : 0));
+        if (replace && c.dieAfter >= 0) {
+            const auto window = static_cast<std::int64_t>(vantor::RewriteQueue::Limits{}.window);
+            EXPECT_GE(history[0].changes, c.dieAfter - window);
+            EXPECT_LE(history[0].changes, c.dieAfter);
+        } else {
+            EXPECT_EQ(history[0].changes, c.dieAfter < 0 ? kFiles : c.dieAfter - (renames ? 1 : 0));
+        }
         const vantor::UndoOutcome outcome = undoNewest();
         EXPECT_EQ(outcome.notUndone, std::vector<NotUndone>{});
-        EXPECT_EQ(Snapshot(listed), before);
+        EXPECT_EQ(withoutTemporaries(Snapshot(listed)), before);
         EXPECT_TRUE(fs::is_empty(target));
     }
 }

@@ -90,21 +90,14 @@ void ReplaceStringItem(RunContext& run, std::size_t item)
 {
     const RunRequest& request = run.request;
     const std::string& name = run.nameOf(item);
-    const auto identity = [&run, &name]() -> std::optional<std::pair<std::uint64_t, std::uint64_t>> {
-        const EntryStatus status = run.folder.status(name, /*followLinks=*/true);
-        if (status.kind != EntryKind::RegularFile)
-            return std::nullopt;
-        return std::pair{status.device, status.inode};
-    };
-    const auto before = identity();
+    const auto before = run.identityOf(name);
     if (before && !run.rewrittenFiles.insert(*before).second)
         return;   // the same file under another name: already done
-    if (ReplaceInFile(run.folder, name, request.oldText, request.newText, request.caseInsignificant, run.journal,
-                      /*folderSyncLater=*/true))
-        run.record(Rewritten{name});
-    // A rewrite beside the file gives it a new inode; its other names reach that one.
-    if (const auto after = identity())
-        run.rewrittenFiles.insert(*after);
+    const bool rewritten = ReplaceInFile(run.folder, name, request.oldText, request.newText,
+                                         request.caseInsignificant, run.journal, run.rewrites);
+    // With a queue, the change is recorded when the queue says it is made.
+    if (rewritten && run.rewrites == nullptr)
+        run.recordRewritten(name);
 }
 
 void ReplaceInFileNamesItem(RunContext& run, std::size_t item)

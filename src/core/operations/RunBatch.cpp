@@ -4,6 +4,7 @@
 
 #include "operations/Participation.h"
 #include "operations/Preview.h"
+#include "operations/RewriteQueue.h"
 #include "operations/RunContext.h"
 #include "operations/SearchAhead.h"
 #include "undo/UndoJournal.h"
@@ -140,6 +141,13 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
     // A search that only reads may run ahead on the machine's cores; its results
     // are still handed over here, at each item's turn, in the list's order.
     std::optional<SearchAhead> ahead;
+    // Replace String's new contents are flushed several at once and renamed in
+    // the list's order.
+    std::optional<RewriteQueue> rewrites;
+    if (request.option == Option::ReplaceString) {
+        rewrites.emplace([&run](const std::string& name) { run.recordRewritten(name); });
+        run.rewrites = &*rewrites;
+    }
     std::size_t done = 0;
     try {
         if (option.searchAhead != nullptr && items.size() > 1)
@@ -155,10 +163,19 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
             else
                 option.action(run, items[done]);
         }
+        if (rewrites)
+            rewrites->finish();
     } catch (...) {
         // The error ends the run at this item, without its summary; what was done
-        // before stays done and recorded.
+        // before stays done and recorded. Rewrites of earlier items still waiting
+        // are made first; if one of them fails, that earlier error is the run's.
         result.error = std::current_exception();
+        try {
+            if (rewrites)
+                rewrites->finish();
+        } catch (...) {
+            result.error = std::current_exception();
+        }
         SyncRewrittenFolder(request, run);
         try {
             journal.finish();

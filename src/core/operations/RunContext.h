@@ -13,6 +13,7 @@
 
 namespace vantor {
 
+class RewriteQueue;
 class UndoJournal;
 
 class RunContext {
@@ -25,6 +26,24 @@ public:
     const std::string& nameOf(std::size_t item) const { return request.items[item].name; }
     void record(Change change) { result.changes.push_back(std::move(change)); }
 
+    // The device and inode of the regular file a name reaches, links followed.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> identityOf(const std::string& name) const
+    {
+        const EntryStatus status = folder.status(name, /*followLinks=*/true);
+        if (status.kind != EntryKind::RegularFile)
+            return std::nullopt;
+        return std::pair{status.device, status.inode};
+    }
+    // Replace String made a new content the file's: recorded, and the file noted
+    // again, since a rewrite beside the file gives it a new inode, which the file's
+    // other names (links) then reach.
+    void recordRewritten(const std::string& name)
+    {
+        record(Rewritten{name});
+        if (const auto after = identityOf(name))
+            rewrittenFiles.insert(*after);
+    }
+
     const RunRequest& request;
     RunObserver& observer;
     RunResult& result;
@@ -33,6 +52,8 @@ public:
     std::int32_t lineNumber = 0;   // Line by Number
     int groupCounter = 0;          // File Name Group's running number
     UndoJournal* journal = nullptr;// where changes are written before they are made
+    // Replace String: new contents waiting for their flush and rename.
+    RewriteQueue* rewrites = nullptr;
     Folder copyTarget;             // Copy Selected Files: opened at the first copy
     bool copyTargetOpened = false;
     // The confirmation as asked, where the option's preparation chose another.

@@ -10,6 +10,7 @@
 
 #include "platform/FileRewrite.h"
 #include "platform/Folder.h"
+#include "operations/RewriteQueue.h"
 #include "platform/TextEncoding.h"
 #include "undo/UndoJournal.h"
 #include "util/Errors.h"
@@ -296,11 +297,76 @@ std::string ReplaceInLine(std::string_view line, std::string_view oldText,
     return result;
 }
 
+namespace {
+
+// One file's rewrite together with what it works on (its folder, the open
+// original), so that it can wait in a RewriteQueue after the call that made it.
+class ReplaceRewrite final : public RewriteQueue::Job {
+public:
+    ReplaceRewrite(Folder folder, const std::string& fileName, File original, const EntryStatus& info,
+                   std::string shownPath, std::string listedName, UndoJournal* journal)
+        : folder_(std::move(folder)), fileName_(fileName), original_(std::move(original)), info_(info),
+          shownPath_(std::move(shownPath)), listedName_(std::move(listedName)), journal_(journal),
+          rewrite_(folder_, fileName_, original_, info_)
+    {
+    }
+
+    FileRewrite& rewrite() { return rewrite_; }
+
+    // Before the first byte changes. A journal that cannot be written throws; the
+    // rewrite, not committed, leaves the file as it was.
+    void writeJournal()
+    {
+        if (journal_ != nullptr && !journalWritten_)
+            journal_->willRewrite(folder_, fileName_, original_, info_, rewrite_.way() == FileRewrite::Way::Beside);
+        journalWritten_ = true;
+    }
+
+    // Gives the rewrite up and throws the error, or the failure to put the file back.
+    [[noreturn]] void fail(int error)
+    {
+        if (rewrite_.abandon() != 0 || rewrite_.restoreFailed())
+            throw VantorError(
+                SystemFailure(MessageKind::CannotCreateFileKept, {shownPath_, rewrite_.backupPath()}, error));
+        throw FileCreateError(shownPath_, error);
+    }
+
+    int makeDurable() override { return rewrite_.makeDurable(); }
+
+    void commit(int durableError) override
+    {
+        if (durableError != 0)
+            fail(durableError);
+        // A rewrite beside the file changes it only with the rename, so its record
+        // may come this late: the records of a run stay in the order of its changes.
+        writeJournal();
+        if (const int error = rewrite_.commit())
+            fail(error);
+        if (journal_ != nullptr)
+            journal_->didRewrite(folder_, fileName_);
+    }
+
+    const std::string& name() const override { return listedName_; }
+
+private:
+    Folder folder_;
+    std::string fileName_;
+    File original_;
+    EntryStatus info_;
+    std::string shownPath_;
+    std::string listedName_;
+    UndoJournal* journal_;
+    bool journalWritten_ = false;
+    FileRewrite rewrite_;   // last: it refers to the members above
+};
+
+}  // namespace
+
 // Two passes in blocks: a survey (a NUL byte leaves the file untouched, as does a
 // file without the old text), then the rewrite, which streams the old content
 // through the replacement into the file's new content.
 bool ReplaceInFile(const Folder& folder, const std::string& name, const std::string& oldText,
-                   const std::string& newText, bool caseInsensitive, UndoJournal* journal, bool folderSyncLater)
+                   const std::string& newText, bool caseInsensitive, UndoJournal* journal, RewriteQueue* queue)
 try {
     File in = folder.openForReading(name);
     if (!in.valid())
@@ -338,20 +404,19 @@ try {
     if (!info.anyWriteBit())
         throw FileCreateError(shownPath, EACCES);
 
-    FileRewrite rewrite(resolved.folder, resolved.name, in, info);
-    if (folderSyncLater && folder.status(name, false).kind != EntryKind::Symlink)
+    const bool throughLink = folder.status(name, false).kind == EntryKind::Symlink;
+    auto job = std::make_unique<ReplaceRewrite>(std::move(resolved.folder), resolved.name, std::move(in), info,
+                                                shownPath, name, journal);
+    FileRewrite& rewrite = job->rewrite();
+    // With a queue the caller syncs the listed folder once it is done with it; a
+    // file reached through a link still syncs its own folder.
+    if (queue != nullptr && !throughLink)
         rewrite.leaveFolderSyncToCaller();
-    const auto fail = [&](int error) {
-        if (rewrite.abandon() != 0 || rewrite.restoreFailed())
-            throw VantorError(SystemFailure(MessageKind::CannotCreateFileKept, {shownPath, rewrite.backupPath()}, error));
-        throw FileCreateError(shownPath, error);
-    };
     if (const int error = rewrite.start())
-        fail(error);
-    // Before the first byte changes. A journal that cannot be written throws; the
-    // rewrite, not committed, leaves the file as it was.
-    if (journal != nullptr)
-        journal->willRewrite(resolved.folder, resolved.name, in, info, rewrite.way() == FileRewrite::Way::Beside);
+        job->fail(error);
+    // A rewrite in place changes the file from its first write on.
+    if (rewrite.way() == FileRewrite::Way::InPlace)
+        job->writeJournal();
 
     Replacer replacer(oldText, newText, caseInsensitive, survey.encoding);
     StreamReplacer stream(replacer, oldText, survey.encoding);
@@ -364,7 +429,7 @@ try {
         if (got < 0) {
             const int error = errno;
             if (rewrite.abandon() != 0)
-                fail(error);
+                job->fail(error);
             throw InOutError::fromErrno(error, name);
         }
         try {
@@ -375,21 +440,23 @@ try {
         } catch (const NewTextNotEncodable&) {
             // The file changed since the survey; it is left as it was.
             if (rewrite.abandon() != 0)
-                fail(EIO);
+                job->fail(EIO);
             throw VantorError(Message{MessageKind::TextNotEncodableInFile, {name}});
         }
         if (out.size() >= kWriteChunk || got == 0) {
             if (const int error = rewrite.write(out.data(), out.size()))
-                fail(error);
+                job->fail(error);
             out.clear();
         }
         if (got == 0)
             break;
     }
-    if (const int error = rewrite.commit())
-        fail(error);
-    if (journal != nullptr)
-        journal->didRewrite(resolved.folder, resolved.name);
+    if (queue == nullptr)
+        job->commit(job->makeDurable());
+    else if (rewrite.way() == FileRewrite::Way::Beside && !throughLink)
+        queue->add(std::move(job));
+    else
+        queue->commitNow(std::move(job));
     return true;
 } catch (const std::bad_alloc&) {
     throw OutOfMemoryError(folder.pathOf(name));

@@ -9,6 +9,7 @@
 
 namespace vantor {
 
+class RewriteQueue;
 class UndoJournal;
 
 // Every occurrence of oldText in line (UTF-8), left to right without overlap,
@@ -56,11 +57,16 @@ private:
 // A symbolic link is followed: the file it points to is rewritten in its own
 // folder and the link stays. The file stays what it was (owner, group, mode,
 // extended attributes, hard links) as FileRewrite describes. With an undo journal
-// the previous content is kept there before the file is changed. With
-// folderSyncLater the caller syncs 'folder' once it is done with it (a file
-// reached through a link still syncs its own folder).
+// the previous content is kept there before the file is changed.
+//
+// With a queue, a new content written beside the file waits there for its flush
+// and its rename, and the caller syncs 'folder' once it is done with it (a file
+// reached through a link, or rewritten in place, is done at once and syncs its
+// own folder). The queue's 'committed' then tells when the new content is the
+// file's, and true only says that the file went to the queue; a failure found
+// in the queue may be thrown by a later call.
 bool ReplaceInFile(const Folder& folder, const std::string& name, const std::string& oldText,
                    const std::string& newText, bool caseInsensitive, UndoJournal* journal = nullptr,
-                   bool folderSyncLater = false);
+                   RewriteQueue* queue = nullptr);
 
 }  // namespace vantor

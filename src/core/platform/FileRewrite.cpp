@@ -218,12 +218,22 @@ int FileRewrite::write(const void* data, std::size_t size)
     return 0;
 }
 
+int FileRewrite::makeDurable()
+{
+    if (way_ != Way::Beside || durable_)
+        return 0;
+    if (!temporary_.sync())
+        return errno;
+    durable_ = true;
+    return 0;
+}
+
 int FileRewrite::commit()
 {
     int error = 0;
     if (way_ == Way::Beside) {
-        if (!temporary_.sync())
-            error = errno;
+        if (const int syncError = makeDurable())
+            error = syncError;
         else if (const int closeError = temporary_.close())
             error = closeError;
         else

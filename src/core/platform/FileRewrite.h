@@ -65,6 +65,11 @@ public:
     // old or its new content (the new file is synced before the rename); only
     // the rename may be lost.
     void leaveFolderSyncToCaller() { syncFolder_ = false; }
+    // Flushes the new content written beside the file to the disk, ahead of
+    // commit(), which then has only the rename left: 0 or the errno. Touches
+    // nothing but the temporary file, so it may run on another thread while this
+    // object is otherwise left alone. Does nothing for a rewrite in place.
+    int makeDurable();
     // Makes the new content the file's: 0 or the errno (the file is as it was then,
     // unless restoreFailed()).
     int commit();
@@ -93,6 +98,7 @@ private:
     // Beside
     File temporary_;
     std::string temporaryName_;
+    bool durable_ = false;
     // In place
     Folder backupFolder_;
     File backup_;
