@@ -414,9 +414,14 @@ try {
         rewrite.leaveFolderSyncToCaller();
     if (const int error = rewrite.start())
         job->fail(error);
-    // A rewrite in place changes the file from its first write on.
-    if (rewrite.way() == FileRewrite::Way::InPlace)
+    // A rewrite in place changes the file from its first write on: the files
+    // waiting before it are done first, so that the changes stay in the list's
+    // order (and none is made after a file that failed).
+    if (rewrite.way() == FileRewrite::Way::InPlace) {
+        if (queue != nullptr)
+            queue->finish();
         job->writeJournal();
+    }
 
     Replacer replacer(oldText, newText, caseInsensitive, survey.encoding);
     StreamReplacer stream(replacer, oldText, survey.encoding);
