@@ -142,6 +142,8 @@ TEST_F(SearchAheadTest, ResultsComeInTheListsOrderWithExactCounts)
     };
     const Case cases[] = {
         {1, 1, 1}, {2, 1, 64 * 1024}, {3, 2, 1}, {4, 3, 256 * 1024}, {8, 32, 1}, {2, 0, 256 * 1024},
+        // Windows wide enough that the run is woken only for several ready items.
+        {2, 16, 1}, {2, 32, 64}, {1, 16, 1},
     };
     for (const Option option : {Option::FindInFiles, Option::NumberOfLine}) {
         for (const Case& c : cases) {

@@ -134,6 +134,8 @@ void SearchAhead::work()
     };
     for (;;) {
         if (next_ < items_.size() && next_ >= turn_ + slots_.size()) {
+            // Waiting for the run: it must not wait for us.
+            wakeRun = wakeRun || slotOf(turn_).finished;
             if (wakeRun) {
                 letGo();
                 lock.lock();
@@ -141,6 +143,7 @@ void SearchAhead::work()
             forWindow_.wait(lock, [this] { return abandoned_ || next_ + refill_ <= turn_ + slots_.size(); });
         }
         if (abandoned_ || next_ >= items_.size()) {
+            wakeRun = wakeRun || slotOf(turn_).finished;
             letGo();
             return;
         }
@@ -174,14 +177,36 @@ void SearchAhead::work()
         done.count = count;
         done.error = error;
         done.finished = true;
-        wakeRun = position == turn_;
+        wakeRun = worthWaking();
     }
+}
+
+bool SearchAhead::worthWaking()
+{
+    // Waking the run costs a switch of threads; for small files that is as much as
+    // their search. So the run is woken once several items in a row are ready, or
+    // once nothing is being searched after the ready ones (the window is full or
+    // the items are all taken up: it would wait for nothing else).
+    if (!slotOf(turn_).finished)
+        return false;
+    const std::size_t batch = std::max<std::size_t>(1, std::min(kWakeBatch, slots_.size() / 2));
+    std::size_t ready = 1;
+    while (ready < batch && turn_ + ready < next_ && slotOf(turn_ + ready).finished)
+        ++ready;
+    return ready >= batch || next_ >= items_.size() || next_ >= turn_ + slots_.size();
 }
 
 void SearchAhead::deliver(std::size_t position, std::string&& chunk)
 {
     std::unique_lock lock(mutex_);
     Slot& slot = slotOf(position);
+    if (slot.heldBytes >= heldBytes_ && !abandoned_) {
+        // About to wait for the run, which may itself wait to be woken for items
+        // that are ready.
+        lock.unlock();
+        forRun_.notify_all();
+        lock.lock();
+    }
     forRoom_.wait(lock, [&] { return abandoned_ || slot.heldBytes < heldBytes_; });
     if (abandoned_)
         throw SearchAbandoned{};

@@ -73,6 +73,10 @@ private:
     };
 
     void work();
+    // With the lock held: whether the run, waiting for its turn, is worth waking.
+    bool worthWaking();
+    // Items ready in a row that wake the run.
+    static constexpr std::size_t kWakeBatch = 8;
     Slot& slotOf(std::size_t position) { return slots_[position % slots_.size()]; }
     // Called by a search's recorder: queues calls, waiting while the item holds
     // too much. Throws SearchAbandoned once the run gives up.
