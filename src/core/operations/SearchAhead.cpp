@@ -234,7 +234,11 @@ std::int64_t SearchAhead::handOver(std::size_t position, RunObserver& observer)
         throw std::logic_error("search results handed over after the searches were given up");
     Slot& slot = slotOf(position);
     for (;;) {
-        forRun_.wait(lock, [&] { return !slot.chunks.empty() || slot.finished; });
+        // Workers wake the run only for several ready items; it looks for itself
+        // now and then, so that what is ready shows soon even while the items
+        // after it take long.
+        while (!forRun_.wait_for(lock, kLookAgain, [&] { return !slot.chunks.empty() || slot.finished; })) {
+        }
         std::vector<std::string> chunks;
         chunks.swap(slot.chunks);
         slot.heldBytes = 0;

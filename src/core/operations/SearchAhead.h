@@ -2,6 +2,7 @@
 // The text searches of a run, done ahead of the walk on several threads while
 // their results still reach the observer in the list's order.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -77,6 +78,8 @@ private:
     bool worthWaking();
     // Items ready in a row that wake the run.
     static constexpr std::size_t kWakeBatch = 8;
+    // How long the run waits at most before it looks at its item again.
+    static constexpr std::chrono::milliseconds kLookAgain{10};
     Slot& slotOf(std::size_t position) { return slots_[position % slots_.size()]; }
     // Called by a search's recorder: queues calls, waiting while the item holds
     // too much. Throws SearchAbandoned once the run gives up.
