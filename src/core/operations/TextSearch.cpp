@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/TextEncoding.h"
+#include "util/ByteScan.h"
 #include "util/ByteVectors.h"
 #include "util/Errors.h"
 
@@ -346,18 +347,18 @@ public:
             const std::vector<unsigned char>& set = sets[offset];
             if (set.size() > 2)
                 continue;
-            if (std::any_of(anchors_, anchors_ + count_, [&](const Anchor& a) { return a.offset == offset; }))
+            if (std::any_of(anchors_, anchors_ + count_, [&](const ByteAnchor& a) { return a.offset == offset; }))
                 continue;
             // One byte, or two: when they differ in one bit only (the letter cases
             // of ASCII and of most alphabets), that bit is set before comparing.
             const unsigned char a = set.front();
             const unsigned char b = set.back();
             const unsigned char bit = std::has_single_bit(static_cast<unsigned>(a ^ b)) ? a ^ b : 0;
-            Anchor& anchor = anchors_[count_++];
+            ByteAnchor& anchor = anchors_[count_++];
             anchor.offset = offset;
-            std::memset(&anchor.bit, bit, 16);
-            std::memset(&anchor.first, a | bit, 16);
-            std::memset(&anchor.second, b | bit, 16);
+            anchor.bit = bit;
+            anchor.first = a | bit;
+            anchor.second = b | bit;
             span_ = std::max(span_, offset + 1);
         }
         // Unused places repeat the first anchor, so that the search needs no count.
@@ -371,50 +372,14 @@ public:
     // to p + span() - 1 (which must be inside the text), or npos.
     std::size_t next(const char* text, std::size_t from, std::size_t last) const
     {
-        std::size_t p = from;
-        for (; p + 15 <= last; p += 16) {
-            const unsigned bits = ByteMask((Bytes16)(matchAt(text + p, anchors_[0]) & matchAt(text + p, anchors_[1])
-                                                     & matchAt(text + p, anchors_[2])));
-            if (bits != 0)
-                return p + static_cast<std::size_t>(std::countr_zero(bits));
-        }
-        for (; p <= last && p != std::string_view::npos; ++p)
-            if (holdsAt(text + p))
-                return p;
-        return std::string_view::npos;
+        return FindAnchored(text, from, last, anchors_);
     }
 
     // How many bytes from a start the filter looks at.
     std::size_t span() const { return span_; }
 
 private:
-    struct Anchor {
-        std::size_t offset = 0;
-        Bytes16 bit;      // or-ed into the byte first
-        Bytes16 first;    // then compared with these
-        Bytes16 second;
-    };
-
-    static Bytes16 matchAt(const char* p, const Anchor& anchor)
-    {
-        Bytes16 bytes;
-        std::memcpy(&bytes, p + anchor.offset, 16);
-        bytes |= anchor.bit;
-        return (Bytes16)((bytes == anchor.first) | (bytes == anchor.second));
-    }
-
-    bool holdsAt(const char* p) const
-    {
-        for (int a = 0; a < count_; ++a) {
-            const Anchor& anchor = anchors_[a];
-            const auto byte = static_cast<unsigned char>(p[anchor.offset] | anchor.bit[0]);
-            if (byte != anchor.first[0] && byte != anchor.second[0])
-                return false;
-        }
-        return true;
-    }
-
-    Anchor anchors_[3];
+    ByteAnchor anchors_[3];
     int count_ = 0;
     std::size_t span_ = 0;
 };
@@ -475,31 +440,6 @@ std::size_t Compact(const char* text, std::size_t n, char* shown)
 inline bool IsLineEnd(char c)
 {
     return c == '\r' || c == '\n';
-}
-
-// Whether [text, text + n) (decoded text) holds a byte that a collected line
-// drops: a control other than CR and LF, DEL, or the lead byte C2 that
-// U+0080..U+009F share with some printable characters.
-bool HoldsDroppedByte(const char* text, std::size_t n)
-{
-    std::size_t i = 0;
-    for (; i + 64 <= n; i += 64) {
-        Bytes16 any = {};
-        for (std::size_t k = 0; k < 64; k += 16) {
-            Bytes16 bytes;
-            std::memcpy(&bytes, text + i + k, 16);
-            const Bytes16 lineEnd = (Bytes16)((bytes == '\r') | (bytes == '\n'));
-            any |= (Bytes16)(((bytes < 32) & ~lineEnd) | (bytes == 127) | (bytes == 0xC2));
-        }
-        if (ByteMask(any) != 0)
-            return true;
-    }
-    for (; i < n; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if ((byte < 32 && byte != '\r' && byte != '\n') || byte == 127 || byte == 0xC2)
-            return true;
-    }
-    return false;
 }
 
 // Whether the first 2 KiB of [text, text + n) (all of it, if shorter) are ASCII.
@@ -881,33 +821,6 @@ void AppendWithoutCr(std::string& line, const char* begin, const char* end)
 }
 
 
-// The line ends in [p, end), a CR LF pair counting once. The range never splits
-// a pair: it starts at a line's start, and a CR at its end is a whole line end.
-std::size_t CountLineEnds(const char* p, const char* end)
-{
-    std::size_t count = 0;
-    const std::size_t n = static_cast<std::size_t>(end - p);
-    if (n == 0)
-        return 0;
-    // Sixteen at a time: an LF, or a CR not followed by an LF.
-    std::size_t i = 0;
-    while (n - 1 - i >= 16) {
-        Bytes16 lanes = {};   // each lane counts up to 255
-        const std::size_t stop = i + 16 * std::min<std::size_t>(255, (n - 1 - i) / 16);
-        for (; i < stop; i += 16) {
-            Bytes16 bytes;
-            Bytes16 next;
-            std::memcpy(&bytes, p + i, 16);
-            std::memcpy(&next, p + i + 1, 16);
-            lanes -= (Bytes16)((bytes == '\n') | ((bytes == '\r') & (next != '\n')));
-        }
-        for (int k = 0; k < 16; ++k)
-            count += lanes[k];
-    }
-    for (; i + 1 < n; ++i)
-        count += static_cast<std::size_t>((p[i] == '\n') | ((p[i] == '\r') & (p[i + 1] != '\n')));
-    return count + static_cast<std::size_t>(IsLineEnd(p[n - 1]));
-}
 
 // Number of Line over the decoded blocks of one file. The complete lines of a
 // block are searched at once: the block is case folded and the key looked for in
@@ -988,7 +901,7 @@ private:
     {
         const auto n = static_cast<std::size_t>(end - begin);
         if (!keyUsable_) {
-            number_ += static_cast<long long>(CountLineEnds(begin, end));
+            number_ += static_cast<long long>(CountLineEnds(begin, static_cast<std::size_t>(end - begin)));
             return;
         }
         if (filter_.usable()) {
@@ -1013,7 +926,7 @@ private:
             std::size_t lineEnd = at + keyLength;
             while (!IsLineEnd(low[lineEnd]))
                 ++lineEnd;
-            number_ += static_cast<long long>(CountLineEnds(low + counted, low + start));
+            number_ += static_cast<long long>(CountLineEnds(low + counted, start - counted));
             counted = start;
             const std::size_t shownStart = pairing.secondAt(low, begin, n, start);
             const std::size_t shownEnd = LinePairing::NextLineEnd(begin, shownStart, n);
@@ -1021,7 +934,7 @@ private:
             from = lineEnd + 1;
             pairing.set(from, shownEnd + 1);
         }
-        number_ += static_cast<long long>(CountLineEnds(low + counted, low + folded));
+        number_ += static_cast<long long>(CountLineEnds(low + counted, folded - counted));
     }
 
     // searchLines with the key filter: only the lines where the key can start are
@@ -1045,13 +958,13 @@ private:
             char* const low = loweredArea(2 * (lineEnd - start));
             const std::size_t folded = FoldInto(begin + start, lineEnd - start, low);
             if (std::string_view(low, folded).find(key_) != std::string_view::npos) {
-                number_ += static_cast<long long>(CountLineEnds(begin + counted, begin + start));
+                number_ += static_cast<long long>(CountLineEnds(begin + counted, start - counted));
                 counted = start;
                 report(number_ + 1, std::string_view(begin + start, lineEnd - start));
             }
             from = lineEnd + 1;
         }
-        number_ += static_cast<long long>(CountLineEnds(begin + counted, begin + n));
+        number_ += static_cast<long long>(CountLineEnds(begin + counted, n - counted));
     }
 
     // Scratch room for n folded bytes; grows only, and is never cleared first.

@@ -11,6 +11,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
+#include "util/ByteScan.h"
 #include "util/ByteVectors.h"
 
 namespace vantor {
@@ -28,16 +29,6 @@ inline bool IsAscii16(const unsigned char* p)
     std::memcpy(&a, p, 8);
     std::memcpy(&b, p + 8, 8);
     return ((a | b) & 0x8080808080808080ull) == 0;
-}
-
-inline bool IsAscii64(const unsigned char* p)
-{
-    std::uint64_t words[8];
-    std::memcpy(words, p, 64);
-    std::uint64_t any = 0;
-    for (const std::uint64_t word : words)
-        any |= word;
-    return (any & 0x8080808080808080ull) == 0;
 }
 
 // How many of the sixteen bytes at p (p[-1] readable, and p a character's start)
@@ -177,9 +168,12 @@ std::size_t ValidUtf8Prefix(const unsigned char* p, std::size_t n)
 {
     std::size_t i = 0;
     while (i < n) {
-        if (n - i >= 64 && IsAscii64(p + i)) {
-            i += 64;
-            continue;
+        if (n - i >= 64) {
+            const std::size_t ascii = AsciiRunOf64(reinterpret_cast<const char*>(p + i), n - i);
+            if (ascii > 0) {
+                i += ascii;
+                continue;
+            }
         }
         if (i > 0) {
             // Text with letters beyond ASCII: runs of sixteen bytes, eight at most
