@@ -7,7 +7,7 @@
 namespace {
 
 // Lines are copied into blocks of this size; a longer line gets a block of its own.
-constexpr std::size_t kBlockBytes = 1u << 20;
+constexpr std::size_t kBlockBytes = vantor::kLargeMemoryAlignment;
 // Edits leave the replaced bytes behind; they are given back once they are both
 // this many and more than the lines themselves.
 constexpr std::size_t kMostWasted = 8u << 20;
@@ -61,7 +61,7 @@ qsizetype LineStore::lengthOf(const Entry& entry, const char* bytes)
 QString LineStore::line(qsizetype index) const
 {
     const Entry& entry = entries_[static_cast<std::size_t>(index)];
-    const char* bytes = blocks_[entry.block].get() + entry.offset;
+    const char* bytes = blocks_[entry.block].data + entry.offset;
     const auto size = static_cast<qsizetype>(entry.size & ~kWide);
     return (entry.size & kWide) ? QString::fromUtf8(bytes, size) : QString::fromLatin1(bytes, size);
 }
@@ -69,7 +69,7 @@ QString LineStore::line(qsizetype index) const
 qsizetype LineStore::lineLength(qsizetype index) const
 {
     const Entry& entry = entries_[static_cast<std::size_t>(index)];
-    return lengthOf(entry, blocks_[entry.block].get() + entry.offset);
+    return lengthOf(entry, blocks_[entry.block].data + entry.offset);
 }
 
 QStringList LineStore::lines() const
@@ -86,21 +86,18 @@ LineStore::Entry LineStore::store(const char* bytes, std::size_t size, bool wide
     if (size >= kWide)
         throw std::length_error("a line of 2 GB or more");
     if (size > kBlockBytes / 4) {
-        auto block = std::make_unique_for_overwrite<char[]>(size);
-        std::memcpy(block.get(), bytes, size);
-        blocks_.push_back(std::move(block));
-        blockSizes_.push_back(size);
+        blocks_.emplace_back(size);
+        std::memcpy(blocks_.back().data, bytes, size);
         lastUsed_ = size;   // full: the next line starts a new block
-    } else if (blocks_.empty() || lastUsed_ + size > blockSizes_.back()) {
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
-        blockSizes_.push_back(kBlockBytes);
+    } else if (blocks_.empty() || lastUsed_ + size > blocks_.back().size) {
+        blocks_.emplace_back(kBlockBytes);
         lastUsed_ = 0;
     }
     Entry entry{static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(lastUsed_),
                 static_cast<std::uint32_t>(size) | (wide ? kWide : 0u)};
     if (size <= kBlockBytes / 4) {
         if (size > 0)
-            std::memcpy(blocks_.back().get() + lastUsed_, bytes, size);
+            std::memcpy(blocks_.back().data + lastUsed_, bytes, size);
         lastUsed_ += size;
     } else {
         entry.offset = 0;
@@ -149,8 +146,6 @@ void LineStore::clear()
 {
     blocks_.clear();
     blocks_.shrink_to_fit();
-    blockSizes_.clear();
-    blockSizes_.shrink_to_fit();
     entries_.clear();
     entries_.shrink_to_fit();
     lastUsed_ = wasted_ = live_ = 0;
@@ -262,13 +257,12 @@ void LineStore::compactIfWasteful()
 {
     if (wasted_ < kMostWasted || wasted_ < live_)
         return;
-    std::vector<std::unique_ptr<char[]>> oldBlocks;
+    std::vector<Block> oldBlocks;
     oldBlocks.swap(blocks_);
-    blockSizes_.clear();
     lastUsed_ = wasted_ = live_ = 0;
     for (Entry& entry : entries_) {
         const bool wide = entry.size & kWide;
-        entry = store(oldBlocks[entry.block].get() + entry.offset, entry.size & ~kWide, wide);
+        entry = store(oldBlocks[entry.block].data + entry.offset, entry.size & ~kWide, wide);
     }
 }
 
@@ -404,7 +398,7 @@ TextPosition LineStore::positionAt(qint64 offset) const
 std::size_t LineStore::storageBytes() const
 {
     std::size_t bytes = entries_.capacity() * sizeof(Entry);
-    for (std::size_t size : blockSizes_)
-        bytes += size;
+    for (const Block& block : blocks_)
+        bytes += block.size;
     return bytes;
 }

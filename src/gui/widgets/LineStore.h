@@ -11,7 +11,10 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/LargeMemory.h"
 
 struct TextPosition {
     qsizetype line = 0;
@@ -96,12 +99,24 @@ private:
     void compactIfWasteful();
     static qsizetype lengthOf(const Entry& entry, const char* bytes);
 
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    std::vector<std::size_t> blockSizes_;
+    // Lines are copied into blocks of large memory (few page faults as they fill).
+    struct Block {
+        explicit Block(std::size_t bytes)
+            : data(static_cast<char*>(vantor::AllocateLargeMemory(bytes))), size(bytes)
+        {
+        }
+        Block(Block&& other) noexcept : data(std::exchange(other.data, nullptr)), size(other.size) {}
+        Block& operator=(Block&&) = delete;
+        ~Block() { vantor::FreeLargeMemory(data, size); }
+        char* data;
+        std::size_t size;
+    };
+
+    std::vector<Block> blocks_;
     std::size_t lastUsed_ = 0;     // bytes used in the last block
     std::size_t wasted_ = 0;       // bytes of lines since replaced
     std::size_t live_ = 0;         // bytes of the current lines
-    std::vector<Entry> entries_;
+    std::vector<Entry, vantor::LargeMemoryAllocator<Entry>> entries_;
     qint64 characters_ = 0;
 
     std::vector<Step> undo_;
