@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -184,6 +185,10 @@ ResultTextArea::ResultTextArea(QWidget* parent)
     horizontalScrollBar()->setRange(0, 0);   // lines wrap: nothing to scroll sideways
     verticalScrollBar()->setRange(0, 0);
     verticalScrollBar()->setSingleStep(1);
+    updateTimer_ = new QTimer(this);
+    updateTimer_->setSingleShot(true);
+    connect(updateTimer_, &QTimer::timeout, this, &ResultTextArea::updateNow);
+    sinceUpdate_.start();
 }
 
 ResultTextArea::~ResultTextArea() = default;
@@ -223,15 +228,19 @@ void ResultTextArea::clear()
 
 void ResultTextArea::scheduleUpdate()
 {
-    if (updatePending_)
+    // Laying out the last lines for the scroll bar and painting take a good part
+    // of a millisecond: done for every batch of lines they would cost more than
+    // the lines themselves. The first lines after a pause show at once.
+    if (updateTimer_->isActive())
         return;
-    updatePending_ = true;
-    QMetaObject::invokeMethod(this, &ResultTextArea::updateNow, Qt::QueuedConnection);
+    const qint64 since = sinceUpdate_.elapsed();
+    updateTimer_->start(since >= kUpdateIntervalMs ? 0 : static_cast<int>(kUpdateIntervalMs - since));
 }
 
 void ResultTextArea::updateNow()
 {
-    updatePending_ = false;
+    updateTimer_->stop();
+    sinceUpdate_.restart();
     // The view follows the new lines while it shows the end, as an editor does
     // when lines are appended one by one.
     QScrollBar* bar = verticalScrollBar();

@@ -4,8 +4,9 @@
 // view is wrapped at the viewport's width by its own QTextLayout, kept while the
 // line stays in view and dropped when the width, the font or the text changes.
 // Appending a line copies it into the store; the scroll bar and the view catch
-// up once per turn of the event loop.
+// up at most once per kUpdateIntervalMs, however fast lines come.
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QString>
@@ -92,6 +93,8 @@ public:
     QMenu* createContextMenu(QWidget* parent);
 
     static constexpr int kMargin = 4;
+    // Appended lines reach the scroll bar and the screen this often at most.
+    static constexpr int kUpdateIntervalMs = 20;
 
 protected:
     bool event(QEvent* event) override;
@@ -142,7 +145,8 @@ private:
     qsizetype topLine_ = 0;
     int topRow_ = 0;
     bool settingTop_ = false;
-    bool updatePending_ = false;
+    QTimer* updateTimer_ = nullptr;
+    QElapsedTimer sinceUpdate_;
     bool selectingWithMouse_ = false;
     mutable std::unordered_map<qsizetype, std::unique_ptr<QTextLayout>> layouts_;
     mutable int layoutWidth_ = -1;
