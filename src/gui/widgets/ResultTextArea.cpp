@@ -609,6 +609,7 @@ void ResultTextArea::moveCaret(TextPosition position, bool keepAnchor)
     ensureCaretVisible();
     viewport()->update();
     updateMicroFocus();
+    tellCaretMoved();
 }
 
 QString ResultTextArea::selectedText() const
@@ -698,10 +699,19 @@ void ResultTextArea::textChanged()
     ensureCaretVisible();
     viewport()->update();
     updateMicroFocus();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent changed(this, QAccessible::TextUpdated);
-        QAccessible::updateAccessibility(&changed);
-    }
+    tellCaretMoved();
+}
+
+void ResultTextArea::tellCaretMoved()
+{
+    // Only the caret is told: assistive tools read the text again through the
+    // text interface (an update event would need the replaced text, which the
+    // store does not keep around).
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextCursorEvent moved(
+        this, static_cast<int>(std::min<qint64>(store_.offsetOf(caret_), INT_MAX)));
+    QAccessible::updateAccessibility(&moved);
 }
 
 void ResultTextArea::replaceSelection(const QString& text, LineStore::Merge merge)

@@ -130,6 +130,7 @@ private:
     void scheduleUpdate();
     void ensureCaretVisible();
     void textChanged();
+    void tellCaretMoved();
     void moveCaret(TextPosition position, bool keepAnchor);
     TextPosition rowMove(TextPosition from, int rows) const;
     TextPosition previousCharacter(TextPosition position) const;
