@@ -292,8 +292,10 @@ int Viewer(const std::string& folder, bool numbers, int runs, PrintingDialogs& d
             lastTurn = now;
             if (firstLine < 0 && memo->lineCount() > 0)
                 firstLine = static_cast<double>(now) / 1e6;
-            // Read without flushing the viewer: only what it shows counts.
-            if (!MainForm->runInProgress() && memo->lineCount() >= expectedLines
+            // Read without hurrying the viewer: only what it shows counts, the
+            // scroll bar and the view up to date with the end.
+            if (!MainForm->runInProgress() && memo->lineCount() >= expectedLines && !memo->updatePending()
+                && memo->verticalScrollBar()->value() == memo->verticalScrollBar()->maximum()
                 && (numbers ? MsgForm->lbMes->text() == QStringLiteral("Task performed")
                             : memo->store().line(memo->lineCount() - 1) == countLine))
                 break;

@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QtTest>
@@ -130,6 +131,61 @@ private slots:
         QCOMPARE(store.lines(), before);
     }
 
+    // Random edits, undone and done again, against the same edits on one plain
+    // string: the store's text, its character count and its offsets agree
+    // throughout (a fixed seed, so a failure comes back the same).
+    void storeEditsAgreeWithAPlainString()
+    {
+        LineStore store;
+        QString reference;
+        const QStringList seeds{"alpha", "", "\u00e4\u00f6", "gamma delta"};
+        for (const QString& line : seeds)
+            store.appendLine(line);
+        reference = seeds.join(QLatin1Char('\n'));
+        const QString original = reference;
+        QRandomGenerator random(20261216);
+        const QStringList pieces{"x", "\n", "ab\ncd", "\n\n", "\U0001F600", "long piece of text "};
+        std::vector<QString> history{reference};
+        for (int i = 0; i < 600; ++i) {
+            const qint64 size = reference.size();
+            const qint64 at = random.bounded(size + 1);
+            if (random.bounded(3) == 0 && size > 0) {
+                const qint64 to = std::min<qint64>(size, at + 1 + random.bounded(12));
+                if (to == at)
+                    continue;   // nothing removed, nothing to undo
+                // Never split a surrogate pair: the store counts in UTF-16 units, as
+                // the editor's caret does, and the caret never stands inside a pair.
+                if ((at < size && reference.at(at).isLowSurrogate()) || (to < size && reference.at(to).isLowSurrogate()))
+                    continue;
+                const QString removed = store.removeText(store.positionAt(at), store.positionAt(to));
+                QCOMPARE(removed, reference.mid(at, to - at));
+                reference.remove(at, to - at);
+            } else {
+                if (at < size && reference.at(at).isLowSurrogate())
+                    continue;
+                const QString piece = pieces[random.bounded(pieces.size())];
+                const TextPosition end = store.insertText(store.positionAt(at), piece);
+                reference.insert(at, piece);
+                QCOMPARE(store.offsetOf(end), at + piece.size());
+            }
+            history.push_back(reference);
+            QCOMPARE(store.text({}, store.end()), reference);
+            QCOMPARE(store.characterCount(), reference.size());
+        }
+        // Back through every state, and forward again.
+        for (auto state = history.rbegin() + 1; state != history.rend(); ++state) {
+            QVERIFY(store.canUndo());
+            store.undo();
+            QCOMPARE(store.text({}, store.end()), *state);
+        }
+        QVERIFY(!store.canUndo());
+        QCOMPARE(store.text({}, store.end()), original);
+        while (store.canRedo())
+            store.redo();
+        QCOMPARE(store.text({}, store.end()), reference);
+        QCOMPARE(store.characterCount(), reference.size());
+    }
+
     void edits_data()
     {
         QTest::addColumn<QStringList>("lines");
@@ -144,6 +200,8 @@ private slots:
         const QStringList three{"abc", "def", "ghi"};
         QTest::newRow("type in the middle") << abcd << TextPosition{0, 2} << TextPosition{0, 2} << "type:XY"
                                             << QStringList{"abXYcd"} << TextPosition{0, 4};
+        QTest::newRow("Tab is typed") << abcd << TextPosition{0, 1} << TextPosition{0, 1} << "key:Tab"
+                                      << QStringList{"a\tbcd"} << TextPosition{0, 2};
         QTest::newRow("type at the end") << twoLines << TextPosition{1, 2} << TextPosition{1, 2} << "type:!"
                                          << QStringList{"ab", "cd!"} << TextPosition{1, 3};
         QTest::newRow("type into an empty text") << QStringList{} << TextPosition{} << TextPosition{} << "type:new"

@@ -67,7 +67,7 @@ void PrintResultLines(PrintCanvas& canvas, const std::string& heading,
                       const std::vector<std::string>& lines)
 {
     std::size_t next = 0;
-    PrintResultLines(canvas, heading, [&lines, &next](std::string& line) {
+    PrintResultLinesFrom(canvas, heading, [&lines, &next](std::string& line) {
         if (next == lines.size())
             return false;
         line = lines[next++];
@@ -75,8 +75,8 @@ void PrintResultLines(PrintCanvas& canvas, const std::string& heading,
     });
 }
 
-void PrintResultLines(PrintCanvas& canvas, const std::string& heading,
-                      const std::function<bool(std::string&)>& nextLine)
+void PrintResultLinesFrom(PrintCanvas& canvas, const std::string& heading,
+                          const std::function<bool(std::string&)>& nextLine)
 {
     constexpr long long kLeft = 200, kHeadingTop = 50, kFirstLineTop = 150, kPitch = 50;
     PrintDocument(canvas, [&] {

@@ -19,8 +19,8 @@ void PrintResultLines(PrintCanvas& canvas, const std::string& heading,
 // The same with the lines handed over one at a time: 'nextLine' puts the next
 // one into its argument and returns false after the last. A million lines are
 // printed without being held together.
-void PrintResultLines(PrintCanvas& canvas, const std::string& heading,
-                      const std::function<bool(std::string&)>& nextLine);
+void PrintResultLinesFrom(PrintCanvas& canvas, const std::string& heading,
+                          const std::function<bool(std::string&)>& nextLine);
 
 // "1 KB" up to 1000 bytes, else bytes/1000 rounded half up, blanks between thousands.
 std::string ListingSizeText(std::int64_t bytes);

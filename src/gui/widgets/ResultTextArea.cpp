@@ -237,6 +237,11 @@ void ResultTextArea::scheduleUpdate()
     updateTimer_->start(since >= kUpdateIntervalMs ? 0 : static_cast<int>(kUpdateIntervalMs - since));
 }
 
+bool ResultTextArea::updatePending() const
+{
+    return updateTimer_->isActive();
+}
+
 void ResultTextArea::updateNow()
 {
     updateTimer_->stop();
@@ -417,8 +422,8 @@ void ResultTextArea::Wrapper::wrap(const QString& text, std::vector<QString>& ro
         }
         if (plainAscii && advance_ > 0)
             fits = (text.size() + 1) * advance_ <= width_;   // one advance to spare for rounding
-        else if (!text.contains(QLatin1Char('\t')))
-            fits = metrics_.horizontalAdvance(text) < width_;
+        else if (!text.contains(QLatin1Char('\t')) && !text.contains(QChar::LineSeparator))
+            fits = metrics_.horizontalAdvance(text) < width_;   // tabs and breaks need the layout
     }
     if (fits) {
         rows.push_back(text);

@@ -44,6 +44,8 @@ public:
     void clear();
     // Brings the scroll bar and the view up to date with the lines appended.
     void updateNow();
+    // Whether lines were appended that the scroll bar and the view do not show yet.
+    bool updatePending() const;
 
     bool isReadOnly() const { return false; }
     // The width lines are wrapped at: the viewport's, less the margins.
@@ -112,6 +114,8 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void scrollContentsBy(int dx, int dy) override;
+    // Tab is typed into the text, as in the editor the viewer had before.
+    bool focusNextPrevChild(bool) override { return false; }
 
 private:
     struct Row {

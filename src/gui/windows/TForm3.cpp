@@ -187,7 +187,7 @@ void TForm3::Print1Click()
     qsizetype line = 0;
     std::vector<QString> rows;
     std::size_t next = 0;
-    vantor::PrintResultLines(canvas, MainFolderPath(), [&](std::string& row) {
+    vantor::PrintResultLinesFrom(canvas, MainFolderPath(), [&](std::string& row) {
         while (next == rows.size()) {
             if (line >= Memo1->lineCount())
                 return false;
