@@ -386,6 +386,35 @@ private slots:
         QCOMPARE(area->lines(), QStringList{"pasted"});
     }
 
+    // The selection is painted in the palette's highlight colours, and only the
+    // selection.
+    void selectionIsPaintedInTheHighlightColours()
+    {
+        QPalette colours = area->palette();
+        colours.setColor(QPalette::Highlight, QColor(255, 0, 0));
+        colours.setColor(QPalette::HighlightedText, QColor(0, 0, 255));
+        area->setPalette(colours);
+        fill({"MMMMMMMMMMMM", "MMMMMMMMMMMM"});
+        const auto count = [this](QRgb wanted) {
+            const QImage image = area->viewport()->grab().toImage();
+            int found = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    found += image.pixel(x, y) == wanted ? 1 : 0;
+            return found;
+        };
+        QCOMPARE(count(qRgb(255, 0, 0)), 0);
+        area->setCaretPosition({0, 2});
+        area->setCaretPosition({0, 6}, true);
+        const int oneLine = count(qRgb(255, 0, 0));
+        QVERIFY(oneLine > 0);
+        QVERIFY(count(qRgb(0, 0, 255)) > 0);   // the selected text itself
+        area->setCaretPosition({1, 6}, true);
+        QVERIFY(count(qRgb(255, 0, 0)) > oneLine);
+        area->setCaretPosition({0, 0});
+        QCOMPARE(count(qRgb(255, 0, 0)), 0);
+    }
+
     void contextMenuCommandsFollowTheState()
     {
         fill({"abc"});

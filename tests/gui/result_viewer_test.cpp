@@ -420,6 +420,7 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::newRow("menu command") << "Close1";
         QTest::newRow("Esc") << "Esc";
+        QTest::newRow("Esc in the text") << "Esc in the text";
         QTest::newRow("window close") << "close";
     }
 
@@ -437,6 +438,8 @@ private slots:
             viewer->Close1->trigger();
         else if (how == QLatin1String("Esc"))
             QTest::keyClick(viewer.get(), Qt::Key_Escape);
+        else if (how == QLatin1String("Esc in the text"))
+            QTest::keyClick(viewer->Memo1, Qt::Key_Escape);   // the text passes it on to the window
         else
             QVERIFY(viewer->close());
         QCOMPARE(dialogs.errors, std::vector<std::string>{"Unable to write to " + blocker + "/sub/settings.ini"});
