@@ -5,6 +5,7 @@
 #include <QAccessibleTextInterface>
 #include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QMenu>
@@ -440,6 +441,15 @@ private slots:
         QVERIFY(enabled("paste"));
         menu->findChild<QAction*>(QStringLiteral("undo"))->trigger();
         QCOMPARE(area->lines(), QStringList{"abc"});
+
+        // The right mouse button opens that menu.
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10), area->viewport()->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(area->viewport(), &click);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+        auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(shown->findChild<QAction*>(QStringLiteral("selectAll")));
+        QCOMPARE(shown->actions().size(), 9);   // seven commands, two separators
+        shown->close();
     }
 
     // Esc and the window's keys are not the text's: they reach the window.
