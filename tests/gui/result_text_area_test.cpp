@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <memory>
@@ -565,6 +566,39 @@ private slots:
         QTest::keyClick(area, Qt::Key_PageDown);
         QVERIFY(area->firstVisibleLine() > 0);
         QVERIFY(area->positionAt(QPoint(2, bottom)).line >= area->caretPosition().line);
+    }
+
+    // The wheel scrolls by displayed rows: a line wrapped into more rows than the
+    // view holds can be read to its end, and the view stops with the last row at
+    // the bottom.
+    void theWheelScrollsThroughALongLine()
+    {
+        QString longLine;
+        for (int i = 0; i < 400; ++i)
+            longLine += QStringLiteral("w%1 ").arg(i);
+        fill({"first", longLine});
+        area->verticalScrollBar()->setValue(0);
+        const auto wheel = [this](int notches) {
+            const QPoint at(20, 20);
+            QWheelEvent event(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(area->viewport(), &event);
+        };
+        const int step = QApplication::wheelScrollLines();
+        wheel(-1);
+        QCOMPARE(area->firstVisibleLine(), 1);
+        QCOMPARE(area->firstVisibleRow(), step - 1);   // "first", then rows of the long line
+        const int rowsOfLongLine = static_cast<int>(area->displayedRows().size()) - 1;
+        for (int i = 0; i < rowsOfLongLine; ++i)
+            wheel(-1);
+        // At the end the last row is at the bottom, not above it.
+        const int bottom = area->viewport()->height() - ResultTextArea::kMargin - 2;
+        QCOMPARE(area->positionAt(QPoint(area->viewport()->width() - 8, bottom)).column, longLine.size());
+        QVERIFY(area->firstVisibleRow() > 0);
+        for (int i = 0; i < rowsOfLongLine; ++i)
+            wheel(1);
+        QCOMPARE(area->firstVisibleLine(), 0);
+        QCOMPARE(area->firstVisibleRow(), 0);
     }
 
     // Assistive tools read the text, the caret and the selection, and edit it.

@@ -18,6 +18,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <array>
@@ -386,6 +387,50 @@ void ResultTextArea::updateScrollBars()
     else if (count == 0)
         topLine_ = topRow_ = 0;
     horizontalScrollBar()->setRange(0, 0);
+}
+
+void ResultTextArea::wheelEvent(QWheelEvent* event)
+{
+    // By displayed rows, so that a line wrapped into more rows than the view
+    // holds can be read through; the scroll bar counts whole lines.
+    const QPoint degrees = event->angleDelta();
+    if (degrees.y() == 0 || (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    wheelRemainder_ += degrees.y();
+    const int rows = wheelRemainder_ / 120 * QApplication::wheelScrollLines();
+    wheelRemainder_ %= 120;
+    if (rows != 0)
+        scrollRows(-rows);
+    event->accept();
+}
+
+void ResultTextArea::scrollRows(int rows)
+{
+    if (store_.lineCount() == 0)
+        return;
+    const qreal available = std::max<qreal>(1, viewport()->height() - 2 * kMargin);
+    // Whether the rows from 'top' on fill the view: scrolling down stops where
+    // the last row is at the bottom.
+    const auto fills = [this, available](Row top) {
+        qreal used = 0;
+        for (Row row = top;;) {
+            used += layoutFor(row.line)->lineAt(row.row).height();
+            if (used > available)
+                return true;
+            if (!nextRow(row))
+                return false;
+        }
+    };
+    Row top{std::min(topLine_, store_.lineCount() - 1), topRow_};
+    for (int i = 0; i < std::abs(rows); ++i) {
+        Row next = top;
+        if (rows > 0 ? !nextRow(next) || !fills(next) : !previousRow(next))
+            break;
+        top = next;
+    }
+    setTop(top);
 }
 
 void ResultTextArea::scrollContentsBy(int, int)

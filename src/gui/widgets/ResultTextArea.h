@@ -114,6 +114,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
     // Tab is typed into the text, as in the editor the viewer had before.
     bool focusNextPrevChild(bool) override { return false; }
 
@@ -130,6 +131,8 @@ private:
     bool nextRow(Row& row) const;
     bool previousRow(Row& row) const;
     void setTop(Row top);
+    // Moves the view by displayed rows (down when positive).
+    void scrollRows(int rows);
     void updateScrollBars();
     void scheduleUpdate();
     void ensureCaretVisible();
@@ -153,6 +156,7 @@ private:
     QTimer* updateTimer_ = nullptr;
     QElapsedTimer sinceUpdate_;
     bool selectingWithMouse_ = false;
+    int wheelRemainder_ = 0;        // eighths of a degree not yet scrolled
     mutable std::unordered_map<qsizetype, std::unique_ptr<QTextLayout>> layouts_;
     mutable int layoutWidth_ = -1;
 };
