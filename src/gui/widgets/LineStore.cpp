@@ -133,9 +133,9 @@ void LineStore::appendLine(const QString& text)
     qsizetype start = 0;
     for (;;) {
         const qsizetype lineBreak = text.indexOf(QLatin1Char('\n'), start);
-        const QString part = text.mid(start, lineBreak < 0 ? -1 : lineBreak - start);
-        entries_.push_back(storeText(part));
-        characters_ += part.size() + (entries_.size() > 1 ? 1 : 0);
+        const QString piece = text.mid(start, lineBreak < 0 ? -1 : lineBreak - start);
+        entries_.push_back(storeText(piece));
+        characters_ += piece.size() + (entries_.size() > 1 ? 1 : 0);
         if (lineBreak < 0)
             break;
         start = lineBreak + 1;
@@ -207,23 +207,23 @@ TextPosition LineStore::rawInsert(TextPosition at, const QString& text)
         entries_.push_back(storeText(QString()));
     at = clamp(at);
     const QString current = line(at.line);
-    const QStringList parts = text.split(QLatin1Char('\n'));
+    const QStringList pieces = text.split(QLatin1Char('\n'));
     characters_ += text.size();
-    if (parts.size() == 1) {
+    if (pieces.size() == 1) {
         setLine(at.line, current.left(at.column) + text + current.mid(at.column));
         compactIfWasteful();
         return {at.line, at.column + text.size()};
     }
     const QString tail = current.mid(at.column);
-    setLine(at.line, current.left(at.column) + parts.first());
+    setLine(at.line, current.left(at.column) + pieces.first());
     std::vector<Entry> added;
-    added.reserve(static_cast<std::size_t>(parts.size() - 1));
-    for (qsizetype i = 1; i + 1 < parts.size(); ++i)
-        added.push_back(storeText(parts[i]));
-    added.push_back(storeText(parts.last() + tail));
+    added.reserve(static_cast<std::size_t>(pieces.size() - 1));
+    for (qsizetype i = 1; i + 1 < pieces.size(); ++i)
+        added.push_back(storeText(pieces[i]));
+    added.push_back(storeText(pieces.last() + tail));
     entries_.insert(entries_.begin() + at.line + 1, added.begin(), added.end());
     compactIfWasteful();
-    return {at.line + parts.size() - 1, parts.last().size()};
+    return {at.line + pieces.size() - 1, pieces.last().size()};
 }
 
 QString LineStore::rawRemove(TextPosition from, TextPosition to)

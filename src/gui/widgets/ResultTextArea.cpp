@@ -229,7 +229,7 @@ void ResultTextArea::clear()
 
 void ResultTextArea::scheduleUpdate()
 {
-    // Laying out the last lines for the scroll bar and painting take a good part
+    // Laying out the last lines for the scroll bar and painting take most
     // of a millisecond: done for every batch of lines they would cost more than
     // the lines themselves. The first lines after a pause show at once.
     if (updateTimer_->isActive())
