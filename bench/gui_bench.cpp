@@ -36,13 +36,10 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QRadioButton>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QWindow>
 
 #include <algorithm>
@@ -63,6 +60,7 @@
 #include "platform/TextCase.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/FileListBox.h"
+#include "widgets/ResultTextArea.h"
 #include "windows/TForm3.h"
 #include "windows/TMsgForm.h"
 
@@ -256,7 +254,7 @@ int Viewer(const std::string& folder, bool numbers, int runs, PrintingDialogs& d
     (numbers ? MainForm->rbFind : MainForm->rbNumbers)->click();   // so that the other one's handler runs
     (numbers ? MainForm->rbNumbers : MainForm->rbFind)->click();
     MainForm->edString->setText(QString::fromLatin1(kViewerWord));
-    QTextDocument* document = Form3->Memo1->document();
+    const ResultTextArea* memo = Form3->Memo1;
 
     std::vector<double> times;
     std::vector<double> firstLineTimes;
@@ -292,25 +290,27 @@ int Viewer(const std::string& folder, bool numbers, int runs, PrintingDialogs& d
             const qint64 now = timer.nsecsElapsed();
             longestStall = std::max(longestStall, now - lastTurn);
             lastTurn = now;
-            if (firstLine < 0 && !document->isEmpty())
+            if (firstLine < 0 && memo->lineCount() > 0)
                 firstLine = static_cast<double>(now) / 1e6;
-            // Read without flushing the viewer: only what it shows counts.
-            if (!MainForm->runInProgress() && document->blockCount() >= expectedLines
+            // Read without hurrying the viewer: only what it shows counts, the
+            // scroll bar and the view up to date with the end.
+            if (!MainForm->runInProgress() && memo->lineCount() >= expectedLines && !memo->updatePending()
+                && memo->verticalScrollBar()->value() == memo->verticalScrollBar()->maximum()
                 && (numbers ? MsgForm->lbMes->text() == QStringLiteral("Task performed")
-                            : document->lastBlock().text() == countLine))
+                            : memo->store().line(memo->lineCount() - 1) == countLine))
                 break;
             if (now > 600LL * 1000000000LL) {
-                std::fprintf(stderr, "gui_bench: the run did not end within 10 minutes (%d of %lld lines)\n",
-                             document->blockCount(), expectedLines);
+                std::fprintf(stderr, "gui_bench: the run did not end within 10 minutes (%lld of %lld lines)\n",
+                             static_cast<long long>(memo->lineCount()), expectedLines);
                 return 1;
             }
         }
         times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         firstLineTimes.push_back(firstLine);
         stallTimes.push_back(static_cast<double>(longestStall) / 1e6);
-        if (document->blockCount() != expectedLines) {
-            std::fprintf(stderr, "gui_bench: the viewer holds %d lines, not %lld\n", document->blockCount(),
-                         expectedLines);
+        if (memo->lineCount() != expectedLines) {
+            std::fprintf(stderr, "gui_bench: the viewer holds %lld lines, not %lld\n",
+                         static_cast<long long>(memo->lineCount()), expectedLines);
             return 1;
         }
         if (run % 2 == 0 && !timeGrep()) {
@@ -324,19 +324,18 @@ int Viewer(const std::string& folder, bool numbers, int runs, PrintingDialogs& d
     const double runsPeakMib = static_cast<double>(usage.ru_maxrss) / 1024.0;
 
     // Afterwards: the viewer with all the lines, used.
-    QPlainTextEdit* memo = Form3->Memo1;
+    ResultTextArea* area = Form3->Memo1;
     QElapsedTimer step;
     step.start();
-    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum() / 2);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum() / 2);
     QApplication::processEvents();
-    memo->viewport()->repaint();
+    area->viewport()->repaint();
     const double scrollMs = MsSince(step);
     step.restart();
-    QTextCursor middle = memo->cursorForPosition(QPoint(2, memo->viewport()->height() / 2));
-    memo->setTextCursor(middle);
-    memo->insertPlainText(QStringLiteral("x"));
+    area->setCaretPosition(area->positionAt(QPoint(2, area->viewport()->height() / 2)));
+    area->insertPlainText(QStringLiteral("x"));
     QApplication::processEvents();
-    memo->viewport()->repaint();
+    area->viewport()->repaint();
     const double editMs = MsSince(step);
     step.restart();
     const std::size_t rows = Form3->displayedLines().size();

@@ -147,3 +147,11 @@ for name, text in [
     ("cp1252", "Gr\xf6\xdfe \x80 \x81\x8d\x8f\x90\x9d\r"),
 ]:
     put("text_decoder_fuzzer", name, text + "\x05")
+
+
+# line_store_fuzzer: the number of appended lines and the lines (FuzzedDataProvider
+# strings) from the front; the steps' numbers come from the back, read backwards.
+put("line_store_fuzzer", "two-lines-and-edits",
+    fdp_string("first line") + fdp_string("zweite Zeile \xc3\xa4") + "\x05\x01\x00\x02\x03\x04\x00\x01\x02\x00\x03\x02")
+put("line_store_fuzzer", "empty", "\x00\x00\x01\x00\x02\x03")
+put("line_store_fuzzer", "line-breaks", fdp_string("a\nb\n") + "\x01\x01\x03\x00\x02\x01\x00\x01\x01\x02")

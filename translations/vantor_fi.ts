@@ -418,6 +418,44 @@
     </message>
 </context>
 <context>
+    <name>ResultTextArea</name>
+    <message>
+        <location filename="../src/gui/widgets/ResultTextArea.cpp" line="+1044"/>
+        <source>&amp;Undo</source>
+        <translation>&amp;Kumoa</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Redo</source>
+        <translation>&amp;Tee uudelleen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cu&amp;t</source>
+        <translation>&amp;Leikkaa</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopioi</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Paste</source>
+        <translation>L&amp;iitä</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Delete</source>
+        <translation>Poista</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Select All</source>
+        <translation>Valitse kaikki</translation>
+    </message>
+</context>
+<context>
     <name>SystemError</name>
     <message>
         <location filename="../src/gui/app/MessageText.cpp" line="-52"/>
@@ -595,7 +633,7 @@
 <context>
     <name>TForm3</name>
     <message>
-        <location filename="../src/gui/windows/TForm3.cpp" line="+57"/>
+        <location filename="../src/gui/windows/TForm3.cpp" line="+50"/>
         <source>&amp;Close</source>
         <translation>&amp;Sulje</translation>
     </message>
@@ -605,7 +643,7 @@
         <translation>&amp;Tulosta</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Results</source>
         <translation>Tulokset</translation>
     </message>

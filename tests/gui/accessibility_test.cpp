@@ -11,7 +11,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -32,6 +31,7 @@
 #include "widgets/DriveComboBox.h"
 #include "widgets/FileListBox.h"
 #include "windows/TAboutBox.h"
+#include "widgets/ResultTextArea.h"
 #include "windows/TForm3.h"
 #include "windows/TMsgForm.h"
 

@@ -5,13 +5,10 @@
 // does.
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QtTest>
 
 #include <condition_variable>
@@ -28,6 +25,7 @@
 #include "platform/TextCase.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/FileListBox.h"
+#include "widgets/ResultTextArea.h"
 #include "windows/TForm3.h"
 #include "windows/TMsgForm.h"
 
@@ -171,7 +169,7 @@ private:
 
     static int blockAtTop()
     {
-        return Form3->Memo1->cursorForPosition(QPoint(2, 2)).blockNumber();
+        return static_cast<int>(Form3->Memo1->positionAt(QPoint(2, 2)).line);
     }
 
 private slots:
@@ -217,7 +215,7 @@ private slots:
         MainForm->edString->setText(QString::fromLatin1(kWord));
         MsgForm->lbMes->clear();
         const QStringList expected = expectedLines(numbers);
-        const QTextDocument* document = Form3->Memo1->document();
+        const ResultTextArea* memo = Form3->Memo1;
 
         {
             // Held at the second file, the run has shown the first file's lines:
@@ -226,27 +224,28 @@ private slots:
             QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
             QTRY_VERIFY(gate.reached());
             const int firstFile = numbers ? 2500 : 5000;
-            QTRY_COMPARE(document->blockCount(), firstFile);
-            QCOMPARE(document->firstBlock().text(), expected.first());
-            QCOMPARE(document->lastBlock().text(), expected[firstFile - 1]);
+            QTRY_COMPARE(memo->lineCount(), firstFile);
+            QCOMPARE(memo->store().line(0), expected.first());
+            QCOMPARE(memo->store().line(firstFile - 1), expected[firstFile - 1]);
             QVERIFY(MainForm->runInProgress());
         }
         QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 120000);
         if (numbers)
             QCOMPARE(MsgForm->lbMes->text(), QStringLiteral("Task performed"));
         // And again without asking: the last batch reaches the text by itself.
-        QTRY_COMPARE(document->blockCount(), expected.size());
+        QTRY_COMPARE(memo->lineCount(), expected.size());
         QCOMPARE(Form3->lines(), expected);
 
         // Scrolling: to the end and back.
         QScrollBar* bar = Form3->Memo1->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > expected.size() - 100);   // the bar catches up by itself
         bar->setValue(bar->maximum());
         QVERIFY2(blockAtTop() > expected.size() - 100, qPrintable(QString::number(blockAtTop())));
         bar->setValue(0);
         QCOMPARE(blockAtTop(), 0);
 
         // Wrapping: the long line takes several rows, which together are the line.
-        QCOMPARE(Form3->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(Form3->Memo1->horizontalScrollBar()->maximum(), 0);
         const std::vector<std::string> shown = Form3->displayedLines();
         const int longIndex = static_cast<int>(expected.indexOf(QRegularExpression(QStringLiteral(".*long line.*"))));
         QVERIFY(longIndex > 0);
@@ -258,8 +257,7 @@ private slots:
 
         // Editing: typing into a line in the middle and joining the next line to it.
         const int edited = longIndex + 3;
-        QTextCursor cursor(document->findBlockByNumber(edited));
-        Form3->Memo1->setTextCursor(cursor);
+        Form3->Memo1->setCaretPosition({edited, 0});
         Form3->activateWindow();
         Form3->Memo1->setFocus();
         QTest::keyClicks(Form3->Memo1, QStringLiteral("EDITED "));

@@ -3,12 +3,9 @@
 #include <QAction>
 #include <QFile>
 #include <QFontDatabase>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
@@ -22,6 +19,7 @@
 #include "util/Errors.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/WindowRunObserver.h"
+#include "widgets/ResultTextArea.h"
 #include "windows/QtPrintCanvas.h"
 #include "windows/TForm3.h"
 
@@ -185,32 +183,30 @@ private slots:
         QCOMPARE(viewer->lines(), expected);
     }
 
-    // Lines wait for the next tick, or go in at once when many have gathered; the
-    // text then holds them without anyone asking for the lines.
-    void waitingLinesReachTheTextByThemselves()
+    // A line is in the text as soon as it is added; the scroll bar and the view
+    // catch up once per turn of the event loop, not once per line, and without
+    // anyone asking.
+    void linesAreKeptAtOnceAndTheViewCatchesUp()
     {
         auto viewer = createViewer();
         viewer->showViewer();
-        const QTextDocument* document = viewer->Memo1->document();
-        viewer->addLine("first");
-        QVERIFY(document->isEmpty());   // waits for the tick
-        QTRY_COMPARE(document->toPlainText(), QStringLiteral("first"));
+        QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
+        const ResultTextArea* memo = viewer->Memo1;
+        QScrollBar* bar = memo->verticalScrollBar();
+        constexpr int kCount = 3000;
+        for (int i = 0; i < kCount; ++i)
+            viewer->addLine("line " + std::to_string(i));
+        QCOMPARE(memo->lineCount(), kCount);
+        QCOMPARE(memo->store().line(kCount - 1), QStringLiteral("line 2999"));
+        QCOMPARE(bar->maximum(), 0);   // not yet
+        QTRY_VERIFY(bar->maximum() > kCount - 200);
+        QVERIFY(bar->maximum() < kCount);
+        QCOMPARE(bar->value(), bar->maximum());   // it followed the end
 
-        // Far more than one batch, added without a turn of the event loop.
-        const std::string line(99, 'x');
-        const int count = static_cast<int>(3 * TForm3::kFlushCharacters / 100);
-        for (int i = 0; i < count; ++i)
-            viewer->addLine(line);
-        QVERIFY2(document->blockCount() > count / 2, qPrintable(QString::number(document->blockCount())));
-        QVERIFY(document->blockCount() < count + 1);
-        QTRY_COMPARE(document->blockCount(), count + 1);
-        QCOMPARE(document->lastBlock().text(), QString::fromStdString(line));
-
-        // Clearing drops the lines still waiting.
-        viewer->addLine("dropped");
+        // Clearing drops the lines and the range.
         viewer->clearLines();
-        QTest::qWait(3 * TForm3::kFlushIntervalMs);
-        QVERIFY(document->isEmpty());
+        QCOMPARE(memo->lineCount(), 0);
+        QCOMPARE(bar->maximum(), 0);
         QVERIFY(viewer->lines().isEmpty());
     }
 
@@ -221,8 +217,8 @@ private slots:
         auto viewer = createViewer();
         viewer->showViewer();
         QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
-        QPlainTextEdit* memo = viewer->Memo1;
-        const auto blockAt = [memo](int y) { return memo->cursorForPosition(QPoint(2, y)).blockNumber(); };
+        ResultTextArea* memo = viewer->Memo1;
+        const auto blockAt = [memo](int y) { return static_cast<int>(memo->positionAt(QPoint(2, y)).line); };
         for (int i = 0; i < 500; ++i)
             viewer->addLine("line " + std::to_string(i));
         viewer->flushLines();
@@ -238,43 +234,58 @@ private slots:
     }
 
     // Result lines are not edits: Undo takes back what the user typed, never a
-    // result line.
+    // result line, also when results arrived between the edits.
     void undoTakesBackEditsNotResults()
     {
         auto viewer = createViewer();
         viewer->showViewer();
         QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
         viewer->activateWindow();
-        QPlainTextEdit* memo = viewer->Memo1;
+        ResultTextArea* memo = viewer->Memo1;
         memo->setFocus();
         viewer->addLine("one");
         viewer->addLine("two");
         QCOMPARE(viewer->lines(), (QStringList{"one", "two"}));
-        QVERIFY(!memo->document()->isUndoAvailable());
+        QVERIFY(!memo->canUndo());
 
-        memo->moveCursor(QTextCursor::Start);
+        memo->setCaretPosition({0, 0});
         QTest::keyClicks(memo, QStringLiteral("my "));
         viewer->addLine("three");   // a result arriving after the edit
         QCOMPARE(viewer->lines(), (QStringList{"my one", "two", "three"}));
+        memo->setCaretPosition({0, 3});   // a new place: a new step
         QTest::keyClicks(memo, QStringLiteral("own "));
         QCOMPARE(viewer->lines(), (QStringList{"my own one", "two", "three"}));
         memo->undo();
-        memo->undo();
         QCOMPARE(viewer->lines(), (QStringList{"my one", "two", "three"}));
-        QVERIFY(!memo->document()->isUndoAvailable());
+        memo->undo();
+        QCOMPARE(viewer->lines(), (QStringList{"one", "two", "three"}));
+        QVERIFY(!memo->canUndo());
+        memo->redo();
+        QCOMPARE(viewer->lines(), (QStringList{"my one", "two", "three"}));
+
+        // Clearing drops the history with the lines.
+        viewer->clearLines();
+        QVERIFY(!memo->canUndo());
+        QVERIFY(!memo->canRedo());
     }
 
     void designPlaceWithoutSettings()
     {
         auto viewer = createViewer();
+        QCOMPARE(viewer->lines(), QStringList{"Memo1"});   // the design text, until shown
         viewer->showViewer();
+        QVERIFY(viewer->lines().isEmpty());
         QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
         QTRY_COMPARE(outer(*viewer), QRect(349, 248, 395, 337));
         QCOMPARE(viewer->windowTitle(), QStringLiteral("Vantor"));
         QCOMPARE(viewer->Close1->text(), QStringLiteral("&Close"));
         QCOMPARE(viewer->Print1->text(), QStringLiteral("&Print"));
         QVERIFY(!viewer->Memo1->isReadOnly());
-        QCOMPARE(viewer->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        // Lines wrap at the window's width: nothing to scroll sideways, though
+        // both bars are there.
+        QCOMPARE(viewer->Memo1->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(viewer->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(viewer->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         // The font the lines ask for is the one the viewer chose for this machine;
         // which family that is depends on the fonts installed.
         QCOMPARE(viewer->Memo1->font(), TForm3::ViewerFont());
@@ -409,6 +420,7 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::newRow("menu command") << "Close1";
         QTest::newRow("Esc") << "Esc";
+        QTest::newRow("Esc in the text") << "Esc in the text";
         QTest::newRow("window close") << "close";
     }
 
@@ -426,6 +438,8 @@ private slots:
             viewer->Close1->trigger();
         else if (how == QLatin1String("Esc"))
             QTest::keyClick(viewer.get(), Qt::Key_Escape);
+        else if (how == QLatin1String("Esc in the text"))
+            QTest::keyClick(viewer->Memo1, Qt::Key_Escape);   // the text passes it on to the window
         else
             QVERIFY(viewer->close());
         QCOMPARE(dialogs.errors, std::vector<std::string>{"Unable to write to " + blocker + "/sub/settings.ini"});

@@ -66,6 +66,18 @@ bool ParseSize(const std::string& text, std::int64_t& value)
 void PrintResultLines(PrintCanvas& canvas, const std::string& heading,
                       const std::vector<std::string>& lines)
 {
+    std::size_t next = 0;
+    PrintResultLinesFrom(canvas, heading, [&lines, &next](std::string& line) {
+        if (next == lines.size())
+            return false;
+        line = lines[next++];
+        return true;
+    });
+}
+
+void PrintResultLinesFrom(PrintCanvas& canvas, const std::string& heading,
+                          const std::function<bool(std::string&)>& nextLine)
+{
     constexpr long long kLeft = 200, kHeadingTop = 50, kFirstLineTop = 150, kPitch = 50;
     PrintDocument(canvas, [&] {
         canvas.setFont("Courier New", 9);
@@ -77,7 +89,8 @@ void PrintResultLines(PrintCanvas& canvas, const std::string& heading,
         // The heading is printed on the first page only: the pages of one printout come
         // out together and the folder does not change between them.
         long long top = kFirstLineTop;
-        for (const std::string& line : lines) {
+        std::string line;
+        while (nextLine(line)) {
             // A line that would reach below the printable height goes to a new page.
             // The first line of a page is printed even on a page too short for it, so
             // a tiny page cannot make the loop start page after page.

@@ -2,6 +2,7 @@
 // Page layout of the two printouts: the result viewer's lines and the file-name
 // listing. Positions are device pixels scaled by resolution / 300.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ class Folder;
 // a new page when a line would fall below the printable height.
 void PrintResultLines(PrintCanvas& canvas, const std::string& heading,
                       const std::vector<std::string>& lines);
+// The same with the lines handed over one at a time: 'nextLine' puts the next
+// one into its argument and returns false after the last. A million lines are
+// printed without being held together.
+void PrintResultLinesFrom(PrintCanvas& canvas, const std::string& heading,
+                          const std::function<bool(std::string&)>& nextLine);
 
 // "1 KB" up to 1000 bytes, else bytes/1000 rounded half up, blanks between thousands.
 std::string ListingSizeText(std::int64_t bytes);

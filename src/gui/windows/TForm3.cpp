@@ -5,15 +5,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QPlainTextDocumentLayout>
-#include <QPlainTextEdit>
 #include <QPrinter>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextLayout>
-#include <QTimer>
 
 #include "app/Dialogs.h"
 #include "app/Forms.h"
@@ -22,6 +14,7 @@
 #include "app/WindowGeometry.h"
 #include "operations/ListingPrint.h"
 #include "platform/ProfileFile.h"
+#include "widgets/ResultTextArea.h"
 #include "windows/QtPrintCanvas.h"
 
 namespace {
@@ -61,20 +54,13 @@ TForm3::TForm3(QWidget* parent)
     Print1->setObjectName(QStringLiteral("Print1"));
     connect(Print1, &QAction::triggered, this, [this] { Print1Click(); });
 
-    Memo1 = new QPlainTextEdit(this);
+    // Lines wrap at the window's width; both scroll bars are always shown.
+    Memo1 = new ResultTextArea(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setAccessibleName(tr("Results"));
     Memo1->setFont(ViewerFont());
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setPlainText(QStringLiteral("Memo1"));   // design text; showing the window clears it
     setCentralWidget(Memo1);
-
-    flushTimer_ = new QTimer(this);
-    flushTimer_->setSingleShot(true);
-    flushTimer_->setInterval(kFlushIntervalMs);
-    connect(flushTimer_, &QTimer::timeout, this, [this] { flushLines(); });
 
     move(kDesignLeft, kDesignTop);
     resize(kDesignWidth, kDesignHeight);
@@ -103,88 +89,31 @@ void TForm3::hideViewer()
 
 void TForm3::clearLines()
 {
-    pending_.clear();
-    flushTimer_->stop();
     Memo1->clear();
 }
 
 void TForm3::addLine(std::string_view line)
 {
-    // The text's cost is per insertion as much as per line (each one updates the
-    // layout, the scroll bars and the undo stack), so lines wait here and go in
-    // together: a few hundred kilobytes at most, and never longer than a tick,
-    // so the first lines show at once.
-    pending_.append(QLatin1Char('\n'));
-    pending_.append(QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size())));
-    if (pending_.size() >= kFlushCharacters)
-        flushLines();
-    else if (!flushTimer_->isActive())
-        flushTimer_->start();
+    Memo1->appendLine(line);
 }
 
 void TForm3::flushLines() const
 {
-    flushTimer_->stop();
-    if (pending_.isEmpty())
-        return;
-    QTextDocument* document = Memo1->document();
-    // The view follows the new lines while it shows the last one, as it did when
-    // lines were appended one by one.
-    QScrollBar* bar = Memo1->verticalScrollBar();
-    const bool atEnd = bar->value() == bar->maximum();
-    // An empty text has no line to break after.
-    if (document->isEmpty())
-        pending_.remove(0, 1);
-    // Added lines are results, not edits: they go in without undo records (one
-    // per line, kept as long as the text, and Ctrl+Z would take results away).
-    // Turning undo off drops the records so far; the user's later edits are
-    // recorded again.
-    const bool undo = document->isUndoRedoEnabled();
-    document->setUndoRedoEnabled(false);
-    QTextCursor end(document);
-    end.movePosition(QTextCursor::End);
-    end.insertText(pending_);
-    document->setUndoRedoEnabled(undo);
-    pending_.clear();
-    if (atEnd)
-        bar->setValue(bar->maximum());
+    Memo1->updateNow();
 }
 
 QStringList TForm3::lines() const
 {
-    flushLines();
-    const QTextDocument* document = Memo1->document();
-    if (document->isEmpty())
-        return {};
-    QStringList result;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        result.append(block.text());
-    return result;
+    return Memo1->lines();
 }
 
 std::vector<std::string> TForm3::displayedLines() const
 {
-    flushLines();
     std::vector<std::string> result;
-    QTextDocument* document = Memo1->document();
-    if (document->isEmpty())
-        return result;
-    // The editor lays out only what it has shown; make sure every block has its rows.
-    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout());
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        if (layout)
-            layout->ensureBlockLayout(block);
-        const QTextLayout* rows = block.layout();
-        const QString text = block.text();
-        if (rows == nullptr || rows->lineCount() == 0) {
-            result.push_back(FromQt(text));
-            continue;
-        }
-        for (int i = 0; i < rows->lineCount(); ++i) {
-            const QTextLine row = rows->lineAt(i);
-            result.push_back(FromQt(text.mid(row.textStart(), row.textLength())));
-        }
-    }
+    Memo1->forEachRow(Memo1->wrapWidth(), [&result](const QString& row) {
+        result.push_back(FromQt(row));
+        return true;
+    });
     return result;
 }
 
@@ -252,5 +181,21 @@ void TForm3::Print1Click()
     if (!Dialogs().runPrintDialog(printer, this))
         return;
     QtPrintCanvas canvas(printer);
-    vantor::PrintResultLines(canvas, MainFolderPath(), displayedLines());
+    // The rows go to the printer as each line is wrapped: a million lines are
+    // never held a second time, nor their layouts.
+    const ResultTextArea::Wrapper wrapper(*Memo1, Memo1->wrapWidth());
+    qsizetype line = 0;
+    std::vector<QString> rows;
+    std::size_t next = 0;
+    vantor::PrintResultLinesFrom(canvas, MainFolderPath(), [&](std::string& row) {
+        while (next == rows.size()) {
+            if (line >= Memo1->lineCount())
+                return false;
+            rows.clear();
+            next = 0;
+            wrapper.wrap(Memo1->store().line(line++), rows);
+        }
+        row = FromQt(rows[next++]);
+        return true;
+    });
 }

@@ -13,8 +13,7 @@
 
 class QAction;
 class QCloseEvent;
-class QPlainTextEdit;
-class QTimer;
+class ResultTextArea;
 
 class TForm3 : public QMainWindow {
     Q_OBJECT
@@ -27,22 +26,15 @@ public:
     // Hides the window; the lines stay and nothing is saved.
     void hideViewer();
     void clearLines();
-    // Appends one line after the last line. The line reaches the text at the next
-    // timer tick, or at once when the lines waiting have grown large: one
-    // insertion per batch instead of one per line.
+    // Appends one line after the last line. The text holds it at once; the
+    // scroll bar and the view catch up at the next turn of the event loop.
     void addLine(std::string_view line);
-    // Puts the lines still waiting into the text now, after its last line.
+    // Brings the scroll bar and the view up to date with the lines added.
     void flushLines() const;
-    // The lines as the text holds them, the waiting ones included (an empty
-    // viewer has none).
+    // The lines as the text holds them (an empty viewer has none).
     QStringList lines() const;
     // The lines as the window displays them, long lines wrapped into several.
     std::vector<std::string> displayedLines() const;
-
-    // Waiting lines are put into the text once they hold this many characters.
-    static constexpr qsizetype kFlushCharacters = 128 * 1024;
-    // ... or after this long.
-    static constexpr int kFlushIntervalMs = 20;
 
     // Reads "fMemo" of section "Form3_1" and applies it; a field that is not a whole
     // number throws ConvertError after the fields before it were applied.
@@ -57,7 +49,7 @@ public:
 
     QAction* Close1 = nullptr;
     QAction* Print1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    ResultTextArea* Memo1 = nullptr;
 
     // The font of the lines: "Courier New" where it is installed, else the system's
     // fixed-pitch font, at 9 points, asked for as fixed pitch.
@@ -81,9 +73,4 @@ private:
     // once the window is shown: remember the outer size and fit it then.
 
     PendingOuterSize outerSize_;
-
-    // Lines added and not yet in the text, each preceded by a line break
-    // (the first one's is dropped when the text is empty).
-    mutable QString pending_;
-    QTimer* flushTimer_ = nullptr;
 };

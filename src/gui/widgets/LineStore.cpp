@@ -1,0 +1,404 @@
+#include "widgets/LineStore.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+// Lines are copied into blocks of this size; a longer line gets a block of its own.
+constexpr std::size_t kBlockBytes = vantor::kLargeMemoryAlignment;
+// Edits leave the replaced bytes behind; they are given back once they are both
+// this many and more than the lines themselves.
+constexpr std::size_t kMostWasted = 8u << 20;
+
+bool IsAscii(const char* bytes, std::size_t size)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        if (word & 0x8080808080808080ull)
+            return false;
+    }
+    for (; i < size; ++i)
+        if (static_cast<unsigned char>(bytes[i]) & 0x80)
+            return false;
+    return true;
+}
+
+// Where the text ends when inserted at 'from'.
+TextPosition EndOf(TextPosition from, const QString& text)
+{
+    const qsizetype breaks = text.count(QLatin1Char('\n'));
+    if (breaks == 0)
+        return {from.line, from.column + text.size()};
+    return {from.line + breaks, text.size() - text.lastIndexOf(QLatin1Char('\n')) - 1};
+}
+
+}  // namespace
+
+LineStore::LineStore() = default;
+LineStore::~LineStore() = default;
+
+qsizetype LineStore::lengthOf(const Entry& entry, const char* bytes)
+{
+    const std::uint32_t size = entry.size & ~kWide;
+    if (!(entry.size & kWide))
+        return size;
+    // UTF-16 units of valid UTF-8: one per sequence, two for those of four bytes.
+    qsizetype units = 0;
+    for (std::uint32_t i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if ((byte & 0xC0) != 0x80)
+            ++units;
+        if (byte >= 0xF0)
+            ++units;
+    }
+    return units;
+}
+
+QString LineStore::line(qsizetype index) const
+{
+    const Entry& entry = entries_[static_cast<std::size_t>(index)];
+    const char* bytes = blocks_[entry.block].data + entry.offset;
+    const auto size = static_cast<qsizetype>(entry.size & ~kWide);
+    return (entry.size & kWide) ? QString::fromUtf8(bytes, size) : QString::fromLatin1(bytes, size);
+}
+
+qsizetype LineStore::lineLength(qsizetype index) const
+{
+    const Entry& entry = entries_[static_cast<std::size_t>(index)];
+    return lengthOf(entry, blocks_[entry.block].data + entry.offset);
+}
+
+QStringList LineStore::lines() const
+{
+    QStringList result;
+    result.reserve(lineCount());
+    for (qsizetype i = 0; i < lineCount(); ++i)
+        result.append(line(i));
+    return result;
+}
+
+LineStore::Entry LineStore::store(const char* bytes, std::size_t size, bool wide)
+{
+    if (size >= kWide)
+        throw std::length_error("a line of 2 GB or more");
+    if (size > kBlockBytes / 4) {
+        blocks_.emplace_back(size);
+        std::memcpy(blocks_.back().data, bytes, size);
+        lastUsed_ = size;   // full: the next line starts a new block
+    } else if (blocks_.empty() || lastUsed_ + size > blocks_.back().size) {
+        blocks_.emplace_back(kBlockBytes);
+        lastUsed_ = 0;
+    }
+    Entry entry{static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(lastUsed_),
+                static_cast<std::uint32_t>(size) | (wide ? kWide : 0u)};
+    if (size <= kBlockBytes / 4) {
+        if (size > 0)
+            std::memcpy(blocks_.back().data + lastUsed_, bytes, size);
+        lastUsed_ += size;
+    } else {
+        entry.offset = 0;
+    }
+    live_ += size;
+    return entry;
+}
+
+LineStore::Entry LineStore::storeText(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    // Any UTF-16 unit beyond ASCII takes more than one byte.
+    return store(utf8.constData(), static_cast<std::size_t>(utf8.size()), utf8.size() != text.size());
+}
+
+void LineStore::appendLine(std::string_view local8Bit)
+{
+    // Found lines are nearly always ASCII, which is the same in every 8-bit
+    // encoding the program runs under: copied as they are.
+    if (IsAscii(local8Bit.data(), local8Bit.size())
+        && std::memchr(local8Bit.data(), '\n', local8Bit.size()) == nullptr) {
+        entries_.push_back(store(local8Bit.data(), local8Bit.size(), false));
+        characters_ += static_cast<qint64>(local8Bit.size()) + (entries_.size() > 1 ? 1 : 0);
+        return;
+    }
+    appendLine(QString::fromLocal8Bit(local8Bit.data(), static_cast<qsizetype>(local8Bit.size())));
+}
+
+void LineStore::appendLine(const QString& text)
+{
+    // A line break inside (a file name may hold one) makes several lines, as the
+    // text shows it.
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype lineBreak = text.indexOf(QLatin1Char('\n'), start);
+        const QString piece = text.mid(start, lineBreak < 0 ? -1 : lineBreak - start);
+        entries_.push_back(storeText(piece));
+        characters_ += piece.size() + (entries_.size() > 1 ? 1 : 0);
+        if (lineBreak < 0)
+            break;
+        start = lineBreak + 1;
+    }
+}
+
+void LineStore::clear()
+{
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+    entries_.clear();
+    entries_.shrink_to_fit();
+    lastUsed_ = wasted_ = live_ = 0;
+    characters_ = 0;
+    undo_.clear();
+    redo_.clear();
+    mergeable_ = false;
+}
+
+TextPosition LineStore::end() const
+{
+    if (entries_.empty())
+        return {};
+    return {lineCount() - 1, lineLength(lineCount() - 1)};
+}
+
+TextPosition LineStore::clamp(TextPosition position) const
+{
+    if (entries_.empty() || position.line < 0)
+        return {};
+    if (position.line >= lineCount())
+        return end();
+    position.column = std::clamp<qsizetype>(position.column, 0, lineLength(position.line));
+    return position;
+}
+
+QString LineStore::text(TextPosition from, TextPosition to) const
+{
+    from = clamp(from);
+    to = clamp(to);
+    if (to < from)
+        std::swap(from, to);
+    if (entries_.empty())
+        return {};
+    if (from.line == to.line)
+        return line(from.line).mid(from.column, to.column - from.column);
+    QString result = line(from.line).mid(from.column);
+    for (qsizetype i = from.line + 1; i < to.line; ++i) {
+        result += QLatin1Char('\n');
+        result += line(i);
+    }
+    result += QLatin1Char('\n');
+    result += line(to.line).left(to.column);
+    return result;
+}
+
+void LineStore::setLine(qsizetype index, const QString& text)
+{
+    Entry& entry = entries_[static_cast<std::size_t>(index)];
+    wasted_ += entry.size & ~kWide;
+    live_ -= entry.size & ~kWide;
+    const Entry replacement = storeText(text);
+    entries_[static_cast<std::size_t>(index)] = replacement;
+}
+
+TextPosition LineStore::rawInsert(TextPosition at, const QString& text)
+{
+    if (entries_.empty())
+        entries_.push_back(storeText(QString()));
+    at = clamp(at);
+    const QString current = line(at.line);
+    const QStringList pieces = text.split(QLatin1Char('\n'));
+    characters_ += text.size();
+    if (pieces.size() == 1) {
+        setLine(at.line, current.left(at.column) + text + current.mid(at.column));
+        compactIfWasteful();
+        return {at.line, at.column + text.size()};
+    }
+    const QString tail = current.mid(at.column);
+    setLine(at.line, current.left(at.column) + pieces.first());
+    std::vector<Entry> added;
+    added.reserve(static_cast<std::size_t>(pieces.size() - 1));
+    for (qsizetype i = 1; i + 1 < pieces.size(); ++i)
+        added.push_back(storeText(pieces[i]));
+    added.push_back(storeText(pieces.last() + tail));
+    entries_.insert(entries_.begin() + at.line + 1, added.begin(), added.end());
+    compactIfWasteful();
+    return {at.line + pieces.size() - 1, pieces.last().size()};
+}
+
+QString LineStore::rawRemove(TextPosition from, TextPosition to)
+{
+    from = clamp(from);
+    to = clamp(to);
+    if (to < from)
+        std::swap(from, to);
+    if (entries_.empty() || from == to)
+        return {};
+    const QString removed = text(from, to);
+    const QString joined = line(from.line).left(from.column) + line(to.line).mid(to.column);
+    for (qsizetype i = from.line + 1; i <= to.line; ++i) {
+        const std::uint32_t size = entries_[static_cast<std::size_t>(i)].size & ~kWide;
+        wasted_ += size;
+        live_ -= size;
+    }
+    entries_.erase(entries_.begin() + from.line + 1, entries_.begin() + to.line + 1);
+    setLine(from.line, joined);
+    characters_ -= removed.size();
+    // One empty line is an empty text.
+    if (entries_.size() == 1 && joined.isEmpty()) {
+        entries_.clear();
+        characters_ = 0;
+    }
+    compactIfWasteful();
+    return removed;
+}
+
+void LineStore::compactIfWasteful()
+{
+    if (wasted_ < kMostWasted || wasted_ < live_)
+        return;
+    std::vector<Block> oldBlocks;
+    oldBlocks.swap(blocks_);
+    lastUsed_ = wasted_ = live_ = 0;
+    for (Entry& entry : entries_) {
+        const bool wide = entry.size & kWide;
+        entry = store(oldBlocks[entry.block].data + entry.offset, entry.size & ~kWide, wide);
+    }
+}
+
+void LineStore::record(Edit edit, Merge merge)
+{
+    redo_.clear();
+    if (groupDepth_ > 0) {
+        if (groupStarted_) {
+            undo_.back().push_back(std::move(edit));
+        } else {
+            undo_.push_back(Step{std::move(edit)});
+            groupStarted_ = true;
+        }
+        mergeable_ = false;
+        return;
+    }
+    if (merge == Merge::Typing && mergeable_ && !undo_.empty() && undo_.back().size() == 1) {
+        Edit& last = undo_.back().front();
+        if (edit.insert && last.insert && EndOf(last.from, last.text) == edit.from) {
+            last.text += edit.text;   // typing on
+            return;
+        }
+        if (!edit.insert && !last.insert && EndOf(edit.from, edit.text) == last.from) {
+            last.text = edit.text + last.text;   // Backspace again
+            last.from = edit.from;
+            return;
+        }
+        if (!edit.insert && !last.insert && edit.from == last.from) {
+            last.text += edit.text;   // Delete again
+            return;
+        }
+    }
+    undo_.push_back(Step{std::move(edit)});
+    mergeable_ = merge == Merge::Typing;
+}
+
+TextPosition LineStore::insertText(TextPosition at, const QString& text, Merge merge)
+{
+    if (text.isEmpty())
+        return clamp(at);
+    at = clamp(at);
+    const TextPosition endAt = rawInsert(at, text);
+    record(Edit{true, at, endAt, text}, merge);
+    return endAt;
+}
+
+QString LineStore::removeText(TextPosition from, TextPosition to, Merge merge)
+{
+    from = clamp(from);
+    to = clamp(to);
+    if (to < from)
+        std::swap(from, to);
+    const QString removed = rawRemove(from, to);
+    if (!removed.isEmpty())
+        record(Edit{false, from, to, removed}, merge);
+    return removed;
+}
+
+void LineStore::beginGroup()
+{
+    if (groupDepth_++ == 0)
+        groupStarted_ = false;
+}
+
+void LineStore::endGroup()
+{
+    if (groupDepth_ > 0 && --groupDepth_ == 0)
+        mergeable_ = false;
+}
+
+TextPosition LineStore::undo()
+{
+    mergeable_ = false;
+    if (undo_.empty())
+        return clamp(end());
+    Step step = std::move(undo_.back());
+    undo_.pop_back();
+    TextPosition caret;
+    for (auto edit = step.rbegin(); edit != step.rend(); ++edit) {
+        if (edit->insert) {
+            rawRemove(edit->from, EndOf(edit->from, edit->text));
+            caret = edit->from;
+        } else {
+            caret = rawInsert(edit->from, edit->text);
+        }
+    }
+    redo_.push_back(std::move(step));
+    return clamp(caret);
+}
+
+TextPosition LineStore::redo()
+{
+    mergeable_ = false;
+    if (redo_.empty())
+        return clamp(end());
+    Step step = std::move(redo_.back());
+    redo_.pop_back();
+    TextPosition caret;
+    for (const Edit& edit : step) {
+        if (edit.insert) {
+            caret = rawInsert(edit.from, edit.text);
+        } else {
+            rawRemove(edit.from, EndOf(edit.from, edit.text));
+            caret = edit.from;
+        }
+    }
+    undo_.push_back(std::move(step));
+    return clamp(caret);
+}
+
+qint64 LineStore::offsetOf(TextPosition position) const
+{
+    position = clamp(position);
+    qint64 offset = 0;
+    for (qsizetype i = 0; i < position.line; ++i)
+        offset += lineLength(i) + 1;
+    return offset + position.column;
+}
+
+TextPosition LineStore::positionAt(qint64 offset) const
+{
+    if (offset <= 0 || entries_.empty())
+        return {};
+    for (qsizetype i = 0; i < lineCount(); ++i) {
+        const qsizetype length = lineLength(i);
+        if (offset <= length)
+            return {i, static_cast<qsizetype>(offset)};
+        offset -= length + 1;
+    }
+    return end();
+}
+
+std::size_t LineStore::storageBytes() const
+{
+    std::size_t bytes = entries_.capacity() * sizeof(Entry);
+    for (const Block& block : blocks_)
+        bytes += block.size;
+    return bytes;
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The result viewer's text: lines kept as UTF-8 in large blocks with one small
+// entry per line, so a million lines cost their bytes and a dozen more each
+// instead of an editor's blocks, fragments and formats. Appending is a copy and
+// one entry; the user's edits go through insertText/removeText, which record
+// them for undo. Positions are line and column, the column counting UTF-16
+// units of the line as QString holds it. No widgets here.
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/LargeMemory.h"
+
+struct TextPosition {
+    qsizetype line = 0;
+    qsizetype column = 0;
+    friend auto operator<=>(const TextPosition&, const TextPosition&) = default;
+};
+
+class LineStore {
+public:
+    LineStore();
+    ~LineStore();
+    LineStore(const LineStore&) = delete;
+    LineStore& operator=(const LineStore&) = delete;
+
+    qsizetype lineCount() const { return static_cast<qsizetype>(entries_.size()); }
+    QString line(qsizetype index) const;
+    qsizetype lineLength(qsizetype index) const;
+    // The lines joined by '\n', in UTF-16 units; kept as lines change.
+    qint64 characterCount() const { return characters_; }
+    QStringList lines() const;
+
+    // A result line as the run found it, in the process's 8-bit encoding.
+    void appendLine(std::string_view local8Bit);
+    void appendLine(const QString& text);
+    // Drops every line and the undo history.
+    void clear();
+
+    // The last position; (0, 0) in an empty store.
+    TextPosition end() const;
+    // The nearest position that exists.
+    TextPosition clamp(TextPosition position) const;
+    QString text(TextPosition from, TextPosition to) const;
+
+    // How an edit joins the one before it in the undo history.
+    enum class Merge { No, Typing };
+    // The user's edits. insertText returns the position after the text; '\n'
+    // in the text starts a new line. removeText returns the removed text. An
+    // edit that leaves one empty line leaves no line at all: an empty text.
+    TextPosition insertText(TextPosition at, const QString& text, Merge merge = Merge::No);
+    QString removeText(TextPosition from, TextPosition to, Merge merge = Merge::No);
+    // Edits between these undo as one step (a selection replaced by a paste).
+    void beginGroup();
+    void endGroup();
+    // The next edit starts a new undo step even where it could join the last.
+    void breakMerge() { mergeable_ = false; }
+
+    bool canUndo() const { return !undo_.empty(); }
+    bool canRedo() const { return !redo_.empty(); }
+    // Take back / do again one step; return where the caret belongs after it.
+    TextPosition undo();
+    TextPosition redo();
+
+    // Offsets into the text as one string (the lines joined by '\n').
+    qint64 offsetOf(TextPosition position) const;
+    TextPosition positionAt(qint64 offset) const;
+
+    // Bytes held for lines, including those edits left behind.
+    std::size_t storageBytes() const;
+
+private:
+    struct Entry {
+        std::uint32_t block;
+        std::uint32_t offset;
+        std::uint32_t size;   // bytes; the top bit marks a line beyond ASCII
+    };
+    static constexpr std::uint32_t kWide = 0x80000000u;
+
+    struct Edit {
+        bool insert;
+        TextPosition from;
+        TextPosition to;
+        QString text;
+    };
+    using Step = std::vector<Edit>;
+
+    Entry store(const char* bytes, std::size_t size, bool wide);
+    Entry storeText(const QString& text);
+    void setLine(qsizetype index, const QString& text);
+    TextPosition rawInsert(TextPosition at, const QString& text);
+    QString rawRemove(TextPosition from, TextPosition to);
+    void record(Edit edit, Merge merge);
+    void compactIfWasteful();
+    static qsizetype lengthOf(const Entry& entry, const char* bytes);
+
+    // Lines are copied into blocks of large memory (few page faults as they fill).
+    struct Block {
+        explicit Block(std::size_t bytes)
+            : data(static_cast<char*>(vantor::AllocateLargeMemory(bytes))), size(bytes)
+        {
+        }
+        Block(Block&& other) noexcept : data(std::exchange(other.data, nullptr)), size(other.size) {}
+        Block& operator=(Block&&) = delete;
+        ~Block() { vantor::FreeLargeMemory(data, size); }
+        char* data;
+        std::size_t size;
+    };
+
+    std::vector<Block> blocks_;
+    std::size_t lastUsed_ = 0;     // bytes used in the last block
+    std::size_t wasted_ = 0;       // bytes of lines since replaced
+    std::size_t live_ = 0;         // bytes of the current lines
+    std::vector<Entry, vantor::LargeMemoryAllocator<Entry>> entries_;
+    qint64 characters_ = 0;
+
+    std::vector<Step> undo_;
+    std::vector<Step> redo_;
+    int groupDepth_ = 0;
+    bool groupStarted_ = false;
+    bool mergeable_ = false;
+    Merge lastMerge_ = Merge::No;
+};

@@ -1,0 +1,162 @@
+#pragma once
+// The result viewer's text area: a plain text editor over a LineStore that lays
+// out only the lines in view. The vertical scroll bar counts lines; each line in
+// view is wrapped at the viewport's width by its own QTextLayout, kept while the
+// line stays in view and dropped when the width, the font or the text changes.
+// Appending a line copies it into the store; the scroll bar and the view catch
+// up at most once per kUpdateIntervalMs, however fast lines come.
+#include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "widgets/LineStore.h"
+
+class QMenu;
+class QTextLayout;
+class QTimer;
+
+class ResultTextArea : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit ResultTextArea(QWidget* parent = nullptr);
+    ~ResultTextArea() override;
+
+    const LineStore& store() const { return store_; }
+    qsizetype lineCount() const { return store_.lineCount(); }
+    QStringList lines() const { return store_.lines(); }
+
+    // A result line (in the process's 8-bit encoding) after the last line: no
+    // undo record, and the view follows it while the last line is in view.
+    void appendLine(std::string_view local8Bit);
+    void appendLine(const QString& text);
+    // Replaces every line by 'text' (lines split at '\n'), no undo record.
+    void setPlainText(const QString& text);
+    // Drops the lines and the undo history.
+    void clear();
+    // Brings the scroll bar and the view up to date with the lines appended.
+    void updateNow();
+    // Whether lines were appended that the scroll bar and the view do not show yet.
+    bool updatePending() const;
+
+    bool isReadOnly() const { return false; }
+    // The width lines are wrapped at: the viewport's, less the margins.
+    int wrapWidth() const;
+    // Every line wrapped at 'width' as the view would show it, row by row, in
+    // order; 'row' returns false to stop. Lines that fit are measured, not laid out.
+    void forEachRow(int width, const std::function<bool(const QString& row)>& row) const;
+    // The rows at the current width.
+    QStringList displayedRows() const;
+    // Wraps lines at one width as the view does, one line at a time.
+    class Wrapper {
+    public:
+        Wrapper(const ResultTextArea& area, int width);
+        void wrap(const QString& line, std::vector<QString>& rows) const;
+
+    private:
+        const ResultTextArea& area_;
+        int width_;
+        QFontMetricsF metrics_;
+        qreal advance_ = 0;   // of every printable ASCII character, 0 if they differ
+    };
+
+    // The caret and the selection (the anchor is the caret without a selection).
+    TextPosition caretPosition() const { return caret_; }
+    TextPosition anchorPosition() const { return anchor_; }
+    void setCaretPosition(TextPosition position, bool keepAnchor = false);
+    bool hasSelection() const { return caret_ != anchor_; }
+    QString selectedText() const;
+    void selectAll();
+    // The user's edits, as the keys and menu do them.
+    void insertPlainText(const QString& text);
+    void cut();
+    void copy() const;
+    void paste();
+    void deleteSelection();
+    bool canUndo() const { return store_.canUndo(); }
+    bool canRedo() const { return store_.canRedo(); }
+    void undo();
+    void redo();
+
+    // Where a point of the viewport is in the text.
+    TextPosition positionAt(QPoint point) const;
+    // The line at the top of the view, and the row of it shown first.
+    qsizetype firstVisibleLine() const;
+    int firstVisibleRow() const { return topRow_; }
+    // The context menu's commands, for the menu and for tests.
+    QMenu* createContextMenu(QWidget* parent);
+
+    static constexpr int kMargin = 4;
+    // Appended lines reach the scroll bar and the screen this often at most.
+    static constexpr int kUpdateIntervalMs = 20;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
+    // Tab is typed into the text, as in the editor the viewer had before.
+    bool focusNextPrevChild(bool) override { return false; }
+
+private:
+    struct Row {
+        qsizetype line = 0;
+        int row = 0;
+    };
+    QTextLayout* layoutFor(qsizetype line) const;
+    std::unique_ptr<QTextLayout> makeLayout(const QString& text, int width) const;
+    void dropLayouts() const;
+    int rowCount(qsizetype line) const;
+    int rowOf(TextPosition position) const;
+    bool nextRow(Row& row) const;
+    bool previousRow(Row& row) const;
+    void setTop(Row top);
+    // Moves the view by displayed rows (down when positive).
+    void scrollRows(int rows);
+    void updateScrollBars();
+    void scheduleUpdate();
+    void ensureCaretVisible();
+    void textChanged();
+    void tellCaretMoved();
+    void moveCaret(TextPosition position, bool keepAnchor);
+    TextPosition rowMove(TextPosition from, int rows) const;
+    TextPosition previousCharacter(TextPosition position) const;
+    TextPosition nextCharacter(TextPosition position) const;
+    TextPosition wordEdge(TextPosition position, bool forward) const;
+    void replaceSelection(const QString& text, LineStore::Merge merge);
+    bool isShortcutWeTake(QKeyEvent* event) const;
+
+    LineStore store_;
+    TextPosition caret_;
+    TextPosition anchor_;
+    qreal wantedX_ = -1;            // the column kept on Up and Down
+    qsizetype topLine_ = 0;
+    int topRow_ = 0;
+    bool settingTop_ = false;
+    QTimer* updateTimer_ = nullptr;
+    QElapsedTimer sinceUpdate_;
+    bool selectingWithMouse_ = false;
+    int wheelRemainder_ = 0;        // eighths of a degree not yet scrolled
+    mutable std::unordered_map<qsizetype, std::unique_ptr<QTextLayout>> layouts_;
+    mutable int layoutWidth_ = -1;
+};
