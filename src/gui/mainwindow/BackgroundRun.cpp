@@ -19,7 +19,7 @@ class BackgroundRun::Relay : public vantor::RunObserver {
 public:
     explicit Relay(BackgroundRun& run) : run_(run) {}
 
-    void resultLine(std::string_view line) override { run_.addLine(std::string(line)); }
+    void resultLine(std::string_view line) override { run_.addLine(line); }
     void notice(const std::string& text) override
     {
         vantor::RunObserver& windows = *run_.windows_;
@@ -154,7 +154,7 @@ void BackgroundRun::push(Entry entry)
     }
 }
 
-void BackgroundRun::addLine(std::string line)
+void BackgroundRun::addLine(std::string_view line)
 {
     std::unique_lock lock(mutex_);
     // A run that finds lines faster than the viewer takes them waits for it, so
@@ -164,12 +164,13 @@ void BackgroundRun::addLine(std::string line)
         return;
     ++pendingLines_;
     if (!queue_.empty() && !queue_.back().lines.empty() && queue_.back().lines.size() < kLinesPerBatch) {
-        queue_.back().lines.push_back(std::move(line));
+        queue_.back().lines.add(line);
         return;
     }
     Entry batch;
-    batch.lines.reserve(kLinesPerBatch);
-    batch.lines.push_back(std::move(line));
+    batch.lines.ends.reserve(kLinesPerBatch);
+    batch.lines.text.reserve(100 * 1024);   // below the size the heap maps on its own
+    batch.lines.add(line);
     push(std::move(batch));
 }
 
@@ -215,8 +216,12 @@ void BackgroundRun::deliver()
 
         if (!entry.lines.empty()) {
             try {
-                for (const std::string& line : entry.lines)
-                    windows_->resultLine(line);
+                const std::string_view text(entry.lines.text);
+                std::size_t start = 0;
+                for (const std::size_t end : entry.lines.ends) {
+                    windows_->resultLine(text.substr(start, end - start));
+                    start = end;
+                }
             } catch (...) {
                 // The viewer could not take a line: the run ends at its next item
                 // with this error.

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -62,8 +63,21 @@ public:
 private:
     class Relay;
     struct Waiter;
+    // Result lines packed into one text, so that a line costs a copy and no
+    // allocation of its own on either thread.
+    struct LineBatch {
+        std::string text;
+        std::vector<std::size_t> ends;   // where each line ends in text
+        std::size_t size() const { return ends.size(); }
+        bool empty() const { return ends.empty(); }
+        void add(std::string_view line)
+        {
+            text.append(line);
+            ends.push_back(text.size());
+        }
+    };
     struct Entry {
-        std::vector<std::string> lines;          // a batch of result lines, or
+        LineBatch lines;                         // a batch of result lines, or
         std::function<void()> call;              // a call on the windows' observer, or
         std::shared_ptr<Waiter> waiter;          //   (with its waiting worker)
         bool done = false;                       // the run's end
@@ -71,7 +85,7 @@ private:
 
     // Worker side.
     void runOnWorker();
-    void addLine(std::string line);
+    void addLine(std::string_view line);
     // Runs 'call' on the GUI thread and waits for it; false when the run was
     // abandoned before the call returned.
     bool callAndWait(std::function<void()> call);
