@@ -224,6 +224,14 @@ void Compare(const char* what, const std::vector<std::string>& got, const std::v
 
 }  // namespace
 
+// The searches' room, kept from input to input as a run keeps it from file to
+// file (fresh room per input would make each run allocate and clear it anew).
+SearchBuffers& Buffers()
+{
+    static SearchBuffers buffers;
+    return buffers;
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     ScratchHandle();
@@ -259,7 +267,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string findKey = FindInFilesKey(key);
         Check(findKey == LowerAsciiText(key), "FindInFilesKey differs from the A..Z lowering", Escape(key));
         Digest got, expected;
-        const std::int64_t counted = FindInFile(folder, fileName, findKey, got);
+        const std::int64_t counted = FindInFile(folder, fileName, findKey, got, Buffers());
         const std::size_t found = ReferenceFind(content, key, fileName, expected);
         if (got != expected) {
             Lines gotLines, expectedLines;
@@ -284,7 +292,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string numberKey = NumberOfLineKey(key);
         Check(numberKey == lowered, "NumberOfLineKey differs from the A..Z lowering", Escape(key));
         Digest got, expected;
-        NumberOfLine(folder, fileName, numberKey, got);
+        NumberOfLine(folder, fileName, numberKey, got, Buffers());
         const std::size_t found = ReferenceNumberOfLine(content, lowered, expected);
         if (got != expected) {
             Lines gotLines, expectedLines;
