@@ -28,7 +28,9 @@ namespace {
 typedef unsigned char Lanes16 __attribute__((vector_size(16)));
 typedef unsigned char Lanes32 __attribute__((vector_size(32)));
 
-// Bit i set when byte i of a comparison result is set.
+// Bit i set when byte i of a comparison result is set. (ByteVectors.h has the
+// same for sixteen lanes, but as an inline function with one copy program-wide,
+// which the AVX2 file must not provide.)
 [[gnu::always_inline]] inline unsigned MaskOf(Lanes16 flags)
 {
 #if defined(__SSE2__)

@@ -333,6 +333,14 @@ void LineStore::endGroup()
         mergeable_ = false;
 }
 
+TextPosition LineStore::apply(const Edit& edit, bool forward)
+{
+    if (edit.insert == forward)
+        return rawInsert(edit.from, edit.text);
+    rawRemove(edit.from, EndOf(edit.from, edit.text));
+    return edit.from;
+}
+
 TextPosition LineStore::undo()
 {
     mergeable_ = false;
@@ -341,14 +349,8 @@ TextPosition LineStore::undo()
     Step step = std::move(undo_.back());
     undo_.pop_back();
     TextPosition caret;
-    for (auto edit = step.rbegin(); edit != step.rend(); ++edit) {
-        if (edit->insert) {
-            rawRemove(edit->from, EndOf(edit->from, edit->text));
-            caret = edit->from;
-        } else {
-            caret = rawInsert(edit->from, edit->text);
-        }
-    }
+    for (auto edit = step.rbegin(); edit != step.rend(); ++edit)
+        caret = apply(*edit, false);
     redo_.push_back(std::move(step));
     return clamp(caret);
 }
@@ -361,14 +363,8 @@ TextPosition LineStore::redo()
     Step step = std::move(redo_.back());
     redo_.pop_back();
     TextPosition caret;
-    for (const Edit& edit : step) {
-        if (edit.insert) {
-            caret = rawInsert(edit.from, edit.text);
-        } else {
-            rawRemove(edit.from, EndOf(edit.from, edit.text));
-            caret = edit.from;
-        }
-    }
+    for (const Edit& edit : step)
+        caret = apply(edit, true);
     undo_.push_back(std::move(step));
     return clamp(caret);
 }

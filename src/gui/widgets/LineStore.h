@@ -95,6 +95,8 @@ private:
     void setLine(qsizetype index, const QString& text);
     TextPosition rawInsert(TextPosition at, const QString& text);
     QString rawRemove(TextPosition from, TextPosition to);
+    // Makes an edit again (forward) or takes it back; returns where the caret goes.
+    TextPosition apply(const Edit& edit, bool forward);
     void record(Edit edit, Merge merge);
     void compactIfWasteful();
     static qsizetype lengthOf(const Entry& entry, const char* bytes);
