@@ -228,8 +228,11 @@ private slots:
             QCOMPARE(memo->store().line(0), expected.first());
             QCOMPARE(memo->store().line(firstFile - 1), expected[firstFile - 1]);
             QVERIFY(MainForm->runInProgress());
+            // Let go; the gate stays until the run is over, since the run's thread
+            // calls it before every file.
+            gate.release();
+            QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 120000);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 120000);
         if (numbers)
             QCOMPARE(MsgForm->lbMes->text(), QStringLiteral("Task performed"));
         // And again without asking: the last batch reaches the text by itself.
