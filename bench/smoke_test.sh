@@ -25,17 +25,24 @@ other=$(manifest other)
 cmp -s "$work/data/text-crlf/doc0001.txt" "$work/again/text-crlf/doc0001.txt" || fail "data differs between runs"
 rm -rf "$work/again"
 
-# Find in Files and Number of Line against grep, both line-end styles.
-for tree in text-crlf text-lf; do
+# Find in Files and Number of Line over a tree against grep, and against the
+# manifest's counts under the key prefix given.
+check_searches() {
+  local tree=$1 keys=$2 out grep_count
   out=$("$bench" find "$work/data/$tree")
   grep_count=$(cd "$work/data/$tree" && grep -ciF -- "$word" * | awk -F: '{s += $NF} END {print s}')
   [ "$(field count "$out")" = "$grep_count" ] || fail "find $tree: $out, grep counts $grep_count"
-  [ "$(field count "$out")" = "$(manifest text.word_lines)" ] || fail "find $tree: $out, manifest says $(manifest text.word_lines)"
-  [ "$(field items "$out")" = "$(manifest text.files)" ] || fail "find $tree visited $(field items "$out") files"
+  [ "$(field count "$out")" = "$(manifest $keys.word_lines)" ] || fail "find $tree: $out, manifest says $(manifest $keys.word_lines)"
+  [ "$(field items "$out")" = "$(manifest $keys.files)" ] || fail "find $tree visited $(field items "$out") files"
 
   out=$("$bench" numbers "$work/data/$tree")
   grep_count=$(cd "$work/data/$tree" && grep -niF -- "$word" * | wc -l)
   [ "$(field count "$out")" = "$grep_count" ] || fail "numbers $tree: $out, grep -n gives $grep_count lines"
+}
+
+# Both line-end styles.
+for tree in text-crlf text-lf; do
+  check_searches "$tree" text
 done
 
 # The mixes: sizes from 200 B to 2 MiB with CR LF, LF or both, and many small
@@ -46,14 +53,7 @@ diff -r "$work/data/small" "$work/again/small" >/dev/null || fail "small differs
 rm -rf "$work/again"
 for tree in mix small; do
   [ "$(manifest $tree.word_lines)" -ge 1 ] || fail "no line of $tree holds the word"
-  out=$("$bench" find "$work/data/$tree")
-  grep_count=$(cd "$work/data/$tree" && grep -ciF -- "$word" * | awk -F: '{s += $NF} END {print s}')
-  [ "$(field count "$out")" = "$grep_count" ] || fail "find $tree: $out, grep counts $grep_count"
-  [ "$(field count "$out")" = "$(manifest $tree.word_lines)" ] || fail "find $tree: $out, manifest says $(manifest $tree.word_lines)"
-  [ "$(field items "$out")" = "$(manifest $tree.files)" ] || fail "find $tree visited $(field items "$out") files"
-  out=$("$bench" numbers "$work/data/$tree")
-  grep_count=$(cd "$work/data/$tree" && grep -niF -- "$word" * | wc -l)
-  [ "$(field count "$out")" = "$grep_count" ] || fail "numbers $tree: $out, grep -n gives $grep_count lines"
+  check_searches "$tree" "$tree"
 done
 [ -n "$(find "$work/data/small" -empty -name '*.txt' -print -quit)" ] || fail "no empty file among the small ones"
 

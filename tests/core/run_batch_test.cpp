@@ -32,6 +32,7 @@ using vantor::RunResult;
 using vantor::testing::CurrentFolderGuard;
 using vantor::testing::MakeDateTime;
 using vantor::testing::RecordingObserver;
+using vantor::testing::StopAtAsking;
 using vantor::testing::TempFolder;
 using Strings = std::vector<std::string>;
 // A folder's entries: a file's name and content, a subfolder as "<folder>", a
@@ -821,17 +822,6 @@ TEST_F(RunBatchTest, AStopBetweenItemsEndsTheRunThere)
     EXPECT_EQ(Described(result.changes), Strings{"deleted a.txt"});
     EXPECT_EQ(Snapshot(listed), (Contents{{"b.txt", "b.txt"}, {"c.txt", "c.txt"}}));
 }
-
-// Stops the run when asked for the n-th time (1: before the first item).
-class StopAtAsking : public RecordingObserver {
-public:
-    explicit StopAtAsking(int stopAt) : stopAt_(stopAt) {}
-    bool stopRequested() override { return ++asked_ >= stopAt_; }
-
-private:
-    int stopAt_;
-    int asked_ = 0;
-};
 
 // A stopped run sums up what it did before the stop, marked " (cancelled)"; the
 // question still comes first. A stop wished for while the last item is at hand

@@ -25,6 +25,7 @@ using vantor::RunRequest;
 using vantor::RunResult;
 using vantor::SearchAhead;
 using vantor::testing::RecordingObserver;
+using vantor::testing::StopAtAsking;
 using vantor::testing::TempFolder;
 using Strings = std::vector<std::string>;
 
@@ -218,17 +219,6 @@ TEST_F(SearchAheadTest, AFilesErrorEndsTheRunAtThatFile)
         }
     }
 }
-
-// Stops the run when asked for the n-th time (1: before the first file).
-class StopAtAsking : public RecordingObserver {
-public:
-    explicit StopAtAsking(int stopAt) : stopAt_(stopAt) {}
-    bool stopRequested() override { return ++asked_ >= stopAt_; }
-
-private:
-    int stopAt_;
-    int asked_ = 0;
-};
 
 // A stop between two files: the files before it are shown in full, nothing of
 // the ones already searched after it, and the summary counts what was shown.

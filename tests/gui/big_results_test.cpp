@@ -11,12 +11,11 @@
 #include <QScrollBar>
 #include <QtTest>
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "RecordingDialogs.h"
+#include "HeldRuns.h"
 #include "MainWindowDriver.h"
 #include "TempFolder.h"
 #include "app/Forms.h"
@@ -33,6 +32,7 @@ using vantor::testing::TempFolder;
 using vantor::testing::ShowMainWindow;
 using vantor::testing::CloseMainWindow;
 using vantor::testing::Choose;
+using vantor::testing::HeldRuns;
 
 namespace {
 
@@ -52,49 +52,6 @@ QString RunTool(const QString& program, const QStringList& arguments)
 struct DataFile {
     std::string name;
     std::vector<std::string> lines;
-};
-
-// Holds the run's worker as it takes up the file 'at', until released.
-class Gate {
-public:
-    explicit Gate(std::string at) : at_(std::move(at))
-    {
-        SetBeforeEachFileForTesting([this](const std::string& name) { onFile(name); });
-    }
-    ~Gate()
-    {
-        release();
-        SetBeforeEachFileForTesting(nullptr);
-    }
-    bool reached() const
-    {
-        const std::lock_guard lock(mutex_);
-        return reached_;
-    }
-    void release()
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            released_ = true;
-        }
-        changed_.notify_all();
-    }
-
-private:
-    void onFile(const std::string& name)
-    {
-        if (name != at_)
-            return;
-        std::unique_lock lock(mutex_);
-        reached_ = true;
-        changed_.wait(lock, [this] { return released_; });
-    }
-
-    const std::string at_;
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    bool reached_ = false;
-    bool released_ = false;
 };
 
 }  // namespace
@@ -220,17 +177,15 @@ private slots:
         {
             // Held at the second file, the run has shown the first file's lines:
             // the viewer holds them without being asked.
-            Gate gate("b.txt");
+            HeldRuns held("b.txt");
             QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
-            QTRY_VERIFY(gate.reached());
+            QTRY_VERIFY(held.gate().reached());
             const int firstFile = numbers ? 2500 : 5000;
             QTRY_COMPARE(memo->lineCount(), firstFile);
             QCOMPARE(memo->store().line(0), expected.first());
             QCOMPARE(memo->store().line(firstFile - 1), expected[firstFile - 1]);
             QVERIFY(MainForm->runInProgress());
-            // Let go; the gate stays until the run is over, since the run's thread
-            // calls it before every file.
-            gate.release();
+            held.gate().release();
             QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 120000);
         }
         if (numbers)

@@ -15,17 +15,16 @@
 
 #include <sys/stat.h>
 
-#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "MakeDateTime.h"
 #include "RecordingDialogs.h"
+#include "HeldRuns.h"
 #include "MainWindowDriver.h"
 #include "TempFolder.h"
 #include "app/Forms.h"
@@ -45,6 +44,7 @@ using vantor::testing::ShowMainWindow;
 using vantor::testing::CloseMainWindow;
 using vantor::testing::Choose;
 using vantor::testing::OpenFolder;
+using vantor::testing::HeldRuns;
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 using Contents = std::map<std::string, std::string>;
@@ -66,60 +66,6 @@ Names Entries(const std::string& folder)
         names.push_back(name);
     return names;
 }
-
-// Holds the run's worker when it takes up the file 'at' until released.
-class Gate {
-public:
-    explicit Gate(std::string at) : at_(std::move(at)) {}
-
-    void onFile(const std::string& name)
-    {
-        if (name != at_)
-            return;
-        std::unique_lock lock(mutex_);
-        reached_ = true;
-        changed_.wait(lock, [this] { return released_; });
-    }
-    bool reached() const
-    {
-        const std::lock_guard lock(mutex_);
-        return reached_;
-    }
-    void release()
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            released_ = true;
-        }
-        changed_.notify_all();
-    }
-
-private:
-    const std::string at_;
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    bool reached_ = false;
-    bool released_ = false;
-};
-
-// Installs a gate for the runs of one test, and lets the worker go whatever
-// becomes of the test.
-class HeldRuns {
-public:
-    explicit HeldRuns(const std::string& at) : gate_(std::make_shared<Gate>(at))
-    {
-        SetBeforeEachFileForTesting([gate = gate_](const std::string& name) { gate->onFile(name); });
-    }
-    ~HeldRuns()
-    {
-        gate_->release();
-        SetBeforeEachFileForTesting(nullptr);
-    }
-    Gate& gate() { return *gate_; }
-
-private:
-    std::shared_ptr<Gate> gate_;
-};
 
 // Counts the paintings of a widget.
 class PaintCounter : public QObject {

@@ -42,4 +42,15 @@ struct RecordingObserver : vantor::RunObserver {
     }
 };
 
+// Stops the run when asked for the n-th time (1: before the first item).
+class StopAtAsking : public RecordingObserver {
+public:
+    explicit StopAtAsking(int stopAt) : stopAt_(stopAt) {}
+    bool stopRequested() override { return ++asked_ >= stopAt_; }
+
+private:
+    int stopAt_;
+    int asked_ = 0;
+};
+
 }  // namespace vantor::testing
