@@ -144,19 +144,21 @@ TEST(ByteScanTest, HoldsDroppedByteAndCountLineEndsAgreeWithALoop)
 }
 
 // The ASCII run stops at the 64-byte step that holds the first byte from 0x80
-// up, wherever in the step it is.
-TEST(ByteScanTest, AsciiRunOf64StopsAtTheStepWithTheFirstHighByte)
+// up, wherever in the step it is; a text with such a byte anywhere is not ASCII.
+TEST(ByteScanTest, AsciiRunsStopAtTheFirstHighByte)
 {
     for (const ScanWidth width : Widths()) {
         for (std::size_t length = 0; length < 400; length += 7) {
             const std::string plain(length, 'q');
             EXPECT_EQ(vantor::AsciiRunOf64(plain.data(), length, width), length / 64 * 64)
                 << "width " << Describe(width) << ", length " << length;
+            EXPECT_TRUE(vantor::IsAscii(plain.data(), length)) << "length " << length;
             for (std::size_t high = 0; high < length; high += 5) {
                 std::string text = plain;
                 text[high] = static_cast<char>(high % 2 == 0 ? 0x80 : 0xFF);
                 EXPECT_EQ(vantor::AsciiRunOf64(text.data(), length, width), std::min(high / 64, length / 64) * 64)
                     << "width " << Describe(width) << ", length " << length << ", high byte at " << high;
+                EXPECT_FALSE(vantor::IsAscii(text.data(), length)) << "length " << length << ", high byte at " << high;
             }
         }
     }

@@ -54,4 +54,12 @@ std::size_t AsciiRunOf64(const char* text, std::size_t n, ScanWidth width)
     return scan::AsciiRunOf64In<scan::Lanes16>(text, n);
 }
 
+bool IsAscii(const char* text, std::size_t n)
+{
+    for (std::size_t i = AsciiRunOf64(text, n); i < n; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    return true;
+}
+
 }  // namespace vantor

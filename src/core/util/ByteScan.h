@@ -39,4 +39,7 @@ std::size_t CountLineEnds(const char* text, std::size_t n, ScanWidth width = Sca
 // steps of 64: a multiple of 64, all of them below 0x80.
 std::size_t AsciiRunOf64(const char* text, std::size_t n, ScanWidth width = ScanWidth::Best);
 
+// Whether every byte of [text, text + n) is below 0x80.
+bool IsAscii(const char* text, std::size_t n);
+
 }  // namespace vantor

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "util/ByteScan.h"
+
 namespace {
 
 // Lines are copied into blocks of this size; a longer line gets a block of its own.
@@ -11,21 +13,6 @@ constexpr std::size_t kBlockBytes = vantor::kLargeMemoryAlignment;
 // Edits leave the replaced bytes behind; they are given back once they are both
 // this many and more than the lines themselves.
 constexpr std::size_t kMostWasted = 8u << 20;
-
-bool IsAscii(const char* bytes, std::size_t size)
-{
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + i, 8);
-        if (word & 0x8080808080808080ull)
-            return false;
-    }
-    for (; i < size; ++i)
-        if (static_cast<unsigned char>(bytes[i]) & 0x80)
-            return false;
-    return true;
-}
 
 // Where the text ends when inserted at 'from'.
 TextPosition EndOf(TextPosition from, const QString& text)
@@ -117,7 +104,7 @@ void LineStore::appendLine(std::string_view local8Bit)
 {
     // Found lines are nearly always ASCII, which is the same in every 8-bit
     // encoding the program runs under: copied as they are.
-    if (IsAscii(local8Bit.data(), local8Bit.size())
+    if (vantor::IsAscii(local8Bit.data(), local8Bit.size())
         && std::memchr(local8Bit.data(), '\n', local8Bit.size()) == nullptr) {
         entries_.push_back(store(local8Bit.data(), local8Bit.size(), false));
         characters_ += static_cast<qint64>(local8Bit.size()) + (entries_.size() > 1 ? 1 : 0);
