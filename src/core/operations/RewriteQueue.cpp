@@ -39,6 +39,7 @@ void RewriteQueue::work()
             return;
         const std::shared_ptr<Entry> entry = toFlush_.front();
         toFlush_.pop_front();
+        entry->taken = true;
         lock.unlock();
         const int error = entry->job->makeDurable();
         lock.lock();
@@ -120,19 +121,11 @@ void RewriteQueue::commitOldest(bool all, std::size_t keep)
 void RewriteQueue::giveUpAll()
 {
     std::unique_lock lock(mutex_);
-    // Drop the jobs nobody flushes any more, then wait for those being flushed:
-    // a job is given up only when no thread works on it.
-    const auto notStarted = [this](const std::shared_ptr<Entry>& entry) {
-        return std::find(toFlush_.begin(), toFlush_.end(), entry) != toFlush_.end();
-    };
-    std::deque<std::shared_ptr<Entry>> flushing;
-    for (std::shared_ptr<Entry>& entry : waiting_) {
-        if (!entry->flushed && !notStarted(entry) && !threads_.empty())
-            flushing.push_back(entry);
-    }
-    toFlush_.clear();
-    flushed_.wait(lock, [&flushing] {
-        return std::all_of(flushing.begin(), flushing.end(), [](const auto& entry) { return entry->flushed; });
+    toFlush_.clear();   // nobody takes these up any more
+    // A job is given up only when no thread works on it.
+    flushed_.wait(lock, [this] {
+        return std::none_of(waiting_.begin(), waiting_.end(),
+                            [](const std::shared_ptr<Entry>& entry) { return entry->taken && !entry->flushed; });
     });
     std::deque<std::shared_ptr<Entry>> dropped;
     dropped.swap(waiting_);

@@ -65,6 +65,7 @@ public:
 private:
     struct Entry {
         std::unique_ptr<Job> job;
+        bool taken = false;     // a worker flushes it, or has
         bool flushed = false;
         int error = 0;
     };
