@@ -420,7 +420,7 @@
 <context>
     <name>ResultTextArea</name>
     <message>
-        <location filename="../src/gui/widgets/ResultTextArea.cpp" line="+1044"/>
+        <location filename="../src/gui/widgets/ResultTextArea.cpp" line="+1104"/>
         <source>&amp;Undo</source>
         <translation>&amp;Rückgängig</translation>
     </message>
@@ -770,7 +770,7 @@
 <context>
     <name>Undo</name>
     <message>
-        <location filename="../src/gui/mainwindow/UndoTexts.cpp" line="+18"/>
+        <location filename="../src/gui/mainwindow/UndoTexts.cpp" line="+21"/>
         <source>%1 name changed to lower case</source>
         <translation>%1 Name in Kleinbuchstaben geändert</translation>
     </message>
@@ -888,6 +888,18 @@
         <location line="+4"/>
         <source>Not undone: %1 (%2)</source>
         <translation>Nicht rückgängig gemacht: %1 (%2)</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>... and %1 more not undone</source>
+        <comment>one file</comment>
+        <translation>... und %1 weitere Datei nicht rückgängig gemacht</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>... and %1 more not undone</source>
+        <comment>more files</comment>
+        <translation>... und %1 weitere Dateien nicht rückgängig gemacht</translation>
     </message>
 </context>
 <context>

@@ -420,7 +420,7 @@
 <context>
     <name>ResultTextArea</name>
     <message>
-        <location filename="../src/gui/widgets/ResultTextArea.cpp" line="+1044"/>
+        <location filename="../src/gui/widgets/ResultTextArea.cpp" line="+1104"/>
         <source>&amp;Undo</source>
         <translation>&amp;Kumoa</translation>
     </message>
@@ -770,7 +770,7 @@
 <context>
     <name>Undo</name>
     <message>
-        <location filename="../src/gui/mainwindow/UndoTexts.cpp" line="+18"/>
+        <location filename="../src/gui/mainwindow/UndoTexts.cpp" line="+21"/>
         <source>%1 name changed to lower case</source>
         <translation>%1 nimi muutettu pieniksi kirjaimiksi</translation>
     </message>
@@ -888,6 +888,18 @@
         <location line="+4"/>
         <source>Not undone: %1 (%2)</source>
         <translation>Ei kumottu: %1 (%2)</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>... and %1 more not undone</source>
+        <comment>one file</comment>
+        <translation>... ja %1 muu tiedosto jäi palauttamatta</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>... and %1 more not undone</source>
+        <comment>more files</comment>
+        <translation>... ja %1 muuta tiedostoa jäi palauttamatta</translation>
     </message>
 </context>
 <context>

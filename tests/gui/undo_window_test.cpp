@@ -17,6 +17,7 @@
 #include "app/Forms.h"
 #include "app/SettingsFolder.h"
 #include "mainwindow/TMainForm.h"
+#include "mainwindow/UndoTexts.h"
 #include "operations/RunBatch.h"
 #include "operations/TForm2.h"
 #include "undo/UndoJournal.h"
@@ -164,6 +165,35 @@ private slots:
         QCOMPARE(EntryNames(folder->path()), (std::vector<std::string>{"B.txt", "a.txt"}));
         QCOMPARE(dialogs.messages.back(), std::string("Not undone: B.txt (changed since)"));
         QVERIFY(!MainForm->btUndo->isEnabled());
+    }
+
+    // The refusals come one line each, at most a screenful: past that the box
+    // says how many more, so that its button stays on the screen.
+    void aLongListOfRefusalsIsCut_data()
+    {
+        QTest::addColumn<int>("refused");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("one") << 1 << 1 << QStringLiteral("Not undone: f1.txt (changed since)");
+        QTest::newRow("a screenful") << kMostNotUndoneListed << kMostNotUndoneListed
+                                     << QStringLiteral("Not undone: f%1.txt (changed since)").arg(kMostNotUndoneListed);
+        QTest::newRow("one more") << kMostNotUndoneListed + 1 << kMostNotUndoneListed + 1
+                                  << QStringLiteral("... and 1 more not undone");
+        QTest::newRow("thousands") << 1487 << kMostNotUndoneListed + 1
+                                   << QStringLiteral("... and %1 more not undone").arg(1487 - kMostNotUndoneListed);
+    }
+    void aLongListOfRefusalsIsCut()
+    {
+        QFETCH(int, refused);
+        QFETCH(int, lines);
+        QFETCH(QString, last);
+        std::vector<vantor::NotUndone> items;
+        for (int i = 1; i <= refused; ++i)
+            items.push_back({"f" + std::to_string(i) + ".txt", vantor::NotUndoneReason::ChangedSince, ""});
+        const QStringList report = NotUndoneReport(items).split(QLatin1Char('\n'));
+        QCOMPARE(report.size(), lines);
+        QCOMPARE(report.first(), QStringLiteral("Not undone: f1.txt (changed since)"));
+        QCOMPARE(report.last(), last);
     }
 
     // A run written to the history by another copy of the program (or before a

@@ -38,12 +38,8 @@ void TMainForm::btUndoClick()
     const vantor::UndoableRun undone = newest.front();
     auto work = [history = undoHistory_, undone](vantor::RunObserver& observer) {
         const vantor::UndoOutcome outcome = vantor::UndoRun(history, undone.id);
-        if (!outcome.notUndone.empty()) {
-            QStringList lines;
-            for (const vantor::NotUndone& item : outcome.notUndone)
-                lines << NotUndoneText(item);
-            observer.itemFailed(FromQt(lines.join(QLatin1Char('\n'))));
-        }
+        if (!outcome.notUndone.empty())
+            observer.itemFailed(FromQt(NotUndoneReport(outcome.notUndone)));
         if (outcome.undone > 0)
             observer.notice(FromQt(UndoneNotice(undone.option, outcome.undone)));
         vantor::RunResult result;

@@ -1,6 +1,9 @@
 #include "mainwindow/UndoTexts.h"
 
 #include <QCoreApplication>
+#include <QStringList>
+
+#include <algorithm>
 
 #include "app/Dialogs.h"
 
@@ -78,4 +81,24 @@ QString NotUndoneText(const vantor::NotUndone& item)
     case NotUndoneReason::Failed: reason = ToQt(item.detail); break;
     }
     return QCoreApplication::translate("Undo", "Not undone: %1 (%2)").arg(ToQt(item.name), reason);
+}
+
+QString NotUndoneReport(const std::vector<vantor::NotUndone>& items)
+{
+    QStringList lines;
+    const auto listed = std::min<std::size_t>(items.size(), kMostNotUndoneListed);
+    for (std::size_t i = 0; i < listed; ++i)
+        lines << NotUndoneText(items[i]);
+    // The same English for one and for more; other languages word them apart.
+    static const struct {
+        const char* source;
+        const char* comment;
+    } kMore[] = {QT_TRANSLATE_NOOP3("Undo", "... and %1 more not undone", "one file"),
+                 QT_TRANSLATE_NOOP3("Undo", "... and %1 more not undone", "more files")};
+    const std::size_t more = items.size() - listed;
+    if (more > 0) {
+        const auto& text = kMore[more == 1 ? 0 : 1];
+        lines << QCoreApplication::translate("Undo", text.source, text.comment).arg(more);
+    }
+    return lines.join(QLatin1Char('\n'));
 }

@@ -2,6 +2,8 @@
 // What the Undo button and the undo's outcome say about runs of the history.
 #include <QString>
 
+#include <vector>
+
 #include <cstdint>
 
 #include "operations/Options.h"
@@ -17,3 +19,8 @@ QString UndoneNotice(vantor::Option option, std::int64_t changes);
 QString NothingToUndo();
 // "Not undone: <name> (changed since)".
 QString NotUndoneText(const vantor::NotUndone& item);
+// The refusals of one undo, a line each, at most kMostNotUndoneListed of them and
+// then how many more: a box of thousands of lines would reach past the screen
+// and hide its own button.
+constexpr int kMostNotUndoneListed = 20;
+QString NotUndoneReport(const std::vector<vantor::NotUndone>& items);
