@@ -55,14 +55,14 @@
 #include "app/Dialogs.h"
 #include "app/Forms.h"
 #include "app/VantorApplication.h"
-#include "mainwindow/TMainForm.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/Paths.h"
 #include "platform/TextCase.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/FileListBox.h"
 #include "widgets/ResultTextArea.h"
-#include "windows/TForm3.h"
-#include "windows/TMsgForm.h"
+#include "windows/ResultViewer.h"
+#include "windows/MessageWindow.h"
 
 namespace {
 

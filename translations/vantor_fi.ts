@@ -559,9 +559,9 @@
     </message>
 </context>
 <context>
-    <name>TAboutBox</name>
+    <name>AboutBox</name>
     <message>
-        <location filename="../src/gui/windows/TAboutBox.cpp" line="+54"/>
+        <location filename="../src/gui/windows/AboutBox.cpp" line="+54"/>
         <source>Program icon</source>
         <translation>Ohjelman kuvake</translation>
     </message>
@@ -582,9 +582,9 @@
     </message>
 </context>
 <context>
-    <name>TCopyForm</name>
+    <name>CopyTargetWindow</name>
     <message>
-        <location filename="../src/gui/operations/TCopyForm.cpp" line="+34"/>
+        <location filename="../src/gui/windows/CopyTargetWindow.cpp" line="+34"/>
         <source>Copy to</source>
         <translation>Kopioi kohteeseen</translation>
     </message>
@@ -610,9 +610,9 @@
     </message>
 </context>
 <context>
-    <name>TForm2</name>
+    <name>ReplaceDialog</name>
     <message>
-        <location filename="../src/gui/operations/TForm2.cpp" line="+20"/>
+        <location filename="../src/gui/windows/ReplaceDialog.cpp" line="+20"/>
         <location line="+4"/>
         <location line="+4"/>
         <source>Replace</source>
@@ -631,9 +631,9 @@
     </message>
 </context>
 <context>
-    <name>TForm3</name>
+    <name>ResultViewer</name>
     <message>
-        <location filename="../src/gui/windows/TForm3.cpp" line="+50"/>
+        <location filename="../src/gui/windows/ResultViewer.cpp" line="+50"/>
         <source>&amp;Close</source>
         <translation>&amp;Sulje</translation>
     </message>
@@ -649,7 +649,7 @@
     </message>
 </context>
 <context>
-    <name>TMainForm</name>
+    <name>MainWindow</name>
     <message>
         <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+183"/>
         <source>&amp;Cancel</source>
@@ -662,12 +662,12 @@
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../src/gui/mainwindow/TMainForm.cpp" line="+158"/>
+        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="+158"/>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
     </message>
     <message>
-        <location filename="../src/gui/mainwindow/TMainForm.cpp" line="-111"/>
+        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="-111"/>
         <source>Give labels of files to be selected</source>
         <translation>Anna valittavien tiedostojen tunnisteet</translation>
     </message>
@@ -760,9 +760,9 @@
     </message>
 </context>
 <context>
-    <name>TMsgForm</name>
+    <name>MessageWindow</name>
     <message>
-        <location filename="../src/gui/windows/TMsgForm.cpp" line="+38"/>
+        <location filename="../src/gui/windows/MessageWindow.cpp" line="+38"/>
         <source>Message</source>
         <translation>Viesti</translation>
     </message>

@@ -3,7 +3,7 @@
 #include "app/LeftoverBackups.h"
 #include "app/Translations.h"
 #include "app/VantorApplication.h"
-#include "mainwindow/TMainForm.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/TextCase.h"
 
 int main(int argc, char** argv)

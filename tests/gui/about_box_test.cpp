@@ -10,7 +10,7 @@
 #include "RecordingDialogs.h"
 #include "TempFolder.h"
 #include "util/Errors.h"
-#include "windows/TAboutBox.h"
+#include "windows/AboutBox.h"
 
 using vantor::testing::ElfWriter;
 using vantor::testing::TempFolder;
@@ -70,14 +70,14 @@ private slots:
         scheme.setColor(QPalette::Link, link);
         scheme.setColor(QPalette::Window, window);
         QApplication::setPalette(scheme);
-        TAboutBox about;
+        AboutBox about;
         QCOMPARE(about.Label2->palette().color(about.Label2->foregroundRole()), link);
         QApplication::setPalette(before);
     }
 
     void testProgramHasNoVersionBlock()
     {
-        TAboutBox about;
+        AboutBox about;
         try {
             about.FormCreate();
             QFAIL("no error");
@@ -106,7 +106,7 @@ private slots:
         const std::string path = folder.write(
             "program", ElfWriter(true, false).build({{".text", "code"},
                                                      {".vantor_version", VersionBlockBytes(versionMS, versionLS)}}));
-        TAboutBox about;
+        AboutBox about;
         about.ShowVersionOf(path);
         QCOMPARE(about.lbVersion->text(), expected);
 
@@ -132,7 +132,7 @@ private slots:
     {
         QFETCH(QString, address);
         QFETCH(QString, url);
-        TAboutBox about;
+        AboutBox about;
         about.Label2->setText(address);
         about.Label2Click();
         if (url.isEmpty()) {
@@ -147,7 +147,7 @@ private slots:
 
     void clickingTheAddressStartsTheMail()
     {
-        TAboutBox about;
+        AboutBox about;
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         const QString address = about.Label2->text();
@@ -159,7 +159,7 @@ private slots:
 
     void pictureAndOkButton()
     {
-        TAboutBox about;
+        AboutBox about;
         QVERIFY(!about.ProgramIcon->pixmap().isNull());   // the picture is in the resources
         QCOMPARE(about.ProgramIcon->size(), QSize(89, 81));
         about.show();

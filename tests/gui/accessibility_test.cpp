@@ -23,17 +23,17 @@
 #include "TempFolder.h"
 #include "app/Forms.h"
 #include "app/SettingsFolder.h"
-#include "mainwindow/TMainForm.h"
-#include "operations/TCopyForm.h"
-#include "operations/TForm2.h"
+#include "mainwindow/MainWindow.h"
+#include "windows/CopyTargetWindow.h"
+#include "windows/ReplaceDialog.h"
 #include "platform/ProfileFile.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/DriveComboBox.h"
 #include "widgets/FileListBox.h"
-#include "windows/TAboutBox.h"
+#include "windows/AboutBox.h"
 #include "widgets/ResultTextArea.h"
-#include "windows/TForm3.h"
-#include "windows/TMsgForm.h"
+#include "windows/ResultViewer.h"
+#include "windows/MessageWindow.h"
 
 using vantor::testing::TempFolder;
 using WidgetList = QList<QWidget*>;
@@ -274,10 +274,10 @@ private slots:
             {"main: window", MainForm, "Vantor", QAccessible::Window},
             {"main: upper panel", MainForm->Panel2, "Folder and options", QAccessible::Grouping},
             {"main: lower panel", MainForm->Panel1, "Labels and buttons", QAccessible::Grouping},
-            {"About: picture", AboutBox->ProgramIcon, "Program icon", QAccessible::Graphic},
-            {"About: product", AboutBox->ProductName, "Vantor", QAccessible::StaticText},
-            {"About: OK", AboutBox->OKButton, "OK", QAccessible::Button},
-            {"About: window", AboutBox, "Ardo", QAccessible::NoRole},
+            {"About: picture", TheAboutBox->ProgramIcon, "Program icon", QAccessible::Graphic},
+            {"About: product", TheAboutBox->ProductName, "Vantor", QAccessible::StaticText},
+            {"About: OK", TheAboutBox->OKButton, "OK", QAccessible::Button},
+            {"About: window", TheAboutBox, "Ardo", QAccessible::NoRole},
         };
         for (const auto& row : rows)
             QTest::newRow(row.row) << row.control << QString::fromLatin1(row.name) << row.role;
@@ -408,9 +408,9 @@ private slots:
         CopyForm->DirectoryListBox2Change();
         QCOMPARE(accessibleName(CopyForm->lbFiles), CopyForm->lbFiles->text());
         QVERIFY(CopyForm->lbFiles->text().startsWith(QStringLiteral("2 files  (")));
-        QCOMPARE(accessibleName(AboutBox->lbVersion), AboutBox->lbVersion->text());
-        QVERIFY(!AboutBox->Label2->text().isEmpty());
-        QCOMPARE(accessibleName(AboutBox->Label2), AboutBox->Label2->text());
+        QCOMPARE(accessibleName(TheAboutBox->lbVersion), TheAboutBox->lbVersion->text());
+        QVERIFY(!TheAboutBox->Label2->text().isEmpty());
+        QCOMPARE(accessibleName(TheAboutBox->Label2), TheAboutBox->Label2->text());
         ShowTimedMessage("Task performed");
         QCOMPARE(accessibleName(MsgForm->lbMes), QStringLiteral("Task performed"));
         MsgForm->CloseForm();
@@ -426,7 +426,7 @@ private slots:
         QTest::newRow("result viewer") << static_cast<QWidget*>(Form3) << 3;
         QTest::newRow("copy window") << static_cast<QWidget*>(CopyForm) << 4;
         QTest::newRow("message window") << static_cast<QWidget*>(MsgForm) << 1;
-        QTest::newRow("About box") << static_cast<QWidget*>(AboutBox) << 6;
+        QTest::newRow("About box") << static_cast<QWidget*>(TheAboutBox) << 6;
     }
 
     void noWindowHasNamelessControls()
@@ -444,8 +444,8 @@ private slots:
         collectNameless(QAccessible::queryAccessibleInterface(window), QString(), nameless, checked);
         QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral(", "))));
         QVERIFY2(checked >= atLeast, qPrintable(QString::number(checked)));
-        if (window == AboutBox)
-            AboutBox->hide();
+        if (window == TheAboutBox)
+            TheAboutBox->hide();
     }
 
     void textFieldNameFollowsItsCaption_data()
@@ -538,12 +538,12 @@ private slots:
     void aboutBoxEnterPressesOk()
     {
         QTimer::singleShot(0, this, [] {
-            QTRY_VERIFY(QApplication::activeModalWidget() == AboutBox);
-            QTest::keyClick(AboutBox, Qt::Key_Return);
+            QTRY_VERIFY(QApplication::activeModalWidget() == TheAboutBox);
+            QTest::keyClick(TheAboutBox, Qt::Key_Return);
         });
         QTest::keyClick(MainForm, Qt::Key_F1);
-        QCOMPARE(AboutBox->result(), int(QDialog::Accepted));
-        QVERIFY(!AboutBox->isVisible());
+        QCOMPARE(TheAboutBox->result(), int(QDialog::Accepted));
+        QVERIFY(!TheAboutBox->isVisible());
     }
 
     void tabWalksTheMainWindowInDesignedOrder_data()
@@ -672,12 +672,12 @@ private slots:
     void escapeClosesTheAboutBox()
     {
         QTimer::singleShot(0, this, [] {
-            QTRY_VERIFY(QApplication::activeModalWidget() == AboutBox);
-            QTest::keyClick(AboutBox->OKButton, Qt::Key_Escape);
+            QTRY_VERIFY(QApplication::activeModalWidget() == TheAboutBox);
+            QTest::keyClick(TheAboutBox->OKButton, Qt::Key_Escape);
         });
         QTest::keyClick(MainForm, Qt::Key_F1);
-        QCOMPARE(AboutBox->result(), int(QDialog::Rejected));
-        QVERIFY(!AboutBox->isVisible());
+        QCOMPARE(TheAboutBox->result(), int(QDialog::Rejected));
+        QVERIFY(!TheAboutBox->isVisible());
     }
 
     // Esc belongs to the secondary windows: in the main window it closes nothing.

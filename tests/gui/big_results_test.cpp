@@ -20,13 +20,13 @@
 #include "TempFolder.h"
 #include "app/Forms.h"
 #include "app/SettingsFolder.h"
-#include "mainwindow/TMainForm.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/TextCase.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/FileListBox.h"
 #include "widgets/ResultTextArea.h"
-#include "windows/TForm3.h"
-#include "windows/TMsgForm.h"
+#include "windows/ResultViewer.h"
+#include "windows/MessageWindow.h"
 
 using vantor::testing::TempFolder;
 using vantor::testing::ShowMainWindow;

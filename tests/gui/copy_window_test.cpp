@@ -10,7 +10,7 @@
 #include "TempFolder.h"
 #include "app/SettingsFolder.h"
 #include "app/VantorApplication.h"
-#include "operations/TCopyForm.h"
+#include "windows/CopyTargetWindow.h"
 #include "platform/Drives.h"
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
@@ -54,9 +54,9 @@ private:
 
     // The window as start-up creates it: construction, then its creation handler,
     // whose error goes to the error box.
-    std::unique_ptr<TCopyForm> createWindow()
+    std::unique_ptr<CopyTargetWindow> createWindow()
     {
-        auto window = std::make_unique<TCopyForm>();
+        auto window = std::make_unique<CopyTargetWindow>();
         RunGuarded([&] { window->FormCreate(); });
         return window;
     }

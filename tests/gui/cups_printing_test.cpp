@@ -34,7 +34,7 @@
 #include "TempFolder.h"
 #include "app/Forms.h"
 #include "app/SettingsFolder.h"
-#include "mainwindow/TMainForm.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/TextCase.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/FileListBox.h"

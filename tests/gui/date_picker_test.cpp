@@ -11,7 +11,7 @@
 #include "app/DateFormat.h"
 #include "app/SettingsFolder.h"
 #include "app/VantorApplication.h"
-#include "mainwindow/TMainForm.h"
+#include "mainwindow/MainWindow.h"
 
 using vantor::testing::TempFolder;
 
@@ -43,10 +43,10 @@ private:
     QLocale previousDefault;
 
     // The main window created under the given locale, as on a desktop in that locale.
-    std::unique_ptr<TMainForm> createForm(const QLocale& locale)
+    std::unique_ptr<MainWindow> createForm(const QLocale& locale)
     {
         QLocale::setDefault(locale);
-        auto form = std::make_unique<TMainForm>();
+        auto form = std::make_unique<MainWindow>();
         RunGuarded([&] { form->FormCreate(); });
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))

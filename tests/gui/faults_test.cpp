@@ -33,16 +33,16 @@
 #include "app/Forms.h"
 #include "app/SettingsFolder.h"
 #include "app/VantorApplication.h"
-#include "mainwindow/TMainForm.h"
-#include "operations/TCopyForm.h"
-#include "operations/TForm2.h"
+#include "mainwindow/MainWindow.h"
+#include "windows/CopyTargetWindow.h"
+#include "windows/ReplaceDialog.h"
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
 #include "platform/TextCase.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/FileListBox.h"
-#include "windows/TForm3.h"
-#include "windows/TMsgForm.h"
+#include "windows/ResultViewer.h"
+#include "windows/MessageWindow.h"
 
 using vantor::testing::ReadAll;
 using vantor::testing::SmallDisk;
@@ -116,7 +116,7 @@ struct HostileCase {
     const char* name;
     std::function<std::string()> content;
     Names startErrors;
-    std::function<void(TMainForm&)> checkStart;
+    std::function<void(MainWindow&)> checkStart;
     std::function<std::string(const std::string& before, const SavedValues& saved)> after;
 };
 
@@ -152,7 +152,7 @@ const std::vector<HostileCase>& HostileCases()
              return bytes;
          },
          {},
-         [](TMainForm& form) { QCOMPARE(form.cbxLbls->currentText(), QStringLiteral("*.*")); },
+         [](MainWindow& form) { QCOMPARE(form.cbxLbls->currentText(), QStringLiteral("*.*")); },
          [](const std::string& before, const SavedValues& saved) {
              const char* end = before.back() == '\n' ? "" : before.back() == '\r' ? "\n" : "\r\n";
              return before + end + "[MainForm]\r\n" + Keys(saved);
@@ -163,7 +163,7 @@ const std::vector<HostileCase>& HostileCases()
                     + "[MainForm]\r\nfFiles=10,20,30,40\r\n";
          },
          {},
-         [](TMainForm& form) { QCOMPARE(form.frameGeometry().topLeft(), QPoint(20, 10)); },
+         [](MainWindow& form) { QCOMPARE(form.frameGeometry().topLeft(), QPoint(20, 10)); },
          [](const std::string& before, const SavedValues& saved) {
              return before.substr(0, before.size() - std::strlen("10,20,30,40\r\n")) + saved.geometry + "\r\n"
                     + Keys(saved, false);
@@ -174,7 +174,7 @@ const std::vector<HostileCase>& HostileCases()
                     + "\r\n";
          },
          {},
-         [](TMainForm& form) {
+         [](MainWindow& form) {
              // Values are read up to 2047 characters.
              QCOMPARE(form.cbxLbls->currentText(), QString(2047, QLatin1Char('a')));
          },
@@ -197,7 +197,7 @@ const std::vector<HostileCase>& HostileCases()
          },
          // The first section and the first key win, in the main window and the viewer.
          {"'bad' is not a valid integer value", "'x' is not a valid integer value"},
-         [](TMainForm& form) {
+         [](MainWindow& form) {
              QCOMPARE(form.frameGeometry().topLeft(), QPoint(0, 2));
              QCOMPARE(form.cbxLbls->currentText(), QString());   // the creation stopped at the geometry
          },
@@ -211,7 +211,7 @@ const std::vector<HostileCase>& HostileCases()
         {"missing closing bracket",
          [] { return std::string("[MainForm\r\nfFiles=7,8,9,10\r\nLbls=*.txt\r\n[Other]\r\nx=1\r\n"); },
          {},
-         [](TMainForm& form) {
+         [](MainWindow& form) {
              QCOMPARE(form.frameGeometry().topLeft(), QPoint(8, 7));
              QCOMPARE(form.cbxLbls->currentText(), QStringLiteral("*.txt"));
          },
@@ -223,7 +223,7 @@ const std::vector<HostileCase>& HostileCases()
          // Lines end at line feeds: the whole file is one header line of "MainForm".
          [] { return std::string("[MainForm]\rfFiles=5,6,7,8\rLbls=*.bat\r[Other]\rx=1\r"); },
          {},
-         [](TMainForm& form) {
+         [](MainWindow& form) {
              QCOMPARE(form.frameGeometry().topLeft(), QPoint(0, 2));
              QCOMPARE(form.cbxLbls->currentText(), QStringLiteral("*.*"));
          },

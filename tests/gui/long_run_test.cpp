@@ -29,14 +29,14 @@
 #include "TempFolder.h"
 #include "app/Forms.h"
 #include "app/SettingsFolder.h"
-#include "mainwindow/TMainForm.h"
-#include "operations/TCopyForm.h"
-#include "operations/TForm2.h"
+#include "mainwindow/MainWindow.h"
+#include "windows/CopyTargetWindow.h"
+#include "windows/ReplaceDialog.h"
 #include "platform/TextCase.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/FileListBox.h"
-#include "windows/TForm3.h"
-#include "windows/TMsgForm.h"
+#include "windows/ResultViewer.h"
+#include "windows/MessageWindow.h"
 
 using vantor::testing::ReadAll;
 using vantor::testing::TempFolder;

@@ -21,14 +21,14 @@
 #include "app/VantorApplication.h"
 #include <QIcon>
 #include <QPixmap>
-#include "mainwindow/TMainForm.h"
-#include "operations/TForm2.h"
+#include "mainwindow/MainWindow.h"
+#include "windows/ReplaceDialog.h"
 #include "platform/Drives.h"
 #include "platform/ProfileFile.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/DriveComboBox.h"
 #include "widgets/FileListBox.h"
-#include "windows/TForm3.h"
+#include "windows/ResultViewer.h"
 
 using vantor::testing::TempFolder;
 namespace fs = std::filesystem;
@@ -62,7 +62,7 @@ private:
     RecordingDialogs dialogs;
     std::unique_ptr<TempFolder> settings;
     std::unique_ptr<TempFolder> data;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<MainWindow> form;
 
     void openFolder(const std::string& path)
     {
@@ -114,7 +114,7 @@ private slots:
         settings = std::make_unique<TempFolder>();
         SetSettingsFolderForTesting(settings->path());
         data = std::make_unique<TempFolder>();
-        form = std::make_unique<TMainForm>();
+        form = std::make_unique<MainWindow>();
         RunGuarded([this] { form->FormCreate(); });
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -283,7 +283,7 @@ private slots:
         scheme.setColor(QPalette::Button, face);
         scheme.setColor(QPalette::Window, face);
         QApplication::setPalette(scheme);
-        TMainForm window;
+        MainWindow window;
         QTest::mouseClick(window.rbDelete, Qt::LeftButton);
         QVERIFY(window.rbDelete->isChecked());
         for (QRadioButton* button : window.optionButtons()) {
@@ -700,7 +700,7 @@ private slots:
     void enterPressesOk()
     {
         QFETCH(QString, focus);
-        TForm3 viewer;
+        ResultViewer viewer;
         Form3 = &viewer;
         data->write("Name.TXT", "");
         openFolder(data->path());
@@ -721,8 +721,8 @@ private slots:
 
     void closingClosesTheReplaceDialogAndTheResultViewer()
     {
-        TForm2 replaceDialog;
-        TForm3 viewer;
+        ReplaceDialog replaceDialog;
+        ResultViewer viewer;
         Form2 = &replaceDialog;
         Form3 = &viewer;
         replaceDialog.show();

@@ -13,8 +13,8 @@
 #include "app/Dialogs.h"
 #include "app/Forms.h"
 #include "mainwindow/WindowRunObserver.h"
-#include "windows/TForm3.h"
-#include "windows/TMsgForm.h"
+#include "windows/ResultViewer.h"
+#include "windows/MessageWindow.h"
 
 namespace {
 // Long enough for a period of kHintHidePause plus a slow machine.
@@ -37,7 +37,7 @@ private:
 private slots:
     void initTestCase()
     {
-        MsgForm = new TMsgForm();
+        MsgForm = new MessageWindow();
         QCOMPARE(MsgForm->windowTitle(), QStringLiteral("Message"));
         QVERIFY(MsgForm->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(!MsgForm->isVisible());
@@ -114,7 +114,7 @@ private slots:
         QFETCH(QByteArray, first);
         QFETCH(QByteArray, second);
         QFETCH(bool, movedByUser);
-        TMsgForm window;
+        MessageWindow window;
         window.ShowText(first.toStdString());
         const QPoint screenCentre = window.screen()->availableGeometry().center();
         QVERIFY(std::abs(window.frameGeometry().center().x() - screenCentre.x()) <= 1);
@@ -195,7 +195,7 @@ private slots:
 
     void aRunsNoticesReachTheWindowThroughItsObserver()
     {
-        TForm3 viewer;
+        ResultViewer viewer;
         WindowRunObserver(viewer, Dialogs()).notice("* 3 files copied *");
         QVERIFY(MsgForm->isVisible());
         QCOMPARE(MsgForm->lbMes->text(), QStringLiteral("* 3 files copied *"));

@@ -17,11 +17,11 @@
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
 #include "util/Errors.h"
-#include "mainwindow/TMainForm.h"
+#include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowRunObserver.h"
 #include "widgets/ResultTextArea.h"
 #include "windows/QtPrintCanvas.h"
-#include "windows/TForm3.h"
+#include "windows/ResultViewer.h"
 
 using vantor::testing::CurrentFolderGuard;
 using vantor::testing::TempFolder;
@@ -59,9 +59,9 @@ private:
     }
 
     // The viewer as start-up creates it: construction, then its creation handler.
-    std::unique_ptr<TForm3> createViewer(std::string* error = nullptr)
+    std::unique_ptr<ResultViewer> createViewer(std::string* error = nullptr)
     {
-        auto viewer = std::make_unique<TForm3>();
+        auto viewer = std::make_unique<ResultViewer>();
         try {
             viewer->FormCreate();
         } catch (const vantor::VantorError& e) {
@@ -71,7 +71,7 @@ private:
         return viewer;
     }
 
-    static QRect outer(const TForm3& viewer) { return viewer.frameGeometry(); }
+    static QRect outer(const ResultViewer& viewer) { return viewer.frameGeometry(); }
 
 private slots:
     void initTestCase()
@@ -288,7 +288,7 @@ private slots:
         QCOMPARE(viewer->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         // The font the lines ask for is the one the viewer chose for this machine;
         // which family that is depends on the fonts installed.
-        QCOMPARE(viewer->Memo1->font(), TForm3::ViewerFont());
+        QCOMPARE(viewer->Memo1->font(), ResultViewer::ViewerFont());
     }
 
     void viewerFontChoice_data()
@@ -311,7 +311,7 @@ private slots:
         QFETCH(bool, courierNew);
         QFETCH(QFont, systemFixed);
         QFETCH(QString, family);
-        const QFont font = TForm3::ViewerFont(courierNew, systemFixed);
+        const QFont font = ResultViewer::ViewerFont(courierNew, systemFixed);
         QCOMPARE(font.family(), family);
         QCOMPARE(font.pointSize(), 9);
         QVERIFY(font.fixedPitch());
@@ -570,7 +570,7 @@ private slots:
         viewer->addLine("a line");
         QCOMPARE(viewer->Memo1->font().family(), viewerFace);   // the face on screen is the face on paper
 
-        TMainForm main;
+        MainWindow main;
         main.FormCreate();
         main.DirectoryListBox->setDirectory(data.path());
         int printed = 0;

@@ -14,7 +14,7 @@
 #include "app/LeftoverBackups.h"
 #include "app/SettingsFolder.h"
 #include "app/VantorApplication.h"
-#include "mainwindow/TMainForm.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/Drives.h"
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
@@ -81,9 +81,9 @@ private:
 
     // Creates the window as start-up does: construction, then the creation
     // handler, whose error goes to the error box.
-    std::unique_ptr<TMainForm> createForm()
+    std::unique_ptr<MainWindow> createForm()
     {
-        auto form = std::make_unique<TMainForm>();
+        auto form = std::make_unique<MainWindow>();
         RunGuarded([&] { form->FormCreate(); });
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))
@@ -218,7 +218,7 @@ private slots:
         // Checked before the first showing: the offscreen platform pushes shown
         // windows back onto the screen, which a desktop does not.
         store("fFiles", "-10,-20,5,5");
-        TMainForm form;
+        MainWindow form;
         RunGuarded([&] { form.FormCreate(); });
         QVERIFY(dialogs.errors.empty());
         QCOMPARE(form.frameGeometry(), QRect(-20, -10, 391, 627));

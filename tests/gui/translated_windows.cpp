@@ -31,16 +31,16 @@
 #include "app/SettingsFolder.h"
 #include "app/Translations.h"
 #include "app/VantorApplication.h"
-#include "mainwindow/TMainForm.h"
-#include "operations/TCopyForm.h"
-#include "operations/TForm2.h"
-#include "windows/TMsgForm.h"
+#include "mainwindow/MainWindow.h"
+#include "windows/CopyTargetWindow.h"
+#include "windows/ReplaceDialog.h"
+#include "windows/MessageWindow.h"
 #include "platform/LocalTime.h"
 #include "platform/TextCase.h"
 #include "util/Errors.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/FileListBox.h"
-#include "windows/TForm3.h"
+#include "windows/ResultViewer.h"
 
 using vantor::testing::TempFolder;
 using vantor::testing::ShowMainWindow;

@@ -16,14 +16,14 @@
 #include "TempFolder.h"
 #include "app/Forms.h"
 #include "app/SettingsFolder.h"
-#include "mainwindow/TMainForm.h"
+#include "mainwindow/MainWindow.h"
 #include "mainwindow/UndoTexts.h"
 #include "operations/RunBatch.h"
-#include "operations/TForm2.h"
+#include "windows/ReplaceDialog.h"
 #include "undo/UndoJournal.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/FileListBox.h"
-#include "windows/TMsgForm.h"
+#include "windows/MessageWindow.h"
 
 using vantor::testing::EntryNames;
 using vantor::testing::ReadAll;

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "mainwindow/TMainForm.h"
+#include "mainwindow/MainWindow.h"
 
 namespace vantor::testing {
 

@@ -11,7 +11,7 @@
 #include "app/Dialogs.h"
 #include "app/Forms.h"
 #include "app/SettingsFolder.h"
-#include "mainwindow/TMainForm.h"
+#include "mainwindow/MainWindow.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/FileListBox.h"
 

@@ -1,41 +1,41 @@
 #include "app/Forms.h"
 
 #include "app/VantorApplication.h"
-#include "mainwindow/TMainForm.h"
-#include "operations/TCopyForm.h"
-#include "operations/TForm2.h"
+#include "mainwindow/MainWindow.h"
+#include "windows/CopyTargetWindow.h"
+#include "windows/ReplaceDialog.h"
 #include "platform/Paths.h"
-#include "windows/TAboutBox.h"
-#include "windows/TForm3.h"
-#include "windows/TMsgForm.h"
+#include "windows/AboutBox.h"
+#include "windows/ResultViewer.h"
+#include "windows/MessageWindow.h"
 
-TMainForm* MainForm = nullptr;
-TForm2* Form2 = nullptr;
-TForm3* Form3 = nullptr;
-TMsgForm* MsgForm = nullptr;
-TCopyForm* CopyForm = nullptr;
-TAboutBox* AboutBox = nullptr;
+MainWindow* MainForm = nullptr;
+ReplaceDialog* Form2 = nullptr;
+ResultViewer* Form3 = nullptr;
+MessageWindow* MsgForm = nullptr;
+CopyTargetWindow* CopyForm = nullptr;
+AboutBox* TheAboutBox = nullptr;
 
 // Each window's creation event may fail on a bad settings value; the error box
 // shows it and the window is kept as far as it got, as with any other handler.
 void CreateForms()
 {
-    MainForm = new TMainForm();
+    MainForm = new MainWindow();
     RunGuarded([] { MainForm->FormCreate(); });
-    Form2 = new TForm2();
-    Form3 = new TForm3();
+    Form2 = new ReplaceDialog();
+    Form3 = new ResultViewer();
     RunGuarded([] { Form3->FormCreate(); });
-    MsgForm = new TMsgForm();
-    CopyForm = new TCopyForm();
+    MsgForm = new MessageWindow();
+    CopyForm = new CopyTargetWindow();
     RunGuarded([] { CopyForm->FormCreate(); });
-    AboutBox = new TAboutBox();
-    RunGuarded([] { AboutBox->FormCreate(); });
+    TheAboutBox = new AboutBox();
+    RunGuarded([] { TheAboutBox->FormCreate(); });
 }
 
 void DestroyForms()
 {
-    delete AboutBox;
-    AboutBox = nullptr;
+    delete TheAboutBox;
+    TheAboutBox = nullptr;
     delete CopyForm;
     CopyForm = nullptr;
     delete MsgForm;

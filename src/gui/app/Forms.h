@@ -1,19 +1,19 @@
 #pragma once
 // The six windows, each with one program-wide instance created at start-up in a
 // fixed order and living until the program ends.
-class TMainForm;
-class TForm2;
-class TForm3;
-class TMsgForm;
-class TCopyForm;
-class TAboutBox;
+class MainWindow;
+class ReplaceDialog;
+class ResultViewer;
+class MessageWindow;
+class CopyTargetWindow;
+class AboutBox;
 
-extern TMainForm* MainForm;
-extern TForm2* Form2;
-extern TForm3* Form3;
-extern TMsgForm* MsgForm;
-extern TCopyForm* CopyForm;
-extern TAboutBox* AboutBox;
+extern MainWindow* MainForm;
+extern ReplaceDialog* Form2;
+extern ResultViewer* Form3;
+extern MessageWindow* MsgForm;
+extern CopyTargetWindow* CopyForm;
+extern AboutBox* TheAboutBox;
 
 // Creates the windows in order: main window (shown by the caller), Replace dialog,
 // result viewer, message window, copy window, About box. Each creation reads its

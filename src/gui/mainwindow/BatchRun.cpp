@@ -27,14 +27,14 @@
 #include "app/MessageText.h"
 #include "app/VantorApplication.h"
 #include "mainwindow/BackgroundRun.h"
-#include "mainwindow/TMainForm.h"
+#include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowRunObserver.h"
 #include "operations/RunBatch.h"
-#include "operations/TCopyForm.h"
-#include "operations/TForm2.h"
+#include "windows/CopyTargetWindow.h"
+#include "windows/ReplaceDialog.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/FileListBox.h"
-#include "windows/TForm3.h"
+#include "windows/ResultViewer.h"
 
 namespace {
 
@@ -83,12 +83,12 @@ void SetBeforeEachFileForTesting(std::function<void(const std::string& name)> ho
     BeforeEachFile() = std::move(hook);
 }
 
-vantor::Option TMainForm::chosenOption() const
+vantor::Option MainWindow::chosenOption() const
 {
     return static_cast<vantor::Option>(options_->checkedId());
 }
 
-void TMainForm::btOkClick()
+void MainWindow::btOkClick()
 {
     // While a run goes on, the button is Cancel.
     if (run_) {
@@ -135,13 +135,13 @@ void TMainForm::btOkClick()
     startRun(std::move(request));
 }
 
-void TMainForm::cancelRun()
+void MainWindow::cancelRun()
 {
     if (run_)
         run_->requestStop();
 }
 
-void TMainForm::startRun(vantor::RunRequest request)
+void MainWindow::startRun(vantor::RunRequest request)
 {
     runOption_ = request.option;
     auto work = [request = std::move(request), before = BeforeEachFile()](vantor::RunObserver& observer) {
@@ -164,7 +164,7 @@ void TMainForm::startRun(vantor::RunRequest request)
     run_->start();
 }
 
-void TMainForm::showProgress()
+void MainWindow::showProgress()
 {
     if (!run_ || !progressPace_ || !progressPace_->due(vantor::ProgressPace::Clock::now()))
         return;
@@ -175,7 +175,7 @@ void TMainForm::showProgress()
     lbFiles->setText(lbFiles->fontMetrics().elidedText(text, Qt::ElideMiddle, lbFiles->width()));
 }
 
-void TMainForm::showRunning(bool running)
+void MainWindow::showRunning(bool running)
 {
     btUndo->setEnabled(false);
     if (running) {
@@ -190,7 +190,7 @@ void TMainForm::showRunning(bool running)
     }
 }
 
-void TMainForm::runFinished(const vantor::RunResult& result)
+void MainWindow::runFinished(const vantor::RunResult& result)
 {
     progressTimer_->stop();
     progressPace_.reset();

@@ -12,13 +12,13 @@
 #include "app/Dialogs.h"
 #include "app/Forms.h"
 #include "app/OptionTexts.h"
-#include "mainwindow/TMainForm.h"
+#include "mainwindow/MainWindow.h"
 #include "operations/ListingPrint.h"
 #include "operations/Options.h"
-#include "operations/TCopyForm.h"
-#include "operations/TForm2.h"
+#include "windows/CopyTargetWindow.h"
+#include "windows/ReplaceDialog.h"
 #include "windows/QtPrintCanvas.h"
-#include "windows/TForm3.h"
+#include "windows/ResultViewer.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ void SetShown(QWidget* widget, vantor::Visibility visibility)
 
 }  // namespace
 
-void TMainForm::optionChosen(vantor::Option option)
+void MainWindow::optionChosen(vantor::Option option)
 {
     using vantor::Visibility;
     const vantor::OptionDescription& layout = vantor::Describe(option);
@@ -78,7 +78,7 @@ void TMainForm::optionChosen(vantor::Option option)
 }
 
 // The listing of the file list, printed as soon as its option is chosen.
-void TMainForm::printFileListing()
+void MainWindow::printFileListing()
 {
     QPrinter printer(QPrinter::HighResolution);
     if (!Dialogs().runPrintDialog(printer, this))
@@ -91,16 +91,16 @@ void TMainForm::printFileListing()
     vantor::PrintFileListing(canvas, folder(), FileList->names());
 }
 
-void TMainForm::rbFindClick() { optionChosen(vantor::Option::FindInFiles); }
-void TMainForm::rbFindFnamsClick() { optionChosen(vantor::Option::FindInFileNames); }
-void TMainForm::rbGroupClick() { optionChosen(vantor::Option::FileNameGroup); }
-void TMainForm::rbReplaceClick() { optionChosen(vantor::Option::ReplaceString); }
-void TMainForm::rbRepFilStrClick() { optionChosen(vantor::Option::ReplaceInFileNames); }
-void TMainForm::rbLowerClick() { optionChosen(vantor::Option::LowerCaseNames); }
-void TMainForm::rbFirstUpClick() { optionChosen(vantor::Option::FirstLetterUpper); }
-void TMainForm::rbModDteClick() { optionChosen(vantor::Option::ModifiedAfterDate); }
-void TMainForm::rbCopyClick() { optionChosen(vantor::Option::CopyFiles); }
-void TMainForm::rbDeleteClick() { optionChosen(vantor::Option::DeleteFiles); }
-void TMainForm::rbPrintClick() { optionChosen(vantor::Option::PrintNames); }
-void TMainForm::rbLinesClick() { optionChosen(vantor::Option::LineByNumber); }
-void TMainForm::rbNumbersClick() { optionChosen(vantor::Option::NumberOfLine); }
+void MainWindow::rbFindClick() { optionChosen(vantor::Option::FindInFiles); }
+void MainWindow::rbFindFnamsClick() { optionChosen(vantor::Option::FindInFileNames); }
+void MainWindow::rbGroupClick() { optionChosen(vantor::Option::FileNameGroup); }
+void MainWindow::rbReplaceClick() { optionChosen(vantor::Option::ReplaceString); }
+void MainWindow::rbRepFilStrClick() { optionChosen(vantor::Option::ReplaceInFileNames); }
+void MainWindow::rbLowerClick() { optionChosen(vantor::Option::LowerCaseNames); }
+void MainWindow::rbFirstUpClick() { optionChosen(vantor::Option::FirstLetterUpper); }
+void MainWindow::rbModDteClick() { optionChosen(vantor::Option::ModifiedAfterDate); }
+void MainWindow::rbCopyClick() { optionChosen(vantor::Option::CopyFiles); }
+void MainWindow::rbDeleteClick() { optionChosen(vantor::Option::DeleteFiles); }
+void MainWindow::rbPrintClick() { optionChosen(vantor::Option::PrintNames); }
+void MainWindow::rbLinesClick() { optionChosen(vantor::Option::LineByNumber); }
+void MainWindow::rbNumbersClick() { optionChosen(vantor::Option::NumberOfLine); }

@@ -7,16 +7,16 @@
 #include "app/Forms.h"
 #include "app/VantorApplication.h"
 #include "mainwindow/BackgroundRun.h"
-#include "mainwindow/TMainForm.h"
+#include "mainwindow/MainWindow.h"
 #include "mainwindow/UndoTexts.h"
 #include "mainwindow/WindowRunObserver.h"
-#include "operations/TCopyForm.h"
+#include "windows/CopyTargetWindow.h"
 #include "undo/Undo.h"
 #include "undo/UndoJournal.h"
 #include "widgets/FileListBox.h"
-#include "windows/TForm3.h"
+#include "windows/ResultViewer.h"
 
-void TMainForm::refreshUndo()
+void MainWindow::refreshUndo()
 {
     const std::vector<vantor::UndoableRun> newest = vantor::ListUndoableRuns(undoHistory_, 1);
     const bool any = !newest.empty();
@@ -25,7 +25,7 @@ void TMainForm::refreshUndo()
                            : NothingToUndo());
 }
 
-void TMainForm::btUndoClick()
+void MainWindow::btUndoClick()
 {
     if (run_ != nullptr || runInProgress_)
         return;
@@ -55,7 +55,7 @@ void TMainForm::btUndoClick()
     run_->start();
 }
 
-void TMainForm::undoFinished()
+void MainWindow::undoFinished()
 {
     run_->deleteLater();   // its delivery is still on the stack
     run_ = nullptr;

@@ -6,8 +6,8 @@
 
 #include "app/Dialogs.h"
 #include "app/MessageText.h"
-#include "windows/TForm3.h"
-#include "windows/TMsgForm.h"
+#include "windows/ResultViewer.h"
+#include "windows/MessageWindow.h"
 
 void WindowRunObserver::resultLine(std::string_view line)
 {

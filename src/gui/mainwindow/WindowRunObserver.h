@@ -6,7 +6,7 @@
 
 #include "operations/UserInterface.h"
 
-class TForm3;
+class ResultViewer;
 class GuiDialogs;
 
 // The list under a confirmation: its heading and its lines ("old → new", a clash
@@ -19,7 +19,7 @@ PreviewList PreviewListOf(const vantor::RunPreview& preview);
 
 class WindowRunObserver : public vantor::RunObserver {
 public:
-    WindowRunObserver(TForm3& viewer, GuiDialogs& dialogs) : viewer_(viewer), dialogs_(dialogs) {}
+    WindowRunObserver(ResultViewer& viewer, GuiDialogs& dialogs) : viewer_(viewer), dialogs_(dialogs) {}
 
     void resultLine(std::string_view line) override;
     void notice(const std::string& text) override;
@@ -33,6 +33,6 @@ public:
     bool confirmMessage(const vantor::Message& question, const vantor::RunPreview& preview) override;
 
 private:
-    TForm3& viewer_;
+    ResultViewer& viewer_;
     GuiDialogs& dialogs_;
 };

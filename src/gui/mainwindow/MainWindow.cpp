@@ -1,4 +1,4 @@
-#include "mainwindow/TMainForm.h"
+#include "mainwindow/MainWindow.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -29,7 +29,7 @@
 #include "app/VantorApplication.h"
 #include "app/WindowGeometry.h"
 #include "mainwindow/BackgroundRun.h"
-#include "operations/TForm2.h"
+#include "windows/ReplaceDialog.h"
 #include "platform/Drives.h"
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
@@ -38,13 +38,13 @@
 #include "widgets/DirectoryListBox.h"
 #include "widgets/DriveComboBox.h"
 #include "widgets/FileListBox.h"
-#include "windows/TAboutBox.h"
-#include "windows/TForm3.h"
+#include "windows/AboutBox.h"
+#include "windows/ResultViewer.h"
 
 namespace {
 
 const char* const kSection = "MainForm";
-const char* const kPanelHint = QT_TRANSLATE_NOOP("TMainForm", "Give labels of files to be selected");
+const char* const kPanelHint = QT_TRANSLATE_NOOP("MainWindow", "Give labels of files to be selected");
 
 // Client-area design: the two panels and the distances the anchoring keeps.
 constexpr int kPanel2Width = 185;
@@ -82,14 +82,14 @@ QString latin(const char* text)
 
 // A slot that runs a handler and shows what it throws, also when no
 // VantorApplication is there to catch it (tests drive the window directly).
-auto guarded(TMainForm* form, void (TMainForm::*handler)())
+auto guarded(MainWindow* form, void (MainWindow::*handler)())
 {
     return [form, handler] { RunGuarded([form, handler] { (form->*handler)(); }); };
 }
 
 }  // namespace
 
-TMainForm::~TMainForm()
+MainWindow::~MainWindow()
 {
     // A run still going on stops at its next file; its worker is gone after this.
     delete run_;
@@ -101,7 +101,7 @@ TMainForm::~TMainForm()
         QObject::disconnect(child, nullptr, this, nullptr);
 }
 
-TMainForm::TMainForm(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint)
@@ -128,7 +128,7 @@ TMainForm::TMainForm(QWidget* parent)
     move(kDesignedLeft, kDesignedTop);
 }
 
-void TMainForm::createControls()
+void MainWindow::createControls()
 {
     FileList = new ::FileListBox(this);
     FileList->setToolTip(tr("Select files with shift and ctrl, double click to edit name"));
@@ -242,32 +242,32 @@ void TMainForm::createControls()
     setTabOrder(btAll, btOk);
 }
 
-void TMainForm::connectHandlers()
+void MainWindow::connectHandlers()
 {
-    connect(DriveComboBox, &::DriveComboBox::driveChanged, this, guarded(this, &TMainForm::DriveComboBoxChange));
+    connect(DriveComboBox, &::DriveComboBox::driveChanged, this, guarded(this, &MainWindow::DriveComboBoxChange));
     connect(DirectoryListBox, &::DirectoryListBox::entryActivated, this,
-            guarded(this, &TMainForm::DirectoryListBoxChange));
+            guarded(this, &MainWindow::DirectoryListBoxChange));
     connect(DirectoryListBox, &::DirectoryListBox::directoryChanged, this, [this] {
         // The drive box follows the folder list onto another drive.
         DriveComboBox->followFolder(DirectoryListBox->directory());
         if (!inDirectoryChange_)
             RunGuarded([this] { DirectoryListBoxChange(); });
     });
-    connect(FileList, &::FileListBox::userSelectionChanged, this, guarded(this, &TMainForm::FileListClick));
-    connect(FileList, &::FileListBox::itemDoubleClicked, this, guarded(this, &TMainForm::FileEdit));
+    connect(FileList, &::FileListBox::userSelectionChanged, this, guarded(this, &MainWindow::FileListClick));
+    connect(FileList, &::FileListBox::itemDoubleClicked, this, guarded(this, &MainWindow::FileEdit));
     // Only the user's typing and picking change the mask, never the program's setEditText.
-    connect(cbxLbls->lineEdit(), &QLineEdit::textEdited, this, guarded(this, &TMainForm::cbxLblsChange));
-    connect(cbxLbls, &QComboBox::activated, this, guarded(this, &TMainForm::cbxLblsChange));
-    connect(btAll, &QPushButton::clicked, this, guarded(this, &TMainForm::btAllClick));
-    connect(btClose, &QPushButton::clicked, this, guarded(this, &TMainForm::btCloseClick));
-    connect(btUndo, &QPushButton::clicked, this, guarded(this, &TMainForm::btUndoClick));
+    connect(cbxLbls->lineEdit(), &QLineEdit::textEdited, this, guarded(this, &MainWindow::cbxLblsChange));
+    connect(cbxLbls, &QComboBox::activated, this, guarded(this, &MainWindow::cbxLblsChange));
+    connect(btAll, &QPushButton::clicked, this, guarded(this, &MainWindow::btAllClick));
+    connect(btClose, &QPushButton::clicked, this, guarded(this, &MainWindow::btCloseClick));
+    connect(btUndo, &QPushButton::clicked, this, guarded(this, &MainWindow::btUndoClick));
     // Ctrl+Z; a text field with the focus keeps it for its own typing.
     auto* undoKey = new QShortcut(QKeySequence::Undo, this);
     connect(undoKey, &QShortcut::activated, this, [this] {
         if (btUndo->isEnabled())
             btUndo->animateClick();
     });
-    connect(btOk, &QPushButton::clicked, this, guarded(this, &TMainForm::btOkClick));
+    connect(btOk, &QPushButton::clicked, this, guarded(this, &MainWindow::btOkClick));
 
     const auto buttons = optionButtons();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -281,18 +281,18 @@ void TMainForm::connectHandlers()
 
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [] {
-        if (AboutBox)
-            AboutBox->exec();
+        if (TheAboutBox)
+            TheAboutBox->exec();
     });
 }
 
-std::array<QRadioButton*, 13> TMainForm::optionButtons() const
+std::array<QRadioButton*, 13> MainWindow::optionButtons() const
 {
     return {rbFind, rbFindFnams, rbGroup, rbReplace, rbRepFilStr, rbLower, rbFirstUp,
             rbModDte, rbCopy, rbDelete, rbPrint, rbLines, rbNumbers};
 }
 
-void TMainForm::paintOptionButtons(QRadioButton* chosen)
+void MainWindow::paintOptionButtons(QRadioButton* chosen)
 {
     // The chosen option is white in every colour scheme, so its text is black: the
     // scheme's text colour may be light. The others follow the scheme.
@@ -307,14 +307,14 @@ void TMainForm::paintOptionButtons(QRadioButton* chosen)
     }
 }
 
-std::string TMainForm::folder() const
+std::string MainWindow::folder() const
 {
     return DirectoryListBox->directory();
 }
 
 // Fixed pixel places of the design; the folder list stretches with the height,
 // the rest of the two panels keeps its distance to the bottom edge.
-void TMainForm::layoutControls()
+void MainWindow::layoutControls()
 {
     const int width = this->width();
     const int height = this->height();
@@ -352,13 +352,13 @@ void TMainForm::layoutControls()
     btOk->setGeometry(300, 55, 80, 23);
 }
 
-void TMainForm::resizeEvent(QResizeEvent* event)
+void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutControls();
 }
 
-void TMainForm::showEvent(QShowEvent* event)
+void MainWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!shownOnce_) {
@@ -369,7 +369,7 @@ void TMainForm::showEvent(QShowEvent* event)
 
 // Once the window manager has framed the window, the designed size is the
 // outer size; nothing changes when there is no frame or the user resized already.
-void TMainForm::fitDesignedOuterSize()
+void MainWindow::fitDesignedOuterSize()
 {
     const QSize frameExtra = frameGeometry().size() - size();
     if (frameExtra.isNull() || size() != QSize(kDesignedWidth, kDesignedHeight))
@@ -383,7 +383,7 @@ void TMainForm::fitDesignedOuterSize()
     move(place);
 }
 
-void TMainForm::keyPressEvent(QKeyEvent* event)
+void MainWindow::keyPressEvent(QKeyEvent* event)
 {
     if (run_) {
         // Esc cancels the run as the Cancel button does. Enter does nothing then:
@@ -408,7 +408,7 @@ void TMainForm::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void TMainForm::FormCreate()
+void MainWindow::FormCreate()
 {
     if (SettingsFolder().empty())
         ChooseSettingsFolder();
@@ -426,7 +426,7 @@ void TMainForm::FormCreate()
     refreshUndo();
 }
 
-void TMainForm::readSettings()
+void MainWindow::readSettings()
 {
     const std::string path = SettingsFilePath();
     const vantor::ProfileFile settings(path);
@@ -458,7 +458,7 @@ void TMainForm::readSettings()
     cbxLbls->setEditText(ToQt(labels.empty() ? std::string("*.*") : labels));
 }
 
-void TMainForm::SaveSettings()
+void MainWindow::SaveSettings()
 {
     const std::string path = SettingsFilePath();
     if (path.empty())
@@ -472,7 +472,7 @@ void TMainForm::SaveSettings()
     settings.finish();
 }
 
-void TMainForm::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     // A run going on is cancelled first; the window closes once it has ended.
     if (run_) {
@@ -496,13 +496,13 @@ void TMainForm::closeEvent(QCloseEvent* event)
         QCoreApplication::exit(0);
 }
 
-void TMainForm::DriveComboBoxChange()
+void MainWindow::DriveComboBoxChange()
 {
     DirectoryListBox->setDrive(DriveComboBox->drive());
     FileList->setDirectory(DirectoryListBox->directory());
 }
 
-void TMainForm::DirectoryListBoxChange()
+void MainWindow::DirectoryListBoxChange()
 {
     {
         // Opening the entry changes the folder; this handler does the rest once.
@@ -514,29 +514,29 @@ void TMainForm::DirectoryListBoxChange()
     lbFiles->setText(FileListSummary(static_cast<std::size_t>(FileList->count()), kiloBytes));
 }
 
-void TMainForm::FileListClick()
+void MainWindow::FileListClick()
 {
     cbxLbls->setEditText(QString());
 }
 
-void TMainForm::FileEdit()
+void MainWindow::FileEdit()
 {
     edString->setText(ToQt(FileList->name(FileList->itemIndex())));
 }
 
-void TMainForm::cbxLblsChange()
+void MainWindow::cbxLblsChange()
 {
     FileList->clearSelectionAll();
     FileList->setMask(FromQt(cbxLbls->currentText()));
 }
 
-void TMainForm::btAllClick()
+void MainWindow::btAllClick()
 {
     FileList->setMask("*.*");
     FileList->selectAll();
 }
 
-void TMainForm::btCloseClick()
+void MainWindow::btCloseClick()
 {
     close();
 }

@@ -1,4 +1,4 @@
-#include "windows/TMsgForm.h"
+#include "windows/MessageWindow.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -29,7 +29,7 @@ void SetMessageAccessibilityUpdateForTesting(MessageAccessibilityUpdate update)
     updateAccessibility = update ? update : &QAccessible::updateAccessibility;
 }
 
-TMsgForm::TMsgForm(QWidget* parent)
+MessageWindow::MessageWindow(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint
                           | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
@@ -58,7 +58,7 @@ TMsgForm::TMsgForm(QWidget* parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, &TMsgForm::CloseForm);
+    connect(Timer1, &QTimer::timeout, this, &MessageWindow::CloseForm);
 
     QFont messageFont = font();
     messageFont.setPointSize(8);
@@ -66,7 +66,7 @@ TMsgForm::TMsgForm(QWidget* parent)
     setFixedSize(295, 124);
 }
 
-void TMsgForm::ShowText(const std::string& text)
+void MessageWindow::ShowText(const std::string& text)
 {
     // Lines end at carriage returns only; a line feed inside a line is not shown,
     // so the window holds exactly the lines it was sized for.
@@ -93,7 +93,7 @@ void TMsgForm::ShowText(const std::string& text)
         Timer1->start(kHintHidePause);
 }
 
-void TMsgForm::fitToLines(const QStringList& lines)
+void MessageWindow::fitToLines(const QStringList& lines)
 {
     const QFontMetrics metrics(lbMes->font());
     int widest = 0;
@@ -117,13 +117,13 @@ void TMsgForm::fitToLines(const QStringList& lines)
     }
 }
 
-void TMsgForm::CloseForm()
+void MessageWindow::CloseForm()
 {
     Timer1->stop();
     close();   // closing only hides the window; it is kept for the next message
 }
 
-void TMsgForm::keyPressEvent(QKeyEvent* event)
+void MessageWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         close();   // the countdown goes on, as after a click on the close button

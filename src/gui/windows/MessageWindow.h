@@ -15,10 +15,10 @@ class QLabel;
 class QTimer;
 
 
-class TMsgForm : public QWidget {
+class MessageWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TMsgForm(QWidget* parent = nullptr);
+    explicit MessageWindow(QWidget* parent = nullptr);
 
     // Shows text (lines split at carriage returns), sized to fit, and starts the
     // countdown unless one is already running.

@@ -1,4 +1,4 @@
-#include "operations/TCopyForm.h"
+#include "windows/CopyTargetWindow.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -18,7 +18,7 @@
 #include "widgets/DirectoryListBox.h"
 #include "widgets/DriveComboBox.h"
 #include "widgets/FileListBox.h"
-#include "windows/TMsgForm.h"
+#include "windows/MessageWindow.h"
 
 namespace {
 const char* const kSection = "CopyForm_1";
@@ -28,7 +28,7 @@ constexpr int kDesignWidth = 292;
 constexpr int kDesignHeight = 273;
 }  // namespace
 
-TCopyForm::TCopyForm(QWidget* parent)
+CopyTargetWindow::CopyTargetWindow(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
     setWindowTitle(tr("Copy to"));
@@ -61,7 +61,7 @@ TCopyForm::TCopyForm(QWidget* parent)
     RunGuarded([this] { DirectoryListBox2Change(); });
 }
 
-void TCopyForm::layoutControls()
+void CopyTargetWindow::layoutControls()
 {
     // Designed for a client area of about 284 x 246; the lists grow with the window.
     const int clientWidth = width();
@@ -72,19 +72,19 @@ void TCopyForm::layoutControls()
     lbFiles->setGeometry(144, clientHeight - 18, std::max(40, clientWidth - 146), 16);
 }
 
-void TCopyForm::resizeEvent(QResizeEvent* event)
+void CopyTargetWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutControls();
 }
 
-void TCopyForm::showEvent(QShowEvent* event)
+void CopyTargetWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     outerSize_.fitOnShow(*this);
 }
 
-void TCopyForm::FormCreate()
+void CopyTargetWindow::FormCreate()
 {
     const vantor::ProfileFile settings(SettingsFilePath());
     const std::string geometry = settings.ReadString(kSection, "fCopy", "");
@@ -120,7 +120,7 @@ void TCopyForm::FormCreate()
     DirectoryListBox2Change();
 }
 
-void TCopyForm::SaveSettings()
+void CopyTargetWindow::SaveSettings()
 {
     SettingsWrites settings(kSection);
     settings.write("Drive2", std::string(1, DriveComboBox2->drive()));
@@ -130,7 +130,7 @@ void TCopyForm::SaveSettings()
     settings.finish();
 }
 
-void TCopyForm::DriveComboBox2Change()
+void CopyTargetWindow::DriveComboBox2Change()
 {
     const char drive = DriveComboBox2->drive();
     try {
@@ -143,7 +143,7 @@ void TCopyForm::DriveComboBox2Change()
     }
 }
 
-void TCopyForm::DirectoryListBox2Change()
+void CopyTargetWindow::DirectoryListBox2Change()
 {
     DirectoryListBox2->openSelected();
     FileListBox2->setDirectory(DirectoryListBox2->directory());
@@ -151,18 +151,18 @@ void TCopyForm::DirectoryListBox2Change()
     lbFiles->setText(FileListSummary(static_cast<std::size_t>(FileListBox2->count()), kiloBytes));
 }
 
-std::string TCopyForm::targetFolder() const
+std::string CopyTargetWindow::targetFolder() const
 {
     return DirectoryListBox2->directory();
 }
 
-void TCopyForm::showWindow()
+void CopyTargetWindow::showWindow()
 {
     show();
     raise();
 }
 
-void TCopyForm::keyPressEvent(QKeyEvent* event)
+void CopyTargetWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         close();
@@ -171,7 +171,7 @@ void TCopyForm::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void TCopyForm::closeEvent(QCloseEvent* event)
+void CopyTargetWindow::closeEvent(QCloseEvent* event)
 {
     // The user must always be able to close the window: a failed write is shown
     // and the window hides all the same.

@@ -9,10 +9,10 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 
-class TForm2 : public QDialog {
+class ReplaceDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit ReplaceDialog(QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
     QLineEdit* edOldStr = nullptr;

@@ -8,10 +8,10 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-class TAboutBox : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutBox(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);
 
     // Sets the link's hand cursor and shows the version; throws VantorError
     // "Fixed file info not available" when the executable carries no version.

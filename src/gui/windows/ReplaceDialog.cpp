@@ -1,4 +1,4 @@
-#include "operations/TForm2.h"
+#include "windows/ReplaceDialog.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -13,7 +13,7 @@ constexpr int kDesignLeft = 352;
 constexpr int kDesignTop = 438;
 }  // namespace
 
-TForm2::TForm2(QWidget* parent)
+ReplaceDialog::ReplaceDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint
                           | Qt::WindowTitleHint)
 {
@@ -41,7 +41,7 @@ TForm2::TForm2(QWidget* parent)
     setTabOrder(edNewStr, cbCase);
 }
 
-void TForm2::showDialog(bool withCaseBox)
+void ReplaceDialog::showDialog(bool withCaseBox)
 {
     cbCase->setVisible(withCaseBox);
     if (!placed_) {
@@ -52,17 +52,17 @@ void TForm2::showDialog(bool withCaseBox)
     raise();
 }
 
-std::string TForm2::oldText() const
+std::string ReplaceDialog::oldText() const
 {
     return FromQt(edOldStr->text());
 }
 
-std::string TForm2::newText() const
+std::string ReplaceDialog::newText() const
 {
     return FromQt(edNewStr->text());
 }
 
-bool TForm2::caseInsignificant() const
+bool ReplaceDialog::caseInsignificant() const
 {
     return cbCase->isChecked();
 }

@@ -1,4 +1,4 @@
-#include "windows/TAboutBox.h"
+#include "windows/AboutBox.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -30,7 +30,7 @@ QString TrimmedAddress(const QString& text)
 
 }  // namespace
 
-TAboutBox::TAboutBox(QWidget* parent)
+AboutBox::AboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
@@ -86,25 +86,25 @@ TAboutBox::TAboutBox(QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void TAboutBox::FormCreate()
+void AboutBox::FormCreate()
 {
     Label2->setCursor(Qt::PointingHandCursor);
     ShowVersion();
 }
 
-void TAboutBox::ShowVersion()
+void AboutBox::ShowVersion()
 {
     ShowVersionOf(vantor::ExecutablePath());
 }
 
-void TAboutBox::ShowVersionOf(const std::string& path)
+void AboutBox::ShowVersionOf(const std::string& path)
 {
     const std::unique_ptr<vantor::VersionBlock, void (*)(vantor::VersionBlockPtr)> block(
         vantor::ReadVersionBlock(path), &vantor::FreeVersionBlock);
     lbVersion->setText(tr("Version: %1").arg(ToQt(vantor::VersionNumber(vantor::FixedFileInfo(block.get())))));
 }
 
-void TAboutBox::Label2Click()
+void AboutBox::Label2Click()
 {
     const QString address = TrimmedAddress(Label2->text());
     if (address.isEmpty() || !address.contains(QLatin1Char('@'))) {
@@ -115,7 +115,7 @@ void TAboutBox::Label2Click()
     QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + address + QStringLiteral("?Subject=Total")));
 }
 
-bool TAboutBox::eventFilter(QObject* watched, QEvent* event)
+bool AboutBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Label2 && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {

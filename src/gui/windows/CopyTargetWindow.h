@@ -13,10 +13,10 @@ class DriveComboBox;
 class DirectoryListBox;
 class FileListBox;
 
-class TCopyForm : public QWidget {
+class CopyTargetWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TCopyForm(QWidget* parent = nullptr);
+    explicit CopyTargetWindow(QWidget* parent = nullptr);
 
     ::DriveComboBox* DriveComboBox2 = nullptr;
     ::DirectoryListBox* DirectoryListBox2 = nullptr;

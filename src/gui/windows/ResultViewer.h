@@ -15,11 +15,11 @@ class QAction;
 class QCloseEvent;
 class ResultTextArea;
 
-class TForm3 : public QMainWindow {
+class ResultViewer : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm3(QWidget* parent = nullptr);
-    ~TForm3() override;
+    explicit ResultViewer(QWidget* parent = nullptr);
+    ~ResultViewer() override;
 
     // Shows the window and brings it to the front; a hidden window is cleared first.
     void showViewer();

@@ -1,4 +1,4 @@
-#include "windows/TForm3.h"
+#include "windows/ResultViewer.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -24,7 +24,7 @@ const char kGeometryKey[] = "fMemo";
 
 }  // namespace
 
-QFont TForm3::ViewerFont(bool courierNewInstalled, const QFont& systemFixedFont)
+QFont ResultViewer::ViewerFont(bool courierNewInstalled, const QFont& systemFixedFont)
 {
     QFont font = courierNewInstalled ? QFont(QStringLiteral("Courier New")) : systemFixedFont;
     font.setPointSize(9);
@@ -35,13 +35,13 @@ QFont TForm3::ViewerFont(bool courierNewInstalled, const QFont& systemFixedFont)
     return font;
 }
 
-QFont TForm3::ViewerFont()
+QFont ResultViewer::ViewerFont()
 {
     return ViewerFont(QFontDatabase::hasFamily(QStringLiteral("Courier New")),
                       QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
 
-TForm3::TForm3(QWidget* parent)
+ResultViewer::ResultViewer(QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form3"));
@@ -67,11 +67,11 @@ TForm3::TForm3(QWidget* parent)
     outerSize_.remember(*this);
 }
 
-TForm3::~TForm3()
+ResultViewer::~ResultViewer()
 {
 }
 
-void TForm3::showViewer()
+void ResultViewer::showViewer()
 {
     if (!isVisible())
         FormShow();
@@ -82,32 +82,32 @@ void TForm3::showViewer()
     activateWindow();
 }
 
-void TForm3::hideViewer()
+void ResultViewer::hideViewer()
 {
     hide();
 }
 
-void TForm3::clearLines()
+void ResultViewer::clearLines()
 {
     Memo1->clear();
 }
 
-void TForm3::addLine(std::string_view line)
+void ResultViewer::addLine(std::string_view line)
 {
     Memo1->appendLine(line);
 }
 
-void TForm3::flushLines() const
+void ResultViewer::flushLines() const
 {
     Memo1->updateNow();
 }
 
-QStringList TForm3::lines() const
+QStringList ResultViewer::lines() const
 {
     return Memo1->lines();
 }
 
-std::vector<std::string> TForm3::displayedLines() const
+std::vector<std::string> ResultViewer::displayedLines() const
 {
     std::vector<std::string> result;
     Memo1->forEachRow(Memo1->wrapWidth(), [&result](const QString& row) {
@@ -117,7 +117,7 @@ std::vector<std::string> TForm3::displayedLines() const
     return result;
 }
 
-void TForm3::FormCreate()
+void ResultViewer::FormCreate()
 {
     const std::string path = SettingsFilePath();
     if (path.empty())
@@ -134,18 +134,18 @@ void TForm3::FormCreate()
     outerSize_.remember(*this);
 }
 
-void TForm3::showEvent(QShowEvent* event)
+void ResultViewer::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     outerSize_.fitOnShow(*this);
 }
 
-void TForm3::FormShow()
+void ResultViewer::FormShow()
 {
     clearLines();
 }
 
-void TForm3::SaveSettings()
+void ResultViewer::SaveSettings()
 {
     const std::string path = SettingsFilePath();
     if (path.empty() || !IsNormalState(*this))
@@ -153,7 +153,7 @@ void TForm3::SaveSettings()
     vantor::ProfileFile(path).WriteString(kSection, kGeometryKey, GeometryValue(*this));
 }
 
-void TForm3::closeEvent(QCloseEvent* event)
+void ResultViewer::closeEvent(QCloseEvent* event)
 {
     // The user must always be able to close the window: a failed write is shown
     // once and the window closes all the same.
@@ -161,7 +161,7 @@ void TForm3::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void TForm3::keyPressEvent(QKeyEvent* event)
+void ResultViewer::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         close();
@@ -170,12 +170,12 @@ void TForm3::keyPressEvent(QKeyEvent* event)
     QMainWindow::keyPressEvent(event);
 }
 
-void TForm3::Close1Click()
+void ResultViewer::Close1Click()
 {
     close();
 }
 
-void TForm3::Print1Click()
+void ResultViewer::Print1Click()
 {
     QPrinter printer(QPrinter::HighResolution);
     if (!Dialogs().runPrintDialog(printer, this))

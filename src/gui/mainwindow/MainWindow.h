@@ -1,7 +1,7 @@
 #pragma once
 // The main window: drive box, folder list and file list on the left and right,
 // the thirteen options below, the label box that filters the list, and the
-// buttons. Browsing and selection live in TMainForm.cpp, the option handlers in
+// buttons. Browsing and selection live in MainWindow.cpp, the option handlers in
 // OptionSelection.cpp and the OK button's run in BatchRun.cpp; what each option
 // does comes from the core's option table.
 #include <QString>
@@ -32,11 +32,11 @@ class QRadioButton;
 class QTimer;
 class BackgroundRun;
 
-class TMainForm : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget* parent = nullptr);
-    ~TMainForm() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The window's controls, public so that the option handlers and the batch
     // run can reach them.
