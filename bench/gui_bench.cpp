@@ -8,7 +8,7 @@
 //   gui_bench open <dir> [runs] [other]
 //       Opening the folder in the real folder list and file list, as a click on
 //       it does (the folder list's change runs DirectoryListBoxChange: list,
-//       mask, sort, folder size, summary line), and painting the list once.
+//       label, sort, folder size, summary line), and painting the list once.
 //       Between runs the window goes to 'other' (default: an empty folder made
 //       for the purpose beside the data). Prints every run and the median.
 //   gui_bench viewer-data <dir> [lines] [files]

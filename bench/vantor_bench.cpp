@@ -1,5 +1,5 @@
 // Runs one of Vantor's heavy options over a folder with the same core code the
-// window runs: the folder's list as the file list shows it (mask "*.*"), every
+// window runs: the folder's list as the file list shows it (label "*.*"), every
 // listed item taking part (label "*.*"), handed to RunBatch, which opens the
 // folder once and walks the items through it. Results are counted, not shown.
 //
@@ -7,7 +7,7 @@
 //   vantor_bench find <dir> [word]          Find in Files
 //   vantor_bench numbers <dir> [word]       Number of Line
 //   vantor_bench replace <dir> [old] [new]  Replace String (exact case)
-//   vantor_bench open <dir>                 the main window's refresh: list, mask,
+//   vantor_bench open <dir>                 the main window's refresh: list, label,
 //                                           sort, folder size, summary line
 //   vantor_bench lower <dir>                File Names LowerCase
 //   vantor_bench copy <src> <dst>           Copy Selected Files
@@ -90,7 +90,7 @@ vantor::RunRequest RequestFor(vantor::Option option, const std::string& folder,
     vantor::RunRequest request;
     request.option = option;
     request.folder = folder;
-    request.labelText = kEveryFile;
+    request.label = kEveryFile;
     for (const std::string& name : names)
         request.items.push_back({name, false});
     // As the window runs it: with an undo history, when one is given.
@@ -163,7 +163,7 @@ int Run(int argc, char** argv)
         Report(command, request.items.size(), CountOf<vantor::Rewritten>(result.changes), start);
     } else if (command == "open") {
         // What the main window does to show a folder: the file list reads it
-        // (list, mask, sort), then the folder size and the summary line.
+        // (list, label, sort), then the folder size and the summary line.
         const std::vector<std::string> names = vantor::ListFiles(target, kEveryFile);
         const std::int64_t kiloBytes = vantor::FolderSizeKB(target);
         const std::string summary = vantor::FolderSummaryLine(names.size(), kiloBytes);

@@ -52,12 +52,12 @@ put("extract_field_fuzzer", "dots", extract(".", "report.final.txt", 2, 1))
 put("extract_field_fuzzer", "long-separator", extract("::", "a::b:::c::", 2, 3))
 put("extract_field_fuzzer", "wide", fdp_string("_").encode() + b"x_y_z" + b"\xff\xff\xff\x7f\x00\x00\x00\x80\x01")
 
-# mask_fuzzer: name string, then the mask.
-put("mask_fuzzer", "two-patterns", fdp_string("README.TXT") + "*.bat; *.txt")
-put("mask_fuzzer", "star-dot-star", fdp_string("Makefile") + "*.*")
-put("mask_fuzzer", "question", fdp_string("a1b2.c") + "?1?2.?;;  ;x*")
-put("mask_fuzzer", "many-stars", fdp_string("aaaaaaaaaaaaaaaaaaaaaab") + "*a*a*a*a*a*a*c")
-put("mask_fuzzer", "utf8", fdp_string("\xc3\xa4pfel.TXT") + "?pfel.txt;\xc3\x84*")
+# label_fuzzer: name string, then the label.
+put("label_fuzzer", "two-patterns", fdp_string("README.TXT") + "*.bat; *.txt")
+put("label_fuzzer", "star-dot-star", fdp_string("Makefile") + "*.*")
+put("label_fuzzer", "question", fdp_string("a1b2.c") + "?1?2.?;;  ;x*")
+put("label_fuzzer", "many-stars", fdp_string("aaaaaaaaaaaaaaaaaaaaaab") + "*a*a*a*a*a*a*c")
+put("label_fuzzer", "utf8", fdp_string("\xc3\xa4pfel.TXT") + "?pfel.txt;\xc3\x84*")
 
 # text_search_fuzzer: flags, line number, key up to LF, content.
 put("text_search_fuzzer", "find-crlf", "\x00\x02Total\nx total\r\ny\r\nTOTAL z\r\n")

@@ -66,7 +66,7 @@ TEST(FolderListingTest, MaskTable)
         {"a.ini", "*.mdb;*.ini", true},
     };
     for (const PatternCase& c : cases)
-        EXPECT_EQ(vantor::MatchesMask(c.name, c.pattern), c.matches) << c.name << " vs '" << c.pattern << "'";
+        EXPECT_EQ(vantor::MatchesLabel(c.name, c.pattern), c.matches) << c.name << " vs '" << c.pattern << "'";
 }
 
 class ListingFixture : public ::testing::Test {

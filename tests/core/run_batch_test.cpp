@@ -149,7 +149,7 @@ protected:
         RunRequest made;
         made.option = option;
         made.folder = listed;
-        made.labelText = label;
+        made.label = label;
         made.copyTarget = target;
         for (const std::string& name : names)
             made.items.push_back(RunItem{name, selected.count(name) != 0});

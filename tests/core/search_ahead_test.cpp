@@ -90,7 +90,7 @@ protected:
         RunRequest made;
         made.option = option;
         made.folder = listed;
-        made.labelText = "*.*";
+        made.label = "*.*";
         made.searchText = "kEy";
         for (const Shown& file : files)
             made.items.push_back({file.name, false});

@@ -554,7 +554,7 @@ TEST_F(ReplaceInFileTest, ARunStoppedByAFailureKeepsTheFilesBeforeItRewritten)
     RunRequest request;
     request.option = Option::ReplaceString;
     request.folder = folder.path();
-    request.labelText = "*.*";
+    request.label = "*.*";
     request.oldText = "cat";
     request.newText = "tiger";
     for (const File& file : files) {

@@ -178,7 +178,7 @@ TEST_F(TrashTest, DeleteSelectedFilesUsesTheTrashOrSaysItCannot)
     vantor::RunRequest request;
     request.option = vantor::Option::DeleteFiles;
     request.folder = work.path();
-    request.labelText = "*.*";
+    request.label = "*.*";
     request.items = {{"a.txt", false}};
     const vantor::RunResult result = vantor::RunBatch(request, observer);
     ASSERT_EQ(result.changes.size(), 1u);

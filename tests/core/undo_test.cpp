@@ -111,7 +111,7 @@ public:
         RunRequest made;
         made.option = option;
         made.folder = listed;
-        made.labelText = "*.*";
+        made.label = "*.*";
         made.copyTarget = target;
         made.undoHistory = history;
         for (const std::string& name : names)

@@ -515,7 +515,7 @@ private slots:
         RefreshList();
         typeLabel(QStringLiteral("*.txt;*.doc"));
         TypeText(MainForm->edString, QStringLiteral("hit"));
-        // The list follows the mask: C.TXT is shown, but its extension is not in the label.
+        // The list follows the label: C.TXT is shown, but its extension is not in the label.
         QCOMPARE(MainForm->FileList->count(), 2);
         // "Select All" lists and selects every file but keeps the label, which still decides.
         QTest::mouseClick(MainForm->btAll, Qt::LeftButton);

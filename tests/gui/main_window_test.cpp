@@ -367,7 +367,7 @@ private slots:
         QLineEdit* edit = form->cbxLbls->lineEdit();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
-        // An empty label is an empty mask, which lists nothing.
+        // An empty label is an empty label, which lists nothing.
         QCOMPARE(form->FileList->names(), Names{});
         const std::pair<char, Names> steps[] = {
             {'*', {"a.txt", "B.TXT", "c.bat", "d.tx"}},
@@ -379,9 +379,9 @@ private slots:
         for (const auto& [key, names] : steps) {
             QTest::keyClick(edit, key);
             QCOMPARE(form->FileList->names(), names);
-            QCOMPARE(form->FileList->mask(), form->cbxLbls->currentText().toStdString());
+            QCOMPARE(form->FileList->label(), form->cbxLbls->currentText().toStdString());
         }
-        // The summary line is not renewed by a change of the mask.
+        // The summary line is not renewed by a change of the label.
         QCOMPARE(form->lbFiles->text(), before);
     }
 
@@ -427,7 +427,7 @@ private slots:
 
         clickFile(0);
         QCOMPARE(form->cbxLbls->currentText(), QString());
-        QCOMPARE(form->FileList->mask(), std::string("*.txt"));
+        QCOMPARE(form->FileList->label(), std::string("*.txt"));
         QCOMPARE(form->FileList->names(), Names{"a.txt"});
         QCOMPARE(selectedRows(*form->FileList), std::vector<int>{0});
 
@@ -594,7 +594,7 @@ private slots:
         QCOMPARE(form->FileList->count(), 1);
 
         QTest::mouseClick(form->btAll, Qt::LeftButton);
-        QCOMPARE(form->FileList->mask(), std::string("*.*"));
+        QCOMPARE(form->FileList->label(), std::string("*.*"));
         QCOMPARE(form->FileList->names(), (Names{"a.txt", "b.bat", "c.cmd"}));
         QCOMPARE(selectedRows(*form->FileList), (std::vector<int>{0, 1, 2}));
         QCOMPARE(form->cbxLbls->currentText(), QStringLiteral("*.txt"));
@@ -602,7 +602,7 @@ private slots:
 
     void overlappingPatternsListEachNameOnce_data()
     {
-        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("label");
         QTest::addColumn<Names>("names");
         QTest::newRow("same pattern twice in two cases") << "*.txt;*.TXT" << Names{"a.txt", "B.TXT"};
         QTest::newRow("name and pattern") << "a.txt;*.txt" << Names{"a.txt", "B.TXT"};
@@ -611,13 +611,13 @@ private slots:
 
     void overlappingPatternsListEachNameOnce()
     {
-        QFETCH(QString, mask);
+        QFETCH(QString, label);
         QFETCH(Names, names);
         data->write("a.txt", "");
         data->write("B.TXT", "");
         data->write("c.bat", "");
         openFolder(data->path());
-        typeLabel(mask);
+        typeLabel(label);
         QCOMPARE(form->FileList->names(), names);
     }
 

@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(form->folder(), homeFolder());
         QCOMPARE(form->FileList->directory(), homeFolder());
         QCOMPARE(form->cbxLbls->currentText(), QStringLiteral("*.*"));
-        QCOMPARE(form->FileList->mask(), std::string("*.*"));
+        QCOMPARE(form->FileList->label(), std::string("*.*"));
         QCOMPARE(form->cbxLbls->count(), 16);
         // The folder changed from the start folder, so the summary line was made.
         QVERIFY(form->lbFiles->text().contains(QStringLiteral(" files  (")));
@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(form->folder(), startFolder->path());
         QCOMPARE(form->cbxLbls->currentText(), QString());
         QCOMPARE(form->cbxLbls->count(), 0);
-        QCOMPARE(form->FileList->mask(), std::string("*.*"));
+        QCOMPARE(form->FileList->label(), std::string("*.*"));
         QCOMPARE(form->lbFiles->text(), QStringLiteral("Files"));
     }
 
@@ -283,7 +283,7 @@ private slots:
 
         auto form = createForm();
         QCOMPARE(form->cbxLbls->currentText(), QStringLiteral("*.*"));
-        QCOMPARE(form->FileList->mask(), std::string("*.*"));
+        QCOMPARE(form->FileList->label(), std::string("*.*"));
     }
 
     void minimisedWindowKeepsItsStoredPlace()

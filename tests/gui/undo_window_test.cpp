@@ -204,7 +204,7 @@ private slots:
         vantor::RunRequest request;
         request.option = vantor::Option::LowerCaseNames;
         request.folder = folder->path();
-        request.labelText = "*.*";
+        request.label = "*.*";
         request.items = {{"Report.TXT", false}};
         request.undoHistory = vantor::UndoHistoryFolder();
         QCOMPARE(request.undoHistory, history());

@@ -232,7 +232,7 @@ private slots:
         dialogs.clear();
         folder = std::make_unique<TempFolder>();
         MainForm->cbxLbls->setEditText(QStringLiteral("*.*"));
-        MainForm->FileList->setMask("*.*");
+        MainForm->FileList->setLabel("*.*");
         OpenFolder(folder->path());
         MsgForm->lbMes->clear();
         Form3->clearLines();

@@ -47,7 +47,7 @@ std::vector<std::size_t> ItemsToHandle(const OptionDescription& option, const Ru
         const RunItem& item = request.items[index];
         if (option.participation == Participation::EveryItem
             || (option.participation == Participation::TakingItems
-                && TakesPart(item.name, item.selected, request.labelText))) {
+                && TakesPart(item.name, item.selected, request.label))) {
             items.push_back(index);
             if (option.stopsAfterFirstItem)
                 break;

@@ -25,7 +25,7 @@ struct RunRequest {
     Option option = Option::FindInFiles;
     std::string folder;            // the listed folder
     std::vector<RunItem> items;    // in the list's order
-    std::string labelText;         // the label box
+    std::string label;         // the label box
     std::string searchText;        // the text field: search text, group name or line number
     std::string oldText;           // the Replace dialog's texts (the two replace options)
     std::string newText;

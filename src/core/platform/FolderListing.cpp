@@ -17,7 +17,7 @@ inline unsigned char FoldAscii(char c)
     return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + 32) : byte;
 }
 
-// "*" and "?" with backtracking to the last star only: linear for the usual masks.
+// "*" and "?" with backtracking to the last star only: linear for the usual labels.
 bool Glob(std::string_view name, std::string_view pattern)
 {
     std::size_t n = 0, p = 0;
@@ -57,23 +57,23 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-// The mask split once into trimmed, non-empty patterns.
-class CompiledMask {
+// The label split once into trimmed, non-empty patterns.
+class CompiledLabel {
 public:
-    explicit CompiledMask(std::string_view mask)
+    explicit CompiledLabel(std::string_view label)
     {
         std::size_t start = 0;
-        while (start <= mask.size()) {
-            std::size_t end = mask.find(';', start);
+        while (start <= label.size()) {
+            std::size_t end = label.find(';', start);
             if (end == std::string_view::npos)
-                end = mask.size();
+                end = label.size();
             std::size_t first = start, last = end;
-            while (first < last && IsBlank(mask[first]))
+            while (first < last && IsBlank(label[first]))
                 ++first;
-            while (last > first && IsBlank(mask[last - 1]))
+            while (last > first && IsBlank(label[last - 1]))
                 --last;
             if (last > first)
-                patterns_.push_back(mask.substr(first, last - first));
+                patterns_.push_back(label.substr(first, last - first));
             start = end + 1;
         }
     }
@@ -178,14 +178,14 @@ bool MatchesPattern(const std::string& name, const std::string& pattern)
     return MatchPattern(name, pattern);
 }
 
-bool MatchesMask(const std::string& name, const std::string& mask)
+bool MatchesLabel(const std::string& name, const std::string& label)
 {
-    return CompiledMask(mask).matches(name);
+    return CompiledLabel(label).matches(name);
 }
 
-std::vector<std::string> ListFiles(const std::vector<FolderEntry>& entries, const std::string& mask)
+std::vector<std::string> ListFiles(const std::vector<FolderEntry>& entries, const std::string& label)
 {
-    const CompiledMask compiled(mask);
+    const CompiledLabel compiled(label);
     std::vector<std::string> names;
     for (const FolderEntry& entry : entries) {
         if (entry.isFile && !entry.hidden && !entry.system && compiled.matches(entry.name))
@@ -195,9 +195,9 @@ std::vector<std::string> ListFiles(const std::vector<FolderEntry>& entries, cons
     return names;
 }
 
-std::vector<std::string> ListFiles(const std::string& folder, const std::string& mask)
+std::vector<std::string> ListFiles(const std::string& folder, const std::string& label)
 {
-    const CompiledMask compiled(mask);
+    const CompiledLabel compiled(label);
     std::vector<std::string> names;
     ForEachEntry(folder, [&](const dirent* entry, int fd) {
         // The name test comes first: it is cheaper than a stat.

@@ -23,13 +23,13 @@ std::vector<FolderEntry> ReadFolder(const std::string& folder);
 // The wildcard rules users know: "*" any run, "?" one character, ASCII case ignored,
 // and "*.*" matches every name, also one without a dot.
 bool MatchesPattern(const std::string& name, const std::string& pattern);
-// A mask of ";"-separated patterns; an empty mask matches nothing.
-bool MatchesMask(const std::string& name, const std::string& mask);
+// A label of ";"-separated patterns; an empty label matches nothing.
+bool MatchesLabel(const std::string& name, const std::string& label);
 
-// The names the file list shows: files (not hidden, not system) matching the mask,
+// The names the file list shows: files (not hidden, not system) matching the label,
 // each once, sorted without regard to case.
-std::vector<std::string> ListFiles(const std::vector<FolderEntry>& entries, const std::string& mask);
-std::vector<std::string> ListFiles(const std::string& folder, const std::string& mask);
+std::vector<std::string> ListFiles(const std::vector<FolderEntry>& entries, const std::string& label);
+std::vector<std::string> ListFiles(const std::string& folder, const std::string& label);
 // The bytes held by the folder's entries that are not folders, with one lstat per
 // entry and nothing kept, so a folder of 100,000 files is summed without a list.
 // A symbolic link counts as the link entry itself, not what it points to; entries

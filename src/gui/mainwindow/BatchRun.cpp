@@ -119,7 +119,7 @@ void MainWindow::btOkClick()
     request.items.reserve(static_cast<std::size_t>(FileList->count()));
     for (int index = 0; index < FileList->count(); ++index)
         request.items.push_back({FileList->name(index), FileList->isSelected(index)});
-    request.labelText = FromQt(cbxLbls->currentText());
+    request.label = FromQt(cbxLbls->currentText());
     request.searchText = FromQt(edString->text());
     if (description.needsReplaceTexts) {
         request.oldText = Form2->oldText();

@@ -145,7 +145,7 @@ void MainWindow::createControls()
     cbxLbls->setEditable(true);
     cbxLbls->setInsertPolicy(QComboBox::NoInsert);
     cbxLbls->setMaxVisibleItems(14);
-    // Typed text is the mask as it stands; no completion may add to it.
+    // Typed text is the label as it stands; no completion may add to it.
     cbxLbls->setCompleter(nullptr);
     cbxLbls->setAccessibleName(tr("Labels"));
     Label1->setBuddy(cbxLbls);
@@ -255,7 +255,7 @@ void MainWindow::connectHandlers()
     });
     connect(FileList, &::FileListBox::userSelectionChanged, this, guarded(this, &MainWindow::FileListClick));
     connect(FileList, &::FileListBox::itemDoubleClicked, this, guarded(this, &MainWindow::FileEdit));
-    // Only the user's typing and picking change the mask, never the program's setEditText.
+    // Only the user's typing and picking change the label, never the program's setEditText.
     connect(cbxLbls->lineEdit(), &QLineEdit::textEdited, this, guarded(this, &MainWindow::cbxLblsChange));
     connect(cbxLbls, &QComboBox::activated, this, guarded(this, &MainWindow::cbxLblsChange));
     connect(btAll, &QPushButton::clicked, this, guarded(this, &MainWindow::btAllClick));
@@ -414,13 +414,13 @@ void MainWindow::FormCreate()
         ChooseSettingsFolder();
     readSettings();
 
-    FileList->setMask(FromQt(cbxLbls->currentText()));
+    FileList->setLabel(FromQt(cbxLbls->currentText()));
     // Filling an empty box would show its first entry; the label text stays.
-    const QString labelText = cbxLbls->currentText();
+    const QString label = cbxLbls->currentText();
     for (const char* entry : kLabelList)
         cbxLbls->addItem(latin(entry));
     cbxLbls->setCurrentIndex(-1);
-    cbxLbls->setEditText(labelText);
+    cbxLbls->setEditText(label);
 
     undoHistory_ = vantor::UndoHistoryFolder(PortableMode() ? SettingsFolder() : std::string());
     refreshUndo();
@@ -527,12 +527,12 @@ void MainWindow::FileEdit()
 void MainWindow::cbxLblsChange()
 {
     FileList->clearSelectionAll();
-    FileList->setMask(FromQt(cbxLbls->currentText()));
+    FileList->setLabel(FromQt(cbxLbls->currentText()));
 }
 
 void MainWindow::btAllClick()
 {
-    FileList->setMask("*.*");
+    FileList->setLabel("*.*");
     FileList->selectAll();
 }
 

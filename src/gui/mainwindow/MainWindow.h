@@ -73,7 +73,7 @@ public:
     QRadioButton* rbNumbers = nullptr;
 
     // Creation: restores place, drive, folder and label from the settings file,
-    // then sets the file list's mask and fills the label list. A bad "fFiles"
+    // then sets the file list's label and fills the label list. A bad "fFiles"
     // value throws ConvertError and leaves the rest undone.
     void FormCreate();
     // Writes "Drive", "Directory", "Lbls" and, in the normal window state,
@@ -83,7 +83,7 @@ public:
     void DriveComboBoxChange();
     // Opens the highlighted folder, shows its files and renews the summary line.
     void DirectoryListBoxChange();
-    // The user changed the file selection: the label text goes, the mask stays.
+    // The user changed the file selection: the label box is emptied, the list keeps its label.
     void FileListClick();
     // Puts the focused file's name into edString; ListIndexError when none.
     void FileEdit();

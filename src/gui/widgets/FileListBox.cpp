@@ -49,11 +49,11 @@ void FileListBox::setDirectory(const std::string& folder)
     reload();
 }
 
-void FileListBox::setMask(const std::string& mask)
+void FileListBox::setLabel(const std::string& label)
 {
-    if (mask == mask_)
+    if (label == label_)
         return;
-    mask_ = mask;
+    label_ = label;
     reload();
 }
 
@@ -67,7 +67,7 @@ void FileListBox::reload()
     ProgramChange change(programChanges_);
     std::vector<std::string> names;
     if (!directory_.empty())
-        names = vantor::ListFiles(directory_, mask_);   // one pass over the folder
+        names = vantor::ListFiles(directory_, label_);   // one pass over the folder
     model_->setNames(std::move(names));
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The file list: the files of one folder that match a mask of ";"-separated
+// The file list: the files of one folder that match a label of ";"-separated
 // patterns, read once per refresh into a model, so large folders stay quick.
 // Several files can be selected (click, Shift and click, Ctrl and click).
 #include <QListView>
@@ -16,9 +16,9 @@ public:
     // Reads the folder when it differs from the one shown.
     void setDirectory(const std::string& folder);
     std::string directory() const { return directory_; }
-    // Reads the folder again only when the mask differs exactly (case-sensitive).
-    void setMask(const std::string& mask);
-    std::string mask() const { return mask_; }
+    // Reads the folder again only when the label differs exactly (case-sensitive).
+    void setLabel(const std::string& label);
+    std::string label() const { return label_; }
     // Reads the folder again; the selection is cleared.
     void reread();
 
@@ -56,7 +56,7 @@ private:
 
     FileListModel* model_;
     std::string directory_;
-    std::string mask_ = "*.*";
+    std::string label_ = "*.*";
     int programChanges_ = 0;       // >0 while the program itself changes the selection
     bool selectionChangedByPress_ = false;
 };

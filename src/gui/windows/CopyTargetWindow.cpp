@@ -43,7 +43,7 @@ CopyTargetWindow::CopyTargetWindow(QWidget* parent)
     DirectoryListBox2->setAccessibleName(tr("Folders"));
     FileListBox2 = new ::FileListBox(this);
     FileListBox2->setAccessibleName(tr("Files in the target folder"));
-    FileListBox2->setMask("*.*");
+    FileListBox2->setLabel("*.*");
     lbFiles = new QLabel(this);
 
     connect(DriveComboBox2, &::DriveComboBox::driveChanged, this,

@@ -1,4 +1,4 @@
-// The file mask: MatchesMask and MatchesPattern against a plain backtracking
+// The file label: MatchesLabel and MatchesPattern against a plain backtracking
 // matcher of the wildcard rules ("*" any run, "?" one byte, ASCII case ignored,
 // a trailing ".*" also matching names without that dot; ";" separates patterns,
 // blanks around them go, empty patterns match nothing).
@@ -63,19 +63,19 @@ bool ReferencePattern(std::string_view name, std::string_view pattern)
            && Matcher(name, pattern.substr(0, pattern.size() - 2)).match();
 }
 
-bool ReferenceMask(std::string_view name, std::string_view mask)
+bool ReferenceLabel(std::string_view name, std::string_view label)
 {
     std::size_t start = 0;
     for (;;) {
-        const std::size_t end = std::min(mask.find(';', start), mask.size());
-        std::string_view pattern = mask.substr(start, end - start);
+        const std::size_t end = std::min(label.find(';', start), label.size());
+        std::string_view pattern = label.substr(start, end - start);
         while (!pattern.empty() && (pattern.front() == ' ' || pattern.front() == '\t'))
             pattern.remove_prefix(1);
         while (!pattern.empty() && (pattern.back() == ' ' || pattern.back() == '\t'))
             pattern.remove_suffix(1);
         if (!pattern.empty() && ReferencePattern(name, pattern))
             return true;
-        if (end == mask.size())
+        if (end == label.size())
             return false;
         start = end + 1;
     }
@@ -87,12 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     FuzzedDataProvider input(data, size);
     const std::string name = input.ConsumeRandomLengthString(300);
-    const std::string mask = input.ConsumeRemainingBytesAsString();
-    const auto shown = [&] { return "name '" + Escape(name) + "' mask '" + Escape(mask) + "'"; };
+    const std::string label = input.ConsumeRemainingBytesAsString();
+    const auto shown = [&] { return "name '" + Escape(name) + "' label '" + Escape(label) + "'"; };
 
-    if (MatchesPattern(name, mask) != ReferencePattern(name, mask))
+    if (MatchesPattern(name, label) != ReferencePattern(name, label))
         Fail("MatchesPattern differs from the reference", shown());
-    if (MatchesMask(name, mask) != ReferenceMask(name, mask))
+    if (MatchesLabel(name, label) != ReferenceLabel(name, label))
         Fail("MatchesMask differs from the reference", shown());
     return 0;
 }
