@@ -7,7 +7,7 @@
 //       `date +%s%N` just before the start), the time from the launch.
 //   gui_bench open <dir> [runs] [other]
 //       Opening the folder in the real folder list and file list, as a click on
-//       it does (the folder list's change runs DirectoryListBoxChange: list,
+//       it does (the folder list's change runs folderChanged: list,
 //       label, sort, folder size, summary line), and painting the list once.
 //       Between runs the window goes to 'other' (default: an empty folder made
 //       for the purpose beside the data). Prints every run and the median.
@@ -158,18 +158,18 @@ int Open(const std::string& folder, int runs, std::string other)
     int count = 0;
     std::string summary;
     for (int run = 0; run < runs; ++run) {
-        MainForm->DirectoryListBox->setDirectory(other);
+        MainForm->folderList->setDirectory(other);
         QApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
-        // The folder list's change event runs DirectoryListBoxChange.
-        MainForm->DirectoryListBox->setDirectory(folder);
+        // The folder list's change event runs folderChanged.
+        MainForm->folderList->setDirectory(folder);
         handlerTimes.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         QApplication::processEvents();
-        MainForm->FileList->viewport()->repaint();
+        MainForm->fileList->viewport()->repaint();
         times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        count = MainForm->FileList->count();
-        summary = FromQt(MainForm->lbFiles->text());
+        count = MainForm->fileList->count();
+        summary = FromQt(MainForm->summaryLabel->text());
     }
     std::printf("case=open items=%d summary=\"%s\" runs_ms=", count, summary.c_str());
     for (std::size_t i = 0; i < times.size(); ++i)
@@ -247,14 +247,14 @@ int Viewer(const std::string& folder, bool numbers, int runs, PrintingDialogs& d
         std::fprintf(stderr, "gui_bench: the main window was not exposed\n");
         return 1;
     }
-    MainForm->DirectoryListBox->setDirectory(folder);
-    MainForm->DirectoryListBoxChange();
-    MainForm->cbxLbls->setEditText(QStringLiteral("*.*"));
-    MainForm->cbxLblsChange();
+    MainForm->folderList->setDirectory(folder);
+    MainForm->folderChanged();
+    MainForm->labelBox->setEditText(QStringLiteral("*.*"));
+    MainForm->labelChanged();
     (numbers ? MainForm->rbFind : MainForm->rbNumbers)->click();   // so that the other one's handler runs
     (numbers ? MainForm->rbNumbers : MainForm->rbFind)->click();
-    MainForm->edString->setText(QString::fromLatin1(kViewerWord));
-    const ResultTextArea* memo = Form3->Memo1;
+    MainForm->searchField->setText(QString::fromLatin1(kViewerWord));
+    const ResultTextArea* memo = Form3->resultText;
 
     std::vector<double> times;
     std::vector<double> firstLineTimes;
@@ -276,12 +276,12 @@ int Viewer(const std::string& folder, bool numbers, int runs, PrintingDialogs& d
         // two million lines is not what is measured here).
         Form3->showViewer();
         Form3->clearLines();
-        MsgForm->lbMes->clear();
+        MsgForm->messageText->clear();
         QApplication::processEvents();
 
         QElapsedTimer timer;
         timer.start();
-        MainForm->btOk->click();
+        MainForm->okButton->click();
         double firstLine = -1;
         qint64 longestStall = 0;
         qint64 lastTurn = timer.nsecsElapsed();
@@ -296,7 +296,7 @@ int Viewer(const std::string& folder, bool numbers, int runs, PrintingDialogs& d
             // scroll bar and the view up to date with the end.
             if (!MainForm->runInProgress() && memo->lineCount() >= expectedLines && !memo->updatePending()
                 && memo->verticalScrollBar()->value() == memo->verticalScrollBar()->maximum()
-                && (numbers ? MsgForm->lbMes->text() == QStringLiteral("Task performed")
+                && (numbers ? MsgForm->messageText->text() == QStringLiteral("Task performed")
                             : memo->store().line(memo->lineCount() - 1) == countLine))
                 break;
             if (now > 600LL * 1000000000LL) {
@@ -324,7 +324,7 @@ int Viewer(const std::string& folder, bool numbers, int runs, PrintingDialogs& d
     const double runsPeakMib = static_cast<double>(usage.ru_maxrss) / 1024.0;
 
     // Afterwards: the viewer with all the lines, used.
-    ResultTextArea* area = Form3->Memo1;
+    ResultTextArea* area = Form3->resultText;
     QElapsedTimer step;
     step.start();
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum() / 2);
@@ -344,7 +344,7 @@ int Viewer(const std::string& folder, bool numbers, int runs, PrintingDialogs& d
     if (print) {
         dialogs.pdfPath = vantor::ParentFolder(folder) + "/gui-bench-viewer.pdf";
         step.restart();
-        Form3->Print1Click();
+        Form3->printLines();
         printMs = MsSince(step);
         struct stat printed {};
         if (::stat(dialogs.pdfPath.c_str(), &printed) != 0 || printed.st_size == 0) {

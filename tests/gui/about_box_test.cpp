@@ -71,7 +71,7 @@ private slots:
         scheme.setColor(QPalette::Window, window);
         QApplication::setPalette(scheme);
         AboutBox about;
-        QCOMPARE(about.Label2->palette().color(about.Label2->foregroundRole()), link);
+        QCOMPARE(about.contactLink->palette().color(about.contactLink->foregroundRole()), link);
         QApplication::setPalette(before);
     }
 
@@ -79,13 +79,13 @@ private slots:
     {
         AboutBox about;
         try {
-            about.FormCreate();
+            about.prepareVersionAndLink();
             QFAIL("no error");
         } catch (const vantor::VantorError& error) {
             QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Fixed file info not available"));
         }
-        QCOMPARE(about.lbVersion->text(), QStringLiteral("Version 1.0.0.1"));   // the design text stays
-        QCOMPARE(about.Label2->cursor().shape(), Qt::PointingHandCursor);      // set before the version
+        QCOMPARE(about.versionLabel->text(), QStringLiteral("Version 1.0.0.1"));   // the design text stays
+        QCOMPARE(about.contactLink->cursor().shape(), Qt::PointingHandCursor);      // set before the version
     }
 
     void versionOfAProgramFile_data()
@@ -107,13 +107,13 @@ private slots:
             "program", ElfWriter(true, false).build({{".text", "code"},
                                                      {".vantor_version", VersionBlockBytes(versionMS, versionLS)}}));
         AboutBox about;
-        about.ShowVersionOf(path);
-        QCOMPARE(about.lbVersion->text(), expected);
+        about.showVersionOf(path);
+        QCOMPARE(about.versionLabel->text(), expected);
 
         // A file without the block leaves the text as it was.
         const std::string plain = folder.write("plain", ElfWriter(true, false).build({{".text", "code"}}));
-        QVERIFY_THROWS_EXCEPTION(vantor::VantorError, about.ShowVersionOf(plain));
-        QCOMPARE(about.lbVersion->text(), expected);
+        QVERIFY_THROWS_EXCEPTION(vantor::VantorError, about.showVersionOf(plain));
+        QCOMPARE(about.versionLabel->text(), expected);
     }
 
     void mailLink_data()
@@ -133,8 +133,8 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QString, url);
         AboutBox about;
-        about.Label2->setText(address);
-        about.Label2Click();
+        about.contactLink->setText(address);
+        about.contactLinkClicked();
         if (url.isEmpty()) {
             QCOMPARE(dialogs.messages, std::vector<std::string>{"Address Not Valid"});
             QVERIFY(catcher.urls.isEmpty());
@@ -150,9 +150,9 @@ private slots:
         AboutBox about;
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
-        const QString address = about.Label2->text();
+        const QString address = about.contactLink->text();
         QVERIFY(address.contains(QLatin1Char('@')));   // the build's contact address
-        QTest::mouseClick(about.Label2, Qt::LeftButton);
+        QTest::mouseClick(about.contactLink, Qt::LeftButton);
         QCOMPARE(catcher.urls.size(), 1);
         QCOMPARE(catcher.urls[0].toString(), QStringLiteral("mailto:") + address + QStringLiteral("?Subject=Total"));
     }
@@ -160,11 +160,11 @@ private slots:
     void pictureAndOkButton()
     {
         AboutBox about;
-        QVERIFY(!about.ProgramIcon->pixmap().isNull());   // the picture is in the resources
-        QCOMPARE(about.ProgramIcon->size(), QSize(89, 81));
+        QVERIFY(!about.programIcon->pixmap().isNull());   // the picture is in the resources
+        QCOMPARE(about.programIcon->size(), QSize(89, 81));
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
-        QVERIFY(about.OKButton->isDefault());
+        QVERIFY(about.okButton->isDefault());
         QTest::keyClick(&about, Qt::Key_Return);   // Enter presses OK
         QCOMPARE(about.result(), int(QDialog::Accepted));
         QVERIFY(!about.isVisible());

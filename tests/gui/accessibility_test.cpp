@@ -166,9 +166,9 @@ private:
 
     WidgetList mainControls() const
     {
-        WidgetList controls{MainForm->DriveComboBox, MainForm->DirectoryListBox, MainForm->edString,
-                            MainForm->DTPicker1, MainForm->FileList, MainForm->cbxLbls,
-                            MainForm->btClose, MainForm->btUndo, MainForm->btAll, MainForm->btOk};
+        WidgetList controls{MainForm->driveBox, MainForm->folderList, MainForm->searchField,
+                            MainForm->datePicker, MainForm->fileList, MainForm->labelBox,
+                            MainForm->closeButton, MainForm->undoButton, MainForm->selectAllButton, MainForm->okButton};
         for (QRadioButton* option : MainForm->optionButtons())
             controls << option;
         return controls;
@@ -203,11 +203,11 @@ private slots:
         folder->write("a.txt", "total\r\n");
         folder->write("b.txt", "none\r\n");
         folder->makeFolder("sub");
-        MainForm->DirectoryListBox->setDirectory(folder->path());
-        MainForm->DirectoryListBoxChange();
-        MainForm->cbxLbls->setEditText(QStringLiteral("*.*"));
-        MainForm->cbxLblsChange();
-        MainForm->edString->clear();
+        MainForm->folderList->setDirectory(folder->path());
+        MainForm->folderChanged();
+        MainForm->labelBox->setEditText(QStringLiteral("*.*"));
+        MainForm->labelChanged();
+        MainForm->searchField->clear();
         choose(MainForm->rbNumbers);   // so that choosing Find in Files runs its handler
         choose(MainForm->rbFind);
         for (QWidget* window : {static_cast<QWidget*>(Form2), static_cast<QWidget*>(Form3),
@@ -219,7 +219,7 @@ private slots:
     void cleanup()
     {
         QVERIFY2(dialogs.errors.empty(), dialogs.errors.empty() ? "" : dialogs.errors.front().c_str());
-        MainForm->DirectoryListBox->setDirectory(settings.path());
+        MainForm->folderList->setDirectory(settings.path());
         folder.reset();
     }
 
@@ -246,37 +246,37 @@ private slots:
             const char* name;
             QAccessible::Role role;
         } rows[] = {
-            {"main: text field", MainForm->edString, "Search String", QAccessible::EditableText},
-            {"main: date picker", MainForm->DTPicker1, "Date", QAccessible::SpinBox},
-            {"main: label box", MainForm->cbxLbls, "Labels", QAccessible::ComboBox},
-            {"main: drive box", MainForm->DriveComboBox, "Drive", QAccessible::ComboBox},
-            {"main: folder list", MainForm->DirectoryListBox, "Folders", QAccessible::List},
-            {"main: file list", MainForm->FileList, "Files", QAccessible::List},
-            {"main: options frame", MainForm->RadioGroup1, "Options", QAccessible::Grouping},
-            {"main: OK", MainForm->btOk, "OK", QAccessible::Button},
-            {"main: Close", MainForm->btClose, "Close", QAccessible::Button},
-            {"main: Select All", MainForm->btAll, "Select All", QAccessible::Button},
-            {"main: label caption", MainForm->Label1, "Labels", QAccessible::StaticText},
-            {"main: selection hint", MainForm->Label2, "Select files or use label selection ", QAccessible::StaticText},
-            {"main: text field caption", MainForm->lbSearchStr, "Search String", QAccessible::StaticText},
-            {"main: date caption", MainForm->lbDate, "Date", QAccessible::StaticText},
-            {"Replace: old text", Form2->edOldStr, "Replace", QAccessible::EditableText},
-            {"Replace: new text", Form2->edNewStr, "With", QAccessible::EditableText},
-            {"Replace: case box", Form2->cbCase, "Case insignificant", QAccessible::CheckBox},
+            {"main: text field", MainForm->searchField, "Search String", QAccessible::EditableText},
+            {"main: date picker", MainForm->datePicker, "Date", QAccessible::SpinBox},
+            {"main: label box", MainForm->labelBox, "Labels", QAccessible::ComboBox},
+            {"main: drive box", MainForm->driveBox, "Drive", QAccessible::ComboBox},
+            {"main: folder list", MainForm->folderList, "Folders", QAccessible::List},
+            {"main: file list", MainForm->fileList, "Files", QAccessible::List},
+            {"main: options frame", MainForm->optionGroup, "Options", QAccessible::Grouping},
+            {"main: OK", MainForm->okButton, "OK", QAccessible::Button},
+            {"main: Close", MainForm->closeButton, "Close", QAccessible::Button},
+            {"main: Select All", MainForm->selectAllButton, "Select All", QAccessible::Button},
+            {"main: label caption", MainForm->labelCaption, "Labels", QAccessible::StaticText},
+            {"main: selection hint", MainForm->selectionHint, "Select files or use label selection ", QAccessible::StaticText},
+            {"main: text field caption", MainForm->searchCaption, "Search String", QAccessible::StaticText},
+            {"main: date caption", MainForm->dateCaption, "Date", QAccessible::StaticText},
+            {"Replace: old text", Form2->oldTextField, "Replace", QAccessible::EditableText},
+            {"Replace: new text", Form2->newTextField, "With", QAccessible::EditableText},
+            {"Replace: case box", Form2->caseBox, "Case insignificant", QAccessible::CheckBox},
             {"Replace: window", Form2, "Replace", QAccessible::NoRole},
-            {"copy: drive box", CopyForm->DriveComboBox2, "Drive", QAccessible::ComboBox},
-            {"copy: folder list", CopyForm->DirectoryListBox2, "Folders", QAccessible::List},
-            {"copy: file list", CopyForm->FileListBox2, "Files in the target folder", QAccessible::List},
+            {"copy: drive box", CopyForm->driveBox, "Drive", QAccessible::ComboBox},
+            {"copy: folder list", CopyForm->folderList, "Folders", QAccessible::List},
+            {"copy: file list", CopyForm->fileList, "Files in the target folder", QAccessible::List},
             {"copy: window", CopyForm, "Copy to", QAccessible::NoRole},
-            {"viewer: text area", Form3->Memo1, "Results", QAccessible::EditableText},
+            {"viewer: text area", Form3->resultText, "Results", QAccessible::EditableText},
             {"viewer: window", Form3, "Vantor", QAccessible::NoRole},
             {"message: window", MsgForm, "Message", QAccessible::AlertMessage},
             {"main: window", MainForm, "Vantor", QAccessible::Window},
-            {"main: upper panel", MainForm->Panel2, "Folder and options", QAccessible::Grouping},
-            {"main: lower panel", MainForm->Panel1, "Labels and buttons", QAccessible::Grouping},
-            {"About: picture", TheAboutBox->ProgramIcon, "Program icon", QAccessible::Graphic},
-            {"About: product", TheAboutBox->ProductName, "Vantor", QAccessible::StaticText},
-            {"About: OK", TheAboutBox->OKButton, "OK", QAccessible::Button},
+            {"main: upper panel", MainForm->folderPanel, "Folder and options", QAccessible::Grouping},
+            {"main: lower panel", MainForm->labelPanel, "Labels and buttons", QAccessible::Grouping},
+            {"About: picture", TheAboutBox->programIcon, "Program icon", QAccessible::Graphic},
+            {"About: product", TheAboutBox->productName, "Vantor", QAccessible::StaticText},
+            {"About: OK", TheAboutBox->okButton, "OK", QAccessible::Button},
             {"About: window", TheAboutBox, "Ardo", QAccessible::NoRole},
         };
         for (const auto& row : rows)
@@ -309,12 +309,12 @@ private slots:
         QTest::addColumn<QWidget*>("control");
         QTest::addColumn<QWidget*>("container");
         for (QRadioButton* option : MainForm->optionButtons())
-            QTest::newRow(qPrintable(option->text())) << static_cast<QWidget*>(option) << static_cast<QWidget*>(MainForm->RadioGroup1);
-        QTest::newRow("Options frame") << static_cast<QWidget*>(MainForm->RadioGroup1) << static_cast<QWidget*>(MainForm->Panel2);
-        QTest::newRow("folder list") << static_cast<QWidget*>(MainForm->DirectoryListBox) << static_cast<QWidget*>(MainForm->Panel2);
-        QTest::newRow("OK") << static_cast<QWidget*>(MainForm->btOk) << static_cast<QWidget*>(MainForm->Panel1);
-        QTest::newRow("upper panel") << static_cast<QWidget*>(MainForm->Panel2) << static_cast<QWidget*>(MainForm);
-        QTest::newRow("lower panel") << static_cast<QWidget*>(MainForm->Panel1) << static_cast<QWidget*>(MainForm);
+            QTest::newRow(qPrintable(option->text())) << static_cast<QWidget*>(option) << static_cast<QWidget*>(MainForm->optionGroup);
+        QTest::newRow("Options frame") << static_cast<QWidget*>(MainForm->optionGroup) << static_cast<QWidget*>(MainForm->folderPanel);
+        QTest::newRow("folder list") << static_cast<QWidget*>(MainForm->folderList) << static_cast<QWidget*>(MainForm->folderPanel);
+        QTest::newRow("OK") << static_cast<QWidget*>(MainForm->okButton) << static_cast<QWidget*>(MainForm->labelPanel);
+        QTest::newRow("upper panel") << static_cast<QWidget*>(MainForm->folderPanel) << static_cast<QWidget*>(MainForm);
+        QTest::newRow("lower panel") << static_cast<QWidget*>(MainForm->labelPanel) << static_cast<QWidget*>(MainForm);
     }
 
     void treeFollowsTheWindow()
@@ -330,7 +330,7 @@ private slots:
 
     void optionsFrameHoldsTheThirteenOptions()
     {
-        QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(MainForm->RadioGroup1);
+        QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(MainForm->optionGroup);
         QStringList options;
         for (int i = 0; i < frame->childCount(); ++i) {
             if (frame->child(i)->role() == QAccessible::RadioButton)
@@ -370,7 +370,7 @@ private slots:
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(MsgForm);
         QCOMPARE(window->role(), QAccessible::AlertMessage);
         QCOMPARE(window->text(QAccessible::Description), spoken);
-        MsgForm->CloseForm();
+        MsgForm->hideMessage();
     }
 
     // The label box and the text field are labelled by their captions, so a
@@ -379,11 +379,11 @@ private slots:
     {
         QTest::addColumn<QWidget*>("control");
         QTest::addColumn<QWidget*>("caption");
-        QTest::newRow("label box") << static_cast<QWidget*>(MainForm->cbxLbls) << static_cast<QWidget*>(MainForm->Label1);
-        QTest::newRow("text field") << static_cast<QWidget*>(MainForm->edString) << static_cast<QWidget*>(MainForm->lbSearchStr);
-        QTest::newRow("date picker") << static_cast<QWidget*>(MainForm->DTPicker1) << static_cast<QWidget*>(MainForm->lbDate);
-        QTest::newRow("old text") << static_cast<QWidget*>(Form2->edOldStr) << static_cast<QWidget*>(Form2->Label1);
-        QTest::newRow("new text") << static_cast<QWidget*>(Form2->edNewStr) << static_cast<QWidget*>(Form2->Label2);
+        QTest::newRow("label box") << static_cast<QWidget*>(MainForm->labelBox) << static_cast<QWidget*>(MainForm->labelCaption);
+        QTest::newRow("text field") << static_cast<QWidget*>(MainForm->searchField) << static_cast<QWidget*>(MainForm->searchCaption);
+        QTest::newRow("date picker") << static_cast<QWidget*>(MainForm->datePicker) << static_cast<QWidget*>(MainForm->dateCaption);
+        QTest::newRow("old text") << static_cast<QWidget*>(Form2->oldTextField) << static_cast<QWidget*>(Form2->oldTextCaption);
+        QTest::newRow("new text") << static_cast<QWidget*>(Form2->newTextField) << static_cast<QWidget*>(Form2->newTextCaption);
     }
 
     void boxesAreLabelledByTheirCaptions()
@@ -402,18 +402,18 @@ private slots:
     // version, the address and the timed message.
     void changingTextsNameThemselves()
     {
-        QVERIFY(MainForm->lbFiles->text().startsWith(QStringLiteral("2 files  (")));
-        QCOMPARE(accessibleName(MainForm->lbFiles), MainForm->lbFiles->text());
-        CopyForm->DirectoryListBox2->setDirectory(folder->path());
-        CopyForm->DirectoryListBox2Change();
-        QCOMPARE(accessibleName(CopyForm->lbFiles), CopyForm->lbFiles->text());
-        QVERIFY(CopyForm->lbFiles->text().startsWith(QStringLiteral("2 files  (")));
-        QCOMPARE(accessibleName(TheAboutBox->lbVersion), TheAboutBox->lbVersion->text());
-        QVERIFY(!TheAboutBox->Label2->text().isEmpty());
-        QCOMPARE(accessibleName(TheAboutBox->Label2), TheAboutBox->Label2->text());
+        QVERIFY(MainForm->summaryLabel->text().startsWith(QStringLiteral("2 files  (")));
+        QCOMPARE(accessibleName(MainForm->summaryLabel), MainForm->summaryLabel->text());
+        CopyForm->folderList->setDirectory(folder->path());
+        CopyForm->folderChanged();
+        QCOMPARE(accessibleName(CopyForm->summaryLabel), CopyForm->summaryLabel->text());
+        QVERIFY(CopyForm->summaryLabel->text().startsWith(QStringLiteral("2 files  (")));
+        QCOMPARE(accessibleName(TheAboutBox->versionLabel), TheAboutBox->versionLabel->text());
+        QVERIFY(!TheAboutBox->contactLink->text().isEmpty());
+        QCOMPARE(accessibleName(TheAboutBox->contactLink), TheAboutBox->contactLink->text());
         ShowTimedMessage("Task performed");
-        QCOMPARE(accessibleName(MsgForm->lbMes), QStringLiteral("Task performed"));
-        MsgForm->CloseForm();
+        QCOMPARE(accessibleName(MsgForm->messageText), QStringLiteral("Task performed"));
+        MsgForm->hideMessage();
     }
 
     // Nothing a user can reach is left without a name, in any window.
@@ -466,20 +466,20 @@ private slots:
         choose(caption == QStringLiteral("Group") ? MainForm->rbLines : MainForm->rbGroup);
         choose(option);
 
-        QCOMPARE(MainForm->lbSearchStr->text(), caption);
-        QCOMPARE(accessibleName(MainForm->edString), caption);
+        QCOMPARE(MainForm->searchCaption->text(), caption);
+        QCOMPARE(accessibleName(MainForm->searchField), caption);
         // Set on the field itself, not only found through its caption: changing
         // the property is what tells a running screen reader about the new name.
-        QCOMPARE(MainForm->edString->accessibleName(), caption);
+        QCOMPARE(MainForm->searchField->accessibleName(), caption);
     }
 
     void mnemonicsPressTheirButtons_data()
     {
         QTest::addColumn<QPushButton*>("button");
         QTest::addColumn<int>("key");
-        QTest::newRow("Alt+O") << MainForm->btOk << int(Qt::Key_O);
-        QTest::newRow("Alt+A") << MainForm->btAll << int(Qt::Key_A);
-        QTest::newRow("Alt+C") << MainForm->btClose << int(Qt::Key_C);
+        QTest::newRow("Alt+O") << MainForm->okButton << int(Qt::Key_O);
+        QTest::newRow("Alt+A") << MainForm->selectAllButton << int(Qt::Key_A);
+        QTest::newRow("Alt+C") << MainForm->closeButton << int(Qt::Key_C);
     }
 
     void mnemonicsPressTheirButtons()
@@ -488,13 +488,13 @@ private slots:
         QFETCH(int, key);
         QSignalSpy clicks(button, &QPushButton::clicked);
         // From the text field, whose own keys must not swallow the mnemonic.
-        MainForm->edString->setFocus();
-        QTest::keyClick(MainForm->edString, Qt::Key(key), Qt::AltModifier);
+        MainForm->searchField->setFocus();
+        QTest::keyClick(MainForm->searchField, Qt::Key(key), Qt::AltModifier);
         QTRY_COMPARE(clicks.count(), 1);
-        if (button == MainForm->btAll) {
-            QCOMPARE(MainForm->FileList->count(), 2);
-            QVERIFY(MainForm->FileList->isSelected(0) && MainForm->FileList->isSelected(1));
-        } else if (button == MainForm->btOk) {
+        if (button == MainForm->selectAllButton) {
+            QCOMPARE(MainForm->fileList->count(), 2);
+            QVERIFY(MainForm->fileList->isSelected(0) && MainForm->fileList->isSelected(1));
+        } else if (button == MainForm->okButton) {
             // The run goes on a worker thread: its count line comes when it ends.
             QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 60000);
             QVERIFY(Form3->isVisible());
@@ -509,11 +509,11 @@ private slots:
     {
         QTest::addColumn<QWidget*>("focus");
         QTest::addColumn<QRadioButton*>("option");
-        QTest::newRow("text field") << static_cast<QWidget*>(MainForm->edString) << MainForm->rbFind;
+        QTest::newRow("text field") << static_cast<QWidget*>(MainForm->searchField) << MainForm->rbFind;
         QTest::newRow("option button") << static_cast<QWidget*>(MainForm->rbFind) << MainForm->rbFind;
-        QTest::newRow("file list") << static_cast<QWidget*>(MainForm->FileList) << MainForm->rbFind;
-        QTest::newRow("label box") << static_cast<QWidget*>(MainForm->cbxLbls) << MainForm->rbFind;
-        QTest::newRow("date picker") << static_cast<QWidget*>(MainForm->DTPicker1) << MainForm->rbModDte;
+        QTest::newRow("file list") << static_cast<QWidget*>(MainForm->fileList) << MainForm->rbFind;
+        QTest::newRow("label box") << static_cast<QWidget*>(MainForm->labelBox) << MainForm->rbFind;
+        QTest::newRow("date picker") << static_cast<QWidget*>(MainForm->datePicker) << MainForm->rbModDte;
     }
 
     void enterPressesOk()
@@ -521,8 +521,8 @@ private slots:
         QFETCH(QWidget*, focus);
         QFETCH(QRadioButton*, option);
         choose(option);
-        MainForm->edString->setText(QStringLiteral("total"));
-        QSignalSpy clicks(MainForm->btOk, &QPushButton::clicked);
+        MainForm->searchField->setText(QStringLiteral("total"));
+        QSignalSpy clicks(MainForm->okButton, &QPushButton::clicked);
         focus->setFocus();
         QTRY_VERIFY(focus->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -532,7 +532,7 @@ private slots:
             QCOMPARE(Form3->lines(), QStringList({QStringLiteral("total"), QStringLiteral("a.txt"),
                                                   QStringLiteral("1 lines found")}));
         else
-            QCOMPARE(MsgForm->lbMes->text(), QStringLiteral("Task performed"));
+            QCOMPARE(MsgForm->messageText->text(), QStringLiteral("Task performed"));
     }
 
     void aboutBoxEnterPressesOk()
@@ -550,9 +550,9 @@ private slots:
     {
         QTest::addColumn<QRadioButton*>("option");
         QTest::addColumn<QWidget*>("input");
-        QTest::newRow("text field") << MainForm->rbFind << static_cast<QWidget*>(MainForm->edString);
-        QTest::newRow("date picker") << MainForm->rbModDte << static_cast<QWidget*>(MainForm->DTPicker1);
-        QTest::newRow("last option") << MainForm->rbNumbers << static_cast<QWidget*>(MainForm->edString);
+        QTest::newRow("text field") << MainForm->rbFind << static_cast<QWidget*>(MainForm->searchField);
+        QTest::newRow("date picker") << MainForm->rbModDte << static_cast<QWidget*>(MainForm->datePicker);
+        QTest::newRow("last option") << MainForm->rbNumbers << static_cast<QWidget*>(MainForm->searchField);
         QTest::newRow("no input") << MainForm->rbDelete << static_cast<QWidget*>(nullptr);
     }
 
@@ -562,20 +562,20 @@ private slots:
         QFETCH(QWidget*, input);
         choose(option);
         // The options are one stop: the chosen one; the arrow keys move between them.
-        WidgetList expected{MainForm->DriveComboBox, MainForm->DirectoryListBox, option};
+        WidgetList expected{MainForm->driveBox, MainForm->folderList, option};
         if (input)
             expected << input;
-        expected << MainForm->FileList << MainForm->cbxLbls << MainForm->btClose;
+        expected << MainForm->fileList << MainForm->labelBox << MainForm->closeButton;
         // Undo is a stop while it has something to undo (the Enter test's runs left some).
-        if (MainForm->btUndo->isEnabled())
-            expected << MainForm->btUndo;
-        expected << MainForm->btAll << MainForm->btOk << MainForm->DriveComboBox;
-        const WidgetList forwards = walkFocus(MainForm, MainForm->DriveComboBox, mainControls(),
+        if (MainForm->undoButton->isEnabled())
+            expected << MainForm->undoButton;
+        expected << MainForm->selectAllButton << MainForm->okButton << MainForm->driveBox;
+        const WidgetList forwards = walkFocus(MainForm, MainForm->driveBox, mainControls(),
                                               int(expected.size()) - 1);
         QVERIFY2(forwards == expected, qPrintable(describe(forwards)));
 
         WidgetList reversed(expected.rbegin(), expected.rend());
-        const WidgetList backwards = walkFocus(MainForm, MainForm->DriveComboBox, mainControls(),
+        const WidgetList backwards = walkFocus(MainForm, MainForm->driveBox, mainControls(),
                                                int(expected.size()) - 1, true);
         QVERIFY2(backwards == reversed, qPrintable(describe(backwards)));
     }
@@ -586,10 +586,10 @@ private slots:
         QTest::keyClick(MainForm->rbFind, Qt::Key_Down);
         QVERIFY(MainForm->rbFindFnams->hasFocus());
         QVERIFY(MainForm->rbFindFnams->isChecked());
-        QCOMPARE(MainForm->lbSearchStr->text(), QStringLiteral("Search String"));
+        QCOMPARE(MainForm->searchCaption->text(), QStringLiteral("Search String"));
         QTest::keyClick(MainForm->rbFindFnams, Qt::Key_Down);
         QVERIFY(MainForm->rbGroup->isChecked());
-        QCOMPARE(accessibleName(MainForm->edString), QStringLiteral("Group"));
+        QCOMPARE(accessibleName(MainForm->searchField), QStringLiteral("Group"));
     }
 
     void tabWalksTheSecondaryWindows_data()
@@ -598,13 +598,13 @@ private slots:
         QTest::addColumn<WidgetList>("order");
         QTest::newRow("Replace dialog with case box")
             << static_cast<QWidget*>(Form2)
-            << WidgetList{Form2->edOldStr, Form2->edNewStr, Form2->cbCase, Form2->edOldStr};
+            << WidgetList{Form2->oldTextField, Form2->newTextField, Form2->caseBox, Form2->oldTextField};
         QTest::newRow("Replace dialog without case box")
-            << static_cast<QWidget*>(Form2) << WidgetList{Form2->edOldStr, Form2->edNewStr, Form2->edOldStr};
+            << static_cast<QWidget*>(Form2) << WidgetList{Form2->oldTextField, Form2->newTextField, Form2->oldTextField};
         QTest::newRow("copy window")
             << static_cast<QWidget*>(CopyForm)
-            << WidgetList{CopyForm->DriveComboBox2, CopyForm->DirectoryListBox2, CopyForm->FileListBox2,
-                          CopyForm->DriveComboBox2};
+            << WidgetList{CopyForm->driveBox, CopyForm->folderList, CopyForm->fileList,
+                          CopyForm->driveBox};
     }
 
     void tabWalksTheSecondaryWindows()
@@ -612,7 +612,7 @@ private slots:
         QFETCH(QWidget*, window);
         QFETCH(WidgetList, order);
         if (window == Form2)
-            choose(order.contains(Form2->cbCase) ? MainForm->rbReplace : MainForm->rbRepFilStr);
+            choose(order.contains(Form2->caseBox) ? MainForm->rbReplace : MainForm->rbRepFilStr);
         else
             choose(MainForm->rbCopy);
         const WidgetList visited = walkFocus(window, order.first(), order, int(order.size()) - 1);
@@ -647,7 +647,7 @@ private slots:
         // Hidden, not destroyed, and closed the way the close button closes it:
         // the windows that keep settings have written them.
         if (window == CopyForm) {
-            QCOMPARE(storedSetting("CopyForm_1", "Directory2"), CopyForm->FileListBox2->directory());
+            QCOMPARE(storedSetting("CopyForm_1", "Directory2"), CopyForm->fileList->directory());
             QVERIFY(!storedSetting("CopyForm_1", "fCopy").empty());
         } else if (window == Form3) {
             QVERIFY(!storedSetting("Form3_1", "fMemo").empty());
@@ -661,10 +661,10 @@ private slots:
         Form3->showViewer();
         QVERIFY(activate(Form3));
         dialogs.acceptPrintDialog = false;
-        QTest::keyClick(Form3->Memo1, Qt::Key_P, Qt::AltModifier);
+        QTest::keyClick(Form3->resultText, Qt::Key_P, Qt::AltModifier);
         QTRY_COMPARE(dialogs.printDialogs, 1);
         dialogs.acceptPrintDialog = true;
-        QTest::keyClick(Form3->Memo1, Qt::Key_C, Qt::AltModifier);
+        QTest::keyClick(Form3->resultText, Qt::Key_C, Qt::AltModifier);
         QTRY_VERIFY(!Form3->isVisible());
         QVERIFY(!storedSetting("Form3_1", "fMemo").empty());
     }
@@ -673,7 +673,7 @@ private slots:
     {
         QTimer::singleShot(0, this, [] {
             QTRY_VERIFY(QApplication::activeModalWidget() == TheAboutBox);
-            QTest::keyClick(TheAboutBox->OKButton, Qt::Key_Escape);
+            QTest::keyClick(TheAboutBox->okButton, Qt::Key_Escape);
         });
         QTest::keyClick(MainForm, Qt::Key_F1);
         QCOMPARE(TheAboutBox->result(), int(QDialog::Rejected));
@@ -683,8 +683,8 @@ private slots:
     // Esc belongs to the secondary windows: in the main window it closes nothing.
     void escapeLeavesTheMainWindowOpen()
     {
-        MainForm->edString->setFocus();
-        QTest::keyClick(MainForm->edString, Qt::Key_Escape);
+        MainForm->searchField->setFocus();
+        QTest::keyClick(MainForm->searchField, Qt::Key_Escape);
         QVERIFY(MainForm->isVisible());
     }
 };

@@ -96,8 +96,8 @@ private:
                 text += line + "\n";
             folder->write(file.name, text);
         }
-        MainForm->FileList->reread();
-        MainForm->DirectoryListBoxChange();
+        MainForm->fileList->reread();
+        MainForm->folderChanged();
     }
 
     QStringList expectedLines(bool numbers) const
@@ -126,7 +126,7 @@ private:
 
     static int blockAtTop()
     {
-        return static_cast<int>(Form3->Memo1->positionAt(QPoint(2, 2)).line);
+        return static_cast<int>(Form3->resultText->positionAt(QPoint(2, 2)).line);
     }
 
 private slots:
@@ -143,16 +143,16 @@ private slots:
         dialogs.clear();
         folder = std::make_unique<TempFolder>();
         vantor::testing::OpenFolder(folder->path());
-        MainForm->cbxLbls->setEditText(QStringLiteral("*.*"));
-        MainForm->cbxLblsChange();
+        MainForm->labelBox->setEditText(QStringLiteral("*.*"));
+        MainForm->labelChanged();
     }
 
     void cleanup()
     {
         QVERIFY2(dialogs.errors.empty(), dialogs.errors.empty() ? "" : dialogs.errors.front().c_str());
         QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 120000);
-        MainForm->DirectoryListBox->setDirectory(settings.path());
-        MainForm->DirectoryListBoxChange();
+        MainForm->folderList->setDirectory(settings.path());
+        MainForm->folderChanged();
         folder.reset();
     }
 
@@ -169,16 +169,16 @@ private slots:
         writeData();
         Choose(numbers ? MainForm->rbFind : MainForm->rbNumbers);
         Choose(numbers ? MainForm->rbNumbers : MainForm->rbFind);
-        MainForm->edString->setText(QString::fromLatin1(kWord));
-        MsgForm->lbMes->clear();
+        MainForm->searchField->setText(QString::fromLatin1(kWord));
+        MsgForm->messageText->clear();
         const QStringList expected = expectedLines(numbers);
-        const ResultTextArea* memo = Form3->Memo1;
+        const ResultTextArea* memo = Form3->resultText;
 
         {
             // Held at the second file, the run has shown the first file's lines:
             // the viewer holds them without being asked.
             HeldRuns held("b.txt");
-            QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
+            QTest::mouseClick(MainForm->okButton, Qt::LeftButton);
             QTRY_VERIFY(held.gate().reached());
             const int firstFile = numbers ? 2500 : 5000;
             QTRY_COMPARE(memo->lineCount(), firstFile);
@@ -189,13 +189,13 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 120000);
         }
         if (numbers)
-            QCOMPARE(MsgForm->lbMes->text(), QStringLiteral("Task performed"));
+            QCOMPARE(MsgForm->messageText->text(), QStringLiteral("Task performed"));
         // And again without asking: the last batch reaches the text by itself.
         QTRY_COMPARE(memo->lineCount(), expected.size());
         QCOMPARE(Form3->lines(), expected);
 
         // Scrolling: to the end and back.
-        QScrollBar* bar = Form3->Memo1->verticalScrollBar();
+        QScrollBar* bar = Form3->resultText->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > expected.size() - 100);   // the bar catches up by itself
         bar->setValue(bar->maximum());
         QVERIFY2(blockAtTop() > expected.size() - 100, qPrintable(QString::number(blockAtTop())));
@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(blockAtTop(), 0);
 
         // Wrapping: the long line takes several rows, which together are the line.
-        QCOMPARE(Form3->Memo1->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(Form3->resultText->horizontalScrollBar()->maximum(), 0);
         const std::vector<std::string> shown = Form3->displayedLines();
         const int longIndex = static_cast<int>(expected.indexOf(QRegularExpression(QStringLiteral(".*long line.*"))));
         QVERIFY(longIndex > 0);
@@ -215,12 +215,12 @@ private slots:
 
         // Editing: typing into a line in the middle and joining the next line to it.
         const int edited = longIndex + 3;
-        Form3->Memo1->setCaretPosition({edited, 0});
+        Form3->resultText->setCaretPosition({edited, 0});
         Form3->activateWindow();
-        Form3->Memo1->setFocus();
-        QTest::keyClicks(Form3->Memo1, QStringLiteral("EDITED "));
-        QTest::keyClick(Form3->Memo1, Qt::Key_End);
-        QTest::keyClick(Form3->Memo1, Qt::Key_Delete);
+        Form3->resultText->setFocus();
+        QTest::keyClicks(Form3->resultText, QStringLiteral("EDITED "));
+        QTest::keyClick(Form3->resultText, Qt::Key_End);
+        QTest::keyClick(Form3->resultText, Qt::Key_Delete);
         QStringList after = expected;
         after[edited] = QStringLiteral("EDITED ") + after[edited] + after[edited + 1];
         after.removeAt(edited + 1);
@@ -229,7 +229,7 @@ private slots:
         // Printing: every page, in order, with the edit and the end.
         TempFolder output;
         dialogs.pdfPath = QString::fromStdString(output.file("big.pdf"));
-        Form3->Print1->trigger();
+        Form3->printAction->trigger();
         QVERIFY(dialogs.errors.empty());
         const QString info = RunTool(QStringLiteral("pdfinfo"), {dialogs.pdfPath});
         const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);

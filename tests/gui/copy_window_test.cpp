@@ -57,7 +57,7 @@ private:
     std::unique_ptr<CopyTargetWindow> createWindow()
     {
         auto window = std::make_unique<CopyTargetWindow>();
-        RunGuarded([&] { window->FormCreate(); });
+        RunGuarded([&] { window->restoreSettings(); });
         return window;
     }
 
@@ -117,8 +117,8 @@ private slots:
                                               : withoutTrailingSlash(QDir::homePath().toStdString());
         QVERIFY(expected != current->path());
         QCOMPARE(window->targetFolder(), expected);
-        QCOMPARE(window->FileListBox2->directory(), expected);
-        QCOMPARE(window->DriveComboBox2->drive(), driveOf(expected));
+        QCOMPARE(window->fileList->directory(), expected);
+        QCOMPARE(window->driveBox->drive(), driveOf(expected));
     }
 
     void storedFolderIsKept()
@@ -130,7 +130,7 @@ private slots:
         auto window = createWindow();
         QVERIFY(dialogs.errors.empty());
         QCOMPARE(window->targetFolder(), target.path());
-        QCOMPARE(window->FileListBox2->names(), std::vector<std::string>{"a.txt"});
+        QCOMPARE(window->fileList->names(), std::vector<std::string>{"a.txt"});
     }
 
     void brokenPlaceStartsAtTheCurrentFolder_data()
@@ -155,16 +155,16 @@ private slots:
         // The lists show the process's current folder, as before the settings are
         // read: the user can browse, and a copy run has that folder as its target.
         QCOMPARE(window->targetFolder(), current->path());
-        QCOMPARE(window->FileListBox2->directory(), current->path());
-        QCOMPARE(window->FileListBox2->names(), std::vector<std::string>{"in current.txt"});
-        QCOMPARE(window->DriveComboBox2->drive(), driveOf(current->path()));
-        QVERIFY2(window->lbFiles->text().contains(QStringLiteral("1 files")), qPrintable(window->lbFiles->text()));
-        QVERIFY(window->DirectoryListBox2->count() > 0);
+        QCOMPARE(window->fileList->directory(), current->path());
+        QCOMPARE(window->fileList->names(), std::vector<std::string>{"in current.txt"});
+        QCOMPARE(window->driveBox->drive(), driveOf(current->path()));
+        QVERIFY2(window->summaryLabel->text().contains(QStringLiteral("1 files")), qPrintable(window->summaryLabel->text()));
+        QVERIFY(window->folderList->count() > 0);
 
         // Browsing works from there.
         const std::string sub = current->makeFolder("sub");
-        window->DirectoryListBox2->setDirectory(sub);
-        window->DirectoryListBox2Change();
+        window->folderList->setDirectory(sub);
+        window->folderChanged();
         QCOMPARE(window->targetFolder(), sub);
     }
 };

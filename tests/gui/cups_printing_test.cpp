@@ -426,7 +426,7 @@ private slots:
             folder.write(name, i % 3 == 0 ? std::string() : std::string(static_cast<std::size_t>(i) * 40, 'x'));
         }
         OpenFolder(folder.path());
-        QCOMPARE(MainForm->FileList->count(), kFileCount);
+        QCOMPARE(MainForm->fileList->count(), kFileCount);
 
         dialogs.target = QueueDialogs::Target::Queue;
         dialogs.queueName = kQueue;

@@ -47,7 +47,7 @@ private:
     {
         QLocale::setDefault(locale);
         auto form = std::make_unique<MainWindow>();
-        RunGuarded([&] { form->FormCreate(); });
+        RunGuarded([&] { form->restoreSettings(); });
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))
             qWarning("main window not exposed");
@@ -179,7 +179,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, typed);
         auto form = createForm(locale);
-        QDateTimeEdit& picker = *form->DTPicker1;
+        QDateTimeEdit& picker = *form->datePicker;
         picker.show();   // as choosing Modified after Date does
         QVERIFY(picker.isVisible());
         QCOMPARE(picker.text(), shown);
@@ -192,7 +192,7 @@ private slots:
     void aTwoDigitYearIsNeverReadAsThe1900s()
     {
         auto form = createForm(QLocale(QLocale::English, QLocale::UnitedStates));
-        QDateTimeEdit& picker = *form->DTPicker1;
+        QDateTimeEdit& picker = *form->datePicker;
         picker.show();   // as choosing Modified after Date does
         enter(picker, QStringLiteral("3/5/24"));
         QVERIFY2(picker.date().year() != 1924 && picker.date().year() != 24, qPrintable(picker.date().toString()));

@@ -73,17 +73,17 @@ private:
 
     void typeLabel(const QString& text)
     {
-        QLineEdit* edit = MainForm->cbxLbls->lineEdit();
+        QLineEdit* edit = MainForm->labelBox->lineEdit();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, text);
-        QCOMPARE(MainForm->cbxLbls->currentText(), text);
+        QCOMPARE(MainForm->labelBox->currentText(), text);
     }
 
 
 
 
-    QString timedMessage() const { return MsgForm->lbMes->text(); }
+    QString timedMessage() const { return MsgForm->messageText->text(); }
 
 
 private slots:
@@ -103,7 +103,7 @@ private slots:
         Choose(MainForm->rbNumbers);   // a neutral option, so that choosing any other runs its handler
         Choose(MainForm->rbFind);
         typeLabel(QStringLiteral("*.*"));
-        MainForm->edString->clear();
+        MainForm->searchField->clear();
     }
 
     void cleanup()
@@ -119,7 +119,7 @@ private slots:
         folder->write("b.doc", "total\r\n");
         RefreshList();
         typeLabel(QStringLiteral("*.txt"));
-        TypeText(MainForm->edString, QStringLiteral("Total"));
+        TypeText(MainForm->searchField, QStringLiteral("Total"));
         PressOk();
         QCOMPARE(Form3->lines(), toQStringList({"x total", "a.txt", "TOTAL z", "a.txt", "2 lines found"}));
         QVERIFY(Form3->isVisible());
@@ -127,7 +127,7 @@ private slots:
 
     void findInFilesOnEmptyFolder()
     {
-        TypeText(MainForm->edString, QStringLiteral("anything"));
+        TypeText(MainForm->searchField, QStringLiteral("anything"));
         PressOk();
         QCOMPARE(Form3->lines(), toQStringList({"0 lines found"}));
     }
@@ -139,11 +139,11 @@ private slots:
         folder->write("other.txt", "x");
         RefreshList();
         Choose(MainForm->rbFindFnams);
-        TypeText(MainForm->edString, QStringLiteral("Rep"));
+        TypeText(MainForm->searchField, QStringLiteral("Rep"));
         // A click on one file empties the label; the name search still sees every item.
-        const QRect rect = MainForm->FileList->visualRect(MainForm->FileList->model()->index(2, 0));
-        QTest::mouseClick(MainForm->FileList->viewport(), Qt::LeftButton, {}, rect.center());
-        QCOMPARE(MainForm->cbxLbls->currentText(), QString());
+        const QRect rect = MainForm->fileList->visualRect(MainForm->fileList->model()->index(2, 0));
+        QTest::mouseClick(MainForm->fileList->viewport(), Qt::LeftButton, {}, rect.center());
+        QCOMPARE(MainForm->labelBox->currentText(), QString());
         PressOk();
         QCOMPARE(Form3->lines(), toQStringList({"REPORT.DOC", "report.txt", "2 files found"}));
     }
@@ -154,14 +154,14 @@ private slots:
         folder->write("DSC00018.JPG", "2");
         RefreshList();
         Choose(MainForm->rbGroup);
-        QCOMPARE(MainForm->lbSearchStr->text(), QStringLiteral("Group"));
-        TypeText(MainForm->edString, QStringLiteral("Rome"));
+        QCOMPARE(MainForm->searchCaption->text(), QStringLiteral("Group"));
+        TypeText(MainForm->searchField, QStringLiteral("Rome"));
         PressOk();
         QCOMPARE(Form3->lines(), toQStringList({"Rome0017.JPG", "Rome0018.JPG"}));
         QCOMPARE(ReadAll(folder->file("Rome0017.JPG")), std::string("1"));
         QCOMPARE(ReadAll(folder->file("Rome0018.JPG")), std::string("2"));
         QCOMPARE(timedMessage(), QStringLiteral("Task performed"));
-        QCOMPARE(MainForm->FileList->count(), 2);
+        QCOMPARE(MainForm->fileList->count(), 2);
     }
 
     void replaceString_data()
@@ -182,16 +182,16 @@ private slots:
         const auto untouchedTime = fs::last_write_time(folder->file("b.txt"));
         Choose(MainForm->rbReplace);
         QVERIFY(Form2->isVisible());
-        QVERIFY(Form2->cbCase->isVisible());
-        TypeText(Form2->edOldStr, QStringLiteral("cat"));
-        TypeText(Form2->edNewStr, QStringLiteral("dog"));
-        Form2->cbCase->setChecked(caseBox);
+        QVERIFY(Form2->caseBox->isVisible());
+        TypeText(Form2->oldTextField, QStringLiteral("cat"));
+        TypeText(Form2->newTextField, QStringLiteral("dog"));
+        Form2->caseBox->setChecked(caseBox);
         PressOk();
         QCOMPARE(QString::fromStdString(ReadAll(folder->file("a.txt"))), expected);
         QCOMPARE(ReadAll(folder->file("b.txt")), std::string("nothing here\n"));
         QCOMPARE(fs::last_write_time(folder->file("b.txt")), untouchedTime);
         QCOMPARE(timedMessage(), QStringLiteral("Task performed"));
-        Form2->cbCase->setChecked(false);
+        Form2->caseBox->setChecked(false);
     }
 
     void replaceDialogKeepsItsTextsBetweenTheTwoReplaceOptions()
@@ -200,13 +200,13 @@ private slots:
         folder->write("FOO.txt", "");
         RefreshList();
         Choose(MainForm->rbReplace);
-        TypeText(Form2->edOldStr, QStringLiteral("foo"));
-        TypeText(Form2->edNewStr, QStringLiteral("bar"));
+        TypeText(Form2->oldTextField, QStringLiteral("foo"));
+        TypeText(Form2->newTextField, QStringLiteral("bar"));
         Choose(MainForm->rbRepFilStr);
         QVERIFY(Form2->isVisible());
-        QVERIFY(!Form2->cbCase->isVisible());
-        QCOMPARE(Form2->edOldStr->text(), QStringLiteral("foo"));
-        QCOMPARE(Form2->edNewStr->text(), QStringLiteral("bar"));
+        QVERIFY(!Form2->caseBox->isVisible());
+        QCOMPARE(Form2->oldTextField->text(), QStringLiteral("foo"));
+        QCOMPARE(Form2->newTextField->text(), QStringLiteral("bar"));
         PressOk();
         QCOMPARE(dialogs.questions, std::vector<std::string>{"Change Names of Selected Files?"});
         QVERIFY(exists(*folder, "bar-bar.txt"));
@@ -248,7 +248,7 @@ private slots:
         QCOMPARE(dialogs.questions[1], std::string("Change Names of Selected Files?"));
         QVERIFY(!exists(*folder, before.toStdString()));
         QCOMPARE(ReadAll(folder->file(after.toStdString())), std::string("content"));
-        QCOMPARE(MainForm->FileList->name(0), after.toStdString());
+        QCOMPARE(MainForm->fileList->name(0), after.toStdString());
         QCOMPARE(timedMessage(), QStringLiteral("Task performed"));
     }
 
@@ -278,9 +278,9 @@ private slots:
         Choose(MainForm->rbModDte);
         QVERIFY(Form3->isVisible());
         QVERIFY(Form3->lines().isEmpty() || Form3->lines() == QStringList{QString()});
-        QVERIFY(MainForm->DTPicker1->isVisible());
-        QVERIFY(!MainForm->edString->isVisible());
-        QCOMPARE(MainForm->DTPicker1->dateTime(),
+        QVERIFY(MainForm->datePicker->isVisible());
+        QVERIFY(!MainForm->searchField->isVisible());
+        QCOMPARE(MainForm->datePicker->dateTime(),
                  QDateTime(QDate(1999, 12, 2), QTime(16, 36, 32, 930)));
         PressOk();
         const QStringList lines = Form3->lines();
@@ -306,8 +306,8 @@ private slots:
         RefreshList();
         Choose(MainForm->rbCopy);
         QVERIFY(CopyForm->isVisible());
-        CopyForm->DirectoryListBox2->setDirectory(target.path());
-        CopyForm->DirectoryListBox2Change();
+        CopyForm->folderList->setDirectory(target.path());
+        CopyForm->folderChanged();
         CopyForm->close();   // the copy still goes to the folder it showed last
         PressOk();
         QCOMPARE(timedMessage(), QStringLiteral("* 3 files copied *"));
@@ -315,8 +315,8 @@ private slots:
         QCOMPARE(ReadAll(target.file("2.txt")), std::string("kept"));
         QCOMPARE(ReadAll(target.file("4.txt")), std::string("kept"));
         QCOMPARE(ReadAll(target.file("5.txt")), std::string("new 5.txt"));
-        QCOMPARE(CopyForm->FileListBox2->count(), 5);
-        CopyForm->DirectoryListBox2->setDirectory(settings.path());
+        QCOMPARE(CopyForm->fileList->count(), 5);
+        CopyForm->folderList->setDirectory(settings.path());
     }
 
     void browsingDuringACopyRunDoesNotChangeWhatItCopies()
@@ -329,8 +329,8 @@ private slots:
         target.write("1.txt", "present");   // its timed message lets events through
         RefreshList();
         Choose(MainForm->rbCopy);
-        CopyForm->DirectoryListBox2->setDirectory(target.path());
-        CopyForm->DirectoryListBox2Change();
+        CopyForm->folderList->setDirectory(target.path());
+        CopyForm->folderChanged();
         // The user browses to another folder while the first message is up.
         QTimer::singleShot(0, MainForm, [&] { OpenFolder(elsewhere.path()); });
         PressOk();
@@ -338,7 +338,7 @@ private slots:
         QCOMPARE(ReadAll(target.file("2.txt")), std::string("from source 2.txt"));
         QCOMPARE(ReadAll(target.file("3.txt")), std::string("from source 3.txt"));
         QVERIFY(!fs::exists(target.file("other.txt")));
-        CopyForm->DirectoryListBox2->setDirectory(settings.path());
+        CopyForm->folderList->setDirectory(settings.path());
         CopyForm->hide();
     }
 
@@ -349,23 +349,23 @@ private slots:
         RefreshList();
         Choose(MainForm->rbDelete);
         // A click on a file selects it and empties the label: the selection decides.
-        const int row = MainForm->FileList->names()[0] == "gone.txt" ? 0 : 1;
-        const QRect rect = MainForm->FileList->visualRect(MainForm->FileList->model()->index(row, 0));
-        QTest::mouseClick(MainForm->FileList->viewport(), Qt::LeftButton, {}, rect.center());
-        QCOMPARE(MainForm->cbxLbls->currentText(), QString());
-        QVERIFY(MainForm->FileList->isSelected(row));
+        const int row = MainForm->fileList->names()[0] == "gone.txt" ? 0 : 1;
+        const QRect rect = MainForm->fileList->visualRect(MainForm->fileList->model()->index(row, 0));
+        QTest::mouseClick(MainForm->fileList->viewport(), Qt::LeftButton, {}, rect.center());
+        QCOMPARE(MainForm->labelBox->currentText(), QString());
+        QVERIFY(MainForm->fileList->isSelected(row));
 
         dialogs.answers = {false};
         PressOk();
         QVERIFY(exists(*folder, "gone.txt"));
-        QVERIFY(!MainForm->FileList->isSelected(row));   // the refresh clears the selection
+        QVERIFY(!MainForm->fileList->isSelected(row));   // the refresh clears the selection
 
-        QTest::mouseClick(MainForm->FileList->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseClick(MainForm->fileList->viewport(), Qt::LeftButton, {}, rect.center());
         PressOk();
         QCOMPARE(dialogs.questions.back(), std::string("Delete all Selected Files?"));
         QVERIFY(!exists(*folder, "gone.txt"));
         QCOMPARE(ReadAll(folder->file("keep.txt")), std::string("k"));
-        QCOMPARE(MainForm->FileList->count(), 1);
+        QCOMPARE(MainForm->fileList->count(), 1);
     }
 
     // The confirmation lists what the run will do, as the run then does it:
@@ -378,7 +378,7 @@ private slots:
         folder->write("same.txt", "s");
         RefreshList();
         Choose(MainForm->rbLower);
-        MainForm->cbxLbls->setEditText(QStringLiteral("*.*"));
+        MainForm->labelBox->setEditText(QStringLiteral("*.*"));
         PressOk();
         QCOMPARE(dialogs.questions, std::vector<std::string>{"Change Names of Selected Files?"});
         QCOMPARE(dialogs.lists.size(), std::size_t(1));
@@ -392,7 +392,7 @@ private slots:
         dialogs.clear();
         dialogs.answers = {false};
         Choose(MainForm->rbDelete);
-        MainForm->cbxLbls->setEditText(QStringLiteral("*.txt"));
+        MainForm->labelBox->setEditText(QStringLiteral("*.txt"));
         PressOk();
         QCOMPARE(dialogs.lists.size(), std::size_t(1));
         QCOMPARE(dialogs.lists[0].first, std::string("3 files:"));
@@ -431,11 +431,11 @@ private slots:
         folder->write("alpha.txt", std::string(2500, 'a'));
         folder->write("beta.txt", "");
         RefreshList();
-        TypeText(MainForm->edString, QStringLiteral("some text"));
+        TypeText(MainForm->searchField, QStringLiteral("some text"));
         dialogs.pdfPath = QString::fromStdString(settings.file("listing.pdf"));
         Choose(MainForm->rbPrint);
         QCOMPARE(dialogs.printDialogs, 1);
-        QVERIFY(MainForm->edString->text().isEmpty());
+        QVERIFY(MainForm->searchField->text().isEmpty());
         QVERIFY(QFile::exists(dialogs.pdfPath));
         if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
             QProcess pdftotext;
@@ -453,7 +453,7 @@ private slots:
         PressOk();
         QVERIFY(dialogs.questions.empty());
         QVERIFY(!QFile::exists(dialogs.pdfPath));
-        QCOMPARE(MainForm->FileList->count(), 2);
+        QCOMPARE(MainForm->fileList->count(), 2);
 
         // Choosing it while it is on prints nothing; a cancelled dialog prints nothing.
         QTest::mouseClick(MainForm->rbPrint, Qt::LeftButton);
@@ -472,15 +472,15 @@ private slots:
         folder->write("b.txt", "1\r\n2\r\n3\r\n4\r\n");
         RefreshList();
         Choose(MainForm->rbLines);
-        QCOMPARE(MainForm->lbSearchStr->text(), QStringLiteral("Line Number"));
-        TypeText(MainForm->edString, QStringLiteral("3"));
+        QCOMPARE(MainForm->searchCaption->text(), QStringLiteral("Line Number"));
+        TypeText(MainForm->searchField, QStringLiteral("3"));
         PressOk();
         QCOMPARE(Form3->lines(), toQStringList({"4: d"}));   // the first item only
         QCOMPARE(timedMessage(), QStringLiteral("Task performed"));
 
         Choose(MainForm->rbFind);
-        QCOMPARE(MainForm->edString->text(), QStringLiteral("3"));
-        QCOMPARE(MainForm->lbSearchStr->text(), QStringLiteral("Search String"));
+        QCOMPARE(MainForm->searchField->text(), QStringLiteral("3"));
+        QCOMPARE(MainForm->searchCaption->text(), QStringLiteral("Search String"));
         PressOk();
         QCOMPARE(Form3->lines(), toQStringList({"3", "b.txt", "1 lines found"}));
     }
@@ -490,7 +490,7 @@ private slots:
         folder->write("a.txt", "a\r\n");
         RefreshList();
         Choose(MainForm->rbLines);
-        TypeText(MainForm->edString, QStringLiteral("abc"));
+        TypeText(MainForm->searchField, QStringLiteral("abc"));
         Form3->addLine("stale");
         PressOk();
         QVERIFY(Form3->lines().join(QString()).isEmpty());
@@ -502,7 +502,7 @@ private slots:
         folder->write("a.txt", "AB\r\ncd\r\nxaby\r\n");
         RefreshList();
         Choose(MainForm->rbNumbers);
-        TypeText(MainForm->edString, QStringLiteral("ab"));
+        TypeText(MainForm->searchField, QStringLiteral("ab"));
         PressOk();
         QCOMPARE(Form3->lines(), toQStringList({"1: AB", "3: xaby"}));
         QCOMPARE(timedMessage(), QStringLiteral("Task performed"));
@@ -514,19 +514,19 @@ private slots:
             folder->write(name, "hit\r\n");
         RefreshList();
         typeLabel(QStringLiteral("*.txt;*.doc"));
-        TypeText(MainForm->edString, QStringLiteral("hit"));
+        TypeText(MainForm->searchField, QStringLiteral("hit"));
         // The list follows the label: C.TXT is shown, but its extension is not in the label.
-        QCOMPARE(MainForm->FileList->count(), 2);
+        QCOMPARE(MainForm->fileList->count(), 2);
         // "Select All" lists and selects every file but keeps the label, which still decides.
-        QTest::mouseClick(MainForm->btAll, Qt::LeftButton);
-        QCOMPARE(MainForm->FileList->count(), 5);
+        QTest::mouseClick(MainForm->selectAllButton, Qt::LeftButton);
+        QCOMPARE(MainForm->fileList->count(), 5);
         PressOk();
         QCOMPARE(Form3->lines(), toQStringList({"hit", "a.txt", "hit", "b.tx", "hit", "plain", "3 lines found"}));
     }
 
     void onlyOneOptionIsEverWhite()
     {
-        const QList<QRadioButton*> options = MainForm->RadioGroup1->parentWidget()->findChildren<QRadioButton*>();
+        const QList<QRadioButton*> options = MainForm->optionGroup->parentWidget()->findChildren<QRadioButton*>();
         QCOMPARE(options.size(), 13);
         for (QRadioButton* option : options) {
             if (option == MainForm->rbPrint)
@@ -547,7 +547,7 @@ private slots:
         folder->write("a.txt", "AB\r\n");
         RefreshList();
         Choose(MainForm->rbNumbers);
-        TypeText(MainForm->edString, QStringLiteral("ab"));
+        TypeText(MainForm->searchField, QStringLiteral("ab"));
         fs::remove(folder->file("a.txt"));   // vanished between the listing and the run
         PressOk();
         QCOMPARE(dialogs.errors.size(), size_t(1));

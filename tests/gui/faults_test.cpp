@@ -152,7 +152,7 @@ const std::vector<HostileCase>& HostileCases()
              return bytes;
          },
          {},
-         [](MainWindow& form) { QCOMPARE(form.cbxLbls->currentText(), QStringLiteral("*.*")); },
+         [](MainWindow& form) { QCOMPARE(form.labelBox->currentText(), QStringLiteral("*.*")); },
          [](const std::string& before, const SavedValues& saved) {
              const char* end = before.back() == '\n' ? "" : before.back() == '\r' ? "\n" : "\r\n";
              return before + end + "[MainForm]\r\n" + Keys(saved);
@@ -176,7 +176,7 @@ const std::vector<HostileCase>& HostileCases()
          {},
          [](MainWindow& form) {
              // Values are read up to 2047 characters.
-             QCOMPARE(form.cbxLbls->currentText(), QString(2047, QLatin1Char('a')));
+             QCOMPARE(form.labelBox->currentText(), QString(2047, QLatin1Char('a')));
          },
          [](const std::string&, const SavedValues& saved) {
              return "[MainForm]\r\nLbls=" + std::string(2047, 'a') + "\r\nDrive=" + saved.drive + "\r\nDirectory="
@@ -199,7 +199,7 @@ const std::vector<HostileCase>& HostileCases()
          {"'bad' is not a valid integer value", "'x' is not a valid integer value"},
          [](MainWindow& form) {
              QCOMPARE(form.frameGeometry().topLeft(), QPoint(0, 2));
-             QCOMPARE(form.cbxLbls->currentText(), QString());   // the creation stopped at the geometry
+             QCOMPARE(form.labelBox->currentText(), QString());   // the creation stopped at the geometry
          },
          // Sections of one name count as one: "Drive" is found in the second copy
          // and changed there; the missing keys go to the end of the first.
@@ -213,7 +213,7 @@ const std::vector<HostileCase>& HostileCases()
          {},
          [](MainWindow& form) {
              QCOMPARE(form.frameGeometry().topLeft(), QPoint(8, 7));
-             QCOMPARE(form.cbxLbls->currentText(), QStringLiteral("*.txt"));
+             QCOMPARE(form.labelBox->currentText(), QStringLiteral("*.txt"));
          },
          [](const std::string&, const SavedValues& saved) {
              return "[MainForm\r\nfFiles=" + saved.geometry + "\r\nLbls=*.txt\r\nDrive=" + saved.drive
@@ -225,7 +225,7 @@ const std::vector<HostileCase>& HostileCases()
          {},
          [](MainWindow& form) {
              QCOMPARE(form.frameGeometry().topLeft(), QPoint(0, 2));
-             QCOMPARE(form.cbxLbls->currentText(), QStringLiteral("*.*"));
+             QCOMPARE(form.labelBox->currentText(), QStringLiteral("*.*"));
          },
          [](const std::string& before, const SavedValues& saved) { return before + "\n" + Keys(saved); }},
         {"bad geometry in every window",
@@ -332,7 +332,7 @@ private slots:
 
         startProgram();
         QVERIFY(dialogs.errors.empty());
-        QCOMPARE(MainForm->cbxLbls->currentText(), QStringLiteral("*.txt"));
+        QCOMPARE(MainForm->labelBox->currentText(), QStringLiteral("*.txt"));
         QVERIFY(MainForm->close());
         QVERIFY(!MainForm->isVisible());
         QCOMPARE(dialogs.errors, Names{"Unable to write to " + path});
@@ -368,8 +368,8 @@ private slots:
         QVERIFY2(dialogs.errors.empty(), dialogs.errors.empty() ? "" : dialogs.errors[0].c_str());
         QCOMPARE(SettingsFolder(), config + "/Brenta/Vantor/");
         QVERIFY(!std::filesystem::exists(std::filesystem::symlink_status(config)));
-        QCOMPARE(MainForm->cbxLbls->currentText(), QStringLiteral("*.*"));
-        QCOMPARE(MainForm->cbxLbls->count(), 16);
+        QCOMPARE(MainForm->labelBox->currentText(), QStringLiteral("*.*"));
+        QCOMPARE(MainForm->labelBox->count(), 16);
 
         QVERIFY(MainForm->close());
         QVERIFY(!MainForm->isVisible());
@@ -400,7 +400,7 @@ private slots:
         startProgram();
         QCOMPARE(dialogs.errors, c.startErrors);
         if (c.startErrors.empty())
-            QCOMPARE(MainForm->cbxLbls->count(), 16);   // the creation went to its end
+            QCOMPARE(MainForm->labelBox->count(), 16);   // the creation went to its end
         if (c.checkStart)
             c.checkStart(*MainForm);
         if (QTest::currentTestFailed())
@@ -413,7 +413,7 @@ private slots:
         const SavedValues saved = savedValues();
         QCOMPARE(saved.geometry, std::to_string(MainForm->frameGeometry().top()) + ","
                                      + std::to_string(MainForm->frameGeometry().left()) + ",627,391");
-        QCOMPARE(saved.directory, MainForm->FileList->directory());
+        QCOMPARE(saved.directory, MainForm->fileList->directory());
         const std::string after = ReadAll(settingsFile());
         const std::string expected = c.after(before, saved);
         if (after != expected) {
@@ -465,9 +465,9 @@ private slots:
         auto* button = MainForm->findChild<QRadioButton*>(option);
         QVERIFY(button);
         Choose(button);
-        MainForm->edString->setText(QStringLiteral("cat"));
-        Form2->edOldStr->setText(QStringLiteral("cat"));
-        Form2->edNewStr->setText(QStringLiteral("dog"));
+        MainForm->searchField->setText(QStringLiteral("cat"));
+        Form2->oldTextField->setText(QStringLiteral("cat"));
+        Form2->newTextField->setText(QStringLiteral("dog"));
         {
             LargeAllocationsFail failing(1024 * 1024);
             PressOk();
@@ -495,13 +495,13 @@ private slots:
             folder->write(name, std::string("hit ") + name + "\n");
         OpenFolder(folder->path());
         Choose(MainForm->rbNumbers);
-        MainForm->edString->setText(QStringLiteral("hit"));
+        MainForm->searchField->setText(QStringLiteral("hit"));
         int clicks = 0;
-        connect(MainForm->btOk, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+        connect(MainForm->okButton, &QPushButton::clicked, this, [&clicks] { ++clicks; });
         // Number of Line shows a timed message after each file.
         atFirstTimedMessage([] {
-            QCOMPARE(MainForm->btOk->text(), QStringLiteral("&Cancel"));
-            MainForm->btOk->click();
+            QCOMPARE(MainForm->okButton->text(), QStringLiteral("&Cancel"));
+            MainForm->okButton->click();
             Form3->close();
         });
         PressOk();
@@ -511,8 +511,8 @@ private slots:
         QCOMPARE(Form3->lines(), QStringList{QStringLiteral("1: hit a.txt")});
         QVERIFY(!Form3->isVisible());
         QVERIFY(vantor::ProfileFile(settingsFile()).ReadString("Form3_1", "fMemo", "") != "");
-        QCOMPARE(MsgForm->lbMes->text(), QStringLiteral("Task performed (cancelled)"));
-        QCOMPARE(MainForm->btOk->text(), QStringLiteral("&OK"));
+        QCOMPARE(MsgForm->messageText->text(), QStringLiteral("Task performed (cancelled)"));
+        QCOMPARE(MainForm->okButton->text(), QStringLiteral("&OK"));
     }
 
     // Closing the main window during a run cancels the run first; the window
@@ -526,8 +526,8 @@ private slots:
         target.write("1.txt", "kept");
         OpenFolder(folder->path());
         Choose(MainForm->rbCopy);
-        CopyForm->DirectoryListBox2->setDirectory(target.path());
-        CopyForm->DirectoryListBox2Change();
+        CopyForm->folderList->setDirectory(target.path());
+        CopyForm->folderChanged();
         bool closedAtOnce = true;
         // "* Fresh file found, no copy *" for 1.txt.
         atFirstTimedMessage([&closedAtOnce] {
@@ -542,7 +542,7 @@ private slots:
         QVERIFY(!CopyForm->isVisible());
         QCOMPARE(Entries(target.path()), Names{"1.txt"});
         QCOMPARE(ReadAll(target.file("1.txt")), std::string("kept"));
-        QCOMPARE(MsgForm->lbMes->text(), QStringLiteral("* 0 files copied * (cancelled)"));
+        QCOMPARE(MsgForm->messageText->text(), QStringLiteral("* 0 files copied * (cancelled)"));
         // Both windows wrote their settings when they closed.
         QCOMPARE(vantor::ProfileFile(settingsFile()).ReadString("MainForm", "Directory", ""), folder->path());
         QCOMPARE(vantor::ProfileFile(settingsFile()).ReadString("CopyForm_1", "Directory2", ""), target.path());
@@ -570,12 +570,12 @@ private slots:
             folder->write(name, std::string("hit ") + name + "\n");
         target.write("A.TXT", "present");   // the copy shows a timed message for it
         OpenFolder(folder->path());
-        CopyForm->DirectoryListBox2->setDirectory(target.path());
-        CopyForm->DirectoryListBox2Change();
-        Form2->edOldStr->setText(QStringLiteral("hit"));
-        Form2->edNewStr->setText(QStringLiteral("gone"));
+        CopyForm->folderList->setDirectory(target.path());
+        CopyForm->folderChanged();
+        Form2->oldTextField->setText(QStringLiteral("hit"));
+        Form2->newTextField->setText(QStringLiteral("gone"));
         Choose(MainForm->findChild<QRadioButton*>(running));
-        MainForm->edString->setText(QStringLiteral("hit"));
+        MainForm->searchField->setText(QStringLiteral("hit"));
         QRadioButton* other = MainForm->findChild<QRadioButton*>(chosen);
         bool duringRun = false;
         atFirstTimedMessage([other, &duringRun] {
@@ -595,7 +595,7 @@ private slots:
                                                   QStringLiteral("1: hit C.TXT")}));
         } else {
             QCOMPARE(Entries(target.path()), (Names{"A.TXT", "B.TXT", "C.TXT"}));
-            QCOMPARE(MsgForm->lbMes->text(), QStringLiteral("* 2 files copied *"));
+            QCOMPARE(MsgForm->messageText->text(), QStringLiteral("* 2 files copied *"));
         }
     }
 
@@ -623,8 +623,8 @@ private slots:
         OpenFolder(folder->path());
         Choose(MainForm->rbDelete);
         int clicks = 0;
-        connect(MainForm->btOk, &QPushButton::clicked, this, [&clicks] { ++clicks; });
-        (atQuestion ? dialogs.duringQuestion : dialogs.duringMessage) = [] { MainForm->btOk->click(); };
+        connect(MainForm->okButton, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+        (atQuestion ? dialogs.duringQuestion : dialogs.duringMessage) = [] { MainForm->okButton->click(); };
         PressOk();
         QCOMPARE(clicks, 2);
         QCOMPARE(dialogs.questions, Names{"Delete all Selected Files?"});
@@ -632,7 +632,7 @@ private slots:
         QVERIFY(dialogs.errors.empty());
         QCOMPARE(Entries(folder->path()), remaining);
         QCOMPARE(ReadAll(readOnly), std::string("read-only"));
-        QCOMPARE(MsgForm->lbMes->text(), QStringLiteral("Task performed (cancelled)"));
+        QCOMPARE(MsgForm->messageText->text(), QStringLiteral("Task performed (cancelled)"));
         chmod(readOnly.c_str(), 0644);
     }
 };

@@ -136,12 +136,12 @@ private:
     std::vector<CancelCase> cancelCases()
     {
         const auto searchFor = [](const char* text) {
-            return [text] { MainForm->edString->setText(QString::fromLatin1(text)); };
+            return [text] { MainForm->searchField->setText(QString::fromLatin1(text)); };
         };
         const auto replace = [](const char* oldText, const char* newText) {
             return [oldText, newText] {
-                Form2->edOldStr->setText(QString::fromLatin1(oldText));
-                Form2->edNewStr->setText(QString::fromLatin1(newText));
+                Form2->oldTextField->setText(QString::fromLatin1(oldText));
+                Form2->newTextField->setText(QString::fromLatin1(newText));
             };
         };
         return {
@@ -160,12 +160,12 @@ private:
              "Task performed (cancelled)"},
             {"rbFirstUp", [] {}, {{"Aa.txt", "key a\n"}, {"Bb.txt", "key b\n"}, {"cc.TXT", "key c\n"}}, {}, {},
              "Task performed (cancelled)"},
-            {"rbModDte", [] { MainForm->DTPicker1->setDateTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0))); },
+            {"rbModDte", [] { MainForm->datePicker->setDateTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0))); },
              kFiles, {}, {}, "Task performed (cancelled)"},
             {"rbCopy",
              [this] {
-                 CopyForm->DirectoryListBox2->setDirectory(target->path());
-                 CopyForm->DirectoryListBox2Change();
+                 CopyForm->folderList->setDirectory(target->path());
+                 CopyForm->folderChanged();
              },
              kFiles, {{"aa.TXT", "key a\n"}, {"bb.TXT", "key b\n"}}, {}, "* 2 files copied * (cancelled)"},
             {"rbDelete", [] {}, {{"cc.TXT", "key c\n"}}, {}, {}, "Task performed (cancelled)"},
@@ -189,8 +189,8 @@ private slots:
         folder = std::make_unique<TempFolder>();
         target = std::make_unique<TempFolder>();
         dialogs.folder = folder->path();
-        MainForm->cbxLbls->setEditText(QStringLiteral("*.*"));
-        MainForm->cbxLblsChange();
+        MainForm->labelBox->setEditText(QStringLiteral("*.*"));
+        MainForm->labelChanged();
     }
 
     void cleanup()
@@ -208,21 +208,21 @@ private slots:
     {
         writeFiles(kFiles);
         Choose(MainForm->rbFind);
-        MainForm->edString->setText(QStringLiteral("key"));
-        const QString summary = MainForm->lbFiles->text();
-        const QString okName = MainForm->btOk->accessibleName();
+        MainForm->searchField->setText(QStringLiteral("key"));
+        const QString summary = MainForm->summaryLabel->text();
+        const QString okName = MainForm->okButton->accessibleName();
         HeldRuns held("bb.TXT");
 
-        QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
+        QTest::mouseClick(MainForm->okButton, Qt::LeftButton);
         QTRY_VERIFY(held.gate().reached());
         QVERIFY(MainForm->runInProgress());
-        QCOMPARE(MainForm->btOk->text(), QStringLiteral("&Cancel"));
-        QCOMPARE(MainForm->btOk->accessibleName(), QStringLiteral("Cancel"));
+        QCOMPARE(MainForm->okButton->text(), QStringLiteral("&Cancel"));
+        QCOMPARE(MainForm->okButton->accessibleName(), QStringLiteral("Cancel"));
         // The progress takes the summary line's place once the run has lasted (cut
         // in the middle if the system font makes it wider than the line).
-        const QString progress = MainForm->lbFiles->fontMetrics().elidedText(
-            QStringLiteral("1 of 3 files: bb.TXT"), Qt::ElideMiddle, MainForm->lbFiles->width());
-        QTRY_COMPARE(MainForm->lbFiles->text(), progress);
+        const QString progress = MainForm->summaryLabel->fontMetrics().elidedText(
+            QStringLiteral("1 of 3 files: bb.TXT"), Qt::ElideMiddle, MainForm->summaryLabel->width());
+        QTRY_COMPARE(MainForm->summaryLabel->text(), progress);
 
         PaintCounter counter;
         MainForm->installEventFilter(&counter);
@@ -234,10 +234,10 @@ private slots:
         MainForm->removeEventFilter(&counter);
 
         // Typing during the run changes the field, not the run.
-        MainForm->edString->setFocus();
-        QTest::keyClicks(MainForm->edString, QStringLiteral("zz"));
-        QCOMPARE(MainForm->edString->text(), QStringLiteral("keyzz"));
-        QTest::keyClick(MainForm->edString, Qt::Key_Return);
+        MainForm->searchField->setFocus();
+        QTest::keyClicks(MainForm->searchField, QStringLiteral("zz"));
+        QCOMPARE(MainForm->searchField->text(), QStringLiteral("keyzz"));
+        QTest::keyClick(MainForm->searchField, Qt::Key_Return);
         QTest::keyClick(MainForm, Qt::Key_Return);
         QVERIFY(!dialogs.errors.size());
         QTest::keyClick(MainForm, Qt::Key_Escape);
@@ -246,9 +246,9 @@ private slots:
 
         QCOMPARE(Form3->lines(), (QStringList{QStringLiteral("key a"), QStringLiteral("aa.TXT"), QStringLiteral("key b"),
                                               QStringLiteral("bb.TXT"), QStringLiteral("2 lines found (cancelled)")}));
-        QCOMPARE(MainForm->lbFiles->text(), summary);
-        QCOMPARE(MainForm->btOk->text(), QStringLiteral("&OK"));
-        QCOMPARE(MainForm->btOk->accessibleName(), okName);
+        QCOMPARE(MainForm->summaryLabel->text(), summary);
+        QCOMPARE(MainForm->okButton->text(), QStringLiteral("&OK"));
+        QCOMPARE(MainForm->okButton->accessibleName(), okName);
         MainForm->resize(before);
     }
 
@@ -258,9 +258,9 @@ private slots:
     {
         writeFiles(kFiles);
         Choose(MainForm->rbFind);
-        MainForm->edString->setText(QStringLiteral("key"));
+        MainForm->searchField->setText(QStringLiteral("key"));
         HeldRuns held("bb.TXT");
-        QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
+        QTest::mouseClick(MainForm->okButton, Qt::LeftButton);
         QTRY_VERIFY(held.gate().reached());
         QTest::keyClick(MainForm, Qt::Key_Return);
         QTest::keyClick(MainForm, Qt::Key_Enter, Qt::KeypadModifier);
@@ -294,12 +294,12 @@ private slots:
         Choose(MainForm->rbFind);
         Choose(option);
         c.inputs();
-        MsgForm->lbMes->clear();
+        MsgForm->messageText->clear();
         HeldRuns held("bb.TXT");
 
-        QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
+        QTest::mouseClick(MainForm->okButton, Qt::LeftButton);
         QTRY_VERIFY(held.gate().reached());
-        QTest::mouseClick(MainForm->btOk, Qt::LeftButton);   // Cancel
+        QTest::mouseClick(MainForm->okButton, Qt::LeftButton);   // Cancel
         held.gate().release();
         waitForTheRunsEnd();
 
@@ -308,9 +308,9 @@ private slots:
         if (!c.viewerLines.isEmpty())
             QCOMPARE(Form3->lines(), c.viewerLines);
         if (!c.message.isEmpty())
-            QCOMPARE(MsgForm->lbMes->text(), c.message);
+            QCOMPARE(MsgForm->messageText->text(), c.message);
         // The lists show the folder as the run left it.
-        QCOMPARE(static_cast<std::size_t>(MainForm->FileList->count()), c.listedAfter.size());
+        QCOMPARE(static_cast<std::size_t>(MainForm->fileList->count()), c.listedAfter.size());
     }
 
     // The question comes before any file is touched; the "No success: " boxes come
@@ -322,7 +322,7 @@ private slots:
         for (const char* name : {"bb.TXT", "dd.TXT"})
             QCOMPARE(chmod(folder->file(name).c_str(), 0444), 0);
         Choose(MainForm->rbDelete);
-        QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
+        QTest::mouseClick(MainForm->okButton, Qt::LeftButton);
         waitForTheRunsEnd();
         using Box = std::pair<std::string, Names>;
         QCOMPARE(dialogs.boxes, (std::vector<Box>{
@@ -330,7 +330,7 @@ private slots:
                                     {"No success: bb.TXT", {"bb.TXT", "cc.TXT", "dd.TXT"}},
                                     {"No success: dd.TXT", {"bb.TXT", "dd.TXT"}},
                                 }));
-        QCOMPARE(MsgForm->lbMes->text(), QStringLiteral("Task performed"));
+        QCOMPARE(MsgForm->messageText->text(), QStringLiteral("Task performed"));
         for (const char* name : {"bb.TXT", "dd.TXT"})
             chmod(folder->file(name).c_str(), 0644);
     }

@@ -66,44 +66,44 @@ private:
 
     void openFolder(const std::string& path)
     {
-        form->DirectoryListBox->setDirectory(path);
+        form->folderList->setDirectory(path);
         QCOMPARE(form->folder(), path);
     }
 
     void clickFile(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::mouseClick(form->FileList->viewport(), Qt::LeftButton, modifiers, centreOf(form->FileList, row));
+        QTest::mouseClick(form->fileList->viewport(), Qt::LeftButton, modifiers, centreOf(form->fileList, row));
     }
 
     void typeLabel(const QString& text)
     {
-        QLineEdit* edit = form->cbxLbls->lineEdit();
+        QLineEdit* edit = form->labelBox->lineEdit();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, text);
-        QCOMPARE(form->cbxLbls->currentText(), text);
+        QCOMPARE(form->labelBox->currentText(), text);
     }
 
     // Picks an entry of the label list with the mouse.
     void pickLabel(const QString& entry)
     {
-        const int index = form->cbxLbls->findText(entry);
+        const int index = form->labelBox->findText(entry);
         QVERIFY(index >= 0);
-        form->cbxLbls->showPopup();
-        QAbstractItemView* view = form->cbxLbls->view();
+        form->labelBox->showPopup();
+        QAbstractItemView* view = form->labelBox->view();
         QTRY_VERIFY(view->isVisible());
         view->scrollTo(view->model()->index(index, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, index));
         QTRY_VERIFY(!view->isVisible());
-        QCOMPARE(form->cbxLbls->currentText(), entry);
+        QCOMPARE(form->labelBox->currentText(), entry);
     }
 
     void clickFolderEntry(const QString& text)
     {
-        const auto items = form->DirectoryListBox->findItems(text, Qt::MatchExactly);
+        const auto items = form->folderList->findItems(text, Qt::MatchExactly);
         QCOMPARE(items.size(), 1);
-        const QRect rect = form->DirectoryListBox->visualItemRect(items.front());
-        QTest::mouseClick(form->DirectoryListBox->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        const QRect rect = form->folderList->visualItemRect(items.front());
+        QTest::mouseClick(form->folderList->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     }
 
 private slots:
@@ -115,7 +115,7 @@ private slots:
         SetSettingsFolderForTesting(settings->path());
         data = std::make_unique<TempFolder>();
         form = std::make_unique<MainWindow>();
-        RunGuarded([this] { form->FormCreate(); });
+        RunGuarded([this] { form->restoreSettings(); });
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QVERIFY(dialogs.errors.empty());
@@ -170,34 +170,34 @@ private slots:
         const QColor expected = position == 0 ? QColor(Qt::white) : QApplication::palette().color(QPalette::Button);
         QCOMPARE(button->palette().color(button->backgroundRole()), expected);
         // One column inside the " Options " frame, top to bottom.
-        QCOMPARE(button->parentWidget(), form->RadioGroup1);
-        QVERIFY(form->RadioGroup1->rect().contains(button->geometry()));
+        QCOMPARE(button->parentWidget(), form->optionGroup);
+        QVERIFY(form->optionGroup->rect().contains(button->geometry()));
         if (position > 0)
             QVERIFY(buttons[static_cast<std::size_t>(position - 1)]->geometry().bottom() < button->geometry().top() + 2);
     }
 
     void startStateOfTheOtherControls()
     {
-        QCOMPARE(form->RadioGroup1->title(), QStringLiteral(" Options "));
-        QCOMPARE(form->lbSearchStr->text(), QStringLiteral("Search String"));
-        QVERIFY(form->lbSearchStr->isVisible() && form->edString->isVisible());
-        QVERIFY(form->edString->text().isEmpty());
-        QVERIFY(!form->lbDate->isVisible() && !form->DTPicker1->isVisible());
-        QCOMPARE(form->lbDate->text(), QStringLiteral("Date"));
-        QCOMPARE(form->DTPicker1->dateTime(), QDateTime(QDate(1999, 12, 2), QTime(16, 36, 32, 930)));
-        QVERIFY(form->DTPicker1->calendarPopup());
-        QCOMPARE(form->DTPicker1->toolTip(), QStringLiteral("Napsauta kalenteri auki"));
-        QCOMPARE(form->Label2->text(), QStringLiteral("Select files or use label selection "));
-        QCOMPARE(form->Label1->text(), QStringLiteral("Labels"));
-        QCOMPARE(form->btClose->text(), QStringLiteral("&Close"));
-        QCOMPARE(form->btAll->text(), QStringLiteral("Select &All"));
-        QCOMPARE(form->btOk->text(), QStringLiteral("&OK"));
-        for (QPushButton* button : {form->btClose, form->btAll, form->btOk})
+        QCOMPARE(form->optionGroup->title(), QStringLiteral(" Options "));
+        QCOMPARE(form->searchCaption->text(), QStringLiteral("Search String"));
+        QVERIFY(form->searchCaption->isVisible() && form->searchField->isVisible());
+        QVERIFY(form->searchField->text().isEmpty());
+        QVERIFY(!form->dateCaption->isVisible() && !form->datePicker->isVisible());
+        QCOMPARE(form->dateCaption->text(), QStringLiteral("Date"));
+        QCOMPARE(form->datePicker->dateTime(), QDateTime(QDate(1999, 12, 2), QTime(16, 36, 32, 930)));
+        QVERIFY(form->datePicker->calendarPopup());
+        QCOMPARE(form->datePicker->toolTip(), QStringLiteral("Napsauta kalenteri auki"));
+        QCOMPARE(form->selectionHint->text(), QStringLiteral("Select files or use label selection "));
+        QCOMPARE(form->labelCaption->text(), QStringLiteral("Labels"));
+        QCOMPARE(form->closeButton->text(), QStringLiteral("&Close"));
+        QCOMPARE(form->selectAllButton->text(), QStringLiteral("Select &All"));
+        QCOMPARE(form->okButton->text(), QStringLiteral("&OK"));
+        for (QPushButton* button : {form->closeButton, form->selectAllButton, form->okButton})
             QVERIFY(!button->icon().isNull());
-        QVERIFY(form->cbxLbls->isEditable());
-        QCOMPARE(form->cbxLbls->maxVisibleItems(), 14);
-        QCOMPARE(form->FileList->toolTip(), QStringLiteral("Select files with shift and ctrl, double click to edit name"));
-        QCOMPARE(form->DirectoryListBox->toolTip(), QStringLiteral("Give labels of files to be selected"));
+        QVERIFY(form->labelBox->isEditable());
+        QCOMPARE(form->labelBox->maxVisibleItems(), 14);
+        QCOMPARE(form->fileList->toolTip(), QStringLiteral("Select files with shift and ctrl, double click to edit name"));
+        QCOMPARE(form->folderList->toolTip(), QStringLiteral("Give labels of files to be selected"));
         QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
     }
@@ -206,32 +206,32 @@ private slots:
     {
         QTest::mouseClick(form->rbGroup, Qt::LeftButton);
         QVERIFY(form->rbGroup->isChecked() && !form->rbFind->isChecked());
-        QCOMPARE(form->lbSearchStr->text(), QStringLiteral("Group"));
+        QCOMPARE(form->searchCaption->text(), QStringLiteral("Group"));
         for (QRadioButton* button : form->optionButtons()) {
             const QColor expected = button == form->rbGroup ? QColor(Qt::white) : QApplication::palette().color(QPalette::Button);
             QCOMPARE(button->palette().color(button->backgroundRole()), expected);
         }
         // A click on the option that is already on runs nothing.
-        form->lbSearchStr->setText(QStringLiteral("untouched"));
+        form->searchCaption->setText(QStringLiteral("untouched"));
         QTest::mouseClick(form->rbGroup, Qt::LeftButton);
-        QCOMPARE(form->lbSearchStr->text(), QStringLiteral("untouched"));
+        QCOMPARE(form->searchCaption->text(), QStringLiteral("untouched"));
     }
 
     void layoutFollowsTheHeight()
     {
-        const QRect folders = form->DirectoryListBox->geometry();
-        const QRect drive = form->DriveComboBox->geometry();
-        const int okFromBottom = form->height() - form->btOk->mapTo(form.get(), QPoint(0, 0)).y();
-        const int editFromBottom = form->height() - form->edString->mapTo(form.get(), QPoint(0, 0)).y();
-        const QRect files = form->FileList->geometry();
+        const QRect folders = form->folderList->geometry();
+        const QRect drive = form->driveBox->geometry();
+        const int okFromBottom = form->height() - form->okButton->mapTo(form.get(), QPoint(0, 0)).y();
+        const int editFromBottom = form->height() - form->searchField->mapTo(form.get(), QPoint(0, 0)).y();
+        const QRect files = form->fileList->geometry();
 
         form->resize(form->width() + 50, form->height() + 100);
-        QTRY_COMPARE(form->FileList->height(), files.height() + 100);
-        QCOMPARE(form->FileList->width(), files.width() + 50);
-        QCOMPARE(form->DriveComboBox->geometry(), drive);
-        QCOMPARE(form->DirectoryListBox->geometry(), folders.adjusted(0, 0, 0, 100));
-        QCOMPARE(form->height() - form->btOk->mapTo(form.get(), QPoint(0, 0)).y(), okFromBottom);
-        QCOMPARE(form->height() - form->edString->mapTo(form.get(), QPoint(0, 0)).y(), editFromBottom);
+        QTRY_COMPARE(form->fileList->height(), files.height() + 100);
+        QCOMPARE(form->fileList->width(), files.width() + 50);
+        QCOMPARE(form->driveBox->geometry(), drive);
+        QCOMPARE(form->folderList->geometry(), folders.adjusted(0, 0, 0, 100));
+        QCOMPARE(form->height() - form->okButton->mapTo(form.get(), QPoint(0, 0)).y(), okFromBottom);
+        QCOMPARE(form->height() - form->searchField->mapTo(form.get(), QPoint(0, 0)).y(), editFromBottom);
     }
 
     // The designed size is the smallest: shrinking stops there, and nothing is cut off.
@@ -251,13 +251,13 @@ private slots:
         QTRY_COMPARE(form->frameGeometry().width(), std::max(asked.width(), 391));
         QTRY_COMPARE(form->frameGeometry().height(), std::max(asked.height(), 627));
         const QRect client = form->rect();
-        for (QWidget* control : std::initializer_list<QWidget*>{form->btOk, form->btAll, form->btClose, form->cbxLbls,
-                                                                form->DriveComboBox, form->RadioGroup1}) {
+        for (QWidget* control : std::initializer_list<QWidget*>{form->okButton, form->selectAllButton, form->closeButton, form->labelBox,
+                                                                form->driveBox, form->optionGroup}) {
             const QRect place(control->mapTo(form.get(), QPoint(0, 0)), control->size());
             QVERIFY2(client.contains(place), qPrintable(control->objectName()));
         }
-        const QRect options(form->RadioGroup1->mapTo(form.get(), QPoint(0, 0)), form->RadioGroup1->size());
-        const QRect drive(form->DriveComboBox->mapTo(form.get(), QPoint(0, 0)), form->DriveComboBox->size());
+        const QRect options(form->optionGroup->mapTo(form.get(), QPoint(0, 0)), form->optionGroup->size());
+        const QRect drive(form->driveBox->mapTo(form.get(), QPoint(0, 0)), form->driveBox->size());
         QVERIFY(!options.intersects(drive));
     }
 
@@ -349,9 +349,9 @@ private slots:
             data->write("file" + std::to_string(i) + ".txt", std::string(100, 'x'));
         data->makeFolder("sub");
         openFolder(data->path());
-        QCOMPARE(form->lbFiles->text(), QStringLiteral("11 files  (1 KB)"));
-        QCOMPARE(form->FileList->count(), 11);
-        QCOMPARE(form->FileList->directory(), data->path());
+        QCOMPARE(form->summaryLabel->text(), QStringLiteral("11 files  (1 KB)"));
+        QCOMPARE(form->fileList->count(), 11);
+        QCOMPARE(form->fileList->directory(), data->path());
     }
 
     void typingTheLabelFiltersAtEachKeystroke()
@@ -361,14 +361,14 @@ private slots:
         data->write("c.bat", "");
         data->write("d.tx", "");
         openFolder(data->path());
-        QCOMPARE(form->FileList->count(), 4);
-        const QString before = form->lbFiles->text();
+        QCOMPARE(form->fileList->count(), 4);
+        const QString before = form->summaryLabel->text();
 
-        QLineEdit* edit = form->cbxLbls->lineEdit();
+        QLineEdit* edit = form->labelBox->lineEdit();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
         // An empty label is an empty label, which lists nothing.
-        QCOMPARE(form->FileList->names(), Names{});
+        QCOMPARE(form->fileList->names(), Names{});
         const std::pair<char, Names> steps[] = {
             {'*', {"a.txt", "B.TXT", "c.bat", "d.tx"}},
             {'.', {}},
@@ -378,11 +378,11 @@ private slots:
         };
         for (const auto& [key, names] : steps) {
             QTest::keyClick(edit, key);
-            QCOMPARE(form->FileList->names(), names);
-            QCOMPARE(form->FileList->label(), form->cbxLbls->currentText().toStdString());
+            QCOMPARE(form->fileList->names(), names);
+            QCOMPARE(form->fileList->label(), form->labelBox->currentText().toStdString());
         }
         // The summary line is not renewed by a change of the label.
-        QCOMPARE(form->lbFiles->text(), before);
+        QCOMPARE(form->summaryLabel->text(), before);
     }
 
     void pickingALabelDropsTheSelection()
@@ -391,15 +391,15 @@ private slots:
         data->write("b.bat", "");
         data->write("c.txt", "");
         openFolder(data->path());
-        const QString summary = form->lbFiles->text();
+        const QString summary = form->summaryLabel->text();
         clickFile(0);
         clickFile(1, Qt::ControlModifier);
-        QCOMPARE(selectedRows(*form->FileList), (std::vector<int>{0, 1}));
+        QCOMPARE(selectedRows(*form->fileList), (std::vector<int>{0, 1}));
 
         pickLabel(QStringLiteral("*.txt"));
-        QCOMPARE(form->FileList->names(), (Names{"a.txt", "c.txt"}));
-        QCOMPARE(selectedRows(*form->FileList), std::vector<int>{});
-        QCOMPARE(form->lbFiles->text(), summary);
+        QCOMPARE(form->fileList->names(), (Names{"a.txt", "c.txt"}));
+        QCOMPARE(selectedRows(*form->fileList), std::vector<int>{});
+        QCOMPARE(form->summaryLabel->text(), summary);
     }
 
     void pickingTheCurrentMaskOnlyClearsTheSelection()
@@ -409,12 +409,12 @@ private slots:
         openFolder(data->path());
         pickLabel(QStringLiteral("*.txt"));
         clickFile(1);
-        QCOMPARE(form->cbxLbls->currentText(), QString());
+        QCOMPARE(form->labelBox->currentText(), QString());
         data->write("c.txt", "");   // would show if the folder were read again
 
         pickLabel(QStringLiteral("*.txt"));
-        QCOMPARE(selectedRows(*form->FileList), std::vector<int>{});
-        QCOMPARE(form->FileList->names(), (Names{"a.txt", "b.txt"}));
+        QCOMPARE(selectedRows(*form->fileList), std::vector<int>{});
+        QCOMPARE(form->fileList->names(), (Names{"a.txt", "b.txt"}));
     }
 
     void clickEmptiesTheLabelButKeepsTheMask()
@@ -423,18 +423,18 @@ private slots:
         data->write("b.bat", "");
         openFolder(data->path());
         typeLabel(QStringLiteral("*.txt"));
-        QCOMPARE(form->FileList->names(), Names{"a.txt"});
+        QCOMPARE(form->fileList->names(), Names{"a.txt"});
 
         clickFile(0);
-        QCOMPARE(form->cbxLbls->currentText(), QString());
-        QCOMPARE(form->FileList->label(), std::string("*.txt"));
-        QCOMPARE(form->FileList->names(), Names{"a.txt"});
-        QCOMPARE(selectedRows(*form->FileList), std::vector<int>{0});
+        QCOMPARE(form->labelBox->currentText(), QString());
+        QCOMPARE(form->fileList->label(), std::string("*.txt"));
+        QCOMPARE(form->fileList->names(), Names{"a.txt"});
+        QCOMPARE(selectedRows(*form->fileList), std::vector<int>{0});
 
         // A click on the entry that is already selected counts as well.
-        form->cbxLbls->setEditText(QStringLiteral("*.txt"));
+        form->labelBox->setEditText(QStringLiteral("*.txt"));
         clickFile(0);
-        QCOMPARE(form->cbxLbls->currentText(), QString());
+        QCOMPARE(form->labelBox->currentText(), QString());
     }
 
     void clicksSelectWithShiftAndControl()
@@ -444,14 +444,14 @@ private slots:
         openFolder(data->path());
         clickFile(1);
         clickFile(3, Qt::ShiftModifier);
-        QCOMPARE(selectedRows(*form->FileList), (std::vector<int>{1, 2, 3}));
+        QCOMPARE(selectedRows(*form->fileList), (std::vector<int>{1, 2, 3}));
         clickFile(2, Qt::ControlModifier);
-        QCOMPARE(selectedRows(*form->FileList), (std::vector<int>{1, 3}));
+        QCOMPARE(selectedRows(*form->fileList), (std::vector<int>{1, 3}));
         clickFile(4, Qt::ControlModifier);
-        QCOMPARE(selectedRows(*form->FileList), (std::vector<int>{1, 3, 4}));
-        QCOMPARE(form->FileList->itemIndex(), 4);
+        QCOMPARE(selectedRows(*form->fileList), (std::vector<int>{1, 3, 4}));
+        QCOMPARE(form->fileList->itemIndex(), 4);
         clickFile(0);
-        QCOMPARE(selectedRows(*form->FileList), std::vector<int>{0});
+        QCOMPARE(selectedRows(*form->fileList), std::vector<int>{0});
     }
 
     // A right click, single or double, on a selected or unselected entry or below
@@ -480,22 +480,22 @@ private slots:
         openFolder(data->path());
         for (int row : selected)
             clickFile(row, Qt::ControlModifier);
-        form->cbxLbls->setEditText(QStringLiteral("*.txt"));
-        form->edString->setText(QStringLiteral("typed"));
-        const int focused = form->FileList->itemIndex();
-        QSignalSpy userChanges(form->FileList, &FileListBox::userSelectionChanged);
+        form->labelBox->setEditText(QStringLiteral("*.txt"));
+        form->searchField->setText(QStringLiteral("typed"));
+        const int focused = form->fileList->itemIndex();
+        QSignalSpy userChanges(form->fileList, &FileListBox::userSelectionChanged);
 
-        const QPoint where = clickedRow >= 0 ? centreOf(form->FileList, clickedRow)
-                                             : QPoint(5, form->FileList->viewport()->height() - 3);
+        const QPoint where = clickedRow >= 0 ? centreOf(form->fileList, clickedRow)
+                                             : QPoint(5, form->fileList->viewport()->height() - 3);
         if (doubleClick)
-            QTest::mouseDClick(form->FileList->viewport(), Qt::RightButton, Qt::NoModifier, where);
+            QTest::mouseDClick(form->fileList->viewport(), Qt::RightButton, Qt::NoModifier, where);
         else
-            QTest::mouseClick(form->FileList->viewport(), Qt::RightButton, Qt::NoModifier, where);
+            QTest::mouseClick(form->fileList->viewport(), Qt::RightButton, Qt::NoModifier, where);
 
-        QCOMPARE(selectedRows(*form->FileList), selected);
-        QCOMPARE(form->FileList->itemIndex(), focused);
-        QCOMPARE(form->cbxLbls->currentText(), QStringLiteral("*.txt"));
-        QCOMPARE(form->edString->text(), QStringLiteral("typed"));
+        QCOMPARE(selectedRows(*form->fileList), selected);
+        QCOMPARE(form->fileList->itemIndex(), focused);
+        QCOMPARE(form->labelBox->currentText(), QStringLiteral("*.txt"));
+        QCOMPARE(form->searchField->text(), QStringLiteral("typed"));
         QCOMPARE(userChanges.count(), 0);
         QVERIFY(dialogs.errors.empty());
     }
@@ -522,12 +522,12 @@ private slots:
         data->write("a", "");
         data->write(longName, "");
         openFolder(data->path());
-        QCOMPARE(form->FileList->name(1), longName);
-        form->FileList->resize(listWidth, form->FileList->height());
-        QTRY_COMPARE(form->FileList->width(), listWidth);
-        const QPoint where = row >= 0 ? centreOf(form->FileList, row) : QPoint(5, form->FileList->viewport()->height() - 3);
-        const QString expected = wholeName ? QString::fromStdString(longName) : form->FileList->toolTip();
-        QCOMPARE(form->FileList->toolTipAt(where), expected);
+        QCOMPARE(form->fileList->name(1), longName);
+        form->fileList->resize(listWidth, form->fileList->height());
+        QTRY_COMPARE(form->fileList->width(), listWidth);
+        const QPoint where = row >= 0 ? centreOf(form->fileList, row) : QPoint(5, form->fileList->viewport()->height() - 3);
+        const QString expected = wholeName ? QString::fromStdString(longName) : form->fileList->toolTip();
+        QCOMPARE(form->fileList->toolTipAt(where), expected);
     }
 
     void keysChangeTheSelectionAsTheUser()
@@ -536,10 +536,10 @@ private slots:
             data->write(name, "");
         openFolder(data->path());
         clickFile(0);
-        form->cbxLbls->setEditText(QStringLiteral("*.*"));
-        QTest::keyClick(form->FileList, Qt::Key_Down, Qt::ShiftModifier);
-        QCOMPARE(selectedRows(*form->FileList), (std::vector<int>{0, 1}));
-        QCOMPARE(form->cbxLbls->currentText(), QString());
+        form->labelBox->setEditText(QStringLiteral("*.*"));
+        QTest::keyClick(form->fileList, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(selectedRows(*form->fileList), (std::vector<int>{0, 1}));
+        QCOMPARE(form->labelBox->currentText(), QString());
     }
 
     void doubleClickPutsTheNameIntoTheTextField()
@@ -547,23 +547,23 @@ private slots:
         data->write("notes.txt", "");
         data->write("report.txt", "");
         openFolder(data->path());
-        QCOMPARE(form->FileList->name(1), std::string("report.txt"));
+        QCOMPARE(form->fileList->name(1), std::string("report.txt"));
         // As with a real double click, the first click comes first.
         clickFile(1);
-        QTest::mouseDClick(form->FileList->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(form->FileList, 1));
-        QCOMPARE(form->edString->text(), QStringLiteral("report.txt"));
-        QCOMPARE(form->cbxLbls->currentText(), QString());
+        QTest::mouseDClick(form->fileList->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(form->fileList, 1));
+        QCOMPARE(form->searchField->text(), QStringLiteral("report.txt"));
+        QCOMPARE(form->labelBox->currentText(), QString());
         QVERIFY(dialogs.errors.empty());
     }
 
     void doubleClickOnAnEmptyListShowsTheIndexError()
     {
         openFolder(data->path());
-        QCOMPARE(form->FileList->count(), 0);
-        form->edString->setText(QStringLiteral("kept"));
-        QTest::mouseDClick(form->FileList->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        QCOMPARE(form->fileList->count(), 0);
+        form->searchField->setText(QStringLiteral("kept"));
+        QTest::mouseDClick(form->fileList->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
         QCOMPARE(dialogs.errors, std::vector<std::string>{"List index out of bounds (-1)"});
-        QCOMPARE(form->edString->text(), QStringLiteral("kept"));
+        QCOMPARE(form->searchField->text(), QStringLiteral("kept"));
     }
 
     void programSelectionIsNotTheUsers()
@@ -571,15 +571,15 @@ private slots:
         for (const char* name : {"a", "b"})
             data->write(name, "");
         openFolder(data->path());
-        QSignalSpy user(form->FileList, &FileListBox::userSelectionChanged);
-        form->FileList->setSelected(1, true);
-        form->FileList->selectAll();
-        form->FileList->clearSelectionAll();
-        form->FileList->setSelected(0, true);
-        form->FileList->reread();
+        QSignalSpy user(form->fileList, &FileListBox::userSelectionChanged);
+        form->fileList->setSelected(1, true);
+        form->fileList->selectAll();
+        form->fileList->clearSelectionAll();
+        form->fileList->setSelected(0, true);
+        form->fileList->reread();
         QCOMPARE(user.count(), 0);
-        QCOMPARE(selectedRows(*form->FileList), std::vector<int>{});   // re-reading clears it
-        QCOMPARE(form->cbxLbls->currentText(), QStringLiteral("*.*"));
+        QCOMPARE(selectedRows(*form->fileList), std::vector<int>{});   // re-reading clears it
+        QCOMPARE(form->labelBox->currentText(), QStringLiteral("*.*"));
         clickFile(1);
         QVERIFY(user.count() >= 1);
     }
@@ -591,13 +591,13 @@ private slots:
         data->write("c.cmd", "");
         openFolder(data->path());
         typeLabel(QStringLiteral("*.txt"));
-        QCOMPARE(form->FileList->count(), 1);
+        QCOMPARE(form->fileList->count(), 1);
 
-        QTest::mouseClick(form->btAll, Qt::LeftButton);
-        QCOMPARE(form->FileList->label(), std::string("*.*"));
-        QCOMPARE(form->FileList->names(), (Names{"a.txt", "b.bat", "c.cmd"}));
-        QCOMPARE(selectedRows(*form->FileList), (std::vector<int>{0, 1, 2}));
-        QCOMPARE(form->cbxLbls->currentText(), QStringLiteral("*.txt"));
+        QTest::mouseClick(form->selectAllButton, Qt::LeftButton);
+        QCOMPARE(form->fileList->label(), std::string("*.*"));
+        QCOMPARE(form->fileList->names(), (Names{"a.txt", "b.bat", "c.cmd"}));
+        QCOMPARE(selectedRows(*form->fileList), (std::vector<int>{0, 1, 2}));
+        QCOMPARE(form->labelBox->currentText(), QStringLiteral("*.txt"));
     }
 
     void overlappingPatternsListEachNameOnce_data()
@@ -618,7 +618,7 @@ private slots:
         data->write("c.bat", "");
         openFolder(data->path());
         typeLabel(label);
-        QCOMPARE(form->FileList->names(), names);
+        QCOMPARE(form->fileList->names(), names);
     }
 
     void aClickOnAFolderOpensIt()
@@ -629,20 +629,20 @@ private slots:
         data->write("alpha/two.txt", "");
         data->makeFolder("beta");
         openFolder(data->path());
-        QCOMPARE(form->lbFiles->text(), QStringLiteral("1 files  (2 KB)"));
+        QCOMPARE(form->summaryLabel->text(), QStringLiteral("1 files  (2 KB)"));
 
         clickFolderEntry(QStringLiteral("alpha"));
         QCOMPARE(form->folder(), data->path() + "/alpha");
-        QCOMPARE(form->FileList->directory(), data->path() + "/alpha");
-        QCOMPARE(form->FileList->names(), (Names{"one.txt", "two.txt"}));
-        QCOMPARE(form->lbFiles->text(), QStringLiteral("2 files  (1 KB)"));
-        QCOMPARE(form->DriveComboBox->drive(), vantor::DriveTable::System().driveOf(data->path()));
+        QCOMPARE(form->fileList->directory(), data->path() + "/alpha");
+        QCOMPARE(form->fileList->names(), (Names{"one.txt", "two.txt"}));
+        QCOMPARE(form->summaryLabel->text(), QStringLiteral("2 files  (1 KB)"));
+        QCOMPARE(form->driveBox->drive(), vantor::DriveTable::System().driveOf(data->path()));
 
         // The chain of parents leads back up.
         const std::string name = fs::path(data->path()).filename().string();
         clickFolderEntry(QString::fromStdString(name));
         QCOMPARE(form->folder(), data->path());
-        QCOMPARE(form->lbFiles->text(), QStringLiteral("1 files  (2 KB)"));
+        QCOMPARE(form->summaryLabel->text(), QStringLiteral("1 files  (2 KB)"));
         QVERIFY(dialogs.errors.empty());
     }
 
@@ -651,14 +651,14 @@ private slots:
         data->makeFolder("alpha/inner");
         data->makeFolder("beta");
         openFolder(data->path());
-        form->DirectoryListBox->setFocus();
-        QTest::keyClick(form->DirectoryListBox, Qt::Key_Down);
+        form->folderList->setFocus();
+        QTest::keyClick(form->folderList, Qt::Key_Down);
         QCOMPARE(form->folder(), data->path() + "/alpha");
-        QTest::keyClick(form->DirectoryListBox, Qt::Key_Down);
+        QTest::keyClick(form->folderList, Qt::Key_Down);
         QCOMPARE(form->folder(), data->path() + "/alpha/inner");
-        QTest::keyClick(form->DirectoryListBox, Qt::Key_Up);
+        QTest::keyClick(form->folderList, Qt::Key_Up);
         QCOMPARE(form->folder(), data->path() + "/alpha");
-        QCOMPARE(form->FileList->directory(), data->path() + "/alpha");
+        QCOMPARE(form->fileList->directory(), data->path() + "/alpha");
     }
 
     void aFolderThatCannotBeEnteredLeavesTheListsWhereTheyWere()
@@ -670,8 +670,8 @@ private slots:
         clickFolderEntry(QStringLiteral("gone"));
         QCOMPARE(dialogs.errors, std::vector<std::string>{"File not found (" + data->path() + "/gone)"});
         QCOMPARE(form->folder(), data->path());
-        QCOMPARE(form->FileList->directory(), data->path());
-        QCOMPARE(form->FileList->names(), Names{"a.txt"});
+        QCOMPARE(form->fileList->directory(), data->path());
+        QCOMPARE(form->fileList->names(), Names{"a.txt"});
     }
 
     void indexOutsideTheListIsAnError()
@@ -680,13 +680,13 @@ private slots:
         openFolder(data->path());
         for (int index : {-1, 1, 5}) {
             try {
-                (void)form->FileList->name(index);
+                (void)form->fileList->name(index);
                 QFAIL("no error for an index outside the list");
             } catch (const std::exception& error) {
                 QCOMPARE(std::string(error.what()), "List index out of bounds (" + std::to_string(index) + ")");
             }
         }
-        QCOMPARE(form->FileList->name(0), std::string("a"));
+        QCOMPARE(form->fileList->name(0), std::string("a"));
     }
 
     void enterPressesOk_data()
@@ -706,9 +706,9 @@ private slots:
         openFolder(data->path());
         QTest::mouseClick(form->rbLower, Qt::LeftButton);
         dialogs.answers.push_back(false);
-        QWidget* target = focus == "edString" ? static_cast<QWidget*>(form->edString)
-                          : focus == "cbxLbls" ? static_cast<QWidget*>(form->cbxLbls)
-                                               : static_cast<QWidget*>(form->FileList);
+        QWidget* target = focus == "edString" ? static_cast<QWidget*>(form->searchField)
+                          : focus == "cbxLbls" ? static_cast<QWidget*>(form->labelBox)
+                                               : static_cast<QWidget*>(form->fileList);
         target->show();
         target->setFocus();
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : target, Qt::Key_Return);
@@ -716,7 +716,7 @@ private slots:
         Form3 = nullptr;
         // The renaming question comes from the OK button's run; No keeps the name.
         QCOMPARE(dialogs.questions, std::vector<std::string>{"Change Names of Selected Files?"});
-        QCOMPARE(form->FileList->names(), Names{"Name.TXT"});
+        QCOMPARE(form->fileList->names(), Names{"Name.TXT"});
     }
 
     void closingClosesTheReplaceDialogAndTheResultViewer()

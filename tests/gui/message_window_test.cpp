@@ -27,7 +27,7 @@ class MessageWindowTest : public QObject {
 private:
     int widestLine(const QStringList& lines) const
     {
-        const QFontMetrics metrics(MsgForm->lbMes->font());
+        const QFontMetrics metrics(MsgForm->messageText->font());
         int widest = 0;
         for (const QString& line : lines)
             widest = std::max(widest, metrics.horizontalAdvance(line));
@@ -41,7 +41,7 @@ private slots:
         QCOMPARE(MsgForm->windowTitle(), QStringLiteral("Message"));
         QVERIFY(MsgForm->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(!MsgForm->isVisible());
-        QVERIFY(!MsgForm->Timer1->isActive());
+        QVERIFY(!MsgForm->hideTimer->isActive());
     }
 
     void cleanupTestCase()
@@ -52,7 +52,7 @@ private slots:
 
     void cleanup()
     {
-        MsgForm->CloseForm();
+        MsgForm->hideMessage();
     }
 
     void sizesItselfToTheText_data()
@@ -75,9 +75,9 @@ private slots:
         QFETCH(QStringList, shownLines);
         ShowTimedMessage(text.toStdString());
         QVERIFY(MsgForm->isVisible());
-        QCOMPARE(MsgForm->lbMes->text(), shownLines.join(QLatin1Char('\n')));
+        QCOMPARE(MsgForm->messageText->text(), shownLines.join(QLatin1Char('\n')));
 
-        const QFontMetrics metrics(MsgForm->lbMes->font());
+        const QFontMetrics metrics(MsgForm->messageText->font());
         const QSize frame = MsgForm->frameGeometry().size() - MsgForm->size();
         const int expectedWidth = std::max(widestLine(shownLines) + 30 + frame.width(), 120);
         const int expectedHeight =
@@ -85,11 +85,11 @@ private slots:
         QCOMPARE(MsgForm->frameGeometry().size(), QSize(expectedWidth, expectedHeight));
 
         // The text starts 15 pixels from the left of the client area, centred vertically.
-        const QRect label(MsgForm->lbMes->mapTo(MsgForm, QPoint(0, 0)), MsgForm->lbMes->size());
+        const QRect label(MsgForm->messageText->mapTo(MsgForm, QPoint(0, 0)), MsgForm->messageText->size());
         QCOMPARE(label.left(), 15);
         QCOMPARE(label.top(), 15);
         QCOMPARE(label.bottom(), MsgForm->height() - 16);
-        QVERIFY(MsgForm->lbMes->alignment() & Qt::AlignVCenter);
+        QVERIFY(MsgForm->messageText->alignment() & Qt::AlignVCenter);
 
     }
 
@@ -115,7 +115,7 @@ private slots:
         QFETCH(QByteArray, second);
         QFETCH(bool, movedByUser);
         MessageWindow window;
-        window.ShowText(first.toStdString());
+        window.showText(first.toStdString());
         const QPoint screenCentre = window.screen()->availableGeometry().center();
         QVERIFY(std::abs(window.frameGeometry().center().x() - screenCentre.x()) <= 1);
         QVERIFY(std::abs(window.frameGeometry().center().y() - screenCentre.y()) <= 1);
@@ -126,10 +126,10 @@ private slots:
             QApplication::processEvents();
         }
         const QPoint corner = window.frameGeometry().topLeft();
-        window.ShowText(second.toStdString());
+        window.showText(second.toStdString());
         QCOMPARE(window.frameGeometry().topLeft(), corner);
         QCOMPARE(window.frameGeometry().size() == firstSize, first == second);
-        window.CloseForm();
+        window.hideMessage();
     }
 
     void shortTextGetsTheMinimumSize()
@@ -145,10 +145,10 @@ private slots:
         clock.start();
         ShowTimedMessage("Search Finished");
         QVERIFY(MsgForm->isVisible());
-        QVERIFY(MsgForm->Timer1->isActive());
+        QVERIFY(MsgForm->hideTimer->isActive());
         QTRY_VERIFY_WITH_TIMEOUT(!MsgForm->isVisible(), kHideTimeout);
         QVERIFY(clock.elapsed() >= kHintHidePause - 500);   // not long before its time (timers may be coarse)
-        QVERIFY(!MsgForm->Timer1->isActive());
+        QVERIFY(!MsgForm->hideTimer->isActive());
     }
 
     void secondMessageDoesNotRestartTheCountdown()
@@ -159,10 +159,10 @@ private slots:
         QTest::qWait(1500);
         ShowTimedMessage("second message, longer than the first");
         QVERIFY(MsgForm->isVisible());
-        QCOMPARE(MsgForm->lbMes->text(), QStringLiteral("second message, longer than the first"));
+        QCOMPARE(MsgForm->messageText->text(), QStringLiteral("second message, longer than the first"));
         QVERIFY(MsgForm->width() > 120);   // resized for the new text
         // At least 1500 ms of the first period are gone; a restart would leave ~2500.
-        const int remaining = MsgForm->Timer1->remainingTime();
+        const int remaining = MsgForm->hideTimer->remainingTime();
         QVERIFY2(remaining >= 0 && remaining < 1500, qPrintable(QString::number(remaining)));
         QTRY_VERIFY_WITH_TIMEOUT(!MsgForm->isVisible(), kHideTimeout);
     }
@@ -173,8 +173,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!MsgForm->isVisible(), kHideTimeout);
         ShowTimedMessage("two");
         QVERIFY(MsgForm->isVisible());
-        QVERIFY(MsgForm->Timer1->isActive());
-        QVERIFY2(MsgForm->Timer1->remainingTime() > 2000, qPrintable(QString::number(MsgForm->Timer1->remainingTime())));
+        QVERIFY(MsgForm->hideTimer->isActive());
+        QVERIFY2(MsgForm->hideTimer->remainingTime() > 2000, qPrintable(QString::number(MsgForm->hideTimer->remainingTime())));
         QTRY_VERIFY_WITH_TIMEOUT(!MsgForm->isVisible(), kHideTimeout);
     }
 
@@ -184,11 +184,11 @@ private slots:
         QTest::qWait(1000);
         MsgForm->close();
         QVERIFY(!MsgForm->isVisible());
-        QVERIFY(MsgForm->Timer1->isActive());
+        QVERIFY(MsgForm->hideTimer->isActive());
         // The next message ends with the old period, not a new one.
         ShowTimedMessage("comes before the period ends");
         QVERIFY(MsgForm->isVisible());
-        const int remaining = MsgForm->Timer1->remainingTime();
+        const int remaining = MsgForm->hideTimer->remainingTime();
         QVERIFY2(remaining >= 0 && remaining < 2000, qPrintable(QString::number(remaining)));
         QTRY_VERIFY_WITH_TIMEOUT(!MsgForm->isVisible(), kHideTimeout);
     }
@@ -198,7 +198,7 @@ private slots:
         ResultViewer viewer;
         WindowRunObserver(viewer, Dialogs()).notice("* 3 files copied *");
         QVERIFY(MsgForm->isVisible());
-        QCOMPARE(MsgForm->lbMes->text(), QStringLiteral("* 3 files copied *"));
+        QCOMPARE(MsgForm->messageText->text(), QStringLiteral("* 3 files copied *"));
     }
 };
 

@@ -63,7 +63,7 @@ private:
     {
         auto viewer = std::make_unique<ResultViewer>();
         try {
-            viewer->FormCreate();
+            viewer->restoreSettings();
         } catch (const vantor::VantorError& e) {
             if (error)
                 *error = e.what();
@@ -191,7 +191,7 @@ private slots:
         auto viewer = createViewer();
         viewer->showViewer();
         QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
-        const ResultTextArea* memo = viewer->Memo1;
+        const ResultTextArea* memo = viewer->resultText;
         QScrollBar* bar = memo->verticalScrollBar();
         constexpr int kCount = 3000;
         for (int i = 0; i < kCount; ++i)
@@ -217,7 +217,7 @@ private slots:
         auto viewer = createViewer();
         viewer->showViewer();
         QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
-        ResultTextArea* memo = viewer->Memo1;
+        ResultTextArea* memo = viewer->resultText;
         const auto blockAt = [memo](int y) { return static_cast<int>(memo->positionAt(QPoint(2, y)).line); };
         for (int i = 0; i < 500; ++i)
             viewer->addLine("line " + std::to_string(i));
@@ -241,7 +241,7 @@ private slots:
         viewer->showViewer();
         QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
         viewer->activateWindow();
-        ResultTextArea* memo = viewer->Memo1;
+        ResultTextArea* memo = viewer->resultText;
         memo->setFocus();
         viewer->addLine("one");
         viewer->addLine("two");
@@ -278,17 +278,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
         QTRY_COMPARE(outer(*viewer), QRect(349, 248, 395, 337));
         QCOMPARE(viewer->windowTitle(), QStringLiteral("Vantor"));
-        QCOMPARE(viewer->Close1->text(), QStringLiteral("&Close"));
-        QCOMPARE(viewer->Print1->text(), QStringLiteral("&Print"));
-        QVERIFY(!viewer->Memo1->isReadOnly());
+        QCOMPARE(viewer->closeAction->text(), QStringLiteral("&Close"));
+        QCOMPARE(viewer->printAction->text(), QStringLiteral("&Print"));
+        QVERIFY(!viewer->resultText->isReadOnly());
         // Lines wrap at the window's width: nothing to scroll sideways, though
         // both bars are there.
-        QCOMPARE(viewer->Memo1->horizontalScrollBar()->maximum(), 0);
-        QCOMPARE(viewer->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(viewer->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(viewer->resultText->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(viewer->resultText->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(viewer->resultText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         // The font the lines ask for is the one the viewer chose for this machine;
         // which family that is depends on the fonts installed.
-        QCOMPARE(viewer->Memo1->font(), ResultViewer::ViewerFont());
+        QCOMPARE(viewer->resultText->font(), ResultViewer::ViewerFont());
     }
 
     void viewerFontChoice_data()
@@ -376,7 +376,7 @@ private slots:
         viewer->setWindowState(Qt::WindowState(state));
         QCOMPARE(int(viewer->windowState()), state);
 
-        viewer->Close1->trigger();
+        viewer->closeAction->trigger();
         QVERIFY(!viewer->isVisible());
         QVERIFY(dialogs.errors.empty());
         // Top, left, height, width of the outer frame.
@@ -435,11 +435,11 @@ private slots:
         const std::string blocker = settings->write("blocker", "x");
         SetSettingsFolderForTesting(blocker + "/sub");
         if (how == QLatin1String("Close1"))
-            viewer->Close1->trigger();
+            viewer->closeAction->trigger();
         else if (how == QLatin1String("Esc"))
             QTest::keyClick(viewer.get(), Qt::Key_Escape);
         else if (how == QLatin1String("Esc in the text"))
-            QTest::keyClick(viewer->Memo1, Qt::Key_Escape);   // the text passes it on to the window
+            QTest::keyClick(viewer->resultText, Qt::Key_Escape);   // the text passes it on to the window
         else
             QVERIFY(viewer->close());
         QCOMPARE(dialogs.errors, std::vector<std::string>{"Unable to write to " + blocker + "/sub/settings.ini"});
@@ -494,7 +494,7 @@ private slots:
         auto viewer = createViewer();
         viewer->showViewer();
         viewer->addLine("x");
-        viewer->Print1->trigger();
+        viewer->printAction->trigger();
         dialogs.acceptPrintDialog = true;
         QCOMPARE(dialogs.printDialogs, 1);
         QVERIFY(!QFile::exists(dialogs.pdfPath));
@@ -516,7 +516,7 @@ private slots:
             expected.append(line);
             viewer->addLine(line.toStdString());
         }
-        viewer->Print1->trigger();
+        viewer->printAction->trigger();
         QVERIFY(dialogs.errors.empty());
         QVERIFY(QFile::exists(dialogs.pdfPath));
 
@@ -568,11 +568,11 @@ private slots:
         auto viewer = createViewer();
         viewer->showViewer();
         viewer->addLine("a line");
-        QCOMPARE(viewer->Memo1->font().family(), viewerFace);   // the face on screen is the face on paper
+        QCOMPARE(viewer->resultText->font().family(), viewerFace);   // the face on screen is the face on paper
 
         MainWindow main;
-        main.FormCreate();
-        main.DirectoryListBox->setDirectory(data.path());
+        main.restoreSettings();
+        main.folderList->setDirectory(data.path());
         int printed = 0;
         for (const QString& printout : printouts) {
             dialogs.pdfPath = QString::fromStdString(output.file(std::to_string(++printed) + ".pdf"));
@@ -581,7 +581,7 @@ private slots:
                 main.rbDelete->click();   // choosing the option again prints nothing
                 main.rbPrint->click();
             } else {
-                viewer->Print1->trigger();
+                viewer->printAction->trigger();
             }
             dialogs.acceptPrintDialog = true;
             QCOMPARE(QFile::exists(dialogs.pdfPath), printout != QLatin1String("viewer cancelled"));
@@ -602,7 +602,7 @@ private slots:
         dialogs.pdfPath = QString::fromStdString(output.file("empty.pdf"));
         auto viewer = createViewer();
         viewer->showViewer();
-        viewer->Print1->trigger();
+        viewer->printAction->trigger();
         const QString text = RunTool(QStringLiteral("pdftotext"), {dialogs.pdfPath, QStringLiteral("-")});
         QCOMPARE(text.trimmed(), QString::fromStdString(vantor::CurrentFolder()));
     }

@@ -84,7 +84,7 @@ private:
     std::unique_ptr<MainWindow> createForm()
     {
         auto form = std::make_unique<MainWindow>();
-        RunGuarded([&] { form->FormCreate(); });
+        RunGuarded([&] { form->restoreSettings(); });
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))
             qWarning("main window not exposed");
@@ -118,14 +118,14 @@ private slots:
         QCOMPARE(form->frameGeometry(), QRect(0, 2, 391, 627));
         QCOMPARE(form->windowTitle(), QStringLiteral("Vantor"));
         QVERIFY(homeFolder() != executableFolder());
-        QCOMPARE(form->DriveComboBox->drive(), driveOf(homeFolder()));
+        QCOMPARE(form->driveBox->drive(), driveOf(homeFolder()));
         QCOMPARE(form->folder(), homeFolder());
-        QCOMPARE(form->FileList->directory(), homeFolder());
-        QCOMPARE(form->cbxLbls->currentText(), QStringLiteral("*.*"));
-        QCOMPARE(form->FileList->label(), std::string("*.*"));
-        QCOMPARE(form->cbxLbls->count(), 16);
+        QCOMPARE(form->fileList->directory(), homeFolder());
+        QCOMPARE(form->labelBox->currentText(), QStringLiteral("*.*"));
+        QCOMPARE(form->fileList->label(), std::string("*.*"));
+        QCOMPARE(form->labelBox->count(), 16);
         // The folder changed from the start folder, so the summary line was made.
-        QVERIFY(form->lbFiles->text().contains(QStringLiteral(" files  (")));
+        QVERIFY(form->summaryLabel->text().contains(QStringLiteral(" files  (")));
 
         form->close();
         QVERIFY(dialogs.errors.empty());
@@ -161,15 +161,15 @@ private slots:
         QVERIFY(dialogs.errors.empty());
         // Only the place is restored; the size stays as designed.
         QCOMPARE(form->frameGeometry(), QRect(200, 100, 391, 627));
-        QCOMPARE(form->DriveComboBox->drive(), vantor::DriveTable::System().driveOf(data.path()));
+        QCOMPARE(form->driveBox->drive(), vantor::DriveTable::System().driveOf(data.path()));
         QCOMPARE(form->folder(), data.path());
-        QCOMPARE(form->FileList->directory(), data.path());
-        QCOMPARE(form->cbxLbls->currentText(), QStringLiteral("*.txt"));
-        QCOMPARE(form->FileList->names(), std::vector<std::string>{"a.txt"});
+        QCOMPARE(form->fileList->directory(), data.path());
+        QCOMPARE(form->labelBox->currentText(), QStringLiteral("*.txt"));
+        QCOMPARE(form->fileList->names(), std::vector<std::string>{"a.txt"});
         // The label list is filled without replacing the restored label.
-        QCOMPARE(form->cbxLbls->count(), 16);
-        QCOMPARE(form->cbxLbls->itemText(0), QStringLiteral("*.*"));
-        QCOMPARE(form->cbxLbls->itemText(15), QStringLiteral("*.~cfg;*.~dcu;*.~dfm;*.~ddp;*.~dof;*.~dpr;*.~pas"));
+        QCOMPARE(form->labelBox->count(), 16);
+        QCOMPARE(form->labelBox->itemText(0), QStringLiteral("*.*"));
+        QCOMPARE(form->labelBox->itemText(15), QStringLiteral("*.~cfg;*.~dcu;*.~dfm;*.~ddp;*.~dof;*.~dpr;*.~pas"));
 
         form->close();
         QCOMPARE(setting("fFiles"), std::string("100,200,627,391"));
@@ -207,10 +207,10 @@ private slots:
         // Drive, folder and label keep their defaults: the start folder, an empty
         // label, an empty label list, the designed summary caption.
         QCOMPARE(form->folder(), startFolder->path());
-        QCOMPARE(form->cbxLbls->currentText(), QString());
-        QCOMPARE(form->cbxLbls->count(), 0);
-        QCOMPARE(form->FileList->label(), std::string("*.*"));
-        QCOMPARE(form->lbFiles->text(), QStringLiteral("Files"));
+        QCOMPARE(form->labelBox->currentText(), QString());
+        QCOMPARE(form->labelBox->count(), 0);
+        QCOMPARE(form->fileList->label(), std::string("*.*"));
+        QCOMPARE(form->summaryLabel->text(), QStringLiteral("Files"));
     }
 
     void negativePlaceRoundTrips()
@@ -219,10 +219,10 @@ private slots:
         // windows back onto the screen, which a desktop does not.
         store("fFiles", "-10,-20,5,5");
         MainWindow form;
-        RunGuarded([&] { form.FormCreate(); });
+        RunGuarded([&] { form.restoreSettings(); });
         QVERIFY(dialogs.errors.empty());
         QCOMPARE(form.frameGeometry(), QRect(-20, -10, 391, 627));
-        form.SaveSettings();
+        form.saveSettings();
         QCOMPARE(setting("fFiles"), std::string("-10,-20,627,391"));
     }
 
@@ -263,8 +263,8 @@ private slots:
         const std::string fallback = portable ? executableFolder() : homeFolder();
         const std::string expected = folder == QLatin1String("kept") ? stored : fallback;
         QCOMPARE(form->folder(), expected);
-        QCOMPARE(form->FileList->directory(), expected);
-        QCOMPARE(form->DriveComboBox->drive(), driveOf(expected));
+        QCOMPARE(form->fileList->directory(), expected);
+        QCOMPARE(form->driveBox->drive(), driveOf(expected));
         form->close();
         QCOMPARE(setting("Directory"), expected);
     }
@@ -273,24 +273,24 @@ private slots:
     {
         {
             auto form = createForm();
-            form->cbxLbls->lineEdit()->selectAll();
-            QTest::keyClick(form->cbxLbls->lineEdit(), Qt::Key_Backspace);
-            QCOMPARE(form->cbxLbls->currentText(), QString());
+            form->labelBox->lineEdit()->selectAll();
+            QTest::keyClick(form->labelBox->lineEdit(), Qt::Key_Backspace);
+            QCOMPARE(form->labelBox->currentText(), QString());
             form->close();
         }
         QCOMPARE(setting("Lbls"), std::string());
         QVERIFY(ReadAll(settingsFile()).find("Lbls=\r\n") != std::string::npos);
 
         auto form = createForm();
-        QCOMPARE(form->cbxLbls->currentText(), QStringLiteral("*.*"));
-        QCOMPARE(form->FileList->label(), std::string("*.*"));
+        QCOMPARE(form->labelBox->currentText(), QStringLiteral("*.*"));
+        QCOMPARE(form->fileList->label(), std::string("*.*"));
     }
 
     void minimisedWindowKeepsItsStoredPlace()
     {
         store("fFiles", "5,6,7,8");
         auto form = createForm();
-        form->cbxLbls->setEditText(QStringLiteral("*.bat"));
+        form->labelBox->setEditText(QStringLiteral("*.bat"));
         form->setWindowState(Qt::WindowMinimized);
         form->close();
         QVERIFY(dialogs.errors.empty());
@@ -335,7 +335,7 @@ private slots:
         data.write(name.toStdString() + "/a.txt", "1");
         {
             auto form = createForm();
-            form->DirectoryListBox->setDirectory(folder);
+            form->folderList->setDirectory(folder);
             QCOMPARE(form->folder(), folder);
             form->close();
         }
@@ -347,7 +347,7 @@ private slots:
         auto form = createForm();
         QVERIFY(dialogs.errors.empty());
         QCOMPARE(form->folder(), folder);
-        QCOMPARE(form->FileList->names(), std::vector<std::string>{"a.txt"});
+        QCOMPARE(form->fileList->names(), std::vector<std::string>{"a.txt"});
     }
 
     // A folder name holding a line break cannot be stored: that key keeps its old
@@ -360,9 +360,9 @@ private slots:
         store("Directory", data.path());
         auto form = createForm();
         QCOMPARE(form->folder(), data.path());
-        form->DirectoryListBox->setDirectory(folder);
+        form->folderList->setDirectory(folder);
         QCOMPARE(form->folder(), folder);
-        form->cbxLbls->setEditText(QStringLiteral("*.bat"));
+        form->labelBox->setEditText(QStringLiteral("*.bat"));
         form->move(30, 40);
         QVERIFY(form->close());
         QVERIFY(!form->isVisible());
@@ -370,7 +370,7 @@ private slots:
         QCOMPARE(setting("Directory"), data.path());
         QCOMPARE(setting("Lbls"), std::string("*.bat"));
         QCOMPARE(setting("fFiles"), std::string("40,30,627,391"));
-        QCOMPARE(setting("Drive"), std::string(1, form->DriveComboBox->drive()));
+        QCOMPARE(setting("Drive"), std::string(1, form->driveBox->drive()));
         QVERIFY(ReadAll(settingsFile()).find("lines") == std::string::npos);
     }
 

@@ -156,8 +156,8 @@ private:
 
     void typeLabel(const QString& label)
     {
-        typeInto(MainForm->cbxLbls->lineEdit(), label);
-        QCOMPARE(MainForm->cbxLbls->currentText(), label);
+        typeInto(MainForm->labelBox->lineEdit(), label);
+        QCOMPARE(MainForm->labelBox->currentText(), label);
     }
 
     void typeInto(QLineEdit* edit, const QString& value)
@@ -220,11 +220,11 @@ private slots:
     void captionsAreTranslated()
     {
         QCOMPARE(MainForm->rbFind->text(), text(expected->findInFiles));
-        QCOMPARE(MainForm->btClose->text(), text(expected->close));
-        QCOMPARE(MainForm->RadioGroup1->title(), text(expected->options));
+        QCOMPARE(MainForm->closeButton->text(), text(expected->close));
+        QCOMPARE(MainForm->optionGroup->title(), text(expected->options));
         Choose(MainForm->rbGroup);
-        QCOMPARE(MainForm->lbSearchStr->text(), text(expected->groupCaption));
-        QCOMPARE(MainForm->edString->accessibleName(), text(expected->groupCaption));
+        QCOMPARE(MainForm->searchCaption->text(), text(expected->groupCaption));
+        QCOMPARE(MainForm->searchField->accessibleName(), text(expected->groupCaption));
         Choose(MainForm->rbFind);
         QCOMPARE(CopyForm->windowTitle(), text(expected->copyWindow));
     }
@@ -248,7 +248,7 @@ private slots:
         const std::string big = folder->write("b.bin", "");
         std::filesystem::resize_file(big, 1234000);   // sparse: 1234 KB, shown as 1.2 MB
         RefreshList();
-        QCOMPARE(MainForm->lbFiles->text(), text(expected->twoFiles));
+        QCOMPARE(MainForm->summaryLabel->text(), text(expected->twoFiles));
     }
 
     // A run's summary is translated; the found line and its file name are not.
@@ -257,7 +257,7 @@ private slots:
         folder->write("Bericht.txt", "Found the key here\n");
         RefreshList();
         Choose(MainForm->rbFind);
-        typeInto(MainForm->edString, QStringLiteral("key"));
+        typeInto(MainForm->searchField, QStringLiteral("key"));
         PressOk();
         QCOMPARE(Form3->lines(), QStringList({QStringLiteral("Found the key here"), QStringLiteral("Bericht.txt"),
                                               text(expected->oneLineFound)}));
@@ -274,7 +274,7 @@ private slots:
         QCOMPARE(dialogs.lists.size(), std::size_t(1));
         QCOMPARE(dialogs.lists[0].first, std::string(expected->heading));
         QCOMPARE(dialogs.lists[0].second, std::vector<std::string>{"NAME.TXT \u2192 name.txt"});
-        QCOMPARE(MainForm->FileList->names(), std::vector<std::string>{"NAME.TXT"});
+        QCOMPARE(MainForm->fileList->names(), std::vector<std::string>{"NAME.TXT"});
         Choose(MainForm->rbFind);
     }
 
@@ -282,10 +282,10 @@ private slots:
     // order with a four-digit year.
     void pickerAndListingShareTheDateFormat()
     {
-        QCOMPARE(MainForm->DTPicker1->date(), QDate(1999, 12, 2));
+        QCOMPARE(MainForm->datePicker->date(), QDate(1999, 12, 2));
         const std::string listed = vantor::ShortDateText(vantor::DateTime{1999, 12, 2});
-        QCOMPARE(MainForm->DTPicker1->text(), QString::fromStdString(listed));
-        QVERIFY2(MainForm->DTPicker1->text().contains(QStringLiteral("1999")), qPrintable(MainForm->DTPicker1->text()));
+        QCOMPARE(MainForm->datePicker->text(), QString::fromStdString(listed));
+        QVERIFY2(MainForm->datePicker->text().contains(QStringLiteral("1999")), qPrintable(MainForm->datePicker->text()));
     }
 
     // The system's reason in the program's words, never the C library's English.

@@ -53,14 +53,14 @@ private:
 
     void pressOk()
     {
-        QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
+        QTest::mouseClick(MainForm->okButton, Qt::LeftButton);
         WaitForRun();
     }
 
     void pressUndo()
     {
-        QVERIFY(MainForm->btUndo->isEnabled());
-        QTest::mouseClick(MainForm->btUndo, Qt::LeftButton);
+        QVERIFY(MainForm->undoButton->isEnabled());
+        QTest::mouseClick(MainForm->undoButton, Qt::LeftButton);
         WaitForRun();
     }
 
@@ -85,7 +85,7 @@ private slots:
         OpenFolder(folder->path());
         Choose(MainForm->rbNumbers);
         Choose(MainForm->rbFind);
-        MainForm->cbxLbls->setEditText(QStringLiteral("*.*"));
+        MainForm->labelBox->setEditText(QStringLiteral("*.*"));
         // Each test starts from an empty history.
         fs::remove_all(history());
         fs::create_directories(history());
@@ -104,10 +104,10 @@ private slots:
     {
         // Any earlier run of this window ended; the history was emptied since.
         pressOkOnNothing();
-        QVERIFY(!MainForm->btUndo->isEnabled());
-        QCOMPARE(MainForm->btUndo->toolTip(), QStringLiteral("Nothing to undo"));
-        QCOMPARE(MainForm->btUndo->text(), QStringLiteral("&Undo"));
-        QCOMPARE(MainForm->btUndo->accessibleName(), QStringLiteral("Undo"));
+        QVERIFY(!MainForm->undoButton->isEnabled());
+        QCOMPARE(MainForm->undoButton->toolTip(), QStringLiteral("Nothing to undo"));
+        QCOMPARE(MainForm->undoButton->text(), QStringLiteral("&Undo"));
+        QCOMPARE(MainForm->undoButton->accessibleName(), QStringLiteral("Undo"));
 
         folder->write("Alpha.TXT", "a");
         folder->write("BETA.txt", "b");
@@ -116,17 +116,17 @@ private slots:
         Choose(MainForm->rbLower);
         pressOk();
         QCOMPARE(EntryNames(folder->path()), (std::vector<std::string>{"alpha.txt", "beta.txt", "gamma.txt"}));
-        QVERIFY(MainForm->btUndo->isEnabled());
-        QCOMPARE(MainForm->btUndo->toolTip(), QStringLiteral("Undo: 2 names changed to lower case"));
+        QVERIFY(MainForm->undoButton->isEnabled());
+        QCOMPARE(MainForm->undoButton->toolTip(), QStringLiteral("Undo: 2 names changed to lower case"));
 
         pressUndo();
         QCOMPARE(EntryNames(folder->path()), (std::vector<std::string>{"Alpha.TXT", "BETA.txt", "gamma.txt"}));
-        QCOMPARE(MsgForm->lbMes->text(), QStringLiteral("Undone: 2 names changed to lower case"));
+        QCOMPARE(MsgForm->messageText->text(), QStringLiteral("Undone: 2 names changed to lower case"));
         QVERIFY(dialogs.messages.empty());
-        QVERIFY(!MainForm->btUndo->isEnabled());
+        QVERIFY(!MainForm->undoButton->isEnabled());
         // The file list shows the names given back.
-        QCOMPARE(MainForm->FileList->count(), 3);
-        QCOMPARE(QString::fromStdString(MainForm->FileList->name(0)), QStringLiteral("Alpha.TXT"));
+        QCOMPARE(MainForm->fileList->count(), 3);
+        QCOMPARE(QString::fromStdString(MainForm->fileList->name(0)), QStringLiteral("Alpha.TXT"));
     }
 
     // Two runs: Ctrl+Z takes back the newer, the hint then names the older; a
@@ -139,11 +139,11 @@ private slots:
         Choose(MainForm->rbFirstUp);
         pressOk();
         Choose(MainForm->rbReplace);
-        TypeText(Form2->edOldStr, QStringLiteral("cat"));
-        TypeText(Form2->edNewStr, QStringLiteral("dog"));
+        TypeText(Form2->oldTextField, QStringLiteral("cat"));
+        TypeText(Form2->newTextField, QStringLiteral("dog"));
         pressOk();
         QCOMPARE(ReadAll(folder->file("A.txt")), std::string("dog one"));
-        QCOMPARE(MainForm->btUndo->toolTip(), QStringLiteral("Undo: text replaced in 2 files"));
+        QCOMPARE(MainForm->undoButton->toolTip(), QStringLiteral("Undo: text replaced in 2 files"));
 
         // Edited after the run: its newer content must survive the undo.
         {
@@ -151,20 +151,20 @@ private slots:
         }
         MainForm->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(MainForm));
-        MainForm->FileList->setFocus();
-        QTest::keyClick(MainForm->FileList, Qt::Key_Z, Qt::ControlModifier);
+        MainForm->fileList->setFocus();
+        QTest::keyClick(MainForm->fileList, Qt::Key_Z, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(dialogs.messages.size() == 1, 10000);
         WaitForRun();
         QCOMPARE(dialogs.messages.front(), std::string("Not undone: B.txt (changed since)"));
         QCOMPARE(ReadAll(folder->file("A.txt")), std::string("cat one"));
         QCOMPARE(ReadAll(folder->file("B.txt")), std::string("dog two and more"));
-        QCOMPARE(MainForm->btUndo->toolTip(), QStringLiteral("Undo: 2 names changed to first letter upper case"));
+        QCOMPARE(MainForm->undoButton->toolTip(), QStringLiteral("Undo: 2 names changed to first letter upper case"));
 
         // The edited file keeps its new name too: it changed since that run as well.
         pressUndo();
         QCOMPARE(EntryNames(folder->path()), (std::vector<std::string>{"B.txt", "a.txt"}));
         QCOMPARE(dialogs.messages.back(), std::string("Not undone: B.txt (changed since)"));
-        QVERIFY(!MainForm->btUndo->isEnabled());
+        QVERIFY(!MainForm->undoButton->isEnabled());
     }
 
     // The refusals come one line each, at most a screenful: past that the box
@@ -220,7 +220,7 @@ private slots:
         // The button learns of it at the next run's end; a press reads the
         // history anew in any case.
         pressOkOnNothing();
-        QCOMPARE(MainForm->btUndo->toolTip(), QStringLiteral("Undo: 1 name changed to lower case"));
+        QCOMPARE(MainForm->undoButton->toolTip(), QStringLiteral("Undo: 1 name changed to lower case"));
         pressUndo();
         QCOMPARE(EntryNames(folder->path()), std::vector<std::string>{"Report.TXT"});
     }
@@ -230,7 +230,7 @@ private:
     void pressOkOnNothing()
     {
         Choose(MainForm->rbFind);
-        TypeText(MainForm->edString, QStringLiteral("nothing here"));
+        TypeText(MainForm->searchField, QStringLiteral("nothing here"));
         pressOk();
     }
 };

@@ -93,13 +93,13 @@ struct OptionCase {
 
 void typeSearch(const char* text)
 {
-    MainForm->edString->setText(QString::fromLatin1(text));
+    MainForm->searchField->setText(QString::fromLatin1(text));
 }
 
 void typeReplace(const char* oldText, const char* newText)
 {
-    Form2->edOldStr->setText(QString::fromLatin1(oldText));
-    Form2->edNewStr->setText(QString::fromLatin1(newText));
+    Form2->oldTextField->setText(QString::fromLatin1(oldText));
+    Form2->newTextField->setText(QString::fromLatin1(newText));
 }
 
 const Tree kUntouched = {{"DSC002.JPG", "hit 2\n"}, {"DSC003.JPG", "hit 3\n"}};
@@ -221,8 +221,8 @@ private slots:
     {
         vantor::UseSystemLocale();
         ShowMainWindow(&dialogs, settings.path());
-        CopyForm->DirectoryListBox2->setDirectory(target.path());
-        CopyForm->DirectoryListBox2Change();
+        CopyForm->folderList->setDirectory(target.path());
+        CopyForm->folderChanged();
     }
 
     void cleanupTestCase() { CloseMainWindow(); }
@@ -231,10 +231,10 @@ private slots:
     {
         dialogs.clear();
         folder = std::make_unique<TempFolder>();
-        MainForm->cbxLbls->setEditText(QStringLiteral("*.*"));
-        MainForm->FileList->setLabel("*.*");
+        MainForm->labelBox->setEditText(QStringLiteral("*.*"));
+        MainForm->fileList->setLabel("*.*");
         OpenFolder(folder->path());
-        MsgForm->lbMes->clear();
+        MsgForm->messageText->clear();
         Form3->clearLines();
     }
 
@@ -274,7 +274,7 @@ private slots:
         Choose(option);
         c.inputs();
         RefreshList();
-        QCOMPARE(MainForm->FileList->count(), 3);
+        QCOMPARE(MainForm->fileList->count(), 3);
 
         changeDisk(change);
         PressOk();
@@ -296,7 +296,7 @@ private slots:
         QVERIFY2(lines.size() == expectedLines.size(), qPrintable(lines.join(QStringLiteral(" | "))));
         for (int i = 0; i < lines.size(); ++i)
             QVERIFY2(lines[i].startsWith(expectedLines[i]), qPrintable(lines[i]));
-        QCOMPARE(MsgForm->lbMes->text(), expected.timed);
+        QCOMPARE(MsgForm->messageText->text(), expected.timed);
 
         // Nothing else harmed: the two other files as the option leaves them, the
         // moved file as it was, the folder with what it holds.
@@ -370,11 +370,11 @@ private slots:
         RefreshList();
 
         // Links to folders, dangling and looping links are not listed.
-        QCOMPARE(MainForm->FileList->names(), (Names{"-RF.TXT", invalid, "LINE\nBREAK.TXT", "OUTLINK.TXT"}));
-        const QAbstractItemModel* model = MainForm->FileList->model();
+        QCOMPARE(MainForm->fileList->names(), (Names{"-RF.TXT", invalid, "LINE\nBREAK.TXT", "OUTLINK.TXT"}));
+        const QAbstractItemModel* model = MainForm->fileList->model();
         QCOMPARE(model->data(model->index(1, 0)).toString(), QStringLiteral("BAD\uFFFD\uFFFD.TXT"));
         QCOMPARE(model->data(model->index(2, 0)).toString(), QStringLiteral("LINE\nBREAK.TXT"));
-        QVERIFY2(MainForm->lbFiles->text().startsWith(QStringLiteral("4 files  (")), qPrintable(MainForm->lbFiles->text()));
+        QVERIFY2(MainForm->summaryLabel->text().startsWith(QStringLiteral("4 files  (")), qPrintable(MainForm->summaryLabel->text()));
 
         auto* button = MainForm->findChild<QRadioButton*>(option);
         QVERIFY(button);
@@ -393,8 +393,8 @@ private slots:
             QCOMPARE(fs::read_symlink(folder->file("outlink.txt")).string(), outside.file("OUTSIDE.TXT"));
             // The refreshed list shows the names, bytes and all; the one that is
             // not UTF-8 is left as it was.
-            QCOMPARE(MainForm->FileList->name(1), invalid);
-            QCOMPARE(MainForm->FileList->name(3), std::string("outlink.txt"));
+            QCOMPARE(MainForm->fileList->name(1), invalid);
+            QCOMPARE(MainForm->fileList->name(3), std::string("outlink.txt"));
         }
         // The link was renamed or deleted, never what it points to.
         QCOMPARE(ReadAll(outside.file("OUTSIDE.TXT")), std::string("outside"));

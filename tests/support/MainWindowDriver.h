@@ -37,15 +37,15 @@ inline void CloseMainWindow()
 // As a click in the folder list does.
 inline void OpenFolder(const std::string& path)
 {
-    MainForm->DirectoryListBox->setDirectory(path);
-    MainForm->DirectoryListBoxChange();
+    MainForm->folderList->setDirectory(path);
+    MainForm->folderChanged();
 }
 
 // The file list and the summary line read the folder again.
 inline void RefreshList()
 {
-    MainForm->FileList->reread();
-    MainForm->DirectoryListBoxChange();
+    MainForm->fileList->reread();
+    MainForm->folderChanged();
 }
 
 // A click on the option's round button.
@@ -71,7 +71,7 @@ inline void WaitForRun()
 
 inline void PressOk()
 {
-    QTest::mouseClick(MainForm->btOk, Qt::LeftButton);
+    QTest::mouseClick(MainForm->okButton, Qt::LeftButton);
     WaitForRun();
 }
 

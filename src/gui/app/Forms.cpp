@@ -21,15 +21,15 @@ AboutBox* TheAboutBox = nullptr;
 void CreateForms()
 {
     MainForm = new MainWindow();
-    RunGuarded([] { MainForm->FormCreate(); });
+    RunGuarded([] { MainForm->restoreSettings(); });
     Form2 = new ReplaceDialog();
     Form3 = new ResultViewer();
-    RunGuarded([] { Form3->FormCreate(); });
+    RunGuarded([] { Form3->restoreSettings(); });
     MsgForm = new MessageWindow();
     CopyForm = new CopyTargetWindow();
-    RunGuarded([] { CopyForm->FormCreate(); });
+    RunGuarded([] { CopyForm->restoreSettings(); });
     TheAboutBox = new AboutBox();
-    RunGuarded([] { TheAboutBox->FormCreate(); });
+    RunGuarded([] { TheAboutBox->prepareVersionAndLink(); });
 }
 
 void DestroyForms()

@@ -88,7 +88,7 @@ vantor::Option MainWindow::chosenOption() const
     return static_cast<vantor::Option>(options_->checkedId());
 }
 
-void MainWindow::btOkClick()
+void MainWindow::okClicked()
 {
     // While a run goes on, the button is Cancel.
     if (run_) {
@@ -108,26 +108,26 @@ void MainWindow::btOkClick()
         Form3->clearLines();
     }
     if (description.rereadsListFirst)
-        FileList->reread();   // which drops the selection: only the label decides
-    if (FileList->directory() != DirectoryListBox->directory())
-        FileList->setDirectory(DirectoryListBox->directory());
+        fileList->reread();   // which drops the selection: only the label decides
+    if (fileList->directory() != folderList->directory())
+        fileList->setDirectory(folderList->directory());
 
     // The inputs, fixed now: nothing of the window is read again during the run.
     vantor::RunRequest request;
     request.option = option;
-    request.folder = FileList->directory();
-    request.items.reserve(static_cast<std::size_t>(FileList->count()));
-    for (int index = 0; index < FileList->count(); ++index)
-        request.items.push_back({FileList->name(index), FileList->isSelected(index)});
-    request.label = FromQt(cbxLbls->currentText());
-    request.searchText = FromQt(edString->text());
+    request.folder = fileList->directory();
+    request.items.reserve(static_cast<std::size_t>(fileList->count()));
+    for (int index = 0; index < fileList->count(); ++index)
+        request.items.push_back({fileList->name(index), fileList->isSelected(index)});
+    request.label = FromQt(labelBox->currentText());
+    request.searchText = FromQt(searchField->text());
     if (description.needsReplaceTexts) {
         request.oldText = Form2->oldText();
         request.newText = Form2->newText();
         request.caseInsignificant = Form2->caseInsignificant();
     }
     if (option == vantor::Option::ModifiedAfterDate)
-        request.threshold = ToDateTime(DTPicker1->dateTime());
+        request.threshold = ToDateTime(datePicker->dateTime());
     if (option == vantor::Option::CopyFiles)
         request.copyTarget = CopyForm->targetFolder();
     request.undoHistory = undoHistory_;
@@ -153,7 +153,7 @@ void MainWindow::startRun(vantor::RunRequest request)
     run_ = new BackgroundRun(std::move(work), std::make_unique<WindowRunObserver>(*Form3, Dialogs()),
                              [this](const vantor::RunResult& result) { runFinished(result); }, this);
     showRunning(true);
-    summaryBeforeRun_ = lbFiles->text();
+    summaryBeforeRun_ = summaryLabel->text();
     progressPace_.emplace(vantor::ProgressPace::Clock::now());
     if (!progressTimer_) {
         progressTimer_ = new QTimer(this);
@@ -172,21 +172,21 @@ void MainWindow::showProgress()
     if (!progress.reported)
         return;
     const QString text = ProgressLine(progress.done, progress.total, progress.name);
-    lbFiles->setText(lbFiles->fontMetrics().elidedText(text, Qt::ElideMiddle, lbFiles->width()));
+    summaryLabel->setText(summaryLabel->fontMetrics().elidedText(text, Qt::ElideMiddle, summaryLabel->width()));
 }
 
 void MainWindow::showRunning(bool running)
 {
-    btUndo->setEnabled(false);
+    undoButton->setEnabled(false);
     if (running) {
-        okAccessibleName_ = btOk->accessibleName();
-        btOk->setText(tr("&Cancel"));
-        btOk->setAccessibleName(tr("Cancel"));
-        btOk->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+        okAccessibleName_ = okButton->accessibleName();
+        okButton->setText(tr("&Cancel"));
+        okButton->setAccessibleName(tr("Cancel"));
+        okButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     } else {
-        btOk->setText(tr("&OK"));
-        btOk->setAccessibleName(okAccessibleName_);
-        btOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+        okButton->setText(tr("&OK"));
+        okButton->setAccessibleName(okAccessibleName_);
+        okButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     }
 }
 
@@ -200,15 +200,15 @@ void MainWindow::runFinished(const vantor::RunResult& result)
 
     RunGuarded([this, &result] {
         if (result.error) {
-            lbFiles->setText(summaryBeforeRun_);
+            summaryLabel->setText(summaryBeforeRun_);
             std::rethrow_exception(result.error);
         }
         if (runOption_ == vantor::Option::CopyFiles && result.folderOpened)
-            CopyForm->FileListBox2->reread();
+            CopyForm->fileList->reread();
 
         // Refresh, whether or not the run went ahead.
-        FileList->reread();
-        DirectoryListBoxChange();
+        fileList->reread();
+        folderChanged();
     });
     refreshUndo();
 

@@ -115,9 +115,9 @@ MainWindow::MainWindow(QWidget* parent)
     createControls();
 
     // Until the settings are restored, the lists show the process's current folder.
-    RunGuarded([this] { DirectoryListBox->setDirectory(vantor::CurrentFolder()); });
-    DriveComboBox->followFolder(DirectoryListBox->directory());
-    FileList->setDirectory(DirectoryListBox->directory());
+    RunGuarded([this] { folderList->setDirectory(vantor::CurrentFolder()); });
+    driveBox->followFolder(folderList->directory());
+    fileList->setDirectory(folderList->directory());
 
     connectHandlers();
 
@@ -130,51 +130,51 @@ MainWindow::MainWindow(QWidget* parent)
 
 void MainWindow::createControls()
 {
-    FileList = new ::FileListBox(this);
-    FileList->setToolTip(tr("Select files with shift and ctrl, double click to edit name"));
-    FileList->setAccessibleName(tr("Files"));
+    fileList = new ::FileListBox(this);
+    fileList->setToolTip(tr("Select files with shift and ctrl, double click to edit name"));
+    fileList->setAccessibleName(tr("Files"));
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(latin("Panel1"));
-    Panel1->setAccessibleName(tr("Labels and buttons"));
-    Panel1->setFrameShape(QFrame::NoFrame);
-    Label2 = new QLabel(tr("Select files or use label selection "), Panel1);
-    lbFiles = new QLabel(tr("Files"), Panel1);
-    Label1 = new QLabel(tr("Labels"), Panel1);
-    cbxLbls = new QComboBox(Panel1);
-    cbxLbls->setEditable(true);
-    cbxLbls->setInsertPolicy(QComboBox::NoInsert);
-    cbxLbls->setMaxVisibleItems(14);
+    labelPanel = new QFrame(this);
+    labelPanel->setObjectName(latin("Panel1"));
+    labelPanel->setAccessibleName(tr("Labels and buttons"));
+    labelPanel->setFrameShape(QFrame::NoFrame);
+    selectionHint = new QLabel(tr("Select files or use label selection "), labelPanel);
+    summaryLabel = new QLabel(tr("Files"), labelPanel);
+    labelCaption = new QLabel(tr("Labels"), labelPanel);
+    labelBox = new QComboBox(labelPanel);
+    labelBox->setEditable(true);
+    labelBox->setInsertPolicy(QComboBox::NoInsert);
+    labelBox->setMaxVisibleItems(14);
     // Typed text is the label as it stands; no completion may add to it.
-    cbxLbls->setCompleter(nullptr);
-    cbxLbls->setAccessibleName(tr("Labels"));
-    Label1->setBuddy(cbxLbls);
-    btClose = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), tr("&Close"), Panel1);
+    labelBox->setCompleter(nullptr);
+    labelBox->setAccessibleName(tr("Labels"));
+    labelCaption->setBuddy(labelBox);
+    closeButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), tr("&Close"), labelPanel);
     // Not every style has a "yes to all" glyph; the apply check mark stands in.
     QIcon allGlyph = style()->standardIcon(QStyle::SP_DialogYesToAllButton);
     if (allGlyph.isNull())
         allGlyph = style()->standardIcon(QStyle::SP_DialogApplyButton);
-    btAll = new QPushButton(allGlyph, tr("Select &All"), Panel1);
-    btOk = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), tr("&OK"), Panel1);
-    btUndo = new QPushButton(tr("&Undo"), Panel1);
-    btUndo->setObjectName(latin("btUndo"));
-    btUndo->setAccessibleName(tr("Undo"));
-    btUndo->setEnabled(false);
-    for (QPushButton* button : {btClose, btUndo, btAll, btOk})
+    selectAllButton = new QPushButton(allGlyph, tr("Select &All"), labelPanel);
+    okButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), tr("&OK"), labelPanel);
+    undoButton = new QPushButton(tr("&Undo"), labelPanel);
+    undoButton->setObjectName(latin("btUndo"));
+    undoButton->setAccessibleName(tr("Undo"));
+    undoButton->setEnabled(false);
+    for (QPushButton* button : {closeButton, undoButton, selectAllButton, okButton})
         button->setAutoDefault(true);
-    btOk->setDefault(true);
+    okButton->setDefault(true);
 
-    Panel2 = new QFrame(this);
-    Panel2->setObjectName(latin("Panel2"));
-    Panel2->setAccessibleName(tr("Folder and options"));
-    Panel2->setFrameShape(QFrame::NoFrame);
-    Panel2->setToolTip(tr(kPanelHint));
-    DriveComboBox = new ::DriveComboBox(Panel2);
-    DriveComboBox->setAccessibleName(tr("Drive"));
-    DirectoryListBox = new ::DirectoryListBox(Panel2);
-    DirectoryListBox->setAccessibleName(tr("Folders"));
-    RadioGroup1 = new QGroupBox(tr(" Options "), Panel2);
-    RadioGroup1->setAccessibleName(tr("Options"));   // the caption without its framing blanks
+    folderPanel = new QFrame(this);
+    folderPanel->setObjectName(latin("Panel2"));
+    folderPanel->setAccessibleName(tr("Folder and options"));
+    folderPanel->setFrameShape(QFrame::NoFrame);
+    folderPanel->setToolTip(tr(kPanelHint));
+    driveBox = new ::DriveComboBox(folderPanel);
+    driveBox->setAccessibleName(tr("Drive"));
+    folderList = new ::DirectoryListBox(folderPanel);
+    folderList->setAccessibleName(tr("Folders"));
+    optionGroup = new QGroupBox(tr(" Options "), folderPanel);
+    optionGroup->setAccessibleName(tr("Options"));   // the caption without its framing blanks
 
     options_ = new QButtonGroup(this);
     options_->setExclusive(true);
@@ -184,7 +184,7 @@ void MainWindow::createControls()
                                       &rbPrint, &rbLines, &rbNumbers};
     for (const vantor::OptionDescription& option : vantor::OptionTable()) {
         // Children of the frame they sit in, so the accessibility tree groups them too.
-        auto* button = new QRadioButton(OptionText(option.caption), RadioGroup1);
+        auto* button = new QRadioButton(OptionText(option.caption), optionGroup);
         button->setObjectName(latin(option.buttonName));
         button->setAutoFillBackground(true);
         const auto index = static_cast<std::size_t>(option.option);
@@ -193,28 +193,32 @@ void MainWindow::createControls()
     }
     rbFind->setChecked(true);
 
-    lbSearchStr = new QLabel(tr("Search String"), Panel2);
-    edString = new QLineEdit(Panel2);
-    lbSearchStr->setBuddy(edString);
-    // Kept equal to lbSearchStr's caption by the option handlers.
-    edString->setAccessibleName(lbSearchStr->text());
-    lbDate = new QLabel(tr("Date"), Panel2);
-    DTPicker1 = new QDateTimeEdit(Panel2);
-    DTPicker1->setCalendarPopup(true);
+    searchCaption = new QLabel(tr("Search String"), folderPanel);
+    searchField = new QLineEdit(folderPanel);
+    searchCaption->setBuddy(searchField);
+    // Kept equal to searchCaption's caption by the option handlers.
+    searchField->setAccessibleName(searchCaption->text());
+    dateCaption = new QLabel(tr("Date"), folderPanel);
+    datePicker = new QDateTimeEdit(folderPanel);
+    datePicker->setCalendarPopup(true);
     // The locale's order of day, month and year, with a four-digit year: a two-digit
     // year would be read as 19xx.
     // The listing of Modified after Date writes dates in the same format.
-    DTPicker1->setDisplayFormat(ProgramDateFormat(DTPicker1->locale()));
-    DTPicker1->setDateTime(QDateTime(QDate(1999, 12, 2), QTime(16, 36, 32, 930)));
-    DTPicker1->setToolTip(tr("Napsauta kalenteri auki"));
-    lbDate->setBuddy(DTPicker1);
-    DTPicker1->setAccessibleName(lbDate->text());
-    lbDate->hide();
-    DTPicker1->hide();
+    datePicker->setDisplayFormat(ProgramDateFormat(datePicker->locale()));
+    datePicker->setDateTime(QDateTime(QDate(1999, 12, 2), QTime(16, 36, 32, 930)));
+    // The picker's hint reads "Napsauta kalenteri auki" unless a translation words it.
+    const QString calendarHint = tr("Click to open the calendar");
+    datePicker->setToolTip(calendarHint == QLatin1String("Click to open the calendar")
+                               ? QStringLiteral("Napsauta kalenteri auki")
+                               : calendarHint);
+    dateCaption->setBuddy(datePicker);
+    datePicker->setAccessibleName(dateCaption->text());
+    dateCaption->hide();
+    datePicker->hide();
 
     // Controls on the panel without a hint of their own show the panel's.
-    for (QWidget* child : Panel2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)
-                              + RadioGroup1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget* child : folderPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)
+                              + optionGroup->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (child->toolTip().isEmpty())
             child->setToolTip(tr(kPanelHint));
     }
@@ -226,48 +230,48 @@ void MainWindow::createControls()
 
     // Left column from top to bottom, then the file list and the bottom row. Tab
     // stops at the chosen option only, so all thirteen keep their place in the chain.
-    setTabOrder(DriveComboBox, DirectoryListBox);
-    QWidget* previous = DirectoryListBox;
+    setTabOrder(driveBox, folderList);
+    QWidget* previous = folderList;
     for (QRadioButton* option : optionButtons()) {
         setTabOrder(previous, option);
         previous = option;
     }
-    setTabOrder(rbNumbers, edString);
-    setTabOrder(edString, DTPicker1);
-    setTabOrder(DTPicker1, FileList);
-    setTabOrder(FileList, cbxLbls);
-    setTabOrder(cbxLbls, btClose);
-    setTabOrder(btClose, btUndo);
-    setTabOrder(btUndo, btAll);
-    setTabOrder(btAll, btOk);
+    setTabOrder(rbNumbers, searchField);
+    setTabOrder(searchField, datePicker);
+    setTabOrder(datePicker, fileList);
+    setTabOrder(fileList, labelBox);
+    setTabOrder(labelBox, closeButton);
+    setTabOrder(closeButton, undoButton);
+    setTabOrder(undoButton, selectAllButton);
+    setTabOrder(selectAllButton, okButton);
 }
 
 void MainWindow::connectHandlers()
 {
-    connect(DriveComboBox, &::DriveComboBox::driveChanged, this, guarded(this, &MainWindow::DriveComboBoxChange));
-    connect(DirectoryListBox, &::DirectoryListBox::entryActivated, this,
-            guarded(this, &MainWindow::DirectoryListBoxChange));
-    connect(DirectoryListBox, &::DirectoryListBox::directoryChanged, this, [this] {
+    connect(driveBox, &::DriveComboBox::driveChanged, this, guarded(this, &MainWindow::driveChanged));
+    connect(folderList, &::DirectoryListBox::entryActivated, this,
+            guarded(this, &MainWindow::folderChanged));
+    connect(folderList, &::DirectoryListBox::directoryChanged, this, [this] {
         // The drive box follows the folder list onto another drive.
-        DriveComboBox->followFolder(DirectoryListBox->directory());
+        driveBox->followFolder(folderList->directory());
         if (!inDirectoryChange_)
-            RunGuarded([this] { DirectoryListBoxChange(); });
+            RunGuarded([this] { folderChanged(); });
     });
-    connect(FileList, &::FileListBox::userSelectionChanged, this, guarded(this, &MainWindow::FileListClick));
-    connect(FileList, &::FileListBox::itemDoubleClicked, this, guarded(this, &MainWindow::FileEdit));
+    connect(fileList, &::FileListBox::userSelectionChanged, this, guarded(this, &MainWindow::fileSelectionChanged));
+    connect(fileList, &::FileListBox::itemDoubleClicked, this, guarded(this, &MainWindow::takeFocusedFileName));
     // Only the user's typing and picking change the label, never the program's setEditText.
-    connect(cbxLbls->lineEdit(), &QLineEdit::textEdited, this, guarded(this, &MainWindow::cbxLblsChange));
-    connect(cbxLbls, &QComboBox::activated, this, guarded(this, &MainWindow::cbxLblsChange));
-    connect(btAll, &QPushButton::clicked, this, guarded(this, &MainWindow::btAllClick));
-    connect(btClose, &QPushButton::clicked, this, guarded(this, &MainWindow::btCloseClick));
-    connect(btUndo, &QPushButton::clicked, this, guarded(this, &MainWindow::btUndoClick));
+    connect(labelBox->lineEdit(), &QLineEdit::textEdited, this, guarded(this, &MainWindow::labelChanged));
+    connect(labelBox, &QComboBox::activated, this, guarded(this, &MainWindow::labelChanged));
+    connect(selectAllButton, &QPushButton::clicked, this, guarded(this, &MainWindow::selectAllClicked));
+    connect(closeButton, &QPushButton::clicked, this, guarded(this, &MainWindow::closeClicked));
+    connect(undoButton, &QPushButton::clicked, this, guarded(this, &MainWindow::undoClicked));
     // Ctrl+Z; a text field with the focus keeps it for its own typing.
     auto* undoKey = new QShortcut(QKeySequence::Undo, this);
     connect(undoKey, &QShortcut::activated, this, [this] {
-        if (btUndo->isEnabled())
-            btUndo->animateClick();
+        if (undoButton->isEnabled())
+            undoButton->animateClick();
     });
-    connect(btOk, &QPushButton::clicked, this, guarded(this, &MainWindow::btOkClick));
+    connect(okButton, &QPushButton::clicked, this, guarded(this, &MainWindow::okClicked));
 
     const auto buttons = optionButtons();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -309,7 +313,7 @@ void MainWindow::paintOptionButtons(QRadioButton* chosen)
 
 std::string MainWindow::folder() const
 {
-    return DirectoryListBox->directory();
+    return folderList->directory();
 }
 
 // Fixed pixel places of the design; the folder list stretches with the height,
@@ -321,35 +325,35 @@ void MainWindow::layoutControls()
     const int panel2Height = std::max(0, height - kPanel1Height);
     const int shift = panel2Height - kDesignPanel2Height;
 
-    Panel2->setGeometry(0, 0, kPanel2Width, panel2Height);
-    Panel1->setGeometry(0, panel2Height, width, kPanel1Height);
-    FileList->setGeometry(kPanel2Width, 0, std::max(0, width - kPanel2Width), panel2Height);
+    folderPanel->setGeometry(0, 0, kPanel2Width, panel2Height);
+    labelPanel->setGeometry(0, panel2Height, width, kPanel1Height);
+    fileList->setGeometry(kPanel2Width, 0, std::max(0, width - kPanel2Width), panel2Height);
 
-    DriveComboBox->setGeometry(3, 0, 174, 19);
-    DirectoryListBox->setGeometry(3, 23, 174, std::max(0, 197 + shift));
+    driveBox->setGeometry(3, 0, 174, 19);
+    folderList->setGeometry(3, 23, 174, std::max(0, 197 + shift));
     constexpr int kGroupLeft = 4, kGroupTop = 228;
-    RadioGroup1->setGeometry(kGroupLeft, kGroupTop + shift, 173, 247);
+    optionGroup->setGeometry(kGroupLeft, kGroupTop + shift, 173, 247);
     const auto buttons = optionButtons();
     for (std::size_t i = 0; i < buttons.size(); ++i)   // inside the frame, which moves with the shift
         buttons[i]->setGeometry(13 - kGroupLeft, kOptionTops[i] - kGroupTop, 160, 17);
-    const int labelHeight = lbSearchStr->sizeHint().height();
-    lbSearchStr->setGeometry(6, 482 + shift, 169, labelHeight);
-    lbDate->setGeometry(6, 482 + shift, 169, labelHeight);
-    edString->setGeometry(3, 498 + shift, 172, 21);
-    DTPicker1->setGeometry(3, 497 + shift, std::max(90, DTPicker1->sizeHint().width()), 21);
+    const int labelHeight = searchCaption->sizeHint().height();
+    searchCaption->setGeometry(6, 482 + shift, 169, labelHeight);
+    dateCaption->setGeometry(6, 482 + shift, 169, labelHeight);
+    searchField->setGeometry(3, 498 + shift, 172, 21);
+    datePicker->setGeometry(3, 497 + shift, std::max(90, datePicker->sizeHint().width()), 21);
 
     // The design places fit the original 8-point font; a wider system font must
     // not make the summary run into the label before it.
-    const int label2Width = std::max(181, Label2->sizeHint().width());
+    const int label2Width = std::max(181, selectionHint->sizeHint().width());
     const int summaryLeft = std::max(187, 6 + label2Width + 4);
-    Label2->setGeometry(6, 4, label2Width, labelHeight);
-    lbFiles->setGeometry(summaryLeft, 4, std::max(0, width - summaryLeft - 3), labelHeight);
-    Label1->setGeometry(6, 19, 181, labelHeight);
-    cbxLbls->setGeometry(3, 32, 377, 21);
-    btClose->setGeometry(4, 55, 80, 23);
-    btUndo->setGeometry(88, 55, 60, 23);
-    btAll->setGeometry(152, 55, 80, 23);
-    btOk->setGeometry(300, 55, 80, 23);
+    selectionHint->setGeometry(6, 4, label2Width, labelHeight);
+    summaryLabel->setGeometry(summaryLeft, 4, std::max(0, width - summaryLeft - 3), labelHeight);
+    labelCaption->setGeometry(6, 19, 181, labelHeight);
+    labelBox->setGeometry(3, 32, 377, 21);
+    closeButton->setGeometry(4, 55, 80, 23);
+    undoButton->setGeometry(88, 55, 60, 23);
+    selectAllButton->setGeometry(152, 55, 80, 23);
+    okButton->setGeometry(300, 55, 80, 23);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
@@ -400,27 +404,27 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     }
     // Enter that no control used presses the default button.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && btOk->isEnabled() && btOk->isVisible()) {
-        btOk->click();
+        && okButton->isEnabled() && okButton->isVisible()) {
+        okButton->click();
         event->accept();
         return;
     }
     QWidget::keyPressEvent(event);
 }
 
-void MainWindow::FormCreate()
+void MainWindow::restoreSettings()
 {
     if (SettingsFolder().empty())
         ChooseSettingsFolder();
     readSettings();
 
-    FileList->setLabel(FromQt(cbxLbls->currentText()));
+    fileList->setLabel(FromQt(labelBox->currentText()));
     // Filling an empty box would show its first entry; the label text stays.
-    const QString label = cbxLbls->currentText();
+    const QString label = labelBox->currentText();
     for (const char* entry : kLabelList)
-        cbxLbls->addItem(latin(entry));
-    cbxLbls->setCurrentIndex(-1);
-    cbxLbls->setEditText(label);
+        labelBox->addItem(latin(entry));
+    labelBox->setCurrentIndex(-1);
+    labelBox->setEditText(label);
 
     undoHistory_ = vantor::UndoHistoryFolder(PortableMode() ? SettingsFolder() : std::string());
     refreshUndo();
@@ -444,29 +448,29 @@ void MainWindow::readSettings()
     const std::string drive = read("Drive");
     const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(drive.empty() ? '\0' : drive[0])));
     if (!drive.empty() && std::isalpha(static_cast<unsigned char>(letter)) && vantor::DriveUsable(letter))
-        DriveComboBox->setDrive(letter);
+        driveBox->setDrive(letter);
     else
-        DriveComboBox->setDrive(vantor::DriveTable::System().driveOf(startFolder));
+        driveBox->setDrive(vantor::DriveTable::System().driveOf(startFolder));
 
     const std::string directory = read("Directory");
     if (!directory.empty() && vantor::FolderExists(directory))
-        DirectoryListBox->setDirectory(directory);
+        folderList->setDirectory(directory);
     else
-        DirectoryListBox->setDirectory(startFolder);
+        folderList->setDirectory(startFolder);
 
     const std::string labels = read("Lbls");
-    cbxLbls->setEditText(ToQt(labels.empty() ? std::string("*.*") : labels));
+    labelBox->setEditText(ToQt(labels.empty() ? std::string("*.*") : labels));
 }
 
-void MainWindow::SaveSettings()
+void MainWindow::saveSettings()
 {
     const std::string path = SettingsFilePath();
     if (path.empty())
         return;   // no settings folder: nothing is written
     SettingsWrites settings(kSection);
-    settings.write("Drive", std::string(1, DriveComboBox->drive()));
-    settings.write("Directory", FileList->directory());
-    settings.write("Lbls", FromQt(cbxLbls->currentText()));
+    settings.write("Drive", std::string(1, driveBox->drive()));
+    settings.write("Directory", fileList->directory());
+    settings.write("Lbls", FromQt(labelBox->currentText()));
     if (IsNormalState(*this))
         settings.write("fFiles", GeometryValue(*this));
     settings.finish();
@@ -482,7 +486,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     // A failed write is shown, but the user can always quit.
-    RunGuarded([this] { SaveSettings(); });
+    RunGuarded([this] { saveSettings(); });
     if (Form2 && Form2->isVisible())
         Form2->close();
     if (Form3 && Form3->isVisible())
@@ -496,47 +500,47 @@ void MainWindow::closeEvent(QCloseEvent* event)
         QCoreApplication::exit(0);
 }
 
-void MainWindow::DriveComboBoxChange()
+void MainWindow::driveChanged()
 {
-    DirectoryListBox->setDrive(DriveComboBox->drive());
-    FileList->setDirectory(DirectoryListBox->directory());
+    folderList->setDrive(driveBox->drive());
+    fileList->setDirectory(folderList->directory());
 }
 
-void MainWindow::DirectoryListBoxChange()
+void MainWindow::folderChanged()
 {
     {
         // Opening the entry changes the folder; this handler does the rest once.
         FlagGuard inChange(inDirectoryChange_);
-        DirectoryListBox->openSelected();
+        folderList->openSelected();
     }
-    FileList->setDirectory(DirectoryListBox->directory());
-    const std::int64_t kiloBytes = vantor::FolderSizeKB(FileList->directory());
-    lbFiles->setText(FileListSummary(static_cast<std::size_t>(FileList->count()), kiloBytes));
+    fileList->setDirectory(folderList->directory());
+    const std::int64_t kiloBytes = vantor::FolderSizeKB(fileList->directory());
+    summaryLabel->setText(FileListSummary(static_cast<std::size_t>(fileList->count()), kiloBytes));
 }
 
-void MainWindow::FileListClick()
+void MainWindow::fileSelectionChanged()
 {
-    cbxLbls->setEditText(QString());
+    labelBox->setEditText(QString());
 }
 
-void MainWindow::FileEdit()
+void MainWindow::takeFocusedFileName()
 {
-    edString->setText(ToQt(FileList->name(FileList->itemIndex())));
+    searchField->setText(ToQt(fileList->name(fileList->itemIndex())));
 }
 
-void MainWindow::cbxLblsChange()
+void MainWindow::labelChanged()
 {
-    FileList->clearSelectionAll();
-    FileList->setLabel(FromQt(cbxLbls->currentText()));
+    fileList->clearSelectionAll();
+    fileList->setLabel(FromQt(labelBox->currentText()));
 }
 
-void MainWindow::btAllClick()
+void MainWindow::selectAllClicked()
 {
-    FileList->setLabel("*.*");
-    FileList->selectAll();
+    fileList->setLabel("*.*");
+    fileList->selectAll();
 }
 
-void MainWindow::btCloseClick()
+void MainWindow::closeClicked()
 {
     close();
 }

@@ -40,33 +40,33 @@ public:
 
     // The window's controls, public so that the option handlers and the batch
     // run can reach them.
-    ::FileListBox* FileList = nullptr;
-    QFrame* Panel1 = nullptr;
-    QLabel* lbFiles = nullptr;
-    QFrame* Panel2 = nullptr;
-    ::DriveComboBox* DriveComboBox = nullptr;
-    ::DirectoryListBox* DirectoryListBox = nullptr;
-    QGroupBox* RadioGroup1 = nullptr;
+    ::FileListBox* fileList = nullptr;
+    QFrame* labelPanel = nullptr;
+    QLabel* summaryLabel = nullptr;
+    QFrame* folderPanel = nullptr;
+    ::DriveComboBox* driveBox = nullptr;
+    ::DirectoryListBox* folderList = nullptr;
+    QGroupBox* optionGroup = nullptr;
     QRadioButton* rbLower = nullptr;
     QRadioButton* rbFirstUp = nullptr;
     QRadioButton* rbDelete = nullptr;
-    QLineEdit* edString = nullptr;
+    QLineEdit* searchField = nullptr;
     QRadioButton* rbReplace = nullptr;
     QRadioButton* rbFind = nullptr;
-    QLabel* lbSearchStr = nullptr;
-    QPushButton* btOk = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label1 = nullptr;
-    QComboBox* cbxLbls = nullptr;
+    QLabel* searchCaption = nullptr;
+    QPushButton* okButton = nullptr;
+    QLabel* selectionHint = nullptr;
+    QLabel* labelCaption = nullptr;
+    QComboBox* labelBox = nullptr;
     QRadioButton* rbPrint = nullptr;
-    QPushButton* btClose = nullptr;
+    QPushButton* closeButton = nullptr;
     QRadioButton* rbRepFilStr = nullptr;
-    QLabel* lbDate = nullptr;
+    QLabel* dateCaption = nullptr;
     QRadioButton* rbCopy = nullptr;
     QRadioButton* rbModDte = nullptr;
-    QDateTimeEdit* DTPicker1 = nullptr;
-    QPushButton* btAll = nullptr;
-    QPushButton* btUndo = nullptr;
+    QDateTimeEdit* datePicker = nullptr;
+    QPushButton* selectAllButton = nullptr;
+    QPushButton* undoButton = nullptr;
     QRadioButton* rbFindFnams = nullptr;
     QRadioButton* rbLines = nullptr;
     QRadioButton* rbGroup = nullptr;
@@ -75,27 +75,27 @@ public:
     // Creation: restores place, drive, folder and label from the settings file,
     // then sets the file list's label and fills the label list. A bad "fFiles"
     // value throws ConvertError and leaves the rest undone.
-    void FormCreate();
+    void restoreSettings();
     // Writes "Drive", "Directory", "Lbls" and, in the normal window state,
     // "fFiles". Throws ProfileWriteError.
-    void SaveSettings();
+    void saveSettings();
 
-    void DriveComboBoxChange();
+    void driveChanged();
     // Opens the highlighted folder, shows its files and renews the summary line.
-    void DirectoryListBoxChange();
+    void folderChanged();
     // The user changed the file selection: the label box is emptied, the list keeps its label.
-    void FileListClick();
-    // Puts the focused file's name into edString; ListIndexError when none.
-    void FileEdit();
-    void cbxLblsChange();
-    void btAllClick();
-    void btCloseClick();
+    void fileSelectionChanged();
+    // Puts the focused file's name into searchField; ListIndexError when none.
+    void takeFocusedFileName();
+    void labelChanged();
+    void selectAllClicked();
+    void closeClicked();
     // Undoes the newest run of the undo history (UndoAction.cpp).
-    void btUndoClick();
+    void undoClicked();
 
     // The batch run (BatchRun.cpp). OK starts a run on a worker thread and
     // returns; while it goes on, OK reads "&Cancel" and stops it.
-    void btOkClick();
+    void okClicked();
     // Stops the running run before its next file; nothing when none runs.
     void cancelRun();
     // A run was started and has not yet ended (its summary shown, the lists re-read).
@@ -158,7 +158,7 @@ private:
 
     QButtonGroup* options_ = nullptr;
     bool inDirectoryChange_ = false;
-    bool runInProgress_ = false;       // btOkClick is preparing a run (BatchRun.cpp)
+    bool runInProgress_ = false;       // okClicked is preparing a run (BatchRun.cpp)
     BackgroundRun* run_ = nullptr;     // the run going on
     vantor::Option runOption_ = vantor::Option::FindInFiles;
     QTimer* progressTimer_ = nullptr;  // ticks while a run goes on

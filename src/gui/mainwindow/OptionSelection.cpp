@@ -40,16 +40,16 @@ void MainWindow::optionChosen(vantor::Option option)
     using vantor::Visibility;
     const vantor::OptionDescription& layout = vantor::Describe(option);
     if (layout.emptiesTextField)
-        edString->clear();
+        searchField->clear();
 
-    SetShown(edString, layout.textField);
-    SetShown(lbSearchStr, layout.textField);
+    SetShown(searchField, layout.textField);
+    SetShown(searchCaption, layout.textField);
     if (layout.textCaption) {
-        lbSearchStr->setText(OptionText(layout.textCaption));
-        edString->setAccessibleName(lbSearchStr->text());   // a screen reader hears the new caption
+        searchCaption->setText(OptionText(layout.textCaption));
+        searchField->setAccessibleName(searchCaption->text());   // a screen reader hears the new caption
     }
-    SetShown(DTPicker1, layout.datePicker);
-    SetShown(lbDate, layout.datePicker);
+    SetShown(datePicker, layout.datePicker);
+    SetShown(dateCaption, layout.datePicker);
 
     if (Form2) {
         if (layout.replaceDialog == Visibility::Shown)
@@ -88,7 +88,7 @@ void MainWindow::printFileListing()
     printer.setResolution(std::clamp(printer.resolution(), kCoarsestListingResolution,
                                      kFinestListingResolution));
     QtPrintCanvas canvas(printer);
-    vantor::PrintFileListing(canvas, folder(), FileList->names());
+    vantor::PrintFileListing(canvas, folder(), fileList->names());
 }
 
 void MainWindow::rbFindClick() { optionChosen(vantor::Option::FindInFiles); }

@@ -20,12 +20,12 @@ void MainWindow::refreshUndo()
 {
     const std::vector<vantor::UndoableRun> newest = vantor::ListUndoableRuns(undoHistory_, 1);
     const bool any = !newest.empty();
-    btUndo->setEnabled(any && run_ == nullptr);
-    btUndo->setToolTip(any ? UndoHint(newest.front().option, newest.front().changes)
+    undoButton->setEnabled(any && run_ == nullptr);
+    undoButton->setToolTip(any ? UndoHint(newest.front().option, newest.front().changes)
                            : NothingToUndo());
 }
 
-void MainWindow::btUndoClick()
+void MainWindow::undoClicked()
 {
     if (run_ != nullptr || runInProgress_)
         return;
@@ -50,8 +50,8 @@ void MainWindow::btUndoClick()
     undoing_ = true;
     run_ = new BackgroundRun(std::move(work), std::make_unique<WindowRunObserver>(*Form3, Dialogs()),
                              [this](const vantor::RunResult&) { undoFinished(); }, this);
-    btUndo->setEnabled(false);
-    btOk->setEnabled(false);
+    undoButton->setEnabled(false);
+    okButton->setEnabled(false);
     run_->start();
 }
 
@@ -60,11 +60,11 @@ void MainWindow::undoFinished()
     run_->deleteLater();   // its delivery is still on the stack
     run_ = nullptr;
     undoing_ = false;
-    btOk->setEnabled(true);
+    okButton->setEnabled(true);
     RunGuarded([this] {
-        FileList->reread();
-        DirectoryListBoxChange();
-        CopyForm->FileListBox2->reread();
+        fileList->reread();
+        folderChanged();
+        CopyForm->fileList->reread();
     });
     refreshUndo();
     if (closeAfterRun_) {

@@ -40,73 +40,73 @@ AboutBox::AboutBox(QWidget* parent)
     setWindowTitle(QStringLiteral("Ardo"));
     setFixedSize(289, 170);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    framePanel = new QFrame(this);
+    framePanel->setObjectName(QStringLiteral("Panel1"));
     // A lowered outer and a raised inner bevel: an etched frame.
-    Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Panel1->setGeometry(0, 0, 289, 129);
+    framePanel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    framePanel->setGeometry(0, 0, 289, 129);
 
-    ProgramIcon = new QLabel(Panel1);
-    ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
-    ProgramIcon->setGeometry(8, 8, 89, 81);
-    ProgramIcon->setScaledContents(true);
-    ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/vantor-about.jpg")));
-    ProgramIcon->setAccessibleName(tr("Program icon"));
+    programIcon = new QLabel(framePanel);
+    programIcon->setObjectName(QStringLiteral("ProgramIcon"));
+    programIcon->setGeometry(8, 8, 89, 81);
+    programIcon->setScaledContents(true);
+    programIcon->setPixmap(QPixmap(QStringLiteral(":/vantor-about.jpg")));
+    programIcon->setAccessibleName(tr("Program icon"));
 
-    ProductName = new QLabel(QStringLiteral("Vantor"), Panel1);
-    ProductName->setObjectName(QStringLiteral("ProductName"));
-    QFont productFont = ProductName->font();
+    productName = new QLabel(QStringLiteral("Vantor"), framePanel);
+    productName->setObjectName(QStringLiteral("ProductName"));
+    QFont productFont = productName->font();
     productFont.setBold(true);
-    ProductName->setFont(productFont);
-    ProductName->setGeometry(151, 16, 120, 23);
+    productName->setFont(productFont);
+    productName->setGeometry(151, 16, 120, 23);
 
-    lbVersion = new QLabel(QStringLiteral("Version 1.0.0.1"), Panel1);
-    lbVersion->setObjectName(QStringLiteral("lbVersion"));
-    lbVersion->setGeometry(143, 48, 140, 17);
+    versionLabel = new QLabel(QStringLiteral("Version 1.0.0.1"), framePanel);
+    versionLabel->setObjectName(QStringLiteral("lbVersion"));
+    versionLabel->setGeometry(143, 48, 140, 17);
 
-    Label2 = new QLabel(QStringLiteral(VANTOR_CONTACT_ADDRESS), Panel1);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    QFont linkFont = Label2->font();
+    contactLink = new QLabel(QStringLiteral(VANTOR_CONTACT_ADDRESS), framePanel);
+    contactLink->setObjectName(QStringLiteral("Label2"));
+    QFont linkFont = contactLink->font();
     linkFont.setPixelSize(12);
     linkFont.setUnderline(true);
-    Label2->setFont(linkFont);
-    QPalette linkPalette = Label2->palette();
+    contactLink->setFont(linkFont);
+    QPalette linkPalette = contactLink->palette();
     linkPalette.setColor(QPalette::WindowText, linkPalette.color(QPalette::Link));   // reads in dark schemes too
-    Label2->setPalette(linkPalette);
-    Label2->setGeometry(148, 96, 136, 16);
-    Label2->installEventFilter(this);
+    contactLink->setPalette(linkPalette);
+    contactLink->setGeometry(148, 96, 136, 16);
+    contactLink->installEventFilter(this);
 
-    OKButton = new QPushButton(tr("OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setGeometry(121, 140, 75, 25);
-    OKButton->setDefault(true);
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    okButton = new QPushButton(tr("OK"), this);
+    okButton->setObjectName(QStringLiteral("OKButton"));
+    okButton->setGeometry(121, 140, 75, 25);
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void AboutBox::FormCreate()
+void AboutBox::prepareVersionAndLink()
 {
-    Label2->setCursor(Qt::PointingHandCursor);
-    ShowVersion();
+    contactLink->setCursor(Qt::PointingHandCursor);
+    showVersion();
 }
 
-void AboutBox::ShowVersion()
+void AboutBox::showVersion()
 {
-    ShowVersionOf(vantor::ExecutablePath());
+    showVersionOf(vantor::ExecutablePath());
 }
 
-void AboutBox::ShowVersionOf(const std::string& path)
+void AboutBox::showVersionOf(const std::string& path)
 {
     const std::unique_ptr<vantor::VersionBlock, void (*)(vantor::VersionBlockPtr)> block(
         vantor::ReadVersionBlock(path), &vantor::FreeVersionBlock);
-    lbVersion->setText(tr("Version: %1").arg(ToQt(vantor::VersionNumber(vantor::FixedFileInfo(block.get())))));
+    versionLabel->setText(tr("Version: %1").arg(ToQt(vantor::VersionNumber(vantor::FixedFileInfo(block.get())))));
 }
 
-void AboutBox::Label2Click()
+void AboutBox::contactLinkClicked()
 {
-    const QString address = TrimmedAddress(Label2->text());
+    const QString address = TrimmedAddress(contactLink->text());
     if (address.isEmpty() || !address.contains(QLatin1Char('@'))) {
         Dialogs().showMessage(FromQt(tr("Address Not Valid")));
         return;
@@ -117,9 +117,9 @@ void AboutBox::Label2Click()
 
 bool AboutBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Label2 && event->type() == QEvent::MouseButtonRelease
+    if (watched == contactLink && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        Label2Click();
+        contactLinkClicked();
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -15,21 +15,21 @@ public:
 
     // Sets the link's hand cursor and shows the version; throws VantorError
     // "Fixed file info not available" when the executable carries no version.
-    void FormCreate();
-    // The running executable's version into lbVersion.
-    void ShowVersion();
-    // The version of the program file at path into lbVersion; on failure the
+    void prepareVersionAndLink();
+    // The running executable's version into versionLabel.
+    void showVersion();
+    // The version of the program file at path into versionLabel; on failure the
     // label keeps its text and the error goes to the caller.
-    void ShowVersionOf(const std::string& path);
-    // Starts an e-mail to the address in Label2, or says that it is not valid.
-    void Label2Click();
+    void showVersionOf(const std::string& path);
+    // Starts an e-mail to the address in contactLink, or says that it is not valid.
+    void contactLinkClicked();
 
-    QFrame* Panel1 = nullptr;
-    QLabel* ProgramIcon = nullptr;
-    QLabel* ProductName = nullptr;
-    QLabel* lbVersion = nullptr;
-    QLabel* Label2 = nullptr;
-    QPushButton* OKButton = nullptr;
+    QFrame* framePanel = nullptr;
+    QLabel* programIcon = nullptr;
+    QLabel* productName = nullptr;
+    QLabel* versionLabel = nullptr;
+    QLabel* contactLink = nullptr;
+    QPushButton* okButton = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

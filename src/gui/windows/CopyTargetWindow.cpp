@@ -37,28 +37,28 @@ CopyTargetWindow::CopyTargetWindow(QWidget* parent)
     move(kDesignLeft, kDesignTop);
     resize(kDesignWidth, kDesignHeight);
 
-    DriveComboBox2 = new ::DriveComboBox(this);
-    DriveComboBox2->setAccessibleName(tr("Drive"));
-    DirectoryListBox2 = new ::DirectoryListBox(this);
-    DirectoryListBox2->setAccessibleName(tr("Folders"));
-    FileListBox2 = new ::FileListBox(this);
-    FileListBox2->setAccessibleName(tr("Files in the target folder"));
-    FileListBox2->setLabel("*.*");
-    lbFiles = new QLabel(this);
+    driveBox = new ::DriveComboBox(this);
+    driveBox->setAccessibleName(tr("Drive"));
+    folderList = new ::DirectoryListBox(this);
+    folderList->setAccessibleName(tr("Folders"));
+    fileList = new ::FileListBox(this);
+    fileList->setAccessibleName(tr("Files in the target folder"));
+    fileList->setLabel("*.*");
+    summaryLabel = new QLabel(this);
 
-    connect(DriveComboBox2, &::DriveComboBox::driveChanged, this,
-            [this] { RunGuarded([this] { DriveComboBox2Change(); }); });
-    connect(DirectoryListBox2, &::DirectoryListBox::entryActivated, this,
-            [this] { RunGuarded([this] { DirectoryListBox2Change(); }); });
+    connect(driveBox, &::DriveComboBox::driveChanged, this,
+            [this] { RunGuarded([this] { driveChanged(); }); });
+    connect(folderList, &::DirectoryListBox::entryActivated, this,
+            [this] { RunGuarded([this] { folderChanged(); }); });
     layoutControls();
     outerSize_.remember(*this);
 
     // Until the settings are restored (and when their reading stops early), the
     // lists show the process's current folder, so a copy run always has a target
     // the user can see.
-    RunGuarded([this] { DirectoryListBox2->setDirectory(vantor::CurrentFolder()); });
-    DriveComboBox2->followFolder(DirectoryListBox2->directory());
-    RunGuarded([this] { DirectoryListBox2Change(); });
+    RunGuarded([this] { folderList->setDirectory(vantor::CurrentFolder()); });
+    driveBox->followFolder(folderList->directory());
+    RunGuarded([this] { folderChanged(); });
 }
 
 void CopyTargetWindow::layoutControls()
@@ -66,10 +66,10 @@ void CopyTargetWindow::layoutControls()
     // Designed for a client area of about 284 x 246; the lists grow with the window.
     const int clientWidth = width();
     const int clientHeight = height();
-    DriveComboBox2->setGeometry(2, 2, 137, 19);
-    DirectoryListBox2->setGeometry(2, 24, 134, std::max(40, clientHeight - 24 - 22));
-    FileListBox2->setGeometry(142, 2, std::max(40, clientWidth - 142 - 2), std::max(40, clientHeight - 2 - 22));
-    lbFiles->setGeometry(144, clientHeight - 18, std::max(40, clientWidth - 146), 16);
+    driveBox->setGeometry(2, 2, 137, 19);
+    folderList->setGeometry(2, 24, 134, std::max(40, clientHeight - 24 - 22));
+    fileList->setGeometry(142, 2, std::max(40, clientWidth - 142 - 2), std::max(40, clientHeight - 2 - 22));
+    summaryLabel->setGeometry(144, clientHeight - 18, std::max(40, clientWidth - 146), 16);
 }
 
 void CopyTargetWindow::resizeEvent(QResizeEvent* event)
@@ -84,7 +84,7 @@ void CopyTargetWindow::showEvent(QShowEvent* event)
     outerSize_.fitOnShow(*this);
 }
 
-void CopyTargetWindow::FormCreate()
+void CopyTargetWindow::restoreSettings()
 {
     const vantor::ProfileFile settings(SettingsFilePath());
     const std::string geometry = settings.ReadString(kSection, "fCopy", "");
@@ -106,54 +106,54 @@ void CopyTargetWindow::FormCreate()
     char drive = drives.driveOf(startFolder);
     if (!storedDrive.empty() && vantor::DriveUsable(storedDrive[0], drives))
         drive = static_cast<char>(std::tolower(static_cast<unsigned char>(storedDrive[0])));
-    if (drive != DriveComboBox2->drive())
-        DriveComboBox2->setDrive(drive);   // runs DriveComboBox2Change
+    if (drive != driveBox->drive())
+        driveBox->setDrive(drive);   // runs driveChanged
     else
-        DriveComboBox2Change();
+        driveChanged();
 
     const std::string storedFolder = settings.ReadString(kSection, "Directory2", "");
     const std::string folder = !storedFolder.empty() && vantor::FolderExists(storedFolder)
                                    ? storedFolder
                                    : startFolder;
-    DirectoryListBox2->setDirectory(folder);
-    DriveComboBox2->followFolder(DirectoryListBox2->directory());
-    DirectoryListBox2Change();
+    folderList->setDirectory(folder);
+    driveBox->followFolder(folderList->directory());
+    folderChanged();
 }
 
-void CopyTargetWindow::SaveSettings()
+void CopyTargetWindow::saveSettings()
 {
     SettingsWrites settings(kSection);
-    settings.write("Drive2", std::string(1, DriveComboBox2->drive()));
-    settings.write("Directory2", FileListBox2->directory());
+    settings.write("Drive2", std::string(1, driveBox->drive()));
+    settings.write("Directory2", fileList->directory());
     if (IsNormalState(*this))
         settings.write("fCopy", GeometryValue(*this));
     settings.finish();
 }
 
-void CopyTargetWindow::DriveComboBox2Change()
+void CopyTargetWindow::driveChanged()
 {
-    const char drive = DriveComboBox2->drive();
+    const char drive = driveBox->drive();
     try {
-        DirectoryListBox2->setDrive(drive);
-        FileListBox2->setDirectory(DirectoryListBox2->directory());
-        DirectoryListBox2Change();
+        folderList->setDrive(drive);
+        fileList->setDirectory(folderList->directory());
+        folderChanged();
     } catch (const vantor::InOutError&) {
         if (drive == 'a')
             Dialogs().showMessage(FromQt(tr("No disk in drive a:")));
     }
 }
 
-void CopyTargetWindow::DirectoryListBox2Change()
+void CopyTargetWindow::folderChanged()
 {
-    DirectoryListBox2->openSelected();
-    FileListBox2->setDirectory(DirectoryListBox2->directory());
-    const std::int64_t kiloBytes = vantor::FolderSizeKB(FileListBox2->directory());
-    lbFiles->setText(FileListSummary(static_cast<std::size_t>(FileListBox2->count()), kiloBytes));
+    folderList->openSelected();
+    fileList->setDirectory(folderList->directory());
+    const std::int64_t kiloBytes = vantor::FolderSizeKB(fileList->directory());
+    summaryLabel->setText(FileListSummary(static_cast<std::size_t>(fileList->count()), kiloBytes));
 }
 
 std::string CopyTargetWindow::targetFolder() const
 {
-    return DirectoryListBox2->directory();
+    return folderList->directory();
 }
 
 void CopyTargetWindow::showWindow()
@@ -175,6 +175,6 @@ void CopyTargetWindow::closeEvent(QCloseEvent* event)
 {
     // The user must always be able to close the window: a failed write is shown
     // and the window hides all the same.
-    RunGuarded([this] { SaveSettings(); });
+    RunGuarded([this] { saveSettings(); });
     event->accept();
 }

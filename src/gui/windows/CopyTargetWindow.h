@@ -18,15 +18,15 @@ class CopyTargetWindow : public QWidget {
 public:
     explicit CopyTargetWindow(QWidget* parent = nullptr);
 
-    ::DriveComboBox* DriveComboBox2 = nullptr;
-    ::DirectoryListBox* DirectoryListBox2 = nullptr;
-    ::FileListBox* FileListBox2 = nullptr;
-    QLabel* lbFiles = nullptr;
+    ::DriveComboBox* driveBox = nullptr;
+    ::DirectoryListBox* folderList = nullptr;
+    ::FileListBox* fileList = nullptr;
+    QLabel* summaryLabel = nullptr;
 
-    void FormCreate();
-    void SaveSettings();
-    void DriveComboBox2Change();
-    void DirectoryListBox2Change();
+    void restoreSettings();
+    void saveSettings();
+    void driveChanged();
+    void folderChanged();
     // Shows without modality, or brings to the front.
     void showWindow();
     std::string targetFolder() const;

@@ -39,26 +39,26 @@ MessageWindow::MessageWindow(QWidget* parent)
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
-    panMessage = new QFrame(this);
-    panMessage->setObjectName(QStringLiteral("panMessage"));
-    panMessage->setFrameShape(QFrame::NoFrame);
+    messagePanel = new QFrame(this);
+    messagePanel->setObjectName(QStringLiteral("panMessage"));
+    messagePanel->setFrameShape(QFrame::NoFrame);
     auto* windowLayout = new QHBoxLayout(this);
     windowLayout->setContentsMargins(0, 0, 0, 0);
-    windowLayout->addWidget(panMessage);
+    windowLayout->addWidget(messagePanel);
 
-    lbMes = new QLabel(panMessage);
-    lbMes->setObjectName(QStringLiteral("lbMes"));
-    lbMes->setTextFormat(Qt::PlainText);
-    lbMes->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lbMes->setWordWrap(false);
-    auto* panelLayout = new QHBoxLayout(panMessage);
+    messageText = new QLabel(messagePanel);
+    messageText->setObjectName(QStringLiteral("lbMes"));
+    messageText->setTextFormat(Qt::PlainText);
+    messageText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    messageText->setWordWrap(false);
+    auto* panelLayout = new QHBoxLayout(messagePanel);
     panelLayout->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
-    panelLayout->addWidget(lbMes);
+    panelLayout->addWidget(messageText);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, &MessageWindow::CloseForm);
+    hideTimer = new QTimer(this);
+    hideTimer->setObjectName(QStringLiteral("Timer1"));
+    hideTimer->setSingleShot(true);
+    connect(hideTimer, &QTimer::timeout, this, &MessageWindow::hideMessage);
 
     QFont messageFont = font();
     messageFont.setPointSize(8);
@@ -66,14 +66,14 @@ MessageWindow::MessageWindow(QWidget* parent)
     setFixedSize(295, 124);
 }
 
-void MessageWindow::ShowText(const std::string& text)
+void MessageWindow::showText(const std::string& text)
 {
     // Lines end at carriage returns only; a line feed inside a line is not shown,
     // so the window holds exactly the lines it was sized for.
     QStringList lines = ToQt(text).split(QLatin1Char('\r'));
     for (QString& line : lines)
         line.remove(QLatin1Char('\n'));
-    lbMes->setText(lines.join(QLatin1Char('\n')));
+    messageText->setText(lines.join(QLatin1Char('\n')));
 
     fitToLines(lines);
     show();
@@ -84,18 +84,18 @@ void MessageWindow::ShowText(const std::string& text)
     placed_ = true;
 
     // The window never takes the focus: an alert makes screen readers speak the text.
-    setAccessibleDescription(lbMes->text());
+    setAccessibleDescription(messageText->text());
     QAccessibleEvent alert(this, QAccessible::Alert);
     AccessibilityUpdate()(&alert);
 
     // A running countdown goes on: a second message ends with the first one's period.
-    if (!Timer1->isActive())
-        Timer1->start(kHintHidePause);
+    if (!hideTimer->isActive())
+        hideTimer->start(kHintHidePause);
 }
 
 void MessageWindow::fitToLines(const QStringList& lines)
 {
-    const QFontMetrics metrics(lbMes->font());
+    const QFontMetrics metrics(messageText->font());
     int widest = 0;
     for (const QString& line : lines)
         widest = std::max(widest, metrics.horizontalAdvance(line));
@@ -117,9 +117,9 @@ void MessageWindow::fitToLines(const QStringList& lines)
     }
 }
 
-void MessageWindow::CloseForm()
+void MessageWindow::hideMessage()
 {
-    Timer1->stop();
+    hideTimer->stop();
     close();   // closing only hides the window; it is kept for the next message
 }
 
@@ -136,5 +136,5 @@ void ShowTimedMessage(const std::string& text)
 {
     // Before the windows exist (or after they are gone) there is nowhere to show it.
     if (MsgForm)
-        MsgForm->ShowText(text);
+        MsgForm->showText(text);
 }

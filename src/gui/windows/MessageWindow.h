@@ -22,13 +22,13 @@ public:
 
     // Shows text (lines split at carriage returns), sized to fit, and starts the
     // countdown unless one is already running.
-    void ShowText(const std::string& text);
-    // Timer1's tick: stops the timer and hides the window.
-    void CloseForm();
+    void showText(const std::string& text);
+    // hideTimer's tick: stops the timer and hides the window.
+    void hideMessage();
 
-    QFrame* panMessage = nullptr;
-    QLabel* lbMes = nullptr;
-    QTimer* Timer1 = nullptr;
+    QFrame* messagePanel = nullptr;
+    QLabel* messageText = nullptr;
+    QTimer* hideTimer = nullptr;
 
     // The smallest outer size of the window.
     static constexpr int kMinimumOuterWidth = 120;

@@ -21,29 +21,29 @@ ReplaceDialog::ReplaceDialog(QWidget* parent)
     setModal(false);
     setFixedSize(207, 113);
 
-    Label1 = new QLabel(tr("Replace"), this);
-    Label1->move(6, 7);
-    edOldStr = new QLineEdit(this);
-    edOldStr->setGeometry(4, 23, 197, 21);
-    edOldStr->setAccessibleName(tr("Replace"));
-    Label2 = new QLabel(tr("With"), this);
-    Label2->move(6, 47);
-    edNewStr = new QLineEdit(this);
-    edNewStr->setGeometry(3, 61, 198, 21);
-    edNewStr->setAccessibleName(tr("With"));
-    cbCase = new QCheckBox(tr("Case insignificant"), this);
+    oldTextCaption = new QLabel(tr("Replace"), this);
+    oldTextCaption->move(6, 7);
+    oldTextField = new QLineEdit(this);
+    oldTextField->setGeometry(4, 23, 197, 21);
+    oldTextField->setAccessibleName(tr("Replace"));
+    newTextCaption = new QLabel(tr("With"), this);
+    newTextCaption->move(6, 47);
+    newTextField = new QLineEdit(this);
+    newTextField->setGeometry(3, 61, 198, 21);
+    newTextField->setAccessibleName(tr("With"));
+    caseBox = new QCheckBox(tr("Case insignificant"), this);
     // The designed width fits the caption in the original font; never cut it.
-    cbCase->setGeometry(5, 93, std::max(121, cbCase->sizeHint().width()), 17);
+    caseBox->setGeometry(5, 93, std::max(121, caseBox->sizeHint().width()), 17);
 
-    Label1->setBuddy(edOldStr);
-    Label2->setBuddy(edNewStr);
-    setTabOrder(edOldStr, edNewStr);
-    setTabOrder(edNewStr, cbCase);
+    oldTextCaption->setBuddy(oldTextField);
+    newTextCaption->setBuddy(newTextField);
+    setTabOrder(oldTextField, newTextField);
+    setTabOrder(newTextField, caseBox);
 }
 
 void ReplaceDialog::showDialog(bool withCaseBox)
 {
-    cbCase->setVisible(withCaseBox);
+    caseBox->setVisible(withCaseBox);
     if (!placed_) {
         move(kDesignLeft, kDesignTop);
         placed_ = true;
@@ -54,15 +54,15 @@ void ReplaceDialog::showDialog(bool withCaseBox)
 
 std::string ReplaceDialog::oldText() const
 {
-    return FromQt(edOldStr->text());
+    return FromQt(oldTextField->text());
 }
 
 std::string ReplaceDialog::newText() const
 {
-    return FromQt(edNewStr->text());
+    return FromQt(newTextField->text());
 }
 
 bool ReplaceDialog::caseInsignificant() const
 {
-    return cbCase->isChecked();
+    return caseBox->isChecked();
 }

@@ -14,11 +14,11 @@ class ReplaceDialog : public QDialog {
 public:
     explicit ReplaceDialog(QWidget* parent = nullptr);
 
-    QLabel* Label1 = nullptr;
-    QLineEdit* edOldStr = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* edNewStr = nullptr;
-    QCheckBox* cbCase = nullptr;
+    QLabel* oldTextCaption = nullptr;
+    QLineEdit* oldTextField = nullptr;
+    QLabel* newTextCaption = nullptr;
+    QLineEdit* newTextField = nullptr;
+    QCheckBox* caseBox = nullptr;
 
     // Shows without modality, or brings to the front; the first showing puts the
     // window at its designed place, later ones keep where the user left it.

@@ -47,20 +47,20 @@ ResultViewer::ResultViewer(QWidget* parent)
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Vantor"));
 
-    Close1 = menuBar()->addAction(tr("&Close"));
-    Close1->setObjectName(QStringLiteral("Close1"));
-    connect(Close1, &QAction::triggered, this, [this] { Close1Click(); });
-    Print1 = menuBar()->addAction(tr("&Print"));
-    Print1->setObjectName(QStringLiteral("Print1"));
-    connect(Print1, &QAction::triggered, this, [this] { Print1Click(); });
+    closeAction = menuBar()->addAction(tr("&Close"));
+    closeAction->setObjectName(QStringLiteral("Close1"));
+    connect(closeAction, &QAction::triggered, this, [this] { closeClicked(); });
+    printAction = menuBar()->addAction(tr("&Print"));
+    printAction->setObjectName(QStringLiteral("Print1"));
+    connect(printAction, &QAction::triggered, this, [this] { printLines(); });
 
     // Lines wrap at the window's width; both scroll bars are always shown.
-    Memo1 = new ResultTextArea(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setAccessibleName(tr("Results"));
-    Memo1->setFont(ViewerFont());
-    Memo1->setPlainText(QStringLiteral("Memo1"));   // design text; showing the window clears it
-    setCentralWidget(Memo1);
+    resultText = new ResultTextArea(this);
+    resultText->setObjectName(QStringLiteral("Memo1"));
+    resultText->setAccessibleName(tr("Results"));
+    resultText->setFont(ViewerFont());
+    resultText->setPlainText(QStringLiteral("Memo1"));   // design text; showing the window clears it
+    setCentralWidget(resultText);
 
     move(kDesignLeft, kDesignTop);
     resize(kDesignWidth, kDesignHeight);
@@ -74,7 +74,7 @@ ResultViewer::~ResultViewer()
 void ResultViewer::showViewer()
 {
     if (!isVisible())
-        FormShow();
+        clearWhenShownAgain();
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
@@ -89,35 +89,35 @@ void ResultViewer::hideViewer()
 
 void ResultViewer::clearLines()
 {
-    Memo1->clear();
+    resultText->clear();
 }
 
 void ResultViewer::addLine(std::string_view line)
 {
-    Memo1->appendLine(line);
+    resultText->appendLine(line);
 }
 
 void ResultViewer::flushLines() const
 {
-    Memo1->updateNow();
+    resultText->updateNow();
 }
 
 QStringList ResultViewer::lines() const
 {
-    return Memo1->lines();
+    return resultText->lines();
 }
 
 std::vector<std::string> ResultViewer::displayedLines() const
 {
     std::vector<std::string> result;
-    Memo1->forEachRow(Memo1->wrapWidth(), [&result](const QString& row) {
+    resultText->forEachRow(resultText->wrapWidth(), [&result](const QString& row) {
         result.push_back(FromQt(row));
         return true;
     });
     return result;
 }
 
-void ResultViewer::FormCreate()
+void ResultViewer::restoreSettings()
 {
     const std::string path = SettingsFilePath();
     if (path.empty())
@@ -140,12 +140,12 @@ void ResultViewer::showEvent(QShowEvent* event)
     outerSize_.fitOnShow(*this);
 }
 
-void ResultViewer::FormShow()
+void ResultViewer::clearWhenShownAgain()
 {
     clearLines();
 }
 
-void ResultViewer::SaveSettings()
+void ResultViewer::saveSettings()
 {
     const std::string path = SettingsFilePath();
     if (path.empty() || !IsNormalState(*this))
@@ -157,7 +157,7 @@ void ResultViewer::closeEvent(QCloseEvent* event)
 {
     // The user must always be able to close the window: a failed write is shown
     // once and the window closes all the same.
-    RunGuarded([this] { SaveSettings(); });
+    RunGuarded([this] { saveSettings(); });
     event->accept();
 }
 
@@ -170,12 +170,12 @@ void ResultViewer::keyPressEvent(QKeyEvent* event)
     QMainWindow::keyPressEvent(event);
 }
 
-void ResultViewer::Close1Click()
+void ResultViewer::closeClicked()
 {
     close();
 }
 
-void ResultViewer::Print1Click()
+void ResultViewer::printLines()
 {
     QPrinter printer(QPrinter::HighResolution);
     if (!Dialogs().runPrintDialog(printer, this))
@@ -183,17 +183,17 @@ void ResultViewer::Print1Click()
     QtPrintCanvas canvas(printer);
     // The rows go to the printer as each line is wrapped: a million lines are
     // never held a second time, nor their layouts.
-    const ResultTextArea::Wrapper wrapper(*Memo1, Memo1->wrapWidth());
+    const ResultTextArea::Wrapper wrapper(*resultText, resultText->wrapWidth());
     qsizetype line = 0;
     std::vector<QString> rows;
     std::size_t next = 0;
     vantor::PrintResultLinesFrom(canvas, MainFolderPath(), [&](std::string& row) {
         while (next == rows.size()) {
-            if (line >= Memo1->lineCount())
+            if (line >= resultText->lineCount())
                 return false;
             rows.clear();
             next = 0;
-            wrapper.wrap(Memo1->store().line(line++), rows);
+            wrapper.wrap(resultText->store().line(line++), rows);
         }
         row = FromQt(rows[next++]);
         return true;

@@ -38,18 +38,18 @@ public:
 
     // Reads "fMemo" of section "Form3_1" and applies it; a field that is not a whole
     // number throws ConvertError after the fields before it were applied.
-    void FormCreate();
+    void restoreSettings();
     // Clears the lines when the window goes from hidden to shown.
-    void FormShow();
+    void clearWhenShownAgain();
     // Writes "fMemo" when the window is in its normal state.
-    void SaveSettings();
-    void Close1Click();
+    void saveSettings();
+    void closeClicked();
     // Prints the displayed lines under the main window's folder as the heading.
-    void Print1Click();
+    void printLines();
 
-    QAction* Close1 = nullptr;
-    QAction* Print1 = nullptr;
-    ResultTextArea* Memo1 = nullptr;
+    QAction* closeAction = nullptr;
+    QAction* printAction = nullptr;
+    ResultTextArea* resultText = nullptr;
 
     // The font of the lines: "Courier New" where it is installed, else the system's
     // fixed-pitch font, at 9 points, asked for as fixed pitch.
