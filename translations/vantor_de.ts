@@ -755,7 +755,7 @@
     </message>
     <message>
         <location line="+8"/>
-        <source>Napsauta kalenteri auki</source>
+        <source>Click to open the calendar</source>
         <translation>Kalender aufklappen</translation>
     </message>
 </context>
