@@ -46,7 +46,7 @@ namespace {
 const char* const kSection = "MainForm";
 const char* const kPanelHint = QT_TRANSLATE_NOOP("MainWindow", "Give labels of files to be selected");
 
-// Client-area design: the two panels and the distances the anchoring keeps.
+// Client-area layout: the two panels and the distances the anchoring keeps.
 constexpr int kPanel2Width = 185;
 constexpr int kPanel1Height = 80;
 constexpr int kDesignPanel2Height = 520;
