@@ -48,7 +48,7 @@ shot() {  # window title, file name without .png
   import -window "$id" "$out/$2$suffix.png"
   echo "saved $out/$2$suffix.png"
 }
-click() {  # x y in the design's pixels, relative to the screen point $3 $4
+click() {  # x y in the window's unscaled pixels, relative to the screen point $3 $4
   xdotool mousemove "$(($3 + $1 * scale))" "$(($4 + $2 * scale))" click 1
   sleep 0.4
 }
@@ -57,7 +57,7 @@ main="$(window_of Vantor)"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$main")"
 left=$X; top=$Y
-# The design is for a client area 600 pixels high; the controls below the folder
+# The layout is for a client area 600 pixels high; the controls below the folder
 # list keep their distance to the bottom edge.
 shift=$((HEIGHT / scale - 600))
 shot Vantor main-window

@@ -385,7 +385,7 @@ TEST_F(RunBatchTest, LineByNumberWithoutAWholeNumberDoesNothing)
         EXPECT_FALSE(result.wentAhead) << "'" << text << "'";
         EXPECT_FALSE(result.folderOpened) << "'" << text << "'";
     }
-    // The run-time's number forms are whole numbers: blanks, a sign, hexadecimal.
+    // Every form the integer parser takes is a whole number: blanks, a sign, hexadecimal.
     for (const char* text : {" 2", "+2", "$2", "0x2"}) {
         RecordingObserver recorder;
         RunRequest made = request(Option::LineByNumber, {"a.txt"});

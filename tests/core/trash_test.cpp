@@ -206,7 +206,8 @@ TEST_F(TrashTest, DeleteSelectedFilesUsesTheTrashOrSaysItCannot)
     EXPECT_FALSE(fs::exists(top + "/b.txt"));
 }
 
-// A read-only file is refused as before: it goes neither to the trash nor away.
+// A read-only file is refused, as a deletion without a trash refuses it: it goes
+// neither to the trash nor away.
 TEST_F(TrashTest, AReadOnlyFileStays)
 {
     const auto can = vantor::TrashFor(dir);

@@ -84,7 +84,7 @@ private slots:
         } catch (const vantor::VantorError& error) {
             QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Fixed file info not available"));
         }
-        QCOMPARE(about.versionLabel->text(), QStringLiteral("Version 1.0.0.1"));   // the design text stays
+        QCOMPARE(about.versionLabel->text(), QStringLiteral("Version 1.0.0.1"));   // the placeholder text stays
         QCOMPARE(about.contactLink->cursor().shape(), Qt::PointingHandCursor);      // set before the version
     }
 

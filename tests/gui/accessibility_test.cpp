@@ -1,6 +1,6 @@
 // Screen-reader names and keyboard use of the real windows: every control
 // answers QAccessible with a name that matches its caption or role, the button
-// mnemonics work, Tab walks the designed order, Enter presses OK and Esc closes
+// mnemonics work, Tab walks the set order, Enter presses OK and Esc closes
 // the secondary windows.
 #include <QAccessible>
 #include <QApplication>

@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(form->height() - form->searchField->mapTo(form.get(), QPoint(0, 0)).y(), editFromBottom);
     }
 
-    // The designed size is the smallest: shrinking stops there, and nothing is cut off.
+    // The standard size is the smallest: shrinking stops there, and nothing is cut off.
     void designedSizeIsTheMinimum_data()
     {
         QTest::addColumn<QSize>("asked");

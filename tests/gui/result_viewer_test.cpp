@@ -272,7 +272,7 @@ private slots:
     void designPlaceWithoutSettings()
     {
         auto viewer = createViewer();
-        QCOMPARE(viewer->lines(), QStringList{"Memo1"});   // the design text, until shown
+        QCOMPARE(viewer->lines(), QStringList{"Memo1"});   // the placeholder text, until shown
         viewer->showViewer();
         QVERIFY(viewer->lines().isEmpty());
         QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
@@ -339,7 +339,7 @@ private slots:
         std::string raised;
         auto viewer = createViewer(&raised);
         QCOMPARE(QString::fromStdString(raised), error);
-        // The fields before a bad one stay applied, the rest keep the design values.
+        // The fields before a bad one stay applied, the rest keep their standard values.
         QCOMPARE(outer(*viewer), expected);
         // The sizes are those of the outer frame, also once the frame is there.
         // (Where a window may stand off the screen is the window system's choice.)

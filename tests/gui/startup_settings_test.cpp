@@ -159,7 +159,7 @@ private slots:
 
         auto form = createForm();
         QVERIFY(dialogs.errors.empty());
-        // Only the place is restored; the size stays as designed.
+        // Only the place is restored; the size stays the standard one.
         QCOMPARE(form->frameGeometry(), QRect(200, 100, 391, 627));
         QCOMPARE(form->driveBox->drive(), vantor::DriveTable::System().driveOf(data.path()));
         QCOMPARE(form->folder(), data.path());
@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(form->frameGeometry().topLeft(), place);
         QCOMPARE(form->frameGeometry().size(), QSize(391, 627));
         // Drive, folder and label keep their defaults: the start folder, an empty
-        // label, an empty label list, the designed summary caption.
+        // label, an empty label list, the summary's placeholder caption.
         QCOMPARE(form->folder(), startFolder->path());
         QCOMPARE(form->labelBox->currentText(), QString());
         QCOMPARE(form->labelBox->count(), 0);

@@ -1,7 +1,7 @@
 // Files that change between the listing and the run, for every option, and odd
 // names, all through the real main window: list the folder, change the disk,
-// press OK; nothing crashes, the user is told which file failed where the design
-// says so, and no other file is harmed.
+// press OK; nothing crashes, the user is told which file failed wherever the run
+// reports a failure, and no other file is harmed.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>

@@ -1022,7 +1022,7 @@ public:
                 const bool utf16 = decoder_.encoding() == TextEncoding::Utf16LE
                     || decoder_.encoding() == TextEncoding::Utf16BE;
                 // NUL bytes without UTF-16: a binary file. Only its ASCII bytes are
-                // text; the others would read as letters of a legacy encoding and
+                // text; the others would read as Windows-1252 letters and
                 // match words that are not there.
                 binary_ = !utf16 && std::memchr(sample.data(), '\0', sample.size()) != nullptr;
                 if (binary_)

@@ -20,7 +20,7 @@ struct FolderEntry {
 // Every entry except "." and "..". Unreadable or missing folder: empty.
 std::vector<FolderEntry> ReadFolder(const std::string& folder);
 
-// The wildcard rules users know: "*" any run, "?" one character, ASCII case ignored,
+// The wildcard rules users know: "*" any run, "?" one byte, ASCII case ignored,
 // and "*.*" matches every name, also one without a dot.
 bool MatchesPattern(const std::string& name, const std::string& pattern);
 // A label of ";"-separated patterns; an empty label matches nothing.

@@ -13,9 +13,9 @@ std::string LowerCaseNordic(std::string_view text);
 // A..Z to a..z only.
 std::string LowerAscii(std::string_view text);
 
-// The run-time's integer parser: leading blanks, a sign, "$" or "0x" for
-// hexadecimal; false for any other character, an empty text or a value outside
-// the signed 32-bit range.
+// The integer parser of typed and stored numbers: leading blanks, a sign, "$" or
+// "0x" for hexadecimal; false for any other character, an empty text or a value
+// outside the signed 32-bit range.
 bool TryParseInt32(const std::string& text, std::int32_t& value);
 // As TryParseInt32, but throws ConvertError::notAnInteger(text) on failure.
 std::int32_t ParseInt32OrThrow(const std::string& text);

@@ -16,7 +16,7 @@ bool IsNormalState(const QWidget& window);
 
 #include <QSize>
 
-// Stored and designed sizes are outer sizes, but the frame is only known once the
+// Stored and standard sizes are outer sizes, but the frame is only known once the
 // window is shown. This keeps the wanted outer size until then and corrects the
 // client size once, at the first showing (and once more when the window manager
 // frames the window a moment later); a size the user chooses afterwards stays.

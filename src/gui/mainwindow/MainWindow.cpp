@@ -46,12 +46,12 @@ namespace {
 const char* const kSection = "MainForm";
 const char* const kPanelHint = QT_TRANSLATE_NOOP("MainWindow", "Give labels of files to be selected");
 
-// Client-area design: the two panels and the distances the anchoring keeps.
+// Client-area layout: the two panels and the distances the anchoring keeps.
 constexpr int kPanel2Width = 185;
 constexpr int kPanel1Height = 80;
 constexpr int kDesignPanel2Height = 520;
 
-// The option buttons' tops in the design, in the order of the option table.
+// The option buttons' tops in pixels, in the order of the option table.
 constexpr std::array<int, vantor::kOptionCount> kOptionTops{
     246, 263, 280, 297, 315, 332, 349, 367, 384, 401, 419, 436, 454};
 
@@ -124,7 +124,7 @@ MainWindow::MainWindow(QWidget* parent)
     // Before the first showing the frame is not known; the outer size is then
     // taken for the client size and corrected once the frame exists.
     resize(kDesignedWidth, kDesignedHeight);
-    setMinimumSize(kDesignedWidth, kDesignedHeight);   // the designed size is the smallest
+    setMinimumSize(kDesignedWidth, kDesignedHeight);   // the standard size is the smallest
     move(kDesignedLeft, kDesignedTop);
 }
 
@@ -316,7 +316,7 @@ std::string MainWindow::folder() const
     return folderList->directory();
 }
 
-// Fixed pixel places of the design; the folder list stretches with the height,
+// Fixed pixel places; the folder list stretches with the height,
 // the rest of the two panels keeps its distance to the bottom edge.
 void MainWindow::layoutControls()
 {
@@ -342,7 +342,7 @@ void MainWindow::layoutControls()
     searchField->setGeometry(3, 498 + shift, 172, 21);
     datePicker->setGeometry(3, 497 + shift, std::max(90, datePicker->sizeHint().width()), 21);
 
-    // The design places fit the original 8-point font; a wider system font must
+    // The fixed places fit an 8-point font; a wider system font must
     // not make the summary run into the label before it.
     const int label2Width = std::max(181, selectionHint->sizeHint().width());
     const int summaryLeft = std::max(187, 6 + label2Width + 4);
@@ -371,7 +371,7 @@ void MainWindow::showEvent(QShowEvent* event)
     }
 }
 
-// Once the window manager has framed the window, the designed size is the
+// Once the window manager has framed the window, the standard size is the
 // outer size; nothing changes when there is no frame or the user resized already.
 void MainWindow::fitDesignedOuterSize()
 {
@@ -440,7 +440,7 @@ void MainWindow::readSettings()
 
     const std::string geometry = read("fFiles");
     if (!geometry.empty())
-        ApplyGeometryValue(*this, geometry, 2);   // Top and Left; the size stays as designed
+        ApplyGeometryValue(*this, geometry, 2);   // Top and Left; the size stays the standard one
 
     // Without a usable stored drive or folder: the start folder (the executable's
     // in portable mode, else the home folder) and its drive.

@@ -12,7 +12,7 @@
 #include <string>
 
 // The browsing widgets are part of the window's public face: users of the
-// form reach them through its members.
+// window reach them through its members.
 #include "operations/Options.h"
 #include "operations/RunBatch.h"
 #include "operations/RunProgress.h"

@@ -115,7 +115,7 @@ protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void scrollContentsBy(int dx, int dy) override;
     void wheelEvent(QWheelEvent* event) override;
-    // Tab is typed into the text, as in the editor the viewer had before.
+    // Tab is typed into the text, as in a plain text editor; it does not move the focus.
     bool focusNextPrevChild(bool) override { return false; }
 
 private:

@@ -63,7 +63,7 @@ CopyTargetWindow::CopyTargetWindow(QWidget* parent)
 
 void CopyTargetWindow::layoutControls()
 {
-    // Designed for a client area of about 284 x 246; the lists grow with the window.
+    // Laid out for a client area of about 284 x 246; the lists grow with the window.
     const int clientWidth = width();
     const int clientHeight = height();
     driveBox->setGeometry(2, 2, 137, 19);

@@ -32,7 +32,7 @@ ReplaceDialog::ReplaceDialog(QWidget* parent)
     newTextField->setGeometry(3, 61, 198, 21);
     newTextField->setAccessibleName(tr("With"));
     caseBox = new QCheckBox(tr("Case insignificant"), this);
-    // The designed width fits the caption in the original font; never cut it.
+    // 121 pixels fit the caption in an 8-point font; a larger font must not cut it.
     caseBox->setGeometry(5, 93, std::max(121, caseBox->sizeHint().width()), 17);
 
     oldTextCaption->setBuddy(oldTextField);

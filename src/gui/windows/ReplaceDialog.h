@@ -21,7 +21,7 @@ public:
     QCheckBox* caseBox = nullptr;
 
     // Shows without modality, or brings to the front; the first showing puts the
-    // window at its designed place, later ones keep where the user left it.
+    // window at its standard place, later ones keep where the user left it.
     void showDialog(bool withCaseBox);
 
     std::string oldText() const;

@@ -59,7 +59,7 @@ ResultViewer::ResultViewer(QWidget* parent)
     resultText->setObjectName(QStringLiteral("Memo1"));
     resultText->setAccessibleName(tr("Results"));
     resultText->setFont(ViewerFont());
-    resultText->setPlainText(QStringLiteral("Memo1"));   // design text; showing the window clears it
+    resultText->setPlainText(QStringLiteral("Memo1"));   // placeholder text; showing the window clears it
     setCentralWidget(resultText);
 
     move(kDesignLeft, kDesignTop);

@@ -69,7 +69,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // The stored and designed sizes are outer sizes, but the frame is only known
+    // The stored and standard sizes are outer sizes, but the frame is only known
     // once the window is shown: remember the outer size and fit it then.
 
     PendingOuterSize outerSize_;
