@@ -53,6 +53,7 @@
 #include <vector>
 
 #include "app/Dialogs.h"
+#include "app/TextConversion.h"
 #include "app/Forms.h"
 #include "app/VantorApplication.h"
 #include "mainwindow/MainWindow.h"

@@ -12,6 +12,8 @@
 #include <QPrinter>
 #include <QWidget>
 
+#include "app/TextConversion.h"
+
 namespace {
 QtDialogs qtDialogs;
 GuiDialogs* currentDialogs = nullptr;
@@ -82,14 +84,4 @@ GuiDialogs& Dialogs()
 void SetDialogs(GuiDialogs* dialogs)
 {
     currentDialogs = dialogs;
-}
-
-QString ToQt(const std::string& text)
-{
-    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string FromQt(const QString& text)
-{
-    return text.toLocal8Bit().toStdString();
 }

@@ -2,7 +2,6 @@
 // Every modal box of the program goes through Dialogs(): the message box, the
 // Yes/No confirmation and the standard error box. Tests install a recorder that
 // answers without a person.
-#include <QString>
 #include <string>
 #include <vector>
 
@@ -48,7 +47,3 @@ void SetDialogs(GuiDialogs* dialogs);
 
 // The application title shown on the taskbar and as the error box's title.
 inline const char* const kApplicationTitle = "Vanto";
-
-// Conversions between the core's 8-bit texts and Qt's strings (locale codec).
-QString ToQt(const std::string& text);
-std::string FromQt(const QString& text);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "app/Dialogs.h"
+#include "app/TextConversion.h"
 #include "platform/FileRewrite.h"
 
 void ReportLeftoverBackups(const std::string& backupFolder)

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <climits>
 
-#include "app/Dialogs.h"
+#include "app/TextConversion.h"
 #include "util/Errors.h"
 #include "util/FolderSummary.h"
 

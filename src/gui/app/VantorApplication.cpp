@@ -4,6 +4,7 @@
 #include <new>
 
 #include "app/Dialogs.h"
+#include "app/TextConversion.h"
 #include "app/HintPause.h"
 #include "app/MessageText.h"
 #include "util/Errors.h"

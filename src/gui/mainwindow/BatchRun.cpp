@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "app/Dialogs.h"
+#include "app/TextConversion.h"
 #include "app/FlagGuard.h"
 #include "app/Forms.h"
 #include "app/MessageText.h"

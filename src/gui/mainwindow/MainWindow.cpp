@@ -19,7 +19,7 @@
 #include <cctype>
 
 #include "app/DateFormat.h"
-#include "app/Dialogs.h"
+#include "app/TextConversion.h"
 #include "app/MessageText.h"
 #include "app/OptionTexts.h"
 #include "app/FlagGuard.h"

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "app/Dialogs.h"
+#include "app/TextConversion.h"
 #include "app/Forms.h"
 #include "app/VantorApplication.h"
 #include "mainwindow/BackgroundRun.h"

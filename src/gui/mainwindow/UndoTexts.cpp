@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/Dialogs.h"
+#include "app/TextConversion.h"
 
 namespace {
 

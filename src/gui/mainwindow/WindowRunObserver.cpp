@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "app/Dialogs.h"
+#include "app/TextConversion.h"
 #include "app/MessageText.h"
 #include "windows/ResultViewer.h"
 #include "windows/MessageWindow.h"

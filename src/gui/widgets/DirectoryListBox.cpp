@@ -6,7 +6,7 @@
 #include <QStyledItemDelegate>
 #include <cerrno>
 
-#include "app/Dialogs.h"
+#include "app/TextConversion.h"
 #include "platform/Drives.h"
 #include "platform/FolderListing.h"
 #include "platform/Folder.h"

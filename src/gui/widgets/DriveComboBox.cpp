@@ -3,7 +3,7 @@
 #include <QStyle>
 #include <cctype>
 
-#include "app/Dialogs.h"
+#include "app/TextConversion.h"
 #include "platform/Drives.h"
 #include "platform/Paths.h"
 

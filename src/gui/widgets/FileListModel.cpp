@@ -1,6 +1,6 @@
 #include "widgets/FileListModel.h"
 
-#include "app/Dialogs.h"
+#include "app/TextConversion.h"
 
 FileListModel::FileListModel(QObject* parent)
     : QAbstractListModel(parent)

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/Dialogs.h"
+#include "app/TextConversion.h"
 #include "platform/Paths.h"
 #include "platform/VersionBlock.h"
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "app/Dialogs.h"
+#include "app/TextConversion.h"
 #include "app/MessageText.h"
 #include "app/Forms.h"
 #include "app/SettingsFolder.h"

@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "app/AccessibleRoles.h"
-#include "app/Dialogs.h"
+#include "app/TextConversion.h"
 #include "app/Forms.h"
 
 namespace {

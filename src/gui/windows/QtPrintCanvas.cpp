@@ -7,7 +7,7 @@
 
 #include <QCoreApplication>
 
-#include "app/Dialogs.h"
+#include "app/TextConversion.h"
 #include "util/Errors.h"
 
 namespace {

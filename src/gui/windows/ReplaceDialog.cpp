@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "app/Dialogs.h"
+#include "app/TextConversion.h"
 
 namespace {
 constexpr int kDesignLeft = 352;

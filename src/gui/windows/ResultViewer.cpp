@@ -8,6 +8,7 @@
 #include <QPrinter>
 
 #include "app/Dialogs.h"
+#include "app/TextConversion.h"
 #include "app/Forms.h"
 #include "app/SettingsFolder.h"
 #include "app/VantorApplication.h"
