@@ -54,7 +54,7 @@
 
 #include "app/Dialogs.h"
 #include "app/TextConversion.h"
-#include "app/Forms.h"
+#include "mainwindow/ProgramWindows.h"
 #include "app/VantorApplication.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/Paths.h"
@@ -127,9 +127,9 @@ double Median(std::vector<double> values)
 
 int Startup(long long mainNs, long long launchNs)
 {
-    CreateForms();
-    MainForm->show();
-    if (!WaitExposed(MainForm)) {
+    auto windows = std::make_unique<ProgramWindows>();
+    windows->main->show();
+    if (!WaitExposed(windows->main)) {
         std::fprintf(stderr, "gui_bench: the main window was not exposed\n");
         return 1;
     }
@@ -138,7 +138,7 @@ int Startup(long long mainNs, long long launchNs)
     if (launchNs > 0)
         std::printf(" from_launch_ms=%.1f", static_cast<double>(shownNs - launchNs) / 1e6);
     std::printf("\n");
-    DestroyForms();
+    windows.reset();
     return 0;
 }
 
@@ -148,9 +148,9 @@ int Open(const std::string& folder, int runs, std::string other)
         other = vantor::ParentFolder(folder) + "/gui-bench-empty";
         ::mkdir(other.c_str(), 0755);
     }
-    CreateForms();
-    MainForm->show();
-    if (!WaitExposed(MainForm)) {
+    auto windows = std::make_unique<ProgramWindows>();
+    windows->main->show();
+    if (!WaitExposed(windows->main)) {
         std::fprintf(stderr, "gui_bench: the main window was not exposed\n");
         return 1;
     }
@@ -159,24 +159,24 @@ int Open(const std::string& folder, int runs, std::string other)
     int count = 0;
     std::string summary;
     for (int run = 0; run < runs; ++run) {
-        MainForm->folderList->setDirectory(other);
+        windows->main->folderList->setDirectory(other);
         QApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
         // The folder list's change event runs folderChanged.
-        MainForm->folderList->setDirectory(folder);
+        windows->main->folderList->setDirectory(folder);
         handlerTimes.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         QApplication::processEvents();
-        MainForm->fileList->viewport()->repaint();
+        windows->main->fileList->viewport()->repaint();
         times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        count = MainForm->fileList->count();
-        summary = FromQt(MainForm->summaryLabel->text());
+        count = windows->main->fileList->count();
+        summary = FromQt(windows->main->summaryLabel->text());
     }
     std::printf("case=open items=%d summary=\"%s\" runs_ms=", count, summary.c_str());
     for (std::size_t i = 0; i < times.size(); ++i)
         std::printf("%s%.1f", i == 0 ? "" : ",", times[i]);
     std::printf(" median_ms=%.1f handler_median_ms=%.1f\n", Median(times), Median(handlerTimes));
-    DestroyForms();
+    windows.reset();
     return 0;
 }
 
@@ -242,20 +242,20 @@ int Viewer(const std::string& folder, bool numbers, int runs, PrintingDialogs& d
     const std::string grep = "cd '" + folder + "' && grep " + (numbers ? "-niF " : "-iF ") + kViewerWord
         + " -- * > '" + grepOut + "'";
 
-    CreateForms();
-    MainForm->show();
-    if (!WaitExposed(MainForm)) {
+    auto windows = std::make_unique<ProgramWindows>();
+    windows->main->show();
+    if (!WaitExposed(windows->main)) {
         std::fprintf(stderr, "gui_bench: the main window was not exposed\n");
         return 1;
     }
-    MainForm->folderList->setDirectory(folder);
-    MainForm->folderChanged();
-    MainForm->labelBox->setEditText(QStringLiteral("*.*"));
-    MainForm->labelChanged();
-    (numbers ? MainForm->rbFind : MainForm->rbNumbers)->click();   // so that the other one's handler runs
-    (numbers ? MainForm->rbNumbers : MainForm->rbFind)->click();
-    MainForm->searchField->setText(QString::fromLatin1(kViewerWord));
-    const ResultTextArea* memo = Form3->resultText;
+    windows->main->folderList->setDirectory(folder);
+    windows->main->folderChanged();
+    windows->main->labelBox->setEditText(QStringLiteral("*.*"));
+    windows->main->labelChanged();
+    (numbers ? windows->main->rbFind : windows->main->rbNumbers)->click();   // so that the other one's handler runs
+    (numbers ? windows->main->rbNumbers : windows->main->rbFind)->click();
+    windows->main->searchField->setText(QString::fromLatin1(kViewerWord));
+    const ResultTextArea* memo = windows->viewer->resultText;
 
     std::vector<double> times;
     std::vector<double> firstLineTimes;
@@ -275,14 +275,14 @@ int Viewer(const std::string& folder, bool numbers, int runs, PrintingDialogs& d
         }
         // Each run starts with an empty viewer (a run clears it anyway; clearing
         // two million lines is not what is measured here).
-        Form3->showViewer();
-        Form3->clearLines();
-        MsgForm->messageText->clear();
+        windows->viewer->showViewer();
+        windows->viewer->clearLines();
+        windows->messageWindow->messageText->clear();
         QApplication::processEvents();
 
         QElapsedTimer timer;
         timer.start();
-        MainForm->okButton->click();
+        windows->main->okButton->click();
         double firstLine = -1;
         qint64 longestStall = 0;
         qint64 lastTurn = timer.nsecsElapsed();
@@ -295,9 +295,9 @@ int Viewer(const std::string& folder, bool numbers, int runs, PrintingDialogs& d
                 firstLine = static_cast<double>(now) / 1e6;
             // Read without hurrying the viewer: only what it shows counts, the
             // scroll bar and the view up to date with the end.
-            if (!MainForm->runInProgress() && memo->lineCount() >= expectedLines && !memo->updatePending()
+            if (!windows->main->runInProgress() && memo->lineCount() >= expectedLines && !memo->updatePending()
                 && memo->verticalScrollBar()->value() == memo->verticalScrollBar()->maximum()
-                && (numbers ? MsgForm->messageText->text() == QStringLiteral("Task performed")
+                && (numbers ? windows->messageWindow->messageText->text() == QStringLiteral("Task performed")
                             : memo->store().line(memo->lineCount() - 1) == countLine))
                 break;
             if (now > 600LL * 1000000000LL) {
@@ -325,7 +325,7 @@ int Viewer(const std::string& folder, bool numbers, int runs, PrintingDialogs& d
     const double runsPeakMib = static_cast<double>(usage.ru_maxrss) / 1024.0;
 
     // Afterwards: the viewer with all the lines, used.
-    ResultTextArea* area = Form3->resultText;
+    ResultTextArea* area = windows->viewer->resultText;
     QElapsedTimer step;
     step.start();
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum() / 2);
@@ -339,13 +339,13 @@ int Viewer(const std::string& folder, bool numbers, int runs, PrintingDialogs& d
     area->viewport()->repaint();
     const double editMs = MsSince(step);
     step.restart();
-    const std::size_t rows = Form3->displayedLines().size();
+    const std::size_t rows = windows->viewer->displayedLines().size();
     const double wrapMs = MsSince(step);
     double printMs = -1;
     if (print) {
         dialogs.pdfPath = vantor::ParentFolder(folder) + "/gui-bench-viewer.pdf";
         step.restart();
-        Form3->printLines();
+        windows->viewer->printLines();
         printMs = MsSince(step);
         struct stat printed {};
         if (::stat(dialogs.pdfPath.c_str(), &printed) != 0 || printed.st_size == 0) {
@@ -371,7 +371,7 @@ int Viewer(const std::string& folder, bool numbers, int runs, PrintingDialogs& d
                 " peak_rss_mib=%.1f\n",
                 numbers ? "numbers" : "find", scrollMs, editMs, wrapMs, rows, printMs,
                 static_cast<double>(usage.ru_maxrss) / 1024.0);
-    DestroyForms();
+    windows.reset();
     return 0;
 }
 

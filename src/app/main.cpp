@@ -1,9 +1,9 @@
 // Program entry: the application, its windows in their fixed order, the event loop.
-#include "app/Forms.h"
 #include "app/LeftoverBackups.h"
 #include "app/Translations.h"
 #include "app/VantorApplication.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ProgramWindows.h"
 #include "platform/TextCase.h"
 
 int main(int argc, char** argv)
@@ -11,10 +11,9 @@ int main(int argc, char** argv)
     vantor::UseSystemLocale();
     VantorApplication application(argc, argv);
     InstallTranslations(application);
-    CreateForms();
-    MainForm->show();
+    // Gone before the application is.
+    const ProgramWindows windows;
+    windows.main->show();
     ReportLeftoverBackups();
-    const int result = application.exec();
-    DestroyForms();
-    return result;
+    return application.exec();
 }

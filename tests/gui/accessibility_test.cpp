@@ -21,7 +21,7 @@
 
 #include "RecordingDialogs.h"
 #include "TempFolder.h"
-#include "app/Forms.h"
+#include "mainwindow/ProgramWindows.h"
 #include "app/SettingsFolder.h"
 #include "mainwindow/MainWindow.h"
 #include "windows/CopyTargetWindow.h"
@@ -133,6 +133,7 @@ class AccessibilityTest : public QObject {
 private:
     RecordingDialogs dialogs;
     TempFolder settings;
+    std::unique_ptr<ProgramWindows> windows;
     TempFolder state;
     std::unique_ptr<TempFolder> folder;
 
@@ -166,10 +167,10 @@ private:
 
     WidgetList mainControls() const
     {
-        WidgetList controls{MainForm->driveBox, MainForm->folderList, MainForm->searchField,
-                            MainForm->datePicker, MainForm->fileList, MainForm->labelBox,
-                            MainForm->closeButton, MainForm->undoButton, MainForm->selectAllButton, MainForm->okButton};
-        for (QRadioButton* option : MainForm->optionButtons())
+        WidgetList controls{windows->main->driveBox, windows->main->folderList, windows->main->searchField,
+                            windows->main->datePicker, windows->main->fileList, windows->main->labelBox,
+                            windows->main->closeButton, windows->main->undoButton, windows->main->selectAllButton, windows->main->okButton};
+        for (QRadioButton* option : windows->main->optionButtons())
             controls << option;
         return controls;
     }
@@ -186,13 +187,13 @@ private slots:
         qputenv("XDG_STATE_HOME", QByteArray::fromStdString(state.path()));
         SetSettingsFolderForTesting(settings.path());
         SetDialogs(&dialogs);
-        CreateForms();
-        QVERIFY(activate(MainForm));
+        windows = std::make_unique<ProgramWindows>();
+        QVERIFY(activate(windows->main));
     }
 
     void cleanupTestCase()
     {
-        DestroyForms();
+        windows.reset();
         SetDialogs(nullptr);
     }
 
@@ -203,23 +204,23 @@ private slots:
         folder->write("a.txt", "total\r\n");
         folder->write("b.txt", "none\r\n");
         folder->makeFolder("sub");
-        MainForm->folderList->setDirectory(folder->path());
-        MainForm->folderChanged();
-        MainForm->labelBox->setEditText(QStringLiteral("*.*"));
-        MainForm->labelChanged();
-        MainForm->searchField->clear();
-        choose(MainForm->rbNumbers);   // so that choosing Find in Files runs its handler
-        choose(MainForm->rbFind);
-        for (QWidget* window : {static_cast<QWidget*>(Form2), static_cast<QWidget*>(Form3),
-                                static_cast<QWidget*>(CopyForm), static_cast<QWidget*>(MsgForm)})
+        windows->main->folderList->setDirectory(folder->path());
+        windows->main->folderChanged();
+        windows->main->labelBox->setEditText(QStringLiteral("*.*"));
+        windows->main->labelChanged();
+        windows->main->searchField->clear();
+        choose(windows->main->rbNumbers);   // so that choosing Find in Files runs its handler
+        choose(windows->main->rbFind);
+        for (QWidget* window : {static_cast<QWidget*>(windows->replaceDialog), static_cast<QWidget*>(windows->viewer),
+                                static_cast<QWidget*>(windows->copyWindow), static_cast<QWidget*>(windows->messageWindow)})
             window->hide();
-        QVERIFY(activate(MainForm));
+        QVERIFY(activate(windows->main));
     }
 
     void cleanup()
     {
         QVERIFY2(dialogs.errors.empty(), dialogs.errors.empty() ? "" : dialogs.errors.front().c_str());
-        MainForm->folderList->setDirectory(settings.path());
+        windows->main->folderList->setDirectory(settings.path());
         folder.reset();
     }
 
@@ -235,7 +236,7 @@ private slots:
                                         "Modified after Date", "Copy Selected Files",
                                         "Delete Selected Files", "Print Names of Files",
                                         "Line by Number", "Number of Line"};
-        const auto options = MainForm->optionButtons();
+        const auto options = windows->main->optionButtons();
         for (std::size_t i = 0; i < options.size(); ++i) {
             QTest::addRow("option %s", captions[i])
                 << static_cast<QWidget*>(options[i]) << QString::fromLatin1(captions[i]) << QAccessible::RadioButton;
@@ -246,38 +247,38 @@ private slots:
             const char* name;
             QAccessible::Role role;
         } rows[] = {
-            {"main: text field", MainForm->searchField, "Search String", QAccessible::EditableText},
-            {"main: date picker", MainForm->datePicker, "Date", QAccessible::SpinBox},
-            {"main: label box", MainForm->labelBox, "Labels", QAccessible::ComboBox},
-            {"main: drive box", MainForm->driveBox, "Drive", QAccessible::ComboBox},
-            {"main: folder list", MainForm->folderList, "Folders", QAccessible::List},
-            {"main: file list", MainForm->fileList, "Files", QAccessible::List},
-            {"main: options frame", MainForm->optionGroup, "Options", QAccessible::Grouping},
-            {"main: OK", MainForm->okButton, "OK", QAccessible::Button},
-            {"main: Close", MainForm->closeButton, "Close", QAccessible::Button},
-            {"main: Select All", MainForm->selectAllButton, "Select All", QAccessible::Button},
-            {"main: label caption", MainForm->labelCaption, "Labels", QAccessible::StaticText},
-            {"main: selection hint", MainForm->selectionHint, "Select files or use label selection ", QAccessible::StaticText},
-            {"main: text field caption", MainForm->searchCaption, "Search String", QAccessible::StaticText},
-            {"main: date caption", MainForm->dateCaption, "Date", QAccessible::StaticText},
-            {"Replace: old text", Form2->oldTextField, "Replace", QAccessible::EditableText},
-            {"Replace: new text", Form2->newTextField, "With", QAccessible::EditableText},
-            {"Replace: case box", Form2->caseBox, "Case insignificant", QAccessible::CheckBox},
-            {"Replace: window", Form2, "Replace", QAccessible::NoRole},
-            {"copy: drive box", CopyForm->driveBox, "Drive", QAccessible::ComboBox},
-            {"copy: folder list", CopyForm->folderList, "Folders", QAccessible::List},
-            {"copy: file list", CopyForm->fileList, "Files in the target folder", QAccessible::List},
-            {"copy: window", CopyForm, "Copy to", QAccessible::NoRole},
-            {"viewer: text area", Form3->resultText, "Results", QAccessible::EditableText},
-            {"viewer: window", Form3, "Vantor", QAccessible::NoRole},
-            {"message: window", MsgForm, "Message", QAccessible::AlertMessage},
-            {"main: window", MainForm, "Vantor", QAccessible::Window},
-            {"main: upper panel", MainForm->folderPanel, "Folder and options", QAccessible::Grouping},
-            {"main: lower panel", MainForm->labelPanel, "Labels and buttons", QAccessible::Grouping},
-            {"About: picture", TheAboutBox->programIcon, "Program icon", QAccessible::Graphic},
-            {"About: product", TheAboutBox->productName, "Vantor", QAccessible::StaticText},
-            {"About: OK", TheAboutBox->okButton, "OK", QAccessible::Button},
-            {"About: window", TheAboutBox, "Ardo", QAccessible::NoRole},
+            {"main: text field", windows->main->searchField, "Search String", QAccessible::EditableText},
+            {"main: date picker", windows->main->datePicker, "Date", QAccessible::SpinBox},
+            {"main: label box", windows->main->labelBox, "Labels", QAccessible::ComboBox},
+            {"main: drive box", windows->main->driveBox, "Drive", QAccessible::ComboBox},
+            {"main: folder list", windows->main->folderList, "Folders", QAccessible::List},
+            {"main: file list", windows->main->fileList, "Files", QAccessible::List},
+            {"main: options frame", windows->main->optionGroup, "Options", QAccessible::Grouping},
+            {"main: OK", windows->main->okButton, "OK", QAccessible::Button},
+            {"main: Close", windows->main->closeButton, "Close", QAccessible::Button},
+            {"main: Select All", windows->main->selectAllButton, "Select All", QAccessible::Button},
+            {"main: label caption", windows->main->labelCaption, "Labels", QAccessible::StaticText},
+            {"main: selection hint", windows->main->selectionHint, "Select files or use label selection ", QAccessible::StaticText},
+            {"main: text field caption", windows->main->searchCaption, "Search String", QAccessible::StaticText},
+            {"main: date caption", windows->main->dateCaption, "Date", QAccessible::StaticText},
+            {"Replace: old text", windows->replaceDialog->oldTextField, "Replace", QAccessible::EditableText},
+            {"Replace: new text", windows->replaceDialog->newTextField, "With", QAccessible::EditableText},
+            {"Replace: case box", windows->replaceDialog->caseBox, "Case insignificant", QAccessible::CheckBox},
+            {"Replace: window", windows->replaceDialog, "Replace", QAccessible::NoRole},
+            {"copy: drive box", windows->copyWindow->driveBox, "Drive", QAccessible::ComboBox},
+            {"copy: folder list", windows->copyWindow->folderList, "Folders", QAccessible::List},
+            {"copy: file list", windows->copyWindow->fileList, "Files in the target folder", QAccessible::List},
+            {"copy: window", windows->copyWindow, "Copy to", QAccessible::NoRole},
+            {"viewer: text area", windows->viewer->resultText, "Results", QAccessible::EditableText},
+            {"viewer: window", windows->viewer, "Vantor", QAccessible::NoRole},
+            {"message: window", windows->messageWindow, "Message", QAccessible::AlertMessage},
+            {"main: window", windows->main, "Vantor", QAccessible::Window},
+            {"main: upper panel", windows->main->folderPanel, "Folder and options", QAccessible::Grouping},
+            {"main: lower panel", windows->main->labelPanel, "Labels and buttons", QAccessible::Grouping},
+            {"About: picture", windows->aboutBox->programIcon, "Program icon", QAccessible::Graphic},
+            {"About: product", windows->aboutBox->productName, "Vantor", QAccessible::StaticText},
+            {"About: OK", windows->aboutBox->okButton, "OK", QAccessible::Button},
+            {"About: window", windows->aboutBox, "Ardo", QAccessible::NoRole},
         };
         for (const auto& row : rows)
             QTest::newRow(row.row) << row.control << QString::fromLatin1(row.name) << row.role;
@@ -308,13 +309,13 @@ private slots:
     {
         QTest::addColumn<QWidget*>("control");
         QTest::addColumn<QWidget*>("container");
-        for (QRadioButton* option : MainForm->optionButtons())
-            QTest::newRow(qPrintable(option->text())) << static_cast<QWidget*>(option) << static_cast<QWidget*>(MainForm->optionGroup);
-        QTest::newRow("Options frame") << static_cast<QWidget*>(MainForm->optionGroup) << static_cast<QWidget*>(MainForm->folderPanel);
-        QTest::newRow("folder list") << static_cast<QWidget*>(MainForm->folderList) << static_cast<QWidget*>(MainForm->folderPanel);
-        QTest::newRow("OK") << static_cast<QWidget*>(MainForm->okButton) << static_cast<QWidget*>(MainForm->labelPanel);
-        QTest::newRow("upper panel") << static_cast<QWidget*>(MainForm->folderPanel) << static_cast<QWidget*>(MainForm);
-        QTest::newRow("lower panel") << static_cast<QWidget*>(MainForm->labelPanel) << static_cast<QWidget*>(MainForm);
+        for (QRadioButton* option : windows->main->optionButtons())
+            QTest::newRow(qPrintable(option->text())) << static_cast<QWidget*>(option) << static_cast<QWidget*>(windows->main->optionGroup);
+        QTest::newRow("Options frame") << static_cast<QWidget*>(windows->main->optionGroup) << static_cast<QWidget*>(windows->main->folderPanel);
+        QTest::newRow("folder list") << static_cast<QWidget*>(windows->main->folderList) << static_cast<QWidget*>(windows->main->folderPanel);
+        QTest::newRow("OK") << static_cast<QWidget*>(windows->main->okButton) << static_cast<QWidget*>(windows->main->labelPanel);
+        QTest::newRow("upper panel") << static_cast<QWidget*>(windows->main->folderPanel) << static_cast<QWidget*>(windows->main);
+        QTest::newRow("lower panel") << static_cast<QWidget*>(windows->main->labelPanel) << static_cast<QWidget*>(windows->main);
     }
 
     void treeFollowsTheWindow()
@@ -330,14 +331,14 @@ private slots:
 
     void optionsFrameHoldsTheThirteenOptions()
     {
-        QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(MainForm->optionGroup);
+        QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(windows->main->optionGroup);
         QStringList options;
         for (int i = 0; i < frame->childCount(); ++i) {
             if (frame->child(i)->role() == QAccessible::RadioButton)
                 options << frame->child(i)->text(QAccessible::Name);
         }
         QStringList captions;
-        for (QRadioButton* option : MainForm->optionButtons())
+        for (QRadioButton* option : windows->main->optionButtons())
             captions << option->text();
         QCOMPARE(options, captions);
     }
@@ -363,14 +364,14 @@ private slots:
             if (event->type() == QAccessible::Alert)
                 alerts << event->object();
         });
-        ShowTimedMessage(text.toStdString());
+        ShowTimedMessage(windows->messageWindow, text.toStdString());
         SetMessageAccessibilityUpdateForTesting(nullptr);
 
-        QCOMPARE(alerts, QList<QObject*>{MsgForm});
-        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(MsgForm);
+        QCOMPARE(alerts, QList<QObject*>{windows->messageWindow});
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(windows->messageWindow);
         QCOMPARE(window->role(), QAccessible::AlertMessage);
         QCOMPARE(window->text(QAccessible::Description), spoken);
-        MsgForm->hideMessage();
+        windows->messageWindow->hideMessage();
     }
 
     // The label box and the text field are labelled by their captions, so a
@@ -379,11 +380,11 @@ private slots:
     {
         QTest::addColumn<QWidget*>("control");
         QTest::addColumn<QWidget*>("caption");
-        QTest::newRow("label box") << static_cast<QWidget*>(MainForm->labelBox) << static_cast<QWidget*>(MainForm->labelCaption);
-        QTest::newRow("text field") << static_cast<QWidget*>(MainForm->searchField) << static_cast<QWidget*>(MainForm->searchCaption);
-        QTest::newRow("date picker") << static_cast<QWidget*>(MainForm->datePicker) << static_cast<QWidget*>(MainForm->dateCaption);
-        QTest::newRow("old text") << static_cast<QWidget*>(Form2->oldTextField) << static_cast<QWidget*>(Form2->oldTextCaption);
-        QTest::newRow("new text") << static_cast<QWidget*>(Form2->newTextField) << static_cast<QWidget*>(Form2->newTextCaption);
+        QTest::newRow("label box") << static_cast<QWidget*>(windows->main->labelBox) << static_cast<QWidget*>(windows->main->labelCaption);
+        QTest::newRow("text field") << static_cast<QWidget*>(windows->main->searchField) << static_cast<QWidget*>(windows->main->searchCaption);
+        QTest::newRow("date picker") << static_cast<QWidget*>(windows->main->datePicker) << static_cast<QWidget*>(windows->main->dateCaption);
+        QTest::newRow("old text") << static_cast<QWidget*>(windows->replaceDialog->oldTextField) << static_cast<QWidget*>(windows->replaceDialog->oldTextCaption);
+        QTest::newRow("new text") << static_cast<QWidget*>(windows->replaceDialog->newTextField) << static_cast<QWidget*>(windows->replaceDialog->newTextCaption);
     }
 
     void boxesAreLabelledByTheirCaptions()
@@ -402,18 +403,18 @@ private slots:
     // version, the address and the timed message.
     void changingTextsNameThemselves()
     {
-        QVERIFY(MainForm->summaryLabel->text().startsWith(QStringLiteral("2 files  (")));
-        QCOMPARE(accessibleName(MainForm->summaryLabel), MainForm->summaryLabel->text());
-        CopyForm->folderList->setDirectory(folder->path());
-        CopyForm->folderChanged();
-        QCOMPARE(accessibleName(CopyForm->summaryLabel), CopyForm->summaryLabel->text());
-        QVERIFY(CopyForm->summaryLabel->text().startsWith(QStringLiteral("2 files  (")));
-        QCOMPARE(accessibleName(TheAboutBox->versionLabel), TheAboutBox->versionLabel->text());
-        QVERIFY(!TheAboutBox->contactLink->text().isEmpty());
-        QCOMPARE(accessibleName(TheAboutBox->contactLink), TheAboutBox->contactLink->text());
-        ShowTimedMessage("Task performed");
-        QCOMPARE(accessibleName(MsgForm->messageText), QStringLiteral("Task performed"));
-        MsgForm->hideMessage();
+        QVERIFY(windows->main->summaryLabel->text().startsWith(QStringLiteral("2 files  (")));
+        QCOMPARE(accessibleName(windows->main->summaryLabel), windows->main->summaryLabel->text());
+        windows->copyWindow->folderList->setDirectory(folder->path());
+        windows->copyWindow->folderChanged();
+        QCOMPARE(accessibleName(windows->copyWindow->summaryLabel), windows->copyWindow->summaryLabel->text());
+        QVERIFY(windows->copyWindow->summaryLabel->text().startsWith(QStringLiteral("2 files  (")));
+        QCOMPARE(accessibleName(windows->aboutBox->versionLabel), windows->aboutBox->versionLabel->text());
+        QVERIFY(!windows->aboutBox->contactLink->text().isEmpty());
+        QCOMPARE(accessibleName(windows->aboutBox->contactLink), windows->aboutBox->contactLink->text());
+        ShowTimedMessage(windows->messageWindow, "Task performed");
+        QCOMPARE(accessibleName(windows->messageWindow->messageText), QStringLiteral("Task performed"));
+        windows->messageWindow->hideMessage();
     }
 
     // Nothing a user can reach is left without a name, in any window.
@@ -421,22 +422,22 @@ private slots:
     {
         QTest::addColumn<QWidget*>("window");
         QTest::addColumn<int>("atLeast");   // named things the window surely holds
-        QTest::newRow("main window") << static_cast<QWidget*>(MainForm) << 25;
-        QTest::newRow("Replace dialog") << static_cast<QWidget*>(Form2) << 5;
-        QTest::newRow("result viewer") << static_cast<QWidget*>(Form3) << 3;
-        QTest::newRow("copy window") << static_cast<QWidget*>(CopyForm) << 4;
-        QTest::newRow("message window") << static_cast<QWidget*>(MsgForm) << 1;
-        QTest::newRow("About box") << static_cast<QWidget*>(TheAboutBox) << 6;
+        QTest::newRow("main window") << static_cast<QWidget*>(windows->main) << 25;
+        QTest::newRow("Replace dialog") << static_cast<QWidget*>(windows->replaceDialog) << 5;
+        QTest::newRow("result viewer") << static_cast<QWidget*>(windows->viewer) << 3;
+        QTest::newRow("copy window") << static_cast<QWidget*>(windows->copyWindow) << 4;
+        QTest::newRow("message window") << static_cast<QWidget*>(windows->messageWindow) << 1;
+        QTest::newRow("About box") << static_cast<QWidget*>(windows->aboutBox) << 6;
     }
 
     void noWindowHasNamelessControls()
     {
         QFETCH(QWidget*, window);
         QFETCH(int, atLeast);
-        choose(MainForm->rbModDte);   // shows the date picker and its caption
-        Form3->addLine("a line");
-        Form2->showDialog(true);
-        ShowTimedMessage("Task performed");
+        choose(windows->main->rbModDte);   // shows the date picker and its caption
+        windows->viewer->addLine("a line");
+        windows->replaceDialog->showDialog(true);
+        ShowTimedMessage(windows->messageWindow, "Task performed");
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QStringList nameless;
@@ -444,18 +445,18 @@ private slots:
         collectNameless(QAccessible::queryAccessibleInterface(window), QString(), nameless, checked);
         QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral(", "))));
         QVERIFY2(checked >= atLeast, qPrintable(QString::number(checked)));
-        if (window == TheAboutBox)
-            TheAboutBox->hide();
+        if (window == windows->aboutBox)
+            windows->aboutBox->hide();
     }
 
     void textFieldNameFollowsItsCaption_data()
     {
         QTest::addColumn<QRadioButton*>("option");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("File Name Group") << MainForm->rbGroup << QStringLiteral("Group");
-        QTest::newRow("Line by Number") << MainForm->rbLines << QStringLiteral("Line Number");
-        QTest::newRow("Number of Line") << MainForm->rbNumbers << QStringLiteral("Search String");
-        QTest::newRow("Find in File Names") << MainForm->rbFindFnams << QStringLiteral("Search String");
+        QTest::newRow("File Name Group") << windows->main->rbGroup << QStringLiteral("Group");
+        QTest::newRow("Line by Number") << windows->main->rbLines << QStringLiteral("Line Number");
+        QTest::newRow("Number of Line") << windows->main->rbNumbers << QStringLiteral("Search String");
+        QTest::newRow("Find in File Names") << windows->main->rbFindFnams << QStringLiteral("Search String");
     }
 
     void textFieldNameFollowsItsCaption()
@@ -463,23 +464,23 @@ private slots:
         QFETCH(QRadioButton*, option);
         QFETCH(QString, caption);
         // Start from a caption that differs, so the change is seen.
-        choose(caption == QStringLiteral("Group") ? MainForm->rbLines : MainForm->rbGroup);
+        choose(caption == QStringLiteral("Group") ? windows->main->rbLines : windows->main->rbGroup);
         choose(option);
 
-        QCOMPARE(MainForm->searchCaption->text(), caption);
-        QCOMPARE(accessibleName(MainForm->searchField), caption);
+        QCOMPARE(windows->main->searchCaption->text(), caption);
+        QCOMPARE(accessibleName(windows->main->searchField), caption);
         // Set on the field itself, not only found through its caption: changing
         // the property is what tells a running screen reader about the new name.
-        QCOMPARE(MainForm->searchField->accessibleName(), caption);
+        QCOMPARE(windows->main->searchField->accessibleName(), caption);
     }
 
     void mnemonicsPressTheirButtons_data()
     {
         QTest::addColumn<QPushButton*>("button");
         QTest::addColumn<int>("key");
-        QTest::newRow("Alt+O") << MainForm->okButton << int(Qt::Key_O);
-        QTest::newRow("Alt+A") << MainForm->selectAllButton << int(Qt::Key_A);
-        QTest::newRow("Alt+C") << MainForm->closeButton << int(Qt::Key_C);
+        QTest::newRow("Alt+O") << windows->main->okButton << int(Qt::Key_O);
+        QTest::newRow("Alt+A") << windows->main->selectAllButton << int(Qt::Key_A);
+        QTest::newRow("Alt+C") << windows->main->closeButton << int(Qt::Key_C);
     }
 
     void mnemonicsPressTheirButtons()
@@ -488,20 +489,20 @@ private slots:
         QFETCH(int, key);
         QSignalSpy clicks(button, &QPushButton::clicked);
         // From the text field, whose own keys must not swallow the mnemonic.
-        MainForm->searchField->setFocus();
-        QTest::keyClick(MainForm->searchField, Qt::Key(key), Qt::AltModifier);
+        windows->main->searchField->setFocus();
+        QTest::keyClick(windows->main->searchField, Qt::Key(key), Qt::AltModifier);
         QTRY_COMPARE(clicks.count(), 1);
-        if (button == MainForm->selectAllButton) {
-            QCOMPARE(MainForm->fileList->count(), 2);
-            QVERIFY(MainForm->fileList->isSelected(0) && MainForm->fileList->isSelected(1));
-        } else if (button == MainForm->okButton) {
+        if (button == windows->main->selectAllButton) {
+            QCOMPARE(windows->main->fileList->count(), 2);
+            QVERIFY(windows->main->fileList->isSelected(0) && windows->main->fileList->isSelected(1));
+        } else if (button == windows->main->okButton) {
             // The run goes on a worker thread: its count line comes when it ends.
-            QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 60000);
-            QVERIFY(Form3->isVisible());
-            QTRY_COMPARE(Form3->lines().value(Form3->lines().size() - 1), QStringLiteral("0 lines found"));
+            QTRY_VERIFY_WITH_TIMEOUT(!windows->main->runInProgress(), 60000);
+            QVERIFY(windows->viewer->isVisible());
+            QTRY_COMPARE(windows->viewer->lines().value(windows->viewer->lines().size() - 1), QStringLiteral("0 lines found"));
         } else {
-            QVERIFY(!MainForm->isVisible());
-            QVERIFY(activate(MainForm));
+            QVERIFY(!windows->main->isVisible());
+            QVERIFY(activate(windows->main));
         }
     }
 
@@ -509,11 +510,11 @@ private slots:
     {
         QTest::addColumn<QWidget*>("focus");
         QTest::addColumn<QRadioButton*>("option");
-        QTest::newRow("text field") << static_cast<QWidget*>(MainForm->searchField) << MainForm->rbFind;
-        QTest::newRow("option button") << static_cast<QWidget*>(MainForm->rbFind) << MainForm->rbFind;
-        QTest::newRow("file list") << static_cast<QWidget*>(MainForm->fileList) << MainForm->rbFind;
-        QTest::newRow("label box") << static_cast<QWidget*>(MainForm->labelBox) << MainForm->rbFind;
-        QTest::newRow("date picker") << static_cast<QWidget*>(MainForm->datePicker) << MainForm->rbModDte;
+        QTest::newRow("text field") << static_cast<QWidget*>(windows->main->searchField) << windows->main->rbFind;
+        QTest::newRow("option button") << static_cast<QWidget*>(windows->main->rbFind) << windows->main->rbFind;
+        QTest::newRow("file list") << static_cast<QWidget*>(windows->main->fileList) << windows->main->rbFind;
+        QTest::newRow("label box") << static_cast<QWidget*>(windows->main->labelBox) << windows->main->rbFind;
+        QTest::newRow("date picker") << static_cast<QWidget*>(windows->main->datePicker) << windows->main->rbModDte;
     }
 
     void enterPressesOk()
@@ -521,39 +522,39 @@ private slots:
         QFETCH(QWidget*, focus);
         QFETCH(QRadioButton*, option);
         choose(option);
-        MainForm->searchField->setText(QStringLiteral("total"));
-        QSignalSpy clicks(MainForm->okButton, &QPushButton::clicked);
+        windows->main->searchField->setText(QStringLiteral("total"));
+        QSignalSpy clicks(windows->main->okButton, &QPushButton::clicked);
         focus->setFocus();
         QTRY_VERIFY(focus->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(clicks.count(), 1);
-        QTRY_VERIFY(!MainForm->runInProgress());   // the run goes on after the click
-        if (option == MainForm->rbFind)
-            QCOMPARE(Form3->lines(), QStringList({QStringLiteral("total"), QStringLiteral("a.txt"),
+        QTRY_VERIFY(!windows->main->runInProgress());   // the run goes on after the click
+        if (option == windows->main->rbFind)
+            QCOMPARE(windows->viewer->lines(), QStringList({QStringLiteral("total"), QStringLiteral("a.txt"),
                                                   QStringLiteral("1 lines found")}));
         else
-            QCOMPARE(MsgForm->messageText->text(), QStringLiteral("Task performed"));
+            QCOMPARE(windows->messageWindow->messageText->text(), QStringLiteral("Task performed"));
     }
 
     void aboutBoxEnterPressesOk()
     {
-        QTimer::singleShot(0, this, [] {
-            QTRY_VERIFY(QApplication::activeModalWidget() == TheAboutBox);
-            QTest::keyClick(TheAboutBox, Qt::Key_Return);
+        QTimer::singleShot(0, this, [this] {
+            QTRY_VERIFY(QApplication::activeModalWidget() == windows->aboutBox);
+            QTest::keyClick(windows->aboutBox, Qt::Key_Return);
         });
-        QTest::keyClick(MainForm, Qt::Key_F1);
-        QCOMPARE(TheAboutBox->result(), int(QDialog::Accepted));
-        QVERIFY(!TheAboutBox->isVisible());
+        QTest::keyClick(windows->main, Qt::Key_F1);
+        QCOMPARE(windows->aboutBox->result(), int(QDialog::Accepted));
+        QVERIFY(!windows->aboutBox->isVisible());
     }
 
     void tabWalksTheMainWindowInDesignedOrder_data()
     {
         QTest::addColumn<QRadioButton*>("option");
         QTest::addColumn<QWidget*>("input");
-        QTest::newRow("text field") << MainForm->rbFind << static_cast<QWidget*>(MainForm->searchField);
-        QTest::newRow("date picker") << MainForm->rbModDte << static_cast<QWidget*>(MainForm->datePicker);
-        QTest::newRow("last option") << MainForm->rbNumbers << static_cast<QWidget*>(MainForm->searchField);
-        QTest::newRow("no input") << MainForm->rbDelete << static_cast<QWidget*>(nullptr);
+        QTest::newRow("text field") << windows->main->rbFind << static_cast<QWidget*>(windows->main->searchField);
+        QTest::newRow("date picker") << windows->main->rbModDte << static_cast<QWidget*>(windows->main->datePicker);
+        QTest::newRow("last option") << windows->main->rbNumbers << static_cast<QWidget*>(windows->main->searchField);
+        QTest::newRow("no input") << windows->main->rbDelete << static_cast<QWidget*>(nullptr);
     }
 
     void tabWalksTheMainWindowInDesignedOrder()
@@ -562,34 +563,34 @@ private slots:
         QFETCH(QWidget*, input);
         choose(option);
         // The options are one stop: the chosen one; the arrow keys move between them.
-        WidgetList expected{MainForm->driveBox, MainForm->folderList, option};
+        WidgetList expected{windows->main->driveBox, windows->main->folderList, option};
         if (input)
             expected << input;
-        expected << MainForm->fileList << MainForm->labelBox << MainForm->closeButton;
+        expected << windows->main->fileList << windows->main->labelBox << windows->main->closeButton;
         // Undo is a stop while it has something to undo (the Enter test's runs left some).
-        if (MainForm->undoButton->isEnabled())
-            expected << MainForm->undoButton;
-        expected << MainForm->selectAllButton << MainForm->okButton << MainForm->driveBox;
-        const WidgetList forwards = walkFocus(MainForm, MainForm->driveBox, mainControls(),
+        if (windows->main->undoButton->isEnabled())
+            expected << windows->main->undoButton;
+        expected << windows->main->selectAllButton << windows->main->okButton << windows->main->driveBox;
+        const WidgetList forwards = walkFocus(windows->main, windows->main->driveBox, mainControls(),
                                               int(expected.size()) - 1);
         QVERIFY2(forwards == expected, qPrintable(describe(forwards)));
 
         WidgetList reversed(expected.rbegin(), expected.rend());
-        const WidgetList backwards = walkFocus(MainForm, MainForm->driveBox, mainControls(),
+        const WidgetList backwards = walkFocus(windows->main, windows->main->driveBox, mainControls(),
                                                int(expected.size()) - 1, true);
         QVERIFY2(backwards == reversed, qPrintable(describe(backwards)));
     }
 
     void arrowKeysMoveBetweenOptions()
     {
-        MainForm->rbFind->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(MainForm->rbFind, Qt::Key_Down);
-        QVERIFY(MainForm->rbFindFnams->hasFocus());
-        QVERIFY(MainForm->rbFindFnams->isChecked());
-        QCOMPARE(MainForm->searchCaption->text(), QStringLiteral("Search String"));
-        QTest::keyClick(MainForm->rbFindFnams, Qt::Key_Down);
-        QVERIFY(MainForm->rbGroup->isChecked());
-        QCOMPARE(accessibleName(MainForm->searchField), QStringLiteral("Group"));
+        windows->main->rbFind->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(windows->main->rbFind, Qt::Key_Down);
+        QVERIFY(windows->main->rbFindFnams->hasFocus());
+        QVERIFY(windows->main->rbFindFnams->isChecked());
+        QCOMPARE(windows->main->searchCaption->text(), QStringLiteral("Search String"));
+        QTest::keyClick(windows->main->rbFindFnams, Qt::Key_Down);
+        QVERIFY(windows->main->rbGroup->isChecked());
+        QCOMPARE(accessibleName(windows->main->searchField), QStringLiteral("Group"));
     }
 
     void tabWalksTheSecondaryWindows_data()
@@ -597,24 +598,24 @@ private slots:
         QTest::addColumn<QWidget*>("window");
         QTest::addColumn<WidgetList>("order");
         QTest::newRow("Replace dialog with case box")
-            << static_cast<QWidget*>(Form2)
-            << WidgetList{Form2->oldTextField, Form2->newTextField, Form2->caseBox, Form2->oldTextField};
+            << static_cast<QWidget*>(windows->replaceDialog)
+            << WidgetList{windows->replaceDialog->oldTextField, windows->replaceDialog->newTextField, windows->replaceDialog->caseBox, windows->replaceDialog->oldTextField};
         QTest::newRow("Replace dialog without case box")
-            << static_cast<QWidget*>(Form2) << WidgetList{Form2->oldTextField, Form2->newTextField, Form2->oldTextField};
+            << static_cast<QWidget*>(windows->replaceDialog) << WidgetList{windows->replaceDialog->oldTextField, windows->replaceDialog->newTextField, windows->replaceDialog->oldTextField};
         QTest::newRow("copy window")
-            << static_cast<QWidget*>(CopyForm)
-            << WidgetList{CopyForm->driveBox, CopyForm->folderList, CopyForm->fileList,
-                          CopyForm->driveBox};
+            << static_cast<QWidget*>(windows->copyWindow)
+            << WidgetList{windows->copyWindow->driveBox, windows->copyWindow->folderList, windows->copyWindow->fileList,
+                          windows->copyWindow->driveBox};
     }
 
     void tabWalksTheSecondaryWindows()
     {
         QFETCH(QWidget*, window);
         QFETCH(WidgetList, order);
-        if (window == Form2)
-            choose(order.contains(Form2->caseBox) ? MainForm->rbReplace : MainForm->rbRepFilStr);
+        if (window == windows->replaceDialog)
+            choose(order.contains(windows->replaceDialog->caseBox) ? windows->main->rbReplace : windows->main->rbRepFilStr);
         else
-            choose(MainForm->rbCopy);
+            choose(windows->main->rbCopy);
         const WidgetList visited = walkFocus(window, order.first(), order, int(order.size()) - 1);
         QVERIFY2(visited == order, qPrintable(describe(visited)));
     }
@@ -623,10 +624,10 @@ private slots:
     {
         QTest::addColumn<QRadioButton*>("option");
         QTest::addColumn<QWidget*>("window");
-        QTest::newRow("Replace dialog") << MainForm->rbReplace << static_cast<QWidget*>(Form2);
-        QTest::newRow("copy window") << MainForm->rbCopy << static_cast<QWidget*>(CopyForm);
-        QTest::newRow("result viewer") << MainForm->rbModDte << static_cast<QWidget*>(Form3);
-        QTest::newRow("message window") << static_cast<QRadioButton*>(nullptr) << static_cast<QWidget*>(MsgForm);
+        QTest::newRow("Replace dialog") << windows->main->rbReplace << static_cast<QWidget*>(windows->replaceDialog);
+        QTest::newRow("copy window") << windows->main->rbCopy << static_cast<QWidget*>(windows->copyWindow);
+        QTest::newRow("result viewer") << windows->main->rbModDte << static_cast<QWidget*>(windows->viewer);
+        QTest::newRow("message window") << static_cast<QRadioButton*>(nullptr) << static_cast<QWidget*>(windows->messageWindow);
     }
 
     void escapeHidesTheSecondaryWindows()
@@ -637,19 +638,19 @@ private slots:
         if (option)
             choose(option);
         else
-            ShowTimedMessage("Task performed");
+            ShowTimedMessage(windows->messageWindow, "Task performed");
         QVERIFY(activate(window));
         QWidget* focus = window->focusWidget() ? window->focusWidget() : window;
         QTest::keyClick(focus, Qt::Key_Escape);
         QVERIFY(!window->isVisible());
-        QVERIFY(MainForm->isVisible());
+        QVERIFY(windows->main->isVisible());
 
         // Hidden, not destroyed, and closed the way the close button closes it:
         // the windows that keep settings have written them.
-        if (window == CopyForm) {
-            QCOMPARE(storedSetting("CopyForm_1", "Directory2"), CopyForm->fileList->directory());
+        if (window == windows->copyWindow) {
+            QCOMPARE(storedSetting("CopyForm_1", "Directory2"), windows->copyWindow->fileList->directory());
             QVERIFY(!storedSetting("CopyForm_1", "fCopy").empty());
-        } else if (window == Form3) {
+        } else if (window == windows->viewer) {
             QVERIFY(!storedSetting("Form3_1", "fMemo").empty());
         }
     }
@@ -658,34 +659,34 @@ private slots:
     void viewerMenuMnemonics()
     {
         QFile::remove(QString::fromStdString(SettingsFilePath()));
-        Form3->showViewer();
-        QVERIFY(activate(Form3));
+        windows->viewer->showViewer();
+        QVERIFY(activate(windows->viewer));
         dialogs.acceptPrintDialog = false;
-        QTest::keyClick(Form3->resultText, Qt::Key_P, Qt::AltModifier);
+        QTest::keyClick(windows->viewer->resultText, Qt::Key_P, Qt::AltModifier);
         QTRY_COMPARE(dialogs.printDialogs, 1);
         dialogs.acceptPrintDialog = true;
-        QTest::keyClick(Form3->resultText, Qt::Key_C, Qt::AltModifier);
-        QTRY_VERIFY(!Form3->isVisible());
+        QTest::keyClick(windows->viewer->resultText, Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(!windows->viewer->isVisible());
         QVERIFY(!storedSetting("Form3_1", "fMemo").empty());
     }
 
     void escapeClosesTheAboutBox()
     {
-        QTimer::singleShot(0, this, [] {
-            QTRY_VERIFY(QApplication::activeModalWidget() == TheAboutBox);
-            QTest::keyClick(TheAboutBox->okButton, Qt::Key_Escape);
+        QTimer::singleShot(0, this, [this] {
+            QTRY_VERIFY(QApplication::activeModalWidget() == windows->aboutBox);
+            QTest::keyClick(windows->aboutBox->okButton, Qt::Key_Escape);
         });
-        QTest::keyClick(MainForm, Qt::Key_F1);
-        QCOMPARE(TheAboutBox->result(), int(QDialog::Rejected));
-        QVERIFY(!TheAboutBox->isVisible());
+        QTest::keyClick(windows->main, Qt::Key_F1);
+        QCOMPARE(windows->aboutBox->result(), int(QDialog::Rejected));
+        QVERIFY(!windows->aboutBox->isVisible());
     }
 
     // Esc belongs to the secondary windows: in the main window it closes nothing.
     void escapeLeavesTheMainWindowOpen()
     {
-        MainForm->searchField->setFocus();
-        QTest::keyClick(MainForm->searchField, Qt::Key_Escape);
-        QVERIFY(MainForm->isVisible());
+        windows->main->searchField->setFocus();
+        QTest::keyClick(windows->main->searchField, Qt::Key_Escape);
+        QVERIFY(windows->main->isVisible());
     }
 };
 

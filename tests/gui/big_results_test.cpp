@@ -18,7 +18,7 @@
 #include "HeldRuns.h"
 #include "MainWindowDriver.h"
 #include "TempFolder.h"
-#include "app/Forms.h"
+#include "mainwindow/ProgramWindows.h"
 #include "app/SettingsFolder.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/TextCase.h"
@@ -62,6 +62,7 @@ class BigResultsTest : public QObject {
 private:
     RecordingDialogs dialogs;
     TempFolder settings;
+    std::unique_ptr<ProgramWindows> windows;
     std::unique_ptr<TempFolder> folder;
     std::vector<DataFile> files;
 
@@ -96,8 +97,8 @@ private:
                 text += line + "\n";
             folder->write(file.name, text);
         }
-        MainForm->fileList->reread();
-        MainForm->folderChanged();
+        windows->main->fileList->reread();
+        windows->main->folderChanged();
     }
 
     QStringList expectedLines(bool numbers) const
@@ -124,35 +125,35 @@ private:
     }
 
 
-    static int blockAtTop()
+    int blockAtTop() const
     {
-        return static_cast<int>(Form3->resultText->positionAt(QPoint(2, 2)).line);
+        return static_cast<int>(windows->viewer->resultText->positionAt(QPoint(2, 2)).line);
     }
 
 private slots:
     void initTestCase()
     {
         vantor::UseSystemLocale();
-        ShowMainWindow(&dialogs, settings.path());
+        ShowMainWindow(windows, &dialogs, settings.path());
     }
 
-    void cleanupTestCase() { CloseMainWindow(); }
+    void cleanupTestCase() { CloseMainWindow(windows); }
 
     void init()
     {
         dialogs.clear();
         folder = std::make_unique<TempFolder>();
-        vantor::testing::OpenFolder(folder->path());
-        MainForm->labelBox->setEditText(QStringLiteral("*.*"));
-        MainForm->labelChanged();
+        vantor::testing::OpenFolder(*windows->main, folder->path());
+        windows->main->labelBox->setEditText(QStringLiteral("*.*"));
+        windows->main->labelChanged();
     }
 
     void cleanup()
     {
         QVERIFY2(dialogs.errors.empty(), dialogs.errors.empty() ? "" : dialogs.errors.front().c_str());
-        QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 120000);
-        MainForm->folderList->setDirectory(settings.path());
-        MainForm->folderChanged();
+        QTRY_VERIFY_WITH_TIMEOUT(!windows->main->runInProgress(), 120000);
+        windows->main->folderList->setDirectory(settings.path());
+        windows->main->folderChanged();
         folder.reset();
     }
 
@@ -167,35 +168,35 @@ private slots:
     {
         QFETCH(bool, numbers);
         writeData();
-        Choose(numbers ? MainForm->rbFind : MainForm->rbNumbers);
-        Choose(numbers ? MainForm->rbNumbers : MainForm->rbFind);
-        MainForm->searchField->setText(QString::fromLatin1(kWord));
-        MsgForm->messageText->clear();
+        Choose(numbers ? windows->main->rbFind : windows->main->rbNumbers);
+        Choose(numbers ? windows->main->rbNumbers : windows->main->rbFind);
+        windows->main->searchField->setText(QString::fromLatin1(kWord));
+        windows->messageWindow->messageText->clear();
         const QStringList expected = expectedLines(numbers);
-        const ResultTextArea* memo = Form3->resultText;
+        const ResultTextArea* memo = windows->viewer->resultText;
 
         {
             // Held at the second file, the run has shown the first file's lines:
             // the viewer holds them without being asked.
             HeldRuns held("b.txt");
-            QTest::mouseClick(MainForm->okButton, Qt::LeftButton);
+            QTest::mouseClick(windows->main->okButton, Qt::LeftButton);
             QTRY_VERIFY(held.gate().reached());
             const int firstFile = numbers ? 2500 : 5000;
             QTRY_COMPARE(memo->lineCount(), firstFile);
             QCOMPARE(memo->store().line(0), expected.first());
             QCOMPARE(memo->store().line(firstFile - 1), expected[firstFile - 1]);
-            QVERIFY(MainForm->runInProgress());
+            QVERIFY(windows->main->runInProgress());
             held.gate().release();
-            QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 120000);
+            QTRY_VERIFY_WITH_TIMEOUT(!windows->main->runInProgress(), 120000);
         }
         if (numbers)
-            QCOMPARE(MsgForm->messageText->text(), QStringLiteral("Task performed"));
+            QCOMPARE(windows->messageWindow->messageText->text(), QStringLiteral("Task performed"));
         // And again without asking: the last batch reaches the text by itself.
         QTRY_COMPARE(memo->lineCount(), expected.size());
-        QCOMPARE(Form3->lines(), expected);
+        QCOMPARE(windows->viewer->lines(), expected);
 
         // Scrolling: to the end and back.
-        QScrollBar* bar = Form3->resultText->verticalScrollBar();
+        QScrollBar* bar = windows->viewer->resultText->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > expected.size() - 100);   // the bar catches up by itself
         bar->setValue(bar->maximum());
         QVERIFY2(blockAtTop() > expected.size() - 100, qPrintable(QString::number(blockAtTop())));
@@ -203,8 +204,8 @@ private slots:
         QCOMPARE(blockAtTop(), 0);
 
         // Wrapping: the long line takes several rows, which together are the line.
-        QCOMPARE(Form3->resultText->horizontalScrollBar()->maximum(), 0);
-        const std::vector<std::string> shown = Form3->displayedLines();
+        QCOMPARE(windows->viewer->resultText->horizontalScrollBar()->maximum(), 0);
+        const std::vector<std::string> shown = windows->viewer->displayedLines();
         const int longIndex = static_cast<int>(expected.indexOf(QRegularExpression(QStringLiteral(".*long line.*"))));
         QVERIFY(longIndex > 0);
         QVERIFY2(shown.size() > static_cast<std::size_t>(expected.size()), qPrintable(QString::number(shown.size())));
@@ -215,21 +216,21 @@ private slots:
 
         // Editing: typing into a line in the middle and joining the next line to it.
         const int edited = longIndex + 3;
-        Form3->resultText->setCaretPosition({edited, 0});
-        Form3->activateWindow();
-        Form3->resultText->setFocus();
-        QTest::keyClicks(Form3->resultText, QStringLiteral("EDITED "));
-        QTest::keyClick(Form3->resultText, Qt::Key_End);
-        QTest::keyClick(Form3->resultText, Qt::Key_Delete);
+        windows->viewer->resultText->setCaretPosition({edited, 0});
+        windows->viewer->activateWindow();
+        windows->viewer->resultText->setFocus();
+        QTest::keyClicks(windows->viewer->resultText, QStringLiteral("EDITED "));
+        QTest::keyClick(windows->viewer->resultText, Qt::Key_End);
+        QTest::keyClick(windows->viewer->resultText, Qt::Key_Delete);
         QStringList after = expected;
         after[edited] = QStringLiteral("EDITED ") + after[edited] + after[edited + 1];
         after.removeAt(edited + 1);
-        QCOMPARE(Form3->lines(), after);
+        QCOMPARE(windows->viewer->lines(), after);
 
         // Printing: every page, in order, with the edit and the end.
         TempFolder output;
         dialogs.pdfPath = QString::fromStdString(output.file("big.pdf"));
-        Form3->printAction->trigger();
+        windows->viewer->printAction->trigger();
         QVERIFY(dialogs.errors.empty());
         const QString info = RunTool(QStringLiteral("pdfinfo"), {dialogs.pdfPath});
         const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);

@@ -32,7 +32,7 @@
 #include "RecordingDialogs.h"
 #include "MainWindowDriver.h"
 #include "TempFolder.h"
-#include "app/Forms.h"
+#include "mainwindow/ProgramWindows.h"
 #include "app/SettingsFolder.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/TextCase.h"
@@ -271,6 +271,7 @@ class CupsPrintingTest : public QObject {
 private:
     QueueDialogs dialogs;
     TempFolder settings;
+    std::unique_ptr<ProgramWindows> windows;
     std::unique_ptr<TempFolder> cupsRoot;
     std::unique_ptr<PrivateCups> cups;
     QString backendConfig;   // /etc/cups/cups-pdf-<name>.conf written for the queue
@@ -381,10 +382,10 @@ private slots:
         vantor::UseSystemLocale();
         SetSettingsFolderForTesting(settings.path());
         SetDialogs(&dialogs);
-        CreateForms();
+        windows = std::make_unique<ProgramWindows>();
         formsCreated = true;
-        MainForm->show();
-        QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+        windows->main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(windows->main));
         // Test executables carry no version block, so the About box's complaint about
         // it is no concern here.
         dialogs.clear();
@@ -393,8 +394,8 @@ private slots:
     void cleanupTestCase()
     {
         if (formsCreated) {
-            OpenFolder(settings.path());
-            DestroyForms();
+            OpenFolder(*windows->main, settings.path());
+            windows.reset();
             SetDialogs(nullptr);
         }
         if (queueAdded) {
@@ -425,15 +426,15 @@ private slots:
             const std::string name = QStringLiteral("doc-%1.txt").arg(i, 3, 10, QLatin1Char('0')).toStdString();
             folder.write(name, i % 3 == 0 ? std::string() : std::string(static_cast<std::size_t>(i) * 40, 'x'));
         }
-        OpenFolder(folder.path());
-        QCOMPARE(MainForm->fileList->count(), kFileCount);
+        OpenFolder(*windows->main, folder.path());
+        QCOMPARE(windows->main->fileList->count(), kFileCount);
 
         dialogs.target = QueueDialogs::Target::Queue;
         dialogs.queueName = kQueue;
-        Choose(MainForm->rbFind);
+        Choose(windows->main->rbFind);
         QElapsedTimer timer;
         timer.start();
-        Choose(MainForm->rbPrint);
+        Choose(windows->main->rbPrint);
         QCOMPARE(dialogs.printDialogs, 1);
         QVERIFY2(dialogs.queueValid, "the print dialog could not select the queue");
         QVERIFY2(dialogs.errors.empty(), dialogs.errors.empty() ? "" : dialogs.errors.front().c_str());
@@ -450,8 +451,8 @@ private slots:
         // The same listing with the same page setup, written by QPrinter to a file.
         dialogs.target = QueueDialogs::Target::PdfFile;
         dialogs.pdfPath = QString::fromStdString(settings.file("direct.pdf"));
-        Choose(MainForm->rbFind);
-        Choose(MainForm->rbPrint);
+        Choose(windows->main->rbFind);
+        Choose(windows->main->rbPrint);
         QCOMPARE(dialogs.printDialogs, 2);
         const PdfInfo direct = ReadPdfInfo(dialogs.pdfPath);
 

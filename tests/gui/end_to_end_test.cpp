@@ -21,7 +21,7 @@
 #include "RecordingDialogs.h"
 #include "MainWindowDriver.h"
 #include "TempFolder.h"
-#include "app/Forms.h"
+#include "mainwindow/ProgramWindows.h"
 #include "app/SettingsFolder.h"
 #include "mainwindow/MainWindow.h"
 #include "windows/CopyTargetWindow.h"
@@ -68,48 +68,49 @@ class EndToEndTest : public QObject {
 private:
     RecordingDialogs dialogs;
     TempFolder settings;
+    std::unique_ptr<ProgramWindows> windows;
     std::unique_ptr<TempFolder> folder;
 
 
     void typeLabel(const QString& text)
     {
-        QLineEdit* edit = MainForm->labelBox->lineEdit();
+        QLineEdit* edit = windows->main->labelBox->lineEdit();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, text);
-        QCOMPARE(MainForm->labelBox->currentText(), text);
+        QCOMPARE(windows->main->labelBox->currentText(), text);
     }
 
 
 
 
-    QString timedMessage() const { return MsgForm->messageText->text(); }
+    QString timedMessage() const { return windows->messageWindow->messageText->text(); }
 
 
 private slots:
     void initTestCase()
     {
         vantor::UseSystemLocale();
-        ShowMainWindow(&dialogs, settings.path());
+        ShowMainWindow(windows, &dialogs, settings.path());
     }
 
-    void cleanupTestCase() { CloseMainWindow(); }
+    void cleanupTestCase() { CloseMainWindow(windows); }
 
     void init()
     {
         dialogs.clear();
         folder = std::make_unique<TempFolder>();
-        OpenFolder(folder->path());
-        Choose(MainForm->rbNumbers);   // a neutral option, so that choosing any other runs its handler
-        Choose(MainForm->rbFind);
+        OpenFolder(*windows->main, folder->path());
+        Choose(windows->main->rbNumbers);   // a neutral option, so that choosing any other runs its handler
+        Choose(windows->main->rbFind);
         typeLabel(QStringLiteral("*.*"));
-        MainForm->searchField->clear();
+        windows->main->searchField->clear();
     }
 
     void cleanup()
     {
         QVERIFY2(dialogs.errors.empty(), dialogs.errors.empty() ? "" : dialogs.errors.front().c_str());
-        OpenFolder(settings.path());
+        OpenFolder(*windows->main, settings.path());
         folder.reset();
     }
 
@@ -117,19 +118,19 @@ private slots:
     {
         folder->write("a.txt", "x total\r\ny\r\nTOTAL z\r\n");
         folder->write("b.doc", "total\r\n");
-        RefreshList();
+        RefreshList(*windows->main);
         typeLabel(QStringLiteral("*.txt"));
-        TypeText(MainForm->searchField, QStringLiteral("Total"));
-        PressOk();
-        QCOMPARE(Form3->lines(), toQStringList({"x total", "a.txt", "TOTAL z", "a.txt", "2 lines found"}));
-        QVERIFY(Form3->isVisible());
+        TypeText(windows->main->searchField, QStringLiteral("Total"));
+        PressOk(*windows->main);
+        QCOMPARE(windows->viewer->lines(), toQStringList({"x total", "a.txt", "TOTAL z", "a.txt", "2 lines found"}));
+        QVERIFY(windows->viewer->isVisible());
     }
 
     void findInFilesOnEmptyFolder()
     {
-        TypeText(MainForm->searchField, QStringLiteral("anything"));
-        PressOk();
-        QCOMPARE(Form3->lines(), toQStringList({"0 lines found"}));
+        TypeText(windows->main->searchField, QStringLiteral("anything"));
+        PressOk(*windows->main);
+        QCOMPARE(windows->viewer->lines(), toQStringList({"0 lines found"}));
     }
 
     void findInFileNamesSeesEveryItem()
@@ -137,31 +138,31 @@ private slots:
         folder->write("REPORT.DOC", "x");
         folder->write("report.txt", "x");
         folder->write("other.txt", "x");
-        RefreshList();
-        Choose(MainForm->rbFindFnams);
-        TypeText(MainForm->searchField, QStringLiteral("Rep"));
+        RefreshList(*windows->main);
+        Choose(windows->main->rbFindFnams);
+        TypeText(windows->main->searchField, QStringLiteral("Rep"));
         // A click on one file empties the label; the name search still sees every item.
-        const QRect rect = MainForm->fileList->visualRect(MainForm->fileList->model()->index(2, 0));
-        QTest::mouseClick(MainForm->fileList->viewport(), Qt::LeftButton, {}, rect.center());
-        QCOMPARE(MainForm->labelBox->currentText(), QString());
-        PressOk();
-        QCOMPARE(Form3->lines(), toQStringList({"REPORT.DOC", "report.txt", "2 files found"}));
+        const QRect rect = windows->main->fileList->visualRect(windows->main->fileList->model()->index(2, 0));
+        QTest::mouseClick(windows->main->fileList->viewport(), Qt::LeftButton, {}, rect.center());
+        QCOMPARE(windows->main->labelBox->currentText(), QString());
+        PressOk(*windows->main);
+        QCOMPARE(windows->viewer->lines(), toQStringList({"REPORT.DOC", "report.txt", "2 files found"}));
     }
 
     void fileNameGroup()
     {
         folder->write("DSC00017.JPG", "1");
         folder->write("DSC00018.JPG", "2");
-        RefreshList();
-        Choose(MainForm->rbGroup);
-        QCOMPARE(MainForm->searchCaption->text(), QStringLiteral("Group"));
-        TypeText(MainForm->searchField, QStringLiteral("Rome"));
-        PressOk();
-        QCOMPARE(Form3->lines(), toQStringList({"Rome0017.JPG", "Rome0018.JPG"}));
+        RefreshList(*windows->main);
+        Choose(windows->main->rbGroup);
+        QCOMPARE(windows->main->searchCaption->text(), QStringLiteral("Group"));
+        TypeText(windows->main->searchField, QStringLiteral("Rome"));
+        PressOk(*windows->main);
+        QCOMPARE(windows->viewer->lines(), toQStringList({"Rome0017.JPG", "Rome0018.JPG"}));
         QCOMPARE(ReadAll(folder->file("Rome0017.JPG")), std::string("1"));
         QCOMPARE(ReadAll(folder->file("Rome0018.JPG")), std::string("2"));
         QCOMPARE(timedMessage(), QStringLiteral("Task performed"));
-        QCOMPARE(MainForm->fileList->count(), 2);
+        QCOMPARE(windows->main->fileList->count(), 2);
     }
 
     void replaceString_data()
@@ -178,42 +179,42 @@ private slots:
         QFETCH(QString, expected);
         folder->write("a.txt", "Cat cat catalog\n");
         folder->write("b.txt", "nothing here\n");
-        RefreshList();
+        RefreshList(*windows->main);
         const auto untouchedTime = fs::last_write_time(folder->file("b.txt"));
-        Choose(MainForm->rbReplace);
-        QVERIFY(Form2->isVisible());
-        QVERIFY(Form2->caseBox->isVisible());
-        TypeText(Form2->oldTextField, QStringLiteral("cat"));
-        TypeText(Form2->newTextField, QStringLiteral("dog"));
-        Form2->caseBox->setChecked(caseBox);
-        PressOk();
+        Choose(windows->main->rbReplace);
+        QVERIFY(windows->replaceDialog->isVisible());
+        QVERIFY(windows->replaceDialog->caseBox->isVisible());
+        TypeText(windows->replaceDialog->oldTextField, QStringLiteral("cat"));
+        TypeText(windows->replaceDialog->newTextField, QStringLiteral("dog"));
+        windows->replaceDialog->caseBox->setChecked(caseBox);
+        PressOk(*windows->main);
         QCOMPARE(QString::fromStdString(ReadAll(folder->file("a.txt"))), expected);
         QCOMPARE(ReadAll(folder->file("b.txt")), std::string("nothing here\n"));
         QCOMPARE(fs::last_write_time(folder->file("b.txt")), untouchedTime);
         QCOMPARE(timedMessage(), QStringLiteral("Task performed"));
-        Form2->caseBox->setChecked(false);
+        windows->replaceDialog->caseBox->setChecked(false);
     }
 
     void replaceDialogKeepsItsTextsBetweenTheTwoReplaceOptions()
     {
         folder->write("foo-FOO.txt", "");
         folder->write("FOO.txt", "");
-        RefreshList();
-        Choose(MainForm->rbReplace);
-        TypeText(Form2->oldTextField, QStringLiteral("foo"));
-        TypeText(Form2->newTextField, QStringLiteral("bar"));
-        Choose(MainForm->rbRepFilStr);
-        QVERIFY(Form2->isVisible());
-        QVERIFY(!Form2->caseBox->isVisible());
-        QCOMPARE(Form2->oldTextField->text(), QStringLiteral("foo"));
-        QCOMPARE(Form2->newTextField->text(), QStringLiteral("bar"));
-        PressOk();
+        RefreshList(*windows->main);
+        Choose(windows->main->rbReplace);
+        TypeText(windows->replaceDialog->oldTextField, QStringLiteral("foo"));
+        TypeText(windows->replaceDialog->newTextField, QStringLiteral("bar"));
+        Choose(windows->main->rbRepFilStr);
+        QVERIFY(windows->replaceDialog->isVisible());
+        QVERIFY(!windows->replaceDialog->caseBox->isVisible());
+        QCOMPARE(windows->replaceDialog->oldTextField->text(), QStringLiteral("foo"));
+        QCOMPARE(windows->replaceDialog->newTextField->text(), QStringLiteral("bar"));
+        PressOk(*windows->main);
         QCOMPARE(dialogs.questions, std::vector<std::string>{"Change Names of Selected Files?"});
         QVERIFY(exists(*folder, "bar-bar.txt"));
         QVERIFY(exists(*folder, "FOO.txt"));
         QVERIFY(!exists(*folder, "foo-FOO.txt"));
-        Choose(MainForm->rbFind);
-        QVERIFY(!Form2->isVisible());
+        Choose(windows->main->rbFind);
+        QVERIFY(!windows->replaceDialog->isVisible());
     }
 
     void renameOptions_data()
@@ -233,22 +234,22 @@ private slots:
         QFETCH(QString, before);
         QFETCH(QString, after);
         folder->write(before.toStdString(), "content");
-        RefreshList();
-        auto* button = MainForm->findChild<QRadioButton*>(option);
+        RefreshList(*windows->main);
+        auto* button = windows->main->findChild<QRadioButton*>(option);
         QVERIFY(button);
         Choose(button);
 
         dialogs.answers = {false};
-        PressOk();
+        PressOk(*windows->main);
         QVERIFY(exists(*folder, before.toStdString()));
         QVERIFY(!exists(*folder, after.toStdString()));
 
-        PressOk();   // Yes
+        PressOk(*windows->main);   // Yes
         QCOMPARE(dialogs.questions.size(), size_t(2));
         QCOMPARE(dialogs.questions[1], std::string("Change Names of Selected Files?"));
         QVERIFY(!exists(*folder, before.toStdString()));
         QCOMPARE(ReadAll(folder->file(after.toStdString())), std::string("content"));
-        QCOMPARE(MainForm->fileList->name(0), after.toStdString());
+        QCOMPARE(windows->main->fileList->name(0), after.toStdString());
         QCOMPARE(timedMessage(), QStringLiteral("Task performed"));
     }
 
@@ -256,9 +257,9 @@ private slots:
     {
         folder->write("A.TXT", "upper");
         folder->write("a.txt", "lower");
-        RefreshList();
-        Choose(MainForm->rbLower);
-        PressOk();
+        RefreshList(*windows->main);
+        Choose(windows->main->rbLower);
+        PressOk(*windows->main);
         QCOMPARE(dialogs.messages, std::vector<std::string>{"No success: A.TXT"});
         QCOMPARE(ReadAll(folder->file("A.TXT")), std::string("upper"));
         QCOMPARE(ReadAll(folder->file("a.txt")), std::string("lower"));
@@ -272,18 +273,18 @@ private slots:
         SetLocalModificationTime(folder->file("early.txt"), 1999, 12, 2, 16, 36, 32);
         SetLocalModificationTime(folder->file("report.txt"), 2004, 3, 5, 9, 7, 2);
         SetLocalModificationTime(folder->file("midnight.txt"), 2004, 3, 6, 0, 0, 0);
-        RefreshList();
-        Form3->showViewer();
-        Form3->addLine("old line");
-        Choose(MainForm->rbModDte);
-        QVERIFY(Form3->isVisible());
-        QVERIFY(Form3->lines().isEmpty() || Form3->lines() == QStringList{QString()});
-        QVERIFY(MainForm->datePicker->isVisible());
-        QVERIFY(!MainForm->searchField->isVisible());
-        QCOMPARE(MainForm->datePicker->dateTime(),
+        RefreshList(*windows->main);
+        windows->viewer->showViewer();
+        windows->viewer->addLine("old line");
+        Choose(windows->main->rbModDte);
+        QVERIFY(windows->viewer->isVisible());
+        QVERIFY(windows->viewer->lines().isEmpty() || windows->viewer->lines() == QStringList{QString()});
+        QVERIFY(windows->main->datePicker->isVisible());
+        QVERIFY(!windows->main->searchField->isVisible());
+        QCOMPARE(windows->main->datePicker->dateTime(),
                  QDateTime(QDate(1999, 12, 2), QTime(16, 36, 32, 930)));
-        PressOk();
-        const QStringList lines = Form3->lines();
+        PressOk(*windows->main);
+        const QStringList lines = windows->viewer->lines();
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines[0].startsWith(QStringLiteral("midnight.txt")), qPrintable(lines[0]));
         QVERIFY2(lines[0].endsWith(QStringLiteral("  ")), qPrintable(lines[0]));   // date alone
@@ -291,9 +292,9 @@ private slots:
         QVERIFY2(lines[1].contains(QStringLiteral("2004")), qPrintable(lines[1]));
 
         // Choosing the option again empties the viewer again.
-        Choose(MainForm->rbFind);
-        Choose(MainForm->rbModDte);
-        QVERIFY(Form3->lines().join(QString()).isEmpty());
+        Choose(windows->main->rbFind);
+        Choose(windows->main->rbModDte);
+        QVERIFY(windows->viewer->lines().join(QString()).isEmpty());
     }
 
     void copySelectedFiles()
@@ -303,20 +304,20 @@ private slots:
             folder->write(name, std::string("new ") + name);
         target.write("2.txt", "kept");
         target.write("4.txt", "kept");
-        RefreshList();
-        Choose(MainForm->rbCopy);
-        QVERIFY(CopyForm->isVisible());
-        CopyForm->folderList->setDirectory(target.path());
-        CopyForm->folderChanged();
-        CopyForm->close();   // the copy still goes to the folder it showed last
-        PressOk();
+        RefreshList(*windows->main);
+        Choose(windows->main->rbCopy);
+        QVERIFY(windows->copyWindow->isVisible());
+        windows->copyWindow->folderList->setDirectory(target.path());
+        windows->copyWindow->folderChanged();
+        windows->copyWindow->close();   // the copy still goes to the folder it showed last
+        PressOk(*windows->main);
         QCOMPARE(timedMessage(), QStringLiteral("* 3 files copied *"));
         QCOMPARE(ReadAll(target.file("1.txt")), std::string("new 1.txt"));
         QCOMPARE(ReadAll(target.file("2.txt")), std::string("kept"));
         QCOMPARE(ReadAll(target.file("4.txt")), std::string("kept"));
         QCOMPARE(ReadAll(target.file("5.txt")), std::string("new 5.txt"));
-        QCOMPARE(CopyForm->fileList->count(), 5);
-        CopyForm->folderList->setDirectory(settings.path());
+        QCOMPARE(windows->copyWindow->fileList->count(), 5);
+        windows->copyWindow->folderList->setDirectory(settings.path());
     }
 
     void browsingDuringACopyRunDoesNotChangeWhatItCopies()
@@ -327,45 +328,45 @@ private slots:
             folder->write(name, std::string("from source ") + name);
         elsewhere.write("other.txt", "must not be copied");
         target.write("1.txt", "present");   // its timed message lets events through
-        RefreshList();
-        Choose(MainForm->rbCopy);
-        CopyForm->folderList->setDirectory(target.path());
-        CopyForm->folderChanged();
+        RefreshList(*windows->main);
+        Choose(windows->main->rbCopy);
+        windows->copyWindow->folderList->setDirectory(target.path());
+        windows->copyWindow->folderChanged();
         // The user browses to another folder while the first message is up.
-        QTimer::singleShot(0, MainForm, [&] { OpenFolder(elsewhere.path()); });
-        PressOk();
+        QTimer::singleShot(0, windows->main, [&] { OpenFolder(*windows->main, elsewhere.path()); });
+        PressOk(*windows->main);
         QCOMPARE(timedMessage(), QStringLiteral("* 2 files copied *"));
         QCOMPARE(ReadAll(target.file("2.txt")), std::string("from source 2.txt"));
         QCOMPARE(ReadAll(target.file("3.txt")), std::string("from source 3.txt"));
         QVERIFY(!fs::exists(target.file("other.txt")));
-        CopyForm->folderList->setDirectory(settings.path());
-        CopyForm->hide();
+        windows->copyWindow->folderList->setDirectory(settings.path());
+        windows->copyWindow->hide();
     }
 
     void deleteSelectedFilesBySelection()
     {
         folder->write("keep.txt", "k");
         folder->write("gone.txt", "g");
-        RefreshList();
-        Choose(MainForm->rbDelete);
+        RefreshList(*windows->main);
+        Choose(windows->main->rbDelete);
         // A click on a file selects it and empties the label: the selection decides.
-        const int row = MainForm->fileList->names()[0] == "gone.txt" ? 0 : 1;
-        const QRect rect = MainForm->fileList->visualRect(MainForm->fileList->model()->index(row, 0));
-        QTest::mouseClick(MainForm->fileList->viewport(), Qt::LeftButton, {}, rect.center());
-        QCOMPARE(MainForm->labelBox->currentText(), QString());
-        QVERIFY(MainForm->fileList->isSelected(row));
+        const int row = windows->main->fileList->names()[0] == "gone.txt" ? 0 : 1;
+        const QRect rect = windows->main->fileList->visualRect(windows->main->fileList->model()->index(row, 0));
+        QTest::mouseClick(windows->main->fileList->viewport(), Qt::LeftButton, {}, rect.center());
+        QCOMPARE(windows->main->labelBox->currentText(), QString());
+        QVERIFY(windows->main->fileList->isSelected(row));
 
         dialogs.answers = {false};
-        PressOk();
+        PressOk(*windows->main);
         QVERIFY(exists(*folder, "gone.txt"));
-        QVERIFY(!MainForm->fileList->isSelected(row));   // the refresh clears the selection
+        QVERIFY(!windows->main->fileList->isSelected(row));   // the refresh clears the selection
 
-        QTest::mouseClick(MainForm->fileList->viewport(), Qt::LeftButton, {}, rect.center());
-        PressOk();
+        QTest::mouseClick(windows->main->fileList->viewport(), Qt::LeftButton, {}, rect.center());
+        PressOk(*windows->main);
         QCOMPARE(dialogs.questions.back(), std::string("Delete all Selected Files?"));
         QVERIFY(!exists(*folder, "gone.txt"));
         QCOMPARE(ReadAll(folder->file("keep.txt")), std::string("k"));
-        QCOMPARE(MainForm->fileList->count(), 1);
+        QCOMPARE(windows->main->fileList->count(), 1);
     }
 
     // The confirmation lists what the run will do, as the run then does it:
@@ -376,10 +377,10 @@ private slots:
         folder->write("Mixed.TXT", "M");
         folder->write("mixed.txt", "m");
         folder->write("same.txt", "s");
-        RefreshList();
-        Choose(MainForm->rbLower);
-        MainForm->labelBox->setEditText(QStringLiteral("*.*"));
-        PressOk();
+        RefreshList(*windows->main);
+        Choose(windows->main->rbLower);
+        windows->main->labelBox->setEditText(QStringLiteral("*.*"));
+        PressOk(*windows->main);
         QCOMPARE(dialogs.questions, std::vector<std::string>{"Change Names of Selected Files?"});
         QCOMPARE(dialogs.lists.size(), std::size_t(1));
         QCOMPARE(dialogs.lists[0].first, std::string("1 name changes, 1 stays (name taken):"));
@@ -391,9 +392,9 @@ private slots:
 
         dialogs.clear();
         dialogs.answers = {false};
-        Choose(MainForm->rbDelete);
-        MainForm->labelBox->setEditText(QStringLiteral("*.txt"));
-        PressOk();
+        Choose(windows->main->rbDelete);
+        windows->main->labelBox->setEditText(QStringLiteral("*.txt"));
+        PressOk(*windows->main);
         QCOMPARE(dialogs.lists.size(), std::size_t(1));
         QCOMPARE(dialogs.lists[0].first, std::string("3 files:"));
         QCOMPARE(dialogs.lists[0].second, (std::vector<std::string>{"b.txt", "mixed.txt", "same.txt"}));
@@ -430,12 +431,12 @@ private slots:
     {
         folder->write("alpha.txt", std::string(2500, 'a'));
         folder->write("beta.txt", "");
-        RefreshList();
-        TypeText(MainForm->searchField, QStringLiteral("some text"));
+        RefreshList(*windows->main);
+        TypeText(windows->main->searchField, QStringLiteral("some text"));
         dialogs.pdfPath = QString::fromStdString(settings.file("listing.pdf"));
-        Choose(MainForm->rbPrint);
+        Choose(windows->main->rbPrint);
         QCOMPARE(dialogs.printDialogs, 1);
-        QVERIFY(MainForm->searchField->text().isEmpty());
+        QVERIFY(windows->main->searchField->text().isEmpty());
         QVERIFY(QFile::exists(dialogs.pdfPath));
         if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
             QProcess pdftotext;
@@ -450,17 +451,17 @@ private slots:
         QFile::remove(dialogs.pdfPath);
 
         // OK with this option does nothing but the refresh.
-        PressOk();
+        PressOk(*windows->main);
         QVERIFY(dialogs.questions.empty());
         QVERIFY(!QFile::exists(dialogs.pdfPath));
-        QCOMPARE(MainForm->fileList->count(), 2);
+        QCOMPARE(windows->main->fileList->count(), 2);
 
         // Choosing it while it is on prints nothing; a cancelled dialog prints nothing.
-        QTest::mouseClick(MainForm->rbPrint, Qt::LeftButton);
+        QTest::mouseClick(windows->main->rbPrint, Qt::LeftButton);
         QCOMPARE(dialogs.printDialogs, 1);
-        Choose(MainForm->rbFind);
+        Choose(windows->main->rbFind);
         dialogs.acceptPrintDialog = false;
-        Choose(MainForm->rbPrint);
+        Choose(windows->main->rbPrint);
         QCOMPARE(dialogs.printDialogs, 2);
         QVERIFY(!QFile::exists(dialogs.pdfPath));
         dialogs.acceptPrintDialog = true;
@@ -470,41 +471,41 @@ private slots:
     {
         folder->write("a.txt", "a\r\nb\r\n\r\nd\r\n");
         folder->write("b.txt", "1\r\n2\r\n3\r\n4\r\n");
-        RefreshList();
-        Choose(MainForm->rbLines);
-        QCOMPARE(MainForm->searchCaption->text(), QStringLiteral("Line Number"));
-        TypeText(MainForm->searchField, QStringLiteral("3"));
-        PressOk();
-        QCOMPARE(Form3->lines(), toQStringList({"4: d"}));   // the first item only
+        RefreshList(*windows->main);
+        Choose(windows->main->rbLines);
+        QCOMPARE(windows->main->searchCaption->text(), QStringLiteral("Line Number"));
+        TypeText(windows->main->searchField, QStringLiteral("3"));
+        PressOk(*windows->main);
+        QCOMPARE(windows->viewer->lines(), toQStringList({"4: d"}));   // the first item only
         QCOMPARE(timedMessage(), QStringLiteral("Task performed"));
 
-        Choose(MainForm->rbFind);
-        QCOMPARE(MainForm->searchField->text(), QStringLiteral("3"));
-        QCOMPARE(MainForm->searchCaption->text(), QStringLiteral("Search String"));
-        PressOk();
-        QCOMPARE(Form3->lines(), toQStringList({"3", "b.txt", "1 lines found"}));
+        Choose(windows->main->rbFind);
+        QCOMPARE(windows->main->searchField->text(), QStringLiteral("3"));
+        QCOMPARE(windows->main->searchCaption->text(), QStringLiteral("Search String"));
+        PressOk(*windows->main);
+        QCOMPARE(windows->viewer->lines(), toQStringList({"3", "b.txt", "1 lines found"}));
     }
 
     void lineByNumberWithTextDoesNothingButRefresh()
     {
         folder->write("a.txt", "a\r\n");
-        RefreshList();
-        Choose(MainForm->rbLines);
-        TypeText(MainForm->searchField, QStringLiteral("abc"));
-        Form3->addLine("stale");
-        PressOk();
-        QVERIFY(Form3->lines().join(QString()).isEmpty());
+        RefreshList(*windows->main);
+        Choose(windows->main->rbLines);
+        TypeText(windows->main->searchField, QStringLiteral("abc"));
+        windows->viewer->addLine("stale");
+        PressOk(*windows->main);
+        QVERIFY(windows->viewer->lines().join(QString()).isEmpty());
         QVERIFY(dialogs.messages.empty());
     }
 
     void numberOfLine()
     {
         folder->write("a.txt", "AB\r\ncd\r\nxaby\r\n");
-        RefreshList();
-        Choose(MainForm->rbNumbers);
-        TypeText(MainForm->searchField, QStringLiteral("ab"));
-        PressOk();
-        QCOMPARE(Form3->lines(), toQStringList({"1: AB", "3: xaby"}));
+        RefreshList(*windows->main);
+        Choose(windows->main->rbNumbers);
+        TypeText(windows->main->searchField, QStringLiteral("ab"));
+        PressOk(*windows->main);
+        QCOMPARE(windows->viewer->lines(), toQStringList({"1: AB", "3: xaby"}));
         QCOMPARE(timedMessage(), QStringLiteral("Task performed"));
     }
 
@@ -512,24 +513,24 @@ private slots:
     {
         for (const char* name : {"a.txt", "b.tx", "C.TXT", "data.tar.gz", "plain"})
             folder->write(name, "hit\r\n");
-        RefreshList();
+        RefreshList(*windows->main);
         typeLabel(QStringLiteral("*.txt;*.doc"));
-        TypeText(MainForm->searchField, QStringLiteral("hit"));
+        TypeText(windows->main->searchField, QStringLiteral("hit"));
         // The list follows the label: C.TXT is shown, but its extension is not in the label.
-        QCOMPARE(MainForm->fileList->count(), 2);
+        QCOMPARE(windows->main->fileList->count(), 2);
         // "Select All" lists and selects every file but keeps the label, which still decides.
-        QTest::mouseClick(MainForm->selectAllButton, Qt::LeftButton);
-        QCOMPARE(MainForm->fileList->count(), 5);
-        PressOk();
-        QCOMPARE(Form3->lines(), toQStringList({"hit", "a.txt", "hit", "b.tx", "hit", "plain", "3 lines found"}));
+        QTest::mouseClick(windows->main->selectAllButton, Qt::LeftButton);
+        QCOMPARE(windows->main->fileList->count(), 5);
+        PressOk(*windows->main);
+        QCOMPARE(windows->viewer->lines(), toQStringList({"hit", "a.txt", "hit", "b.tx", "hit", "plain", "3 lines found"}));
     }
 
     void onlyOneOptionIsEverWhite()
     {
-        const QList<QRadioButton*> options = MainForm->optionGroup->parentWidget()->findChildren<QRadioButton*>();
+        const QList<QRadioButton*> options = windows->main->optionGroup->parentWidget()->findChildren<QRadioButton*>();
         QCOMPARE(options.size(), 13);
         for (QRadioButton* option : options) {
-            if (option == MainForm->rbPrint)
+            if (option == windows->main->rbPrint)
                 continue;
             Choose(option);
             int white = 0;
@@ -539,17 +540,17 @@ private slots:
             QCOMPARE(white, 1);
             QCOMPARE(option->palette().color(option->backgroundRole()), QColor(Qt::white));
         }
-        Choose(MainForm->rbFind);
+        Choose(windows->main->rbFind);
     }
 
     void anErrorEndsTheRunAndIsShown()
     {
         folder->write("a.txt", "AB\r\n");
-        RefreshList();
-        Choose(MainForm->rbNumbers);
-        TypeText(MainForm->searchField, QStringLiteral("ab"));
+        RefreshList(*windows->main);
+        Choose(windows->main->rbNumbers);
+        TypeText(windows->main->searchField, QStringLiteral("ab"));
         fs::remove(folder->file("a.txt"));   // vanished between the listing and the run
-        PressOk();
+        PressOk(*windows->main);
         QCOMPARE(dialogs.errors.size(), size_t(1));
         QVERIFY2(dialogs.errors[0].find("a.txt") != std::string::npos, dialogs.errors[0].c_str());
         dialogs.errors.clear();
@@ -561,18 +562,18 @@ private slots:
         const std::string settingsFile = settings.file("settings.ini");
         std::error_code error;
         fs::remove(settingsFile, error);
-        Form3->showViewer();
-        CopyForm->showWindow();
+        windows->viewer->showViewer();
+        windows->copyWindow->showWindow();
         // Close as the program does: inside the running event loop, which the
         // close ends.
-        QTimer::singleShot(0, MainForm, [] { MainForm->close(); });
+        QTimer::singleShot(0, windows->main, [this] { windows->main->close(); });
         QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });   // never hang
         QCOMPARE(QCoreApplication::exec(), 0);
         const std::string written = ReadAll(settingsFile);
         QVERIFY2(written.find("[MainForm]") != std::string::npos, written.c_str());
         QVERIFY2(written.find("fMemo=") != std::string::npos, written.c_str());
         QVERIFY2(written.find("CopyForm_1") == std::string::npos, written.c_str());
-        QVERIFY(!Form3->isVisible());
+        QVERIFY(!windows->viewer->isVisible());
     }
 };
 

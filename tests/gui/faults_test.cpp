@@ -30,7 +30,7 @@
 #include "FailingAllocations.h"
 #include "MainWindowDriver.h"
 #include "TempFolder.h"
-#include "app/Forms.h"
+#include "mainwindow/ProgramWindows.h"
 #include "app/SettingsFolder.h"
 #include "app/VantorApplication.h"
 #include "mainwindow/MainWindow.h"
@@ -266,15 +266,16 @@ private:
     EventfulDialogs dialogs;
     std::unique_ptr<TempFolder> settings;
     std::unique_ptr<TempFolder> folder;
+    std::unique_ptr<ProgramWindows> windows;
 
     void startProgram()
     {
-        CreateForms();
+        windows = std::make_unique<ProgramWindows>();
         // A test program carries no version block: the About box says so at start.
         auto& errors = dialogs.errors;
         errors.erase(std::remove(errors.begin(), errors.end(), "Fixed file info not available"), errors.end());
-        MainForm->show();
-        QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+        windows->main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(windows->main));
     }
 
 
@@ -307,8 +308,7 @@ private slots:
     {
         SetMessageAccessibilityUpdateForTesting(nullptr);
         duringTimedMessage = nullptr;
-        if (MainForm)
-            DestroyForms();
+        windows.reset();
         SetDialogs(nullptr);
         SetSettingsFolderForTesting("");
         folder.reset();
@@ -332,9 +332,9 @@ private slots:
 
         startProgram();
         QVERIFY(dialogs.errors.empty());
-        QCOMPARE(MainForm->labelBox->currentText(), QStringLiteral("*.txt"));
-        QVERIFY(MainForm->close());
-        QVERIFY(!MainForm->isVisible());
+        QCOMPARE(windows->main->labelBox->currentText(), QStringLiteral("*.txt"));
+        QVERIFY(windows->main->close());
+        QVERIFY(!windows->main->isVisible());
         QCOMPARE(dialogs.errors, Names{"Unable to write to " + path});
         QCOMPARE(ReadAll(path), old);
         QCOMPARE(Entries(disk), Names{"settings.ini"});
@@ -368,11 +368,11 @@ private slots:
         QVERIFY2(dialogs.errors.empty(), dialogs.errors.empty() ? "" : dialogs.errors[0].c_str());
         QCOMPARE(SettingsFolder(), config + "/Brenta/Vantor/");
         QVERIFY(!std::filesystem::exists(std::filesystem::symlink_status(config)));
-        QCOMPARE(MainForm->labelBox->currentText(), QStringLiteral("*.*"));
-        QCOMPARE(MainForm->labelBox->count(), 16);
+        QCOMPARE(windows->main->labelBox->currentText(), QStringLiteral("*.*"));
+        QCOMPARE(windows->main->labelBox->count(), 16);
 
-        QVERIFY(MainForm->close());
-        QVERIFY(!MainForm->isVisible());
+        QVERIFY(windows->main->close());
+        QVERIFY(!windows->main->isVisible());
         QCOMPARE(dialogs.errors, Names{"Unable to write to " + config + "/Brenta/Vantor/settings.ini"});
         QCOMPARE(ReadAll(blocker), std::string("plain file"));
         chmod(user.file("readonly").c_str(), 0755);
@@ -400,20 +400,20 @@ private slots:
         startProgram();
         QCOMPARE(dialogs.errors, c.startErrors);
         if (c.startErrors.empty())
-            QCOMPARE(MainForm->labelBox->count(), 16);   // the creation went to its end
+            QCOMPARE(windows->main->labelBox->count(), 16);   // the creation went to its end
         if (c.checkStart)
-            c.checkStart(*MainForm);
+            c.checkStart(*windows->main);
         if (QTest::currentTestFailed())
             return;
         dialogs.errors.clear();
 
-        QVERIFY(MainForm->close());
-        QVERIFY(!MainForm->isVisible());
+        QVERIFY(windows->main->close());
+        QVERIFY(!windows->main->isVisible());
         QVERIFY2(dialogs.errors.empty(), dialogs.errors.empty() ? "" : dialogs.errors[0].c_str());
         const SavedValues saved = savedValues();
-        QCOMPARE(saved.geometry, std::to_string(MainForm->frameGeometry().top()) + ","
-                                     + std::to_string(MainForm->frameGeometry().left()) + ",627,391");
-        QCOMPARE(saved.directory, MainForm->fileList->directory());
+        QCOMPARE(saved.geometry, std::to_string(windows->main->frameGeometry().top()) + ","
+                                     + std::to_string(windows->main->frameGeometry().left()) + ",627,391");
+        QCOMPARE(saved.directory, windows->main->fileList->directory());
         const std::string after = ReadAll(settingsFile());
         const std::string expected = c.after(before, saved);
         if (after != expected) {
@@ -431,7 +431,7 @@ private slots:
         QCOMPARE(mkfifo(settingsFile().c_str(), 0644), 0);
         startProgram();   // a read of the pipe would wait here for ever
         QVERIFY(dialogs.errors.empty());
-        QVERIFY(MainForm->close());
+        QVERIFY(windows->main->close());
         QCOMPARE(dialogs.errors, Names{"Unable to write to " + settingsFile()});
         struct stat info {};
         QCOMPARE(lstat(settingsFile().c_str(), &info), 0);
@@ -461,16 +461,16 @@ private slots:
         const std::string original = std::string(8 * 1024 * 1024, 'x') + " cat\n";
         const std::string path = folder->write("big.txt", original);
         folder->write("later.txt", "cat\n");
-        OpenFolder(folder->path());
-        auto* button = MainForm->findChild<QRadioButton*>(option);
+        OpenFolder(*windows->main, folder->path());
+        auto* button = windows->main->findChild<QRadioButton*>(option);
         QVERIFY(button);
         Choose(button);
-        MainForm->searchField->setText(QStringLiteral("cat"));
-        Form2->oldTextField->setText(QStringLiteral("cat"));
-        Form2->newTextField->setText(QStringLiteral("dog"));
+        windows->main->searchField->setText(QStringLiteral("cat"));
+        windows->replaceDialog->oldTextField->setText(QStringLiteral("cat"));
+        windows->replaceDialog->newTextField->setText(QStringLiteral("dog"));
         {
             LargeAllocationsFail failing(1024 * 1024);
-            PressOk();
+            PressOk(*windows->main);
         }
         QCOMPARE(dialogs.errors, Names{"Out of memory while processing file \"" + path + "\""});
         // The run ended at that file: the later one is untouched, nothing is half-written.
@@ -479,7 +479,7 @@ private slots:
         QCOMPARE(Entries(folder->path()), (Names{"big.txt", "later.txt"}));
         // With memory back the same run goes through.
         dialogs.errors.clear();
-        PressOk();
+        PressOk(*windows->main);
         QVERIFY(dialogs.errors.empty());
     }
 
@@ -493,26 +493,26 @@ private slots:
         startProgram();
         for (const char* name : {"a.txt", "b.txt", "c.txt"})
             folder->write(name, std::string("hit ") + name + "\n");
-        OpenFolder(folder->path());
-        Choose(MainForm->rbNumbers);
-        MainForm->searchField->setText(QStringLiteral("hit"));
+        OpenFolder(*windows->main, folder->path());
+        Choose(windows->main->rbNumbers);
+        windows->main->searchField->setText(QStringLiteral("hit"));
         int clicks = 0;
-        connect(MainForm->okButton, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+        connect(windows->main->okButton, &QPushButton::clicked, this, [&clicks] { ++clicks; });
         // Number of Line shows a timed message after each file.
-        atFirstTimedMessage([] {
-            QCOMPARE(MainForm->okButton->text(), QStringLiteral("&Cancel"));
-            MainForm->okButton->click();
-            Form3->close();
+        atFirstTimedMessage([this] {
+            QCOMPARE(windows->main->okButton->text(), QStringLiteral("&Cancel"));
+            windows->main->okButton->click();
+            windows->viewer->close();
         });
-        PressOk();
+        PressOk(*windows->main);
         QCOMPARE(clicks, 2);
         QVERIFY(dialogs.errors.empty());
         // The file at hand was finished; the next ones were not begun.
-        QCOMPARE(Form3->lines(), QStringList{QStringLiteral("1: hit a.txt")});
-        QVERIFY(!Form3->isVisible());
+        QCOMPARE(windows->viewer->lines(), QStringList{QStringLiteral("1: hit a.txt")});
+        QVERIFY(!windows->viewer->isVisible());
         QVERIFY(vantor::ProfileFile(settingsFile()).ReadString("Form3_1", "fMemo", "") != "");
-        QCOMPARE(MsgForm->messageText->text(), QStringLiteral("Task performed (cancelled)"));
-        QCOMPARE(MainForm->okButton->text(), QStringLiteral("&OK"));
+        QCOMPARE(windows->messageWindow->messageText->text(), QStringLiteral("Task performed (cancelled)"));
+        QCOMPARE(windows->main->okButton->text(), QStringLiteral("&OK"));
     }
 
     // Closing the main window during a run cancels the run first; the window
@@ -524,25 +524,25 @@ private slots:
         for (const char* name : {"1.txt", "2.txt", "3.txt"})
             folder->write(name, std::string("new ") + name);
         target.write("1.txt", "kept");
-        OpenFolder(folder->path());
-        Choose(MainForm->rbCopy);
-        CopyForm->folderList->setDirectory(target.path());
-        CopyForm->folderChanged();
+        OpenFolder(*windows->main, folder->path());
+        Choose(windows->main->rbCopy);
+        windows->copyWindow->folderList->setDirectory(target.path());
+        windows->copyWindow->folderChanged();
         bool closedAtOnce = true;
         // "* Fresh file found, no copy *" for 1.txt.
-        atFirstTimedMessage([&closedAtOnce] {
-            CopyForm->close();
-            closedAtOnce = MainForm->close();
-            QVERIFY(MainForm->isVisible());   // until the run has ended
+        atFirstTimedMessage([this, &closedAtOnce] {
+            windows->copyWindow->close();
+            closedAtOnce = windows->main->close();
+            QVERIFY(windows->main->isVisible());   // until the run has ended
         });
-        PressOk();
+        PressOk(*windows->main);
         QVERIFY(!closedAtOnce);
         QVERIFY(dialogs.errors.empty());
-        QVERIFY(!MainForm->isVisible());
-        QVERIFY(!CopyForm->isVisible());
+        QVERIFY(!windows->main->isVisible());
+        QVERIFY(!windows->copyWindow->isVisible());
         QCOMPARE(Entries(target.path()), Names{"1.txt"});
         QCOMPARE(ReadAll(target.file("1.txt")), std::string("kept"));
-        QCOMPARE(MsgForm->messageText->text(), QStringLiteral("* 0 files copied * (cancelled)"));
+        QCOMPARE(windows->messageWindow->messageText->text(), QStringLiteral("* 0 files copied * (cancelled)"));
         // Both windows wrote their settings when they closed.
         QCOMPARE(vantor::ProfileFile(settingsFile()).ReadString("MainForm", "Directory", ""), folder->path());
         QCOMPARE(vantor::ProfileFile(settingsFile()).ReadString("CopyForm_1", "Directory2", ""), target.path());
@@ -569,20 +569,20 @@ private slots:
         for (const char* name : {"A.TXT", "B.TXT", "C.TXT"})
             folder->write(name, std::string("hit ") + name + "\n");
         target.write("A.TXT", "present");   // the copy shows a timed message for it
-        OpenFolder(folder->path());
-        CopyForm->folderList->setDirectory(target.path());
-        CopyForm->folderChanged();
-        Form2->oldTextField->setText(QStringLiteral("hit"));
-        Form2->newTextField->setText(QStringLiteral("gone"));
-        Choose(MainForm->findChild<QRadioButton*>(running));
-        MainForm->searchField->setText(QStringLiteral("hit"));
-        QRadioButton* other = MainForm->findChild<QRadioButton*>(chosen);
+        OpenFolder(*windows->main, folder->path());
+        windows->copyWindow->folderList->setDirectory(target.path());
+        windows->copyWindow->folderChanged();
+        windows->replaceDialog->oldTextField->setText(QStringLiteral("hit"));
+        windows->replaceDialog->newTextField->setText(QStringLiteral("gone"));
+        Choose(windows->main->findChild<QRadioButton*>(running));
+        windows->main->searchField->setText(QStringLiteral("hit"));
+        QRadioButton* other = windows->main->findChild<QRadioButton*>(chosen);
         bool duringRun = false;
-        atFirstTimedMessage([other, &duringRun] {
-            duringRun = MainForm->runInProgress();
+        atFirstTimedMessage([this, other, &duringRun] {
+            duringRun = windows->main->runInProgress();
             other->click();
         });
-        PressOk();
+        PressOk(*windows->main);
         QVERIFY(duringRun);
         QVERIFY(other->isChecked());   // the click was let through
         QVERIFY(dialogs.errors.empty());
@@ -591,11 +591,11 @@ private slots:
         for (const char* name : {"A.TXT", "B.TXT", "C.TXT"})
             QCOMPARE(ReadAll(folder->file(name)), std::string("hit ") + name + "\n");
         if (running == QStringLiteral("rbNumbers")) {
-            QCOMPARE(Form3->lines(), (QStringList{QStringLiteral("1: hit A.TXT"), QStringLiteral("1: hit B.TXT"),
+            QCOMPARE(windows->viewer->lines(), (QStringList{QStringLiteral("1: hit A.TXT"), QStringLiteral("1: hit B.TXT"),
                                                   QStringLiteral("1: hit C.TXT")}));
         } else {
             QCOMPARE(Entries(target.path()), (Names{"A.TXT", "B.TXT", "C.TXT"}));
-            QCOMPARE(MsgForm->messageText->text(), QStringLiteral("* 2 files copied *"));
+            QCOMPARE(windows->messageWindow->messageText->text(), QStringLiteral("* 2 files copied *"));
         }
     }
 
@@ -620,19 +620,19 @@ private slots:
         const std::string readOnly = folder->write("b.txt", "read-only");
         QCOMPARE(chmod(readOnly.c_str(), 0444), 0);
         folder->write("c.txt", "c");
-        OpenFolder(folder->path());
-        Choose(MainForm->rbDelete);
+        OpenFolder(*windows->main, folder->path());
+        Choose(windows->main->rbDelete);
         int clicks = 0;
-        connect(MainForm->okButton, &QPushButton::clicked, this, [&clicks] { ++clicks; });
-        (atQuestion ? dialogs.duringQuestion : dialogs.duringMessage) = [] { MainForm->okButton->click(); };
-        PressOk();
+        connect(windows->main->okButton, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+        (atQuestion ? dialogs.duringQuestion : dialogs.duringMessage) = [this] { windows->main->okButton->click(); };
+        PressOk(*windows->main);
         QCOMPARE(clicks, 2);
         QCOMPARE(dialogs.questions, Names{"Delete all Selected Files?"});
         QCOMPARE(dialogs.messages, messages);
         QVERIFY(dialogs.errors.empty());
         QCOMPARE(Entries(folder->path()), remaining);
         QCOMPARE(ReadAll(readOnly), std::string("read-only"));
-        QCOMPARE(MsgForm->messageText->text(), QStringLiteral("Task performed (cancelled)"));
+        QCOMPARE(windows->messageWindow->messageText->text(), QStringLiteral("Task performed (cancelled)"));
         chmod(readOnly.c_str(), 0644);
     }
 };

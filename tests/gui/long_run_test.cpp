@@ -27,7 +27,7 @@
 #include "HeldRuns.h"
 #include "MainWindowDriver.h"
 #include "TempFolder.h"
-#include "app/Forms.h"
+#include "mainwindow/ProgramWindows.h"
 #include "app/SettingsFolder.h"
 #include "mainwindow/MainWindow.h"
 #include "windows/CopyTargetWindow.h"
@@ -119,6 +119,7 @@ class LongRunTest : public QObject {
 private:
     WatchingDialogs dialogs;
     TempFolder settings;
+    std::unique_ptr<ProgramWindows> windows;
     std::unique_ptr<TempFolder> folder;
     std::unique_ptr<TempFolder> target;
 
@@ -128,20 +129,20 @@ private:
     {
         for (const auto& [name, content] : files)
             folder->write(name, content);
-        OpenFolder(folder->path());
+        OpenFolder(*windows->main, folder->path());
     }
 
-    void waitForTheRunsEnd() { QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 60000); }
+    void waitForTheRunsEnd() { QTRY_VERIFY_WITH_TIMEOUT(!windows->main->runInProgress(), 60000); }
 
     std::vector<CancelCase> cancelCases()
     {
-        const auto searchFor = [](const char* text) {
-            return [text] { MainForm->searchField->setText(QString::fromLatin1(text)); };
+        const auto searchFor = [this](const char* text) {
+            return [this, text] { windows->main->searchField->setText(QString::fromLatin1(text)); };
         };
-        const auto replace = [](const char* oldText, const char* newText) {
-            return [oldText, newText] {
-                Form2->oldTextField->setText(QString::fromLatin1(oldText));
-                Form2->newTextField->setText(QString::fromLatin1(newText));
+        const auto replace = [this](const char* oldText, const char* newText) {
+            return [this, oldText, newText] {
+                windows->replaceDialog->oldTextField->setText(QString::fromLatin1(oldText));
+                windows->replaceDialog->newTextField->setText(QString::fromLatin1(newText));
             };
         };
         return {
@@ -160,12 +161,12 @@ private:
              "Task performed (cancelled)"},
             {"rbFirstUp", [] {}, {{"Aa.txt", "key a\n"}, {"Bb.txt", "key b\n"}, {"cc.TXT", "key c\n"}}, {}, {},
              "Task performed (cancelled)"},
-            {"rbModDte", [] { MainForm->datePicker->setDateTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0))); },
+            {"rbModDte", [this] { windows->main->datePicker->setDateTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0))); },
              kFiles, {}, {}, "Task performed (cancelled)"},
             {"rbCopy",
              [this] {
-                 CopyForm->folderList->setDirectory(target->path());
-                 CopyForm->folderChanged();
+                 windows->copyWindow->folderList->setDirectory(target->path());
+                 windows->copyWindow->folderChanged();
              },
              kFiles, {{"aa.TXT", "key a\n"}, {"bb.TXT", "key b\n"}}, {}, "* 2 files copied * (cancelled)"},
             {"rbDelete", [] {}, {{"cc.TXT", "key c\n"}}, {}, {}, "Task performed (cancelled)"},
@@ -177,10 +178,10 @@ private slots:
     void initTestCase()
     {
         vantor::UseSystemLocale();
-        ShowMainWindow(&dialogs, settings.path());
+        ShowMainWindow(windows, &dialogs, settings.path());
     }
 
-    void cleanupTestCase() { CloseMainWindow(); }
+    void cleanupTestCase() { CloseMainWindow(windows); }
 
     void init()
     {
@@ -189,15 +190,15 @@ private slots:
         folder = std::make_unique<TempFolder>();
         target = std::make_unique<TempFolder>();
         dialogs.folder = folder->path();
-        MainForm->labelBox->setEditText(QStringLiteral("*.*"));
-        MainForm->labelChanged();
+        windows->main->labelBox->setEditText(QStringLiteral("*.*"));
+        windows->main->labelChanged();
     }
 
     void cleanup()
     {
         QVERIFY2(dialogs.errors.empty(), dialogs.errors.empty() ? "" : dialogs.errors.front().c_str());
         waitForTheRunsEnd();
-        OpenFolder(settings.path());
+        OpenFolder(*windows->main, settings.path());
         folder.reset();
         target.reset();
     }
@@ -207,49 +208,49 @@ private slots:
     void theWindowAnswersWhileARunGoesOn()
     {
         writeFiles(kFiles);
-        Choose(MainForm->rbFind);
-        MainForm->searchField->setText(QStringLiteral("key"));
-        const QString summary = MainForm->summaryLabel->text();
-        const QString okName = MainForm->okButton->accessibleName();
+        Choose(windows->main->rbFind);
+        windows->main->searchField->setText(QStringLiteral("key"));
+        const QString summary = windows->main->summaryLabel->text();
+        const QString okName = windows->main->okButton->accessibleName();
         HeldRuns held("bb.TXT");
 
-        QTest::mouseClick(MainForm->okButton, Qt::LeftButton);
+        QTest::mouseClick(windows->main->okButton, Qt::LeftButton);
         QTRY_VERIFY(held.gate().reached());
-        QVERIFY(MainForm->runInProgress());
-        QCOMPARE(MainForm->okButton->text(), QStringLiteral("&Cancel"));
-        QCOMPARE(MainForm->okButton->accessibleName(), QStringLiteral("Cancel"));
+        QVERIFY(windows->main->runInProgress());
+        QCOMPARE(windows->main->okButton->text(), QStringLiteral("&Cancel"));
+        QCOMPARE(windows->main->okButton->accessibleName(), QStringLiteral("Cancel"));
         // The progress takes the summary line's place once the run has lasted (cut
         // in the middle if the system font makes it wider than the line).
-        const QString progress = MainForm->summaryLabel->fontMetrics().elidedText(
-            QStringLiteral("1 of 3 files: bb.TXT"), Qt::ElideMiddle, MainForm->summaryLabel->width());
-        QTRY_COMPARE(MainForm->summaryLabel->text(), progress);
+        const QString progress = windows->main->summaryLabel->fontMetrics().elidedText(
+            QStringLiteral("1 of 3 files: bb.TXT"), Qt::ElideMiddle, windows->main->summaryLabel->width());
+        QTRY_COMPARE(windows->main->summaryLabel->text(), progress);
 
         PaintCounter counter;
-        MainForm->installEventFilter(&counter);
-        const QSize before = MainForm->size();
-        MainForm->resize(before + QSize(40, 30));
-        MainForm->update();
+        windows->main->installEventFilter(&counter);
+        const QSize before = windows->main->size();
+        windows->main->resize(before + QSize(40, 30));
+        windows->main->update();
         QTRY_VERIFY(counter.paints > 0);
-        QTRY_COMPARE(MainForm->size(), before + QSize(40, 30));
-        MainForm->removeEventFilter(&counter);
+        QTRY_COMPARE(windows->main->size(), before + QSize(40, 30));
+        windows->main->removeEventFilter(&counter);
 
         // Typing during the run changes the field, not the run.
-        MainForm->searchField->setFocus();
-        QTest::keyClicks(MainForm->searchField, QStringLiteral("zz"));
-        QCOMPARE(MainForm->searchField->text(), QStringLiteral("keyzz"));
-        QTest::keyClick(MainForm->searchField, Qt::Key_Return);
-        QTest::keyClick(MainForm, Qt::Key_Return);
+        windows->main->searchField->setFocus();
+        QTest::keyClicks(windows->main->searchField, QStringLiteral("zz"));
+        QCOMPARE(windows->main->searchField->text(), QStringLiteral("keyzz"));
+        QTest::keyClick(windows->main->searchField, Qt::Key_Return);
+        QTest::keyClick(windows->main, Qt::Key_Return);
         QVERIFY(!dialogs.errors.size());
-        QTest::keyClick(MainForm, Qt::Key_Escape);
+        QTest::keyClick(windows->main, Qt::Key_Escape);
         held.gate().release();
         waitForTheRunsEnd();
 
-        QCOMPARE(Form3->lines(), (QStringList{QStringLiteral("key a"), QStringLiteral("aa.TXT"), QStringLiteral("key b"),
+        QCOMPARE(windows->viewer->lines(), (QStringList{QStringLiteral("key a"), QStringLiteral("aa.TXT"), QStringLiteral("key b"),
                                               QStringLiteral("bb.TXT"), QStringLiteral("2 lines found (cancelled)")}));
-        QCOMPARE(MainForm->summaryLabel->text(), summary);
-        QCOMPARE(MainForm->okButton->text(), QStringLiteral("&OK"));
-        QCOMPARE(MainForm->okButton->accessibleName(), okName);
-        MainForm->resize(before);
+        QCOMPARE(windows->main->summaryLabel->text(), summary);
+        QCOMPARE(windows->main->okButton->text(), QStringLiteral("&OK"));
+        QCOMPARE(windows->main->okButton->accessibleName(), okName);
+        windows->main->resize(before);
     }
 
     // Enter alone never stops a run: held at the second file, Enter is pressed,
@@ -257,16 +258,16 @@ private slots:
     void enterDuringARunLeavesItGoing()
     {
         writeFiles(kFiles);
-        Choose(MainForm->rbFind);
-        MainForm->searchField->setText(QStringLiteral("key"));
+        Choose(windows->main->rbFind);
+        windows->main->searchField->setText(QStringLiteral("key"));
         HeldRuns held("bb.TXT");
-        QTest::mouseClick(MainForm->okButton, Qt::LeftButton);
+        QTest::mouseClick(windows->main->okButton, Qt::LeftButton);
         QTRY_VERIFY(held.gate().reached());
-        QTest::keyClick(MainForm, Qt::Key_Return);
-        QTest::keyClick(MainForm, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(windows->main, Qt::Key_Return);
+        QTest::keyClick(windows->main, Qt::Key_Enter, Qt::KeypadModifier);
         held.gate().release();
         waitForTheRunsEnd();
-        QCOMPARE(Form3->lines().last(), QStringLiteral("3 lines found"));
+        QCOMPARE(windows->viewer->lines().last(), QStringLiteral("3 lines found"));
     }
 
     void cancelMidwayLeavesEveryFileDoneOrUntouched_data()
@@ -288,29 +289,29 @@ private slots:
         // Make the files older than the date picker's value.
         for (const auto& [name, content] : kFiles)
             vantor::testing::SetLocalModificationTime(folder->file(name), 2010, 6, 1, 12, 0, 0);
-        auto* option = MainForm->findChild<QRadioButton*>(QString::fromLatin1(c.button));
+        auto* option = windows->main->findChild<QRadioButton*>(QString::fromLatin1(c.button));
         QVERIFY(option);
-        Choose(MainForm->rbNumbers);
-        Choose(MainForm->rbFind);
+        Choose(windows->main->rbNumbers);
+        Choose(windows->main->rbFind);
         Choose(option);
         c.inputs();
-        MsgForm->messageText->clear();
+        windows->messageWindow->messageText->clear();
         HeldRuns held("bb.TXT");
 
-        QTest::mouseClick(MainForm->okButton, Qt::LeftButton);
+        QTest::mouseClick(windows->main->okButton, Qt::LeftButton);
         QTRY_VERIFY(held.gate().reached());
-        QTest::mouseClick(MainForm->okButton, Qt::LeftButton);   // Cancel
+        QTest::mouseClick(windows->main->okButton, Qt::LeftButton);   // Cancel
         held.gate().release();
         waitForTheRunsEnd();
 
         QCOMPARE(Snapshot(folder->path()), c.listedAfter);
         QCOMPARE(Snapshot(target->path()), c.targetAfter);
         if (!c.viewerLines.isEmpty())
-            QCOMPARE(Form3->lines(), c.viewerLines);
+            QCOMPARE(windows->viewer->lines(), c.viewerLines);
         if (!c.message.isEmpty())
-            QCOMPARE(MsgForm->messageText->text(), c.message);
+            QCOMPARE(windows->messageWindow->messageText->text(), c.message);
         // The lists show the folder as the run left it.
-        QCOMPARE(static_cast<std::size_t>(MainForm->fileList->count()), c.listedAfter.size());
+        QCOMPARE(static_cast<std::size_t>(windows->main->fileList->count()), c.listedAfter.size());
     }
 
     // The question comes before any file is touched; the "No success: " boxes come
@@ -321,8 +322,8 @@ private slots:
         writeFiles({{"aa.TXT", "a"}, {"bb.TXT", "b"}, {"cc.TXT", "c"}, {"dd.TXT", "d"}});
         for (const char* name : {"bb.TXT", "dd.TXT"})
             QCOMPARE(chmod(folder->file(name).c_str(), 0444), 0);
-        Choose(MainForm->rbDelete);
-        QTest::mouseClick(MainForm->okButton, Qt::LeftButton);
+        Choose(windows->main->rbDelete);
+        QTest::mouseClick(windows->main->okButton, Qt::LeftButton);
         waitForTheRunsEnd();
         using Box = std::pair<std::string, Names>;
         QCOMPARE(dialogs.boxes, (std::vector<Box>{
@@ -330,7 +331,7 @@ private slots:
                                     {"No success: bb.TXT", {"bb.TXT", "cc.TXT", "dd.TXT"}},
                                     {"No success: dd.TXT", {"bb.TXT", "dd.TXT"}},
                                 }));
-        QCOMPARE(MsgForm->messageText->text(), QStringLiteral("Task performed"));
+        QCOMPARE(windows->messageWindow->messageText->text(), QStringLiteral("Task performed"));
         for (const char* name : {"bb.TXT", "dd.TXT"})
             chmod(folder->file(name).c_str(), 0644);
     }

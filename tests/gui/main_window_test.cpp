@@ -16,7 +16,6 @@
 
 #include "RecordingDialogs.h"
 #include "TempFolder.h"
-#include "app/Forms.h"
 #include "app/SettingsFolder.h"
 #include "app/VantorApplication.h"
 #include <QIcon>
@@ -701,7 +700,7 @@ private slots:
     {
         QFETCH(QString, focus);
         ResultViewer viewer;
-        Form3 = &viewer;
+        form->drive({.viewer = &viewer});
         data->write("Name.TXT", "");
         openFolder(data->path());
         QTest::mouseClick(form->rbLower, Qt::LeftButton);
@@ -713,7 +712,7 @@ private slots:
         target->setFocus();
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : target, Qt::Key_Return);
         QTRY_VERIFY(!form->runInProgress());   // the run goes on after the key
-        Form3 = nullptr;
+        form->drive({});
         // The renaming question comes from the OK button's run; No keeps the name.
         QCOMPARE(dialogs.questions, std::vector<std::string>{"Change Names of Selected Files?"});
         QCOMPARE(form->fileList->names(), Names{"Name.TXT"});
@@ -723,14 +722,12 @@ private slots:
     {
         ReplaceDialog replaceDialog;
         ResultViewer viewer;
-        Form2 = &replaceDialog;
-        Form3 = &viewer;
+        form->drive({.replaceDialog = &replaceDialog, .viewer = &viewer});
         replaceDialog.show();
         viewer.show();
         QVERIFY(QTest::qWaitForWindowExposed(&viewer));
         form->close();
-        Form2 = nullptr;
-        Form3 = nullptr;
+        form->drive({});
         QVERIFY(!replaceDialog.isVisible());
         QVERIFY(!viewer.isVisible());
         QVERIFY(!form->isVisible());

@@ -11,7 +11,6 @@
 #include <algorithm>
 
 #include "app/Dialogs.h"
-#include "app/Forms.h"
 #include "mainwindow/WindowRunObserver.h"
 #include "windows/ResultViewer.h"
 #include "windows/MessageWindow.h"
@@ -25,9 +24,11 @@ class MessageWindowTest : public QObject {
     Q_OBJECT
 
 private:
+    MessageWindow* messageWindow = nullptr;   // the one the timed messages go to
+
     int widestLine(const QStringList& lines) const
     {
-        const QFontMetrics metrics(MsgForm->messageText->font());
+        const QFontMetrics metrics(messageWindow->messageText->font());
         int widest = 0;
         for (const QString& line : lines)
             widest = std::max(widest, metrics.horizontalAdvance(line));
@@ -37,22 +38,22 @@ private:
 private slots:
     void initTestCase()
     {
-        MsgForm = new MessageWindow();
-        QCOMPARE(MsgForm->windowTitle(), QStringLiteral("Message"));
-        QVERIFY(MsgForm->windowFlags() & Qt::WindowStaysOnTopHint);
-        QVERIFY(!MsgForm->isVisible());
-        QVERIFY(!MsgForm->hideTimer->isActive());
+        messageWindow = new MessageWindow();
+        QCOMPARE(messageWindow->windowTitle(), QStringLiteral("Message"));
+        QVERIFY(messageWindow->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(!messageWindow->isVisible());
+        QVERIFY(!messageWindow->hideTimer->isActive());
     }
 
     void cleanupTestCase()
     {
-        delete MsgForm;
-        MsgForm = nullptr;
+        delete messageWindow;
+        messageWindow = nullptr;
     }
 
     void cleanup()
     {
-        MsgForm->hideMessage();
+        messageWindow->hideMessage();
     }
 
     void sizesItselfToTheText_data()
@@ -73,23 +74,23 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QFETCH(QStringList, shownLines);
-        ShowTimedMessage(text.toStdString());
-        QVERIFY(MsgForm->isVisible());
-        QCOMPARE(MsgForm->messageText->text(), shownLines.join(QLatin1Char('\n')));
+        ShowTimedMessage(messageWindow, text.toStdString());
+        QVERIFY(messageWindow->isVisible());
+        QCOMPARE(messageWindow->messageText->text(), shownLines.join(QLatin1Char('\n')));
 
-        const QFontMetrics metrics(MsgForm->messageText->font());
-        const QSize frame = MsgForm->frameGeometry().size() - MsgForm->size();
+        const QFontMetrics metrics(messageWindow->messageText->font());
+        const QSize frame = messageWindow->frameGeometry().size() - messageWindow->size();
         const int expectedWidth = std::max(widestLine(shownLines) + 30 + frame.width(), 120);
         const int expectedHeight =
             std::max(static_cast<int>(shownLines.size()) * metrics.height() + 30 + frame.height(), 100);
-        QCOMPARE(MsgForm->frameGeometry().size(), QSize(expectedWidth, expectedHeight));
+        QCOMPARE(messageWindow->frameGeometry().size(), QSize(expectedWidth, expectedHeight));
 
         // The text starts 15 pixels from the left of the client area, centred vertically.
-        const QRect label(MsgForm->messageText->mapTo(MsgForm, QPoint(0, 0)), MsgForm->messageText->size());
+        const QRect label(messageWindow->messageText->mapTo(messageWindow, QPoint(0, 0)), messageWindow->messageText->size());
         QCOMPARE(label.left(), 15);
         QCOMPARE(label.top(), 15);
-        QCOMPARE(label.bottom(), MsgForm->height() - 16);
-        QVERIFY(MsgForm->messageText->alignment() & Qt::AlignVCenter);
+        QCOMPARE(label.bottom(), messageWindow->height() - 16);
+        QVERIFY(messageWindow->messageText->alignment() & Qt::AlignVCenter);
 
     }
 
@@ -135,70 +136,70 @@ private slots:
     void shortTextGetsTheMinimumSize()
     {
         QVERIFY(widestLine({"Task performed"}) < 90);   // otherwise the case below proves nothing
-        ShowTimedMessage("Task performed");
-        QCOMPARE(MsgForm->frameGeometry().size(), QSize(120, 100));
+        ShowTimedMessage(messageWindow, "Task performed");
+        QCOMPARE(messageWindow->frameGeometry().size(), QSize(120, 100));
     }
 
     void hidesItselfAfterThePause()
     {
         QElapsedTimer clock;
         clock.start();
-        ShowTimedMessage("Search Finished");
-        QVERIFY(MsgForm->isVisible());
-        QVERIFY(MsgForm->hideTimer->isActive());
-        QTRY_VERIFY_WITH_TIMEOUT(!MsgForm->isVisible(), kHideTimeout);
+        ShowTimedMessage(messageWindow, "Search Finished");
+        QVERIFY(messageWindow->isVisible());
+        QVERIFY(messageWindow->hideTimer->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!messageWindow->isVisible(), kHideTimeout);
         QVERIFY(clock.elapsed() >= kHintHidePause - 500);   // not long before its time (timers may be coarse)
-        QVERIFY(!MsgForm->hideTimer->isActive());
+        QVERIFY(!messageWindow->hideTimer->isActive());
     }
 
     void secondMessageDoesNotRestartTheCountdown()
     {
         QElapsedTimer clock;
         clock.start();
-        ShowTimedMessage("first");
+        ShowTimedMessage(messageWindow, "first");
         QTest::qWait(1500);
-        ShowTimedMessage("second message, longer than the first");
-        QVERIFY(MsgForm->isVisible());
-        QCOMPARE(MsgForm->messageText->text(), QStringLiteral("second message, longer than the first"));
-        QVERIFY(MsgForm->width() > 120);   // resized for the new text
+        ShowTimedMessage(messageWindow, "second message, longer than the first");
+        QVERIFY(messageWindow->isVisible());
+        QCOMPARE(messageWindow->messageText->text(), QStringLiteral("second message, longer than the first"));
+        QVERIFY(messageWindow->width() > 120);   // resized for the new text
         // At least 1500 ms of the first period are gone; a restart would leave ~2500.
-        const int remaining = MsgForm->hideTimer->remainingTime();
+        const int remaining = messageWindow->hideTimer->remainingTime();
         QVERIFY2(remaining >= 0 && remaining < 1500, qPrintable(QString::number(remaining)));
-        QTRY_VERIFY_WITH_TIMEOUT(!MsgForm->isVisible(), kHideTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!messageWindow->isVisible(), kHideTimeout);
     }
 
     void messageAfterHidingGetsAFullPeriod()
     {
-        ShowTimedMessage("one");
-        QTRY_VERIFY_WITH_TIMEOUT(!MsgForm->isVisible(), kHideTimeout);
-        ShowTimedMessage("two");
-        QVERIFY(MsgForm->isVisible());
-        QVERIFY(MsgForm->hideTimer->isActive());
-        QVERIFY2(MsgForm->hideTimer->remainingTime() > 2000, qPrintable(QString::number(MsgForm->hideTimer->remainingTime())));
-        QTRY_VERIFY_WITH_TIMEOUT(!MsgForm->isVisible(), kHideTimeout);
+        ShowTimedMessage(messageWindow, "one");
+        QTRY_VERIFY_WITH_TIMEOUT(!messageWindow->isVisible(), kHideTimeout);
+        ShowTimedMessage(messageWindow, "two");
+        QVERIFY(messageWindow->isVisible());
+        QVERIFY(messageWindow->hideTimer->isActive());
+        QVERIFY2(messageWindow->hideTimer->remainingTime() > 2000, qPrintable(QString::number(messageWindow->hideTimer->remainingTime())));
+        QTRY_VERIFY_WITH_TIMEOUT(!messageWindow->isVisible(), kHideTimeout);
     }
 
     void closingByHandKeepsTheCountdown()
     {
-        ShowTimedMessage("closed by hand");
+        ShowTimedMessage(messageWindow, "closed by hand");
         QTest::qWait(1000);
-        MsgForm->close();
-        QVERIFY(!MsgForm->isVisible());
-        QVERIFY(MsgForm->hideTimer->isActive());
+        messageWindow->close();
+        QVERIFY(!messageWindow->isVisible());
+        QVERIFY(messageWindow->hideTimer->isActive());
         // The next message ends with the old period, not a new one.
-        ShowTimedMessage("comes before the period ends");
-        QVERIFY(MsgForm->isVisible());
-        const int remaining = MsgForm->hideTimer->remainingTime();
+        ShowTimedMessage(messageWindow, "comes before the period ends");
+        QVERIFY(messageWindow->isVisible());
+        const int remaining = messageWindow->hideTimer->remainingTime();
         QVERIFY2(remaining >= 0 && remaining < 2000, qPrintable(QString::number(remaining)));
-        QTRY_VERIFY_WITH_TIMEOUT(!MsgForm->isVisible(), kHideTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!messageWindow->isVisible(), kHideTimeout);
     }
 
     void aRunsNoticesReachTheWindowThroughItsObserver()
     {
         ResultViewer viewer;
-        WindowRunObserver(viewer, Dialogs()).notice("* 3 files copied *");
-        QVERIFY(MsgForm->isVisible());
-        QCOMPARE(MsgForm->messageText->text(), QStringLiteral("* 3 files copied *"));
+        WindowRunObserver(viewer, messageWindow, Dialogs()).notice("* 3 files copied *");
+        QVERIFY(messageWindow->isVisible());
+        QCOMPARE(messageWindow->messageText->text(), QStringLiteral("* 3 files copied *"));
     }
 };
 

@@ -17,7 +17,9 @@
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
 #include "util/Errors.h"
+#include "widgets/DirectoryListBox.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ProgramWindows.h"
 #include "mainwindow/WindowRunObserver.h"
 #include "widgets/ResultTextArea.h"
 #include "windows/QtPrintCanvas.h"
@@ -123,7 +125,7 @@ private slots:
         viewer->showViewer();
         RecordingDialogs dialogs;
         dialogs.answers = {false};
-        WindowRunObserver run(*viewer, dialogs);
+        WindowRunObserver run(*viewer, nullptr, dialogs);
         vantor::RunObserver& observer = run;
         observer.resultLine("first");
         observer.resultLine("");
@@ -605,6 +607,23 @@ private slots:
         viewer->printAction->trigger();
         const QString text = RunTool(QStringLiteral("pdftotext"), {dialogs.pdfPath, QStringLiteral("-")});
         QCOMPARE(text.trimmed(), QString::fromStdString(vantor::CurrentFolder()));
+    }
+
+    // The program's viewer prints under the folder the main window shows at the
+    // time of printing, not under the process's current folder.
+    void theProgramsViewerPrintsUnderTheMainWindowsFolder()
+    {
+        TempFolder output;
+        TempFolder current;
+        CurrentFolderGuard elsewhere(current.path());
+        TempFolder shown;
+        dialogs.pdfPath = QString::fromStdString(output.file("heading.pdf"));
+        const ProgramWindows windows;
+        windows.main->folderList->setDirectory(shown.path());
+        windows.viewer->showViewer();
+        windows.viewer->printAction->trigger();
+        const QString text = RunTool(QStringLiteral("pdftotext"), {dialogs.pdfPath, QStringLiteral("-")});
+        QCOMPARE(text.trimmed(), QString::fromStdString(shown.path()));
     }
 };
 

@@ -26,7 +26,7 @@
 #include "RecordingDialogs.h"
 #include "MainWindowDriver.h"
 #include "TempFolder.h"
-#include "app/Forms.h"
+#include "mainwindow/ProgramWindows.h"
 #include "app/MessageText.h"
 #include "app/SettingsFolder.h"
 #include "app/Translations.h"
@@ -147,6 +147,7 @@ class TranslatedWindowsTest : public QObject {
 private:
     RecordingDialogs dialogs;
     TempFolder settings;
+    std::unique_ptr<ProgramWindows> windows;
     std::unique_ptr<TempFolder> folder;
     const Expected* expected = nullptr;
 
@@ -156,8 +157,8 @@ private:
 
     void typeLabel(const QString& label)
     {
-        typeInto(MainForm->labelBox->lineEdit(), label);
-        QCOMPARE(MainForm->labelBox->currentText(), label);
+        typeInto(windows->main->labelBox->lineEdit(), label);
+        QCOMPARE(windows->main->labelBox->currentText(), label);
     }
 
     void typeInto(QLineEdit* edit, const QString& value)
@@ -192,13 +193,12 @@ private slots:
         QVERIFY(installed.qtBase);
 
         vantor::UseSystemLocale();
-        ShowMainWindow(&dialogs, settings.path());
+        ShowMainWindow(windows, &dialogs, settings.path());
     }
 
     void cleanupTestCase()
     {
-        if (MainForm)
-            DestroyForms();
+        windows.reset();
         SetDialogs(nullptr);
     }
 
@@ -206,27 +206,27 @@ private slots:
     {
         dialogs.clear();
         folder = std::make_unique<TempFolder>();
-        OpenFolder(folder->path());
+        OpenFolder(*windows->main, folder->path());
         typeLabel(QStringLiteral("*.*"));
     }
 
     void cleanup()
     {
         QVERIFY2(dialogs.errors.empty(), dialogs.errors.empty() ? "" : dialogs.errors.front().c_str());
-        OpenFolder(settings.path());
+        OpenFolder(*windows->main, settings.path());
         folder.reset();
     }
 
     void captionsAreTranslated()
     {
-        QCOMPARE(MainForm->rbFind->text(), text(expected->findInFiles));
-        QCOMPARE(MainForm->closeButton->text(), text(expected->close));
-        QCOMPARE(MainForm->optionGroup->title(), text(expected->options));
-        Choose(MainForm->rbGroup);
-        QCOMPARE(MainForm->searchCaption->text(), text(expected->groupCaption));
-        QCOMPARE(MainForm->searchField->accessibleName(), text(expected->groupCaption));
-        Choose(MainForm->rbFind);
-        QCOMPARE(CopyForm->windowTitle(), text(expected->copyWindow));
+        QCOMPARE(windows->main->rbFind->text(), text(expected->findInFiles));
+        QCOMPARE(windows->main->closeButton->text(), text(expected->close));
+        QCOMPARE(windows->main->optionGroup->title(), text(expected->options));
+        Choose(windows->main->rbGroup);
+        QCOMPARE(windows->main->searchCaption->text(), text(expected->groupCaption));
+        QCOMPARE(windows->main->searchField->accessibleName(), text(expected->groupCaption));
+        Choose(windows->main->rbFind);
+        QCOMPARE(windows->copyWindow->windowTitle(), text(expected->copyWindow));
     }
 
     // No window keeps an English text that the translation words otherwise.
@@ -234,7 +234,7 @@ private slots:
     {
         const QSet<QString> english = TranslatedSources(expected->language);
         QVERIFY(english.contains(QStringLiteral("Find in Files")));
-        for (QWidget* window : std::initializer_list<QWidget*>{MainForm, Form2, Form3, CopyForm, MsgForm}) {
+        for (QWidget* window : std::initializer_list<QWidget*>{windows->main, windows->replaceDialog, windows->viewer, windows->copyWindow, windows->messageWindow}) {
             QVERIFY(window);
             for (const auto& [where, shown] : ShownTexts(window))
                 QVERIFY2(!english.contains(shown), qPrintable(where + QStringLiteral(": ") + shown));
@@ -247,45 +247,45 @@ private slots:
         folder->write("a.txt", "");
         const std::string big = folder->write("b.bin", "");
         std::filesystem::resize_file(big, 1234000);   // sparse: 1234 KB, shown as 1.2 MB
-        RefreshList();
-        QCOMPARE(MainForm->summaryLabel->text(), text(expected->twoFiles));
+        RefreshList(*windows->main);
+        QCOMPARE(windows->main->summaryLabel->text(), text(expected->twoFiles));
     }
 
     // A run's summary is translated; the found line and its file name are not.
     void resultLinesKeepTheFilesText()
     {
         folder->write("Bericht.txt", "Found the key here\n");
-        RefreshList();
-        Choose(MainForm->rbFind);
-        typeInto(MainForm->searchField, QStringLiteral("key"));
-        PressOk();
-        QCOMPARE(Form3->lines(), QStringList({QStringLiteral("Found the key here"), QStringLiteral("Bericht.txt"),
+        RefreshList(*windows->main);
+        Choose(windows->main->rbFind);
+        typeInto(windows->main->searchField, QStringLiteral("key"));
+        PressOk(*windows->main);
+        QCOMPARE(windows->viewer->lines(), QStringList({QStringLiteral("Found the key here"), QStringLiteral("Bericht.txt"),
                                               text(expected->oneLineFound)}));
     }
 
     void theRunsQuestionIsTranslated()
     {
         folder->write("NAME.TXT", "");
-        RefreshList();
-        Choose(MainForm->rbLower);
+        RefreshList(*windows->main);
+        Choose(windows->main->rbLower);
         dialogs.answers = {false};
-        PressOk();
+        PressOk(*windows->main);
         QCOMPARE(dialogs.questions, std::vector<std::string>{expected->question});
         QCOMPARE(dialogs.lists.size(), std::size_t(1));
         QCOMPARE(dialogs.lists[0].first, std::string(expected->heading));
         QCOMPARE(dialogs.lists[0].second, std::vector<std::string>{"NAME.TXT \u2192 name.txt"});
-        QCOMPARE(MainForm->fileList->names(), std::vector<std::string>{"NAME.TXT"});
-        Choose(MainForm->rbFind);
+        QCOMPARE(windows->main->fileList->names(), std::vector<std::string>{"NAME.TXT"});
+        Choose(windows->main->rbFind);
     }
 
     // The date picker and the date listing write a date alike, in the locale's
     // order with a four-digit year.
     void pickerAndListingShareTheDateFormat()
     {
-        QCOMPARE(MainForm->datePicker->date(), QDate(1999, 12, 2));
+        QCOMPARE(windows->main->datePicker->date(), QDate(1999, 12, 2));
         const std::string listed = vantor::ShortDateText(vantor::DateTime{1999, 12, 2});
-        QCOMPARE(MainForm->datePicker->text(), QString::fromStdString(listed));
-        QVERIFY2(MainForm->datePicker->text().contains(QStringLiteral("1999")), qPrintable(MainForm->datePicker->text()));
+        QCOMPARE(windows->main->datePicker->text(), QString::fromStdString(listed));
+        QVERIFY2(windows->main->datePicker->text().contains(QStringLiteral("1999")), qPrintable(windows->main->datePicker->text()));
     }
 
     // The system's reason in the program's words, never the C library's English.

@@ -14,7 +14,7 @@
 #include "RecordingDialogs.h"
 #include "MainWindowDriver.h"
 #include "TempFolder.h"
-#include "app/Forms.h"
+#include "mainwindow/ProgramWindows.h"
 #include "app/SettingsFolder.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/UndoTexts.h"
@@ -43,6 +43,7 @@ class UndoWindowTest : public QObject {
 private:
     RecordingDialogs dialogs;
     TempFolder settings;
+    std::unique_ptr<ProgramWindows> windows;
     TempFolder state;
     TempFolder data;
     std::unique_ptr<TempFolder> folder;
@@ -53,15 +54,15 @@ private:
 
     void pressOk()
     {
-        QTest::mouseClick(MainForm->okButton, Qt::LeftButton);
-        WaitForRun();
+        QTest::mouseClick(windows->main->okButton, Qt::LeftButton);
+        WaitForRun(*windows->main);
     }
 
     void pressUndo()
     {
-        QVERIFY(MainForm->undoButton->isEnabled());
-        QTest::mouseClick(MainForm->undoButton, Qt::LeftButton);
-        WaitForRun();
+        QVERIFY(windows->main->undoButton->isEnabled());
+        QTest::mouseClick(windows->main->undoButton, Qt::LeftButton);
+        WaitForRun(*windows->main);
     }
 
 
@@ -73,19 +74,19 @@ private slots:
         // The history under a state folder of the test's own; the trash too.
         qputenv("XDG_STATE_HOME", QByteArray::fromStdString(state.path()));
         qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.path()));
-        ShowMainWindow(&dialogs, settings.path());
+        ShowMainWindow(windows, &dialogs, settings.path());
     }
 
-    void cleanupTestCase() { CloseMainWindow(); }
+    void cleanupTestCase() { CloseMainWindow(windows); }
 
     void init()
     {
         dialogs.clear();
         folder = std::make_unique<TempFolder>();
-        OpenFolder(folder->path());
-        Choose(MainForm->rbNumbers);
-        Choose(MainForm->rbFind);
-        MainForm->labelBox->setEditText(QStringLiteral("*.*"));
+        OpenFolder(*windows->main, folder->path());
+        Choose(windows->main->rbNumbers);
+        Choose(windows->main->rbFind);
+        windows->main->labelBox->setEditText(QStringLiteral("*.*"));
         // Each test starts from an empty history.
         fs::remove_all(history());
         fs::create_directories(history());
@@ -94,7 +95,7 @@ private slots:
     void cleanup()
     {
         QVERIFY2(dialogs.errors.empty(), dialogs.errors.empty() ? "" : dialogs.errors.front().c_str());
-        OpenFolder(settings.path());
+        OpenFolder(*windows->main, settings.path());
         folder.reset();
     }
 
@@ -104,29 +105,29 @@ private slots:
     {
         // Any earlier run of this window ended; the history was emptied since.
         pressOkOnNothing();
-        QVERIFY(!MainForm->undoButton->isEnabled());
-        QCOMPARE(MainForm->undoButton->toolTip(), QStringLiteral("Nothing to undo"));
-        QCOMPARE(MainForm->undoButton->text(), QStringLiteral("&Undo"));
-        QCOMPARE(MainForm->undoButton->accessibleName(), QStringLiteral("Undo"));
+        QVERIFY(!windows->main->undoButton->isEnabled());
+        QCOMPARE(windows->main->undoButton->toolTip(), QStringLiteral("Nothing to undo"));
+        QCOMPARE(windows->main->undoButton->text(), QStringLiteral("&Undo"));
+        QCOMPARE(windows->main->undoButton->accessibleName(), QStringLiteral("Undo"));
 
         folder->write("Alpha.TXT", "a");
         folder->write("BETA.txt", "b");
         folder->write("gamma.txt", "c");
-        RefreshList();
-        Choose(MainForm->rbLower);
+        RefreshList(*windows->main);
+        Choose(windows->main->rbLower);
         pressOk();
         QCOMPARE(EntryNames(folder->path()), (std::vector<std::string>{"alpha.txt", "beta.txt", "gamma.txt"}));
-        QVERIFY(MainForm->undoButton->isEnabled());
-        QCOMPARE(MainForm->undoButton->toolTip(), QStringLiteral("Undo: 2 names changed to lower case"));
+        QVERIFY(windows->main->undoButton->isEnabled());
+        QCOMPARE(windows->main->undoButton->toolTip(), QStringLiteral("Undo: 2 names changed to lower case"));
 
         pressUndo();
         QCOMPARE(EntryNames(folder->path()), (std::vector<std::string>{"Alpha.TXT", "BETA.txt", "gamma.txt"}));
-        QCOMPARE(MsgForm->messageText->text(), QStringLiteral("Undone: 2 names changed to lower case"));
+        QCOMPARE(windows->messageWindow->messageText->text(), QStringLiteral("Undone: 2 names changed to lower case"));
         QVERIFY(dialogs.messages.empty());
-        QVERIFY(!MainForm->undoButton->isEnabled());
+        QVERIFY(!windows->main->undoButton->isEnabled());
         // The file list shows the names given back.
-        QCOMPARE(MainForm->fileList->count(), 3);
-        QCOMPARE(QString::fromStdString(MainForm->fileList->name(0)), QStringLiteral("Alpha.TXT"));
+        QCOMPARE(windows->main->fileList->count(), 3);
+        QCOMPARE(QString::fromStdString(windows->main->fileList->name(0)), QStringLiteral("Alpha.TXT"));
     }
 
     // Two runs: Ctrl+Z takes back the newer, the hint then names the older; a
@@ -135,36 +136,36 @@ private slots:
     {
         folder->write("a.txt", "cat one");
         folder->write("b.txt", "cat two");
-        RefreshList();
-        Choose(MainForm->rbFirstUp);
+        RefreshList(*windows->main);
+        Choose(windows->main->rbFirstUp);
         pressOk();
-        Choose(MainForm->rbReplace);
-        TypeText(Form2->oldTextField, QStringLiteral("cat"));
-        TypeText(Form2->newTextField, QStringLiteral("dog"));
+        Choose(windows->main->rbReplace);
+        TypeText(windows->replaceDialog->oldTextField, QStringLiteral("cat"));
+        TypeText(windows->replaceDialog->newTextField, QStringLiteral("dog"));
         pressOk();
         QCOMPARE(ReadAll(folder->file("A.txt")), std::string("dog one"));
-        QCOMPARE(MainForm->undoButton->toolTip(), QStringLiteral("Undo: text replaced in 2 files"));
+        QCOMPARE(windows->main->undoButton->toolTip(), QStringLiteral("Undo: text replaced in 2 files"));
 
         // Edited after the run: its newer content must survive the undo.
         {
             std::ofstream(folder->file("B.txt"), std::ios::app) << " and more";
         }
-        MainForm->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(MainForm));
-        MainForm->fileList->setFocus();
-        QTest::keyClick(MainForm->fileList, Qt::Key_Z, Qt::ControlModifier);
+        windows->main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(windows->main));
+        windows->main->fileList->setFocus();
+        QTest::keyClick(windows->main->fileList, Qt::Key_Z, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(dialogs.messages.size() == 1, 10000);
-        WaitForRun();
+        WaitForRun(*windows->main);
         QCOMPARE(dialogs.messages.front(), std::string("Not undone: B.txt (changed since)"));
         QCOMPARE(ReadAll(folder->file("A.txt")), std::string("cat one"));
         QCOMPARE(ReadAll(folder->file("B.txt")), std::string("dog two and more"));
-        QCOMPARE(MainForm->undoButton->toolTip(), QStringLiteral("Undo: 2 names changed to first letter upper case"));
+        QCOMPARE(windows->main->undoButton->toolTip(), QStringLiteral("Undo: 2 names changed to first letter upper case"));
 
         // The edited file keeps its new name too: it changed since that run as well.
         pressUndo();
         QCOMPARE(EntryNames(folder->path()), (std::vector<std::string>{"B.txt", "a.txt"}));
         QCOMPARE(dialogs.messages.back(), std::string("Not undone: B.txt (changed since)"));
-        QVERIFY(!MainForm->undoButton->isEnabled());
+        QVERIFY(!windows->main->undoButton->isEnabled());
     }
 
     // The refusals come one line each, at most a screenful: past that the box
@@ -220,7 +221,7 @@ private slots:
         // The button learns of it at the next run's end; a press reads the
         // history anew in any case.
         pressOkOnNothing();
-        QCOMPARE(MainForm->undoButton->toolTip(), QStringLiteral("Undo: 1 name changed to lower case"));
+        QCOMPARE(windows->main->undoButton->toolTip(), QStringLiteral("Undo: 1 name changed to lower case"));
         pressUndo();
         QCOMPARE(EntryNames(folder->path()), std::vector<std::string>{"Report.TXT"});
     }
@@ -229,8 +230,8 @@ private:
     // A run that changes nothing (Find in Files with nothing to find).
     void pressOkOnNothing()
     {
-        Choose(MainForm->rbFind);
-        TypeText(MainForm->searchField, QStringLiteral("nothing here"));
+        Choose(windows->main->rbFind);
+        TypeText(windows->main->searchField, QStringLiteral("nothing here"));
         pressOk();
     }
 };

@@ -19,7 +19,7 @@
 #include "RecordingDialogs.h"
 #include "MainWindowDriver.h"
 #include "TempFolder.h"
-#include "app/Forms.h"
+#include "mainwindow/ProgramWindows.h"
 #include "app/SettingsFolder.h"
 #include "mainwindow/MainWindow.h"
 #include "windows/CopyTargetWindow.h"
@@ -84,22 +84,22 @@ struct Outcome {
 
 struct OptionCase {
     const char* option;
-    void (*inputs)();
+    void (*inputs)(ProgramWindows& windows);
     Outcome missing;
     Outcome folder;
     Tree others;               // DSC002.JPG and DSC003.JPG after the run
     const char* folderAfter;   // the name the folder has after the run
 };
 
-void typeSearch(const char* text)
+void typeSearch(ProgramWindows& windows, const char* text)
 {
-    MainForm->searchField->setText(QString::fromLatin1(text));
+    windows.main->searchField->setText(QString::fromLatin1(text));
 }
 
-void typeReplace(const char* oldText, const char* newText)
+void typeReplace(ProgramWindows& windows, const char* oldText, const char* newText)
 {
-    Form2->oldTextField->setText(QString::fromLatin1(oldText));
-    Form2->newTextField->setText(QString::fromLatin1(newText));
+    windows.replaceDialog->oldTextField->setText(QString::fromLatin1(oldText));
+    windows.replaceDialog->newTextField->setText(QString::fromLatin1(newText));
 }
 
 const Tree kUntouched = {{"DSC002.JPG", "hit 2\n"}, {"DSC003.JPG", "hit 3\n"}};
@@ -107,57 +107,57 @@ const Tree kUntouched = {{"DSC002.JPG", "hit 2\n"}, {"DSC003.JPG", "hit 3\n"}};
 const std::vector<OptionCase>& OptionCases()
 {
     static const std::vector<OptionCase> cases = {
-        {"rbFind", [] { typeSearch("hit"); },
+        {"rbFind", [](ProgramWindows& windows) { typeSearch(windows, "hit"); },
          // A missing file is passed by without a word; a folder is no file.
          {{}, "", {"hit 2", "DSC002.JPG", "hit 3", "DSC003.JPG", "2 lines found"}, ""},
          {{}, "", {"hit 2", "DSC002.JPG", "hit 3", "DSC003.JPG", "2 lines found"}, ""},
          kUntouched, kChanging},
-        {"rbFindFnams", [] { typeSearch("dsc"); },
+        {"rbFindFnams", [](ProgramWindows& windows) { typeSearch(windows, "dsc"); },
          // The name search looks at the list, not at the disk.
          {{}, "", {"DSC001.JPG", "DSC002.JPG", "DSC003.JPG", "3 files found"}, ""},
          {{}, "", {"DSC001.JPG", "DSC002.JPG", "DSC003.JPG", "3 files found"}, ""},
          kUntouched, kChanging},
-        {"rbGroup", [] { typeSearch("Rome"); },
+        {"rbGroup", [](ProgramWindows& windows) { typeSearch(windows, "Rome"); },
          {{"No success: DSC001.JPG"}, "", {"Rome02.JPG", "Rome03.JPG"}, "Task performed"},
          // The rename takes the entry of that name, here the folder.
          {{}, "", {"Rome01.JPG", "Rome02.JPG", "Rome03.JPG"}, "Task performed"},
          {{"Rome02.JPG", "hit 2\n"}, {"Rome03.JPG", "hit 3\n"}}, "Rome01.JPG"},
-        {"rbReplace", [] { typeReplace("hit", "HIT"); },
+        {"rbReplace", [](ProgramWindows& windows) { typeReplace(windows, "hit", "HIT"); },
          // The run ends at the file, before the others.
          {{}, "File not found (DSC001.JPG)", {}, ""},
          {{}, "I/O error 21 (DSC001.JPG)", {}, ""},
          kUntouched, kChanging},
-        {"rbRepFilStr", [] { typeReplace("DSC", "IMG"); },
+        {"rbRepFilStr", [](ProgramWindows& windows) { typeReplace(windows, "DSC", "IMG"); },
          {{"No success: DSC001.JPG"}, "", {}, "Task performed"},
          {{}, "", {}, "Task performed"},
          {{"IMG002.JPG", "hit 2\n"}, {"IMG003.JPG", "hit 3\n"}}, "IMG001.JPG"},
-        {"rbLower", [] {},
+        {"rbLower", [](ProgramWindows&) {},
          {{"No success: DSC001.JPG"}, "", {}, "Task performed"},
          {{}, "", {}, "Task performed"},
          {{"dsc002.jpg", "hit 2\n"}, {"dsc003.jpg", "hit 3\n"}}, "dsc001.jpg"},
-        {"rbFirstUp", [] {},
+        {"rbFirstUp", [](ProgramWindows&) {},
          {{"No success: DSC001.JPG"}, "", {}, "Task performed"},
          {{}, "", {}, "Task performed"},
          {{"Dsc002.jpg", "hit 2\n"}, {"Dsc003.jpg", "hit 3\n"}}, "Dsc001.jpg"},
-        {"rbModDte", [] {},
+        {"rbModDte", [](ProgramWindows&) {},
          // The option reads the folder again before its walk: the entry is gone from the list.
          {{}, "", {"DSC002.JPG", "DSC003.JPG"}, "Task performed"},
          {{}, "", {"DSC002.JPG", "DSC003.JPG"}, "Task performed"},
          kUntouched, kChanging},
-        {"rbCopy", [] {},
+        {"rbCopy", [](ProgramWindows&) {},
          {{}, "Cannot open file \"<folder>/DSC001.JPG\". No such file or directory", {}, ""},
          {{}, "Cannot open file \"<folder>/DSC001.JPG\". Is a directory", {}, ""},
          kUntouched, kChanging},
-        {"rbDelete", [] {},
+        {"rbDelete", [](ProgramWindows&) {},
          {{"No success: DSC001.JPG"}, "", {}, "Task performed"},
          // A folder is never deleted.
          {{"No success: DSC001.JPG"}, "", {}, "Task performed"},
          {}, kChanging},
-        {"rbLines", [] { typeSearch("1"); },
+        {"rbLines", [](ProgramWindows& windows) { typeSearch(windows, "1"); },
          {{"File not found"}, "", {}, "Task performed"},
          {{"File not found"}, "", {}, "Task performed"},
          kUntouched, kChanging},
-        {"rbNumbers", [] { typeSearch("hit"); },
+        {"rbNumbers", [](ProgramWindows& windows) { typeSearch(windows, "hit"); },
          {{}, "Cannot open file \"<folder>/DSC001.JPG\". No such file or directory", {}, ""},
          {{}, "Cannot open file \"<folder>/DSC001.JPG\". Is a directory", {}, ""},
          kUntouched, kChanging},
@@ -192,6 +192,7 @@ class VanishingFilesTest : public QObject {
 private:
     RecordingDialogs dialogs;
     TempFolder settings;
+    std::unique_ptr<ProgramWindows> windows;
     TempFolder target;
     std::unique_ptr<TempFolder> folder;
 
@@ -220,29 +221,29 @@ private slots:
     void initTestCase()
     {
         vantor::UseSystemLocale();
-        ShowMainWindow(&dialogs, settings.path());
-        CopyForm->folderList->setDirectory(target.path());
-        CopyForm->folderChanged();
+        ShowMainWindow(windows, &dialogs, settings.path());
+        windows->copyWindow->folderList->setDirectory(target.path());
+        windows->copyWindow->folderChanged();
     }
 
-    void cleanupTestCase() { CloseMainWindow(); }
+    void cleanupTestCase() { CloseMainWindow(windows); }
 
     void init()
     {
         dialogs.clear();
         folder = std::make_unique<TempFolder>();
-        MainForm->labelBox->setEditText(QStringLiteral("*.*"));
-        MainForm->fileList->setLabel("*.*");
-        OpenFolder(folder->path());
-        MsgForm->messageText->clear();
-        Form3->clearLines();
+        windows->main->labelBox->setEditText(QStringLiteral("*.*"));
+        windows->main->fileList->setLabel("*.*");
+        OpenFolder(*windows->main, folder->path());
+        windows->messageWindow->messageText->clear();
+        windows->viewer->clearLines();
     }
 
     void cleanup()
     {
-        OpenFolder(settings.path());
-        Choose(MainForm->rbNumbers);   // hides the copy window and the Replace dialog
-        Choose(MainForm->rbFind);
+        OpenFolder(*windows->main, settings.path());
+        Choose(windows->main->rbNumbers);   // hides the copy window and the Replace dialog
+        Choose(windows->main->rbFind);
         folder.reset();
     }
 
@@ -267,22 +268,22 @@ private slots:
         for (int i = 1; i <= 3; ++i)
             folder->write("DSC00" + std::to_string(i) + ".JPG", "hit " + std::to_string(i) + "\n");
 
-        auto* option = MainForm->findChild<QRadioButton*>(QString::fromLatin1(c.option));
+        auto* option = windows->main->findChild<QRadioButton*>(QString::fromLatin1(c.option));
         QVERIFY(option);
         if (option->isChecked())
-            Choose(MainForm->rbNumbers == option ? MainForm->rbFind : MainForm->rbNumbers);
+            Choose(windows->main->rbNumbers == option ? windows->main->rbFind : windows->main->rbNumbers);
         Choose(option);
-        c.inputs();
-        RefreshList();
-        QCOMPARE(MainForm->fileList->count(), 3);
+        c.inputs(*windows);
+        RefreshList(*windows->main);
+        QCOMPARE(windows->main->fileList->count(), 3);
 
         changeDisk(change);
-        PressOk();
+        PressOk(*windows->main);
 
         QStringList expectedLines = expected.lines;
         // Modified after Date reads the folder again before its walk, so it sees
         // the file under its new name.
-        if (option == MainForm->rbModDte && change == Change::Renamed)
+        if (option == windows->main->rbModDte && change == Change::Renamed)
             expectedLines << QStringLiteral("moved.bin");
 
         QCOMPARE(dialogs.messages, expected.messages);
@@ -292,11 +293,11 @@ private slots:
         } else {
             QCOMPARE(dialogs.errors, Names{error});
         }
-        const QStringList lines = Form3->lines();
+        const QStringList lines = windows->viewer->lines();
         QVERIFY2(lines.size() == expectedLines.size(), qPrintable(lines.join(QStringLiteral(" | "))));
         for (int i = 0; i < lines.size(); ++i)
             QVERIFY2(lines[i].startsWith(expectedLines[i]), qPrintable(lines[i]));
-        QCOMPARE(MsgForm->messageText->text(), expected.timed);
+        QCOMPARE(windows->messageWindow->messageText->text(), expected.timed);
 
         // Nothing else harmed: the two other files as the option leaves them, the
         // moved file as it was, the folder with what it holds.
@@ -307,7 +308,7 @@ private slots:
             wanted[c.folderAfter] = "<folder: inner>";
         const Tree found = TreeOf(folder->path());
         QVERIFY2(found == wanted, qPrintable(describe(found) + QStringLiteral("  expected  ") + describe(wanted)));
-        if (option == MainForm->rbCopy)
+        if (option == windows->main->rbCopy)
             QVERIFY2(TreeOf(target.path()).empty(), qPrintable(describe(TreeOf(target.path()))));
     }
 
@@ -325,10 +326,10 @@ private slots:
         QFETCH(Change, change);
         for (int i = 1; i <= 3; ++i)
             folder->write("DSC00" + std::to_string(i) + ".JPG", "hit " + std::to_string(i) + "\n");
-        RefreshList();
+        RefreshList(*windows->main);
         changeDisk(change);
         dialogs.pdfPath = QString::fromStdString(settings.file("listing.pdf"));
-        Choose(MainForm->rbPrint);
+        Choose(windows->main->rbPrint);
         QCOMPARE(dialogs.printDialogs, 1);
         QVERIFY(dialogs.errors.empty());
         QVERIFY(QFile::exists(dialogs.pdfPath));
@@ -367,19 +368,19 @@ private slots:
         QCOMPARE(symlink(outside.path().c_str(), folder->file("DIRLINK.TXT").c_str()), 0);
         QCOMPARE(symlink("nowhere", folder->file("DANGLING.TXT").c_str()), 0);
         QCOMPARE(symlink("LOOP.TXT", folder->file("LOOP.TXT").c_str()), 0);
-        RefreshList();
+        RefreshList(*windows->main);
 
         // Links to folders, dangling and looping links are not listed.
-        QCOMPARE(MainForm->fileList->names(), (Names{"-RF.TXT", invalid, "LINE\nBREAK.TXT", "OUTLINK.TXT"}));
-        const QAbstractItemModel* model = MainForm->fileList->model();
+        QCOMPARE(windows->main->fileList->names(), (Names{"-RF.TXT", invalid, "LINE\nBREAK.TXT", "OUTLINK.TXT"}));
+        const QAbstractItemModel* model = windows->main->fileList->model();
         QCOMPARE(model->data(model->index(1, 0)).toString(), QStringLiteral("BAD\uFFFD\uFFFD.TXT"));
         QCOMPARE(model->data(model->index(2, 0)).toString(), QStringLiteral("LINE\nBREAK.TXT"));
-        QVERIFY2(MainForm->summaryLabel->text().startsWith(QStringLiteral("4 files  (")), qPrintable(MainForm->summaryLabel->text()));
+        QVERIFY2(windows->main->summaryLabel->text().startsWith(QStringLiteral("4 files  (")), qPrintable(windows->main->summaryLabel->text()));
 
-        auto* button = MainForm->findChild<QRadioButton*>(option);
+        auto* button = windows->main->findChild<QRadioButton*>(option);
         QVERIFY(button);
         Choose(button);
-        PressOk();
+        PressOk(*windows->main);
         QVERIFY(dialogs.messages.empty());
         QVERIFY(dialogs.errors.empty());
         QStringList names;
@@ -393,8 +394,8 @@ private slots:
             QCOMPARE(fs::read_symlink(folder->file("outlink.txt")).string(), outside.file("OUTSIDE.TXT"));
             // The refreshed list shows the names, bytes and all; the one that is
             // not UTF-8 is left as it was.
-            QCOMPARE(MainForm->fileList->name(1), invalid);
-            QCOMPARE(MainForm->fileList->name(3), std::string("outlink.txt"));
+            QCOMPARE(windows->main->fileList->name(1), invalid);
+            QCOMPARE(windows->main->fileList->name(3), std::string("outlink.txt"));
         }
         // The link was renamed or deleted, never what it points to.
         QCOMPARE(ReadAll(outside.file("OUTSIDE.TXT")), std::string("outside"));

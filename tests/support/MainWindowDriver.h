@@ -6,46 +6,48 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <memory>
 #include <string>
 
 #include "app/Dialogs.h"
-#include "app/Forms.h"
 #include "app/SettingsFolder.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ProgramWindows.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/FileListBox.h"
 
 namespace vantor::testing {
 
-// Creates the windows with the test's settings folder and dialogs and shows the
-// main window.
-inline void ShowMainWindow(GuiDialogs* dialogs, const std::string& settingsFolder)
+// Creates the program's windows with the test's settings folder and dialogs and
+// shows the main window; the test keeps them in 'windows'.
+inline void ShowMainWindow(std::unique_ptr<ProgramWindows>& windows, GuiDialogs* dialogs,
+                           const std::string& settingsFolder)
 {
     SetSettingsFolderForTesting(settingsFolder);
     SetDialogs(dialogs);
-    CreateForms();
-    MainForm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+    windows = std::make_unique<ProgramWindows>();
+    windows->main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(windows->main));
 }
 
-inline void CloseMainWindow()
+inline void CloseMainWindow(std::unique_ptr<ProgramWindows>& windows)
 {
-    DestroyForms();
+    windows.reset();
     SetDialogs(nullptr);
 }
 
 // As a click in the folder list does.
-inline void OpenFolder(const std::string& path)
+inline void OpenFolder(MainWindow& window, const std::string& path)
 {
-    MainForm->folderList->setDirectory(path);
-    MainForm->folderChanged();
+    window.folderList->setDirectory(path);
+    window.folderChanged();
 }
 
 // The file list and the summary line read the folder again.
-inline void RefreshList()
+inline void RefreshList(MainWindow& window)
 {
-    MainForm->fileList->reread();
-    MainForm->folderChanged();
+    window.fileList->reread();
+    window.folderChanged();
 }
 
 // A click on the option's round button.
@@ -64,15 +66,15 @@ inline void TypeText(QLineEdit* edit, const QString& text)
 }
 
 // Runs go on a worker thread: their end is awaited here.
-inline void WaitForRun()
+inline void WaitForRun(const MainWindow& window)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!MainForm->runInProgress(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.runInProgress(), 60000);
 }
 
-inline void PressOk()
+inline void PressOk(MainWindow& window)
 {
-    QTest::mouseClick(MainForm->okButton, Qt::LeftButton);
-    WaitForRun();
+    QTest::mouseClick(window.okButton, Qt::LeftButton);
+    WaitForRun(window);
 }
 
 }  // namespace vantor::testing

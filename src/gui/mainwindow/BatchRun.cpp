@@ -24,7 +24,6 @@
 #include "app/Dialogs.h"
 #include "app/TextConversion.h"
 #include "app/FlagGuard.h"
-#include "app/Forms.h"
 #include "app/MessageText.h"
 #include "app/VantorApplication.h"
 #include "mainwindow/BackgroundRun.h"
@@ -105,8 +104,8 @@ void MainWindow::okClicked()
 
     // The window before the run.
     if (description.showsAndClearsViewer) {
-        Form3->showViewer();
-        Form3->clearLines();
+        windows_.viewer->showViewer();
+        windows_.viewer->clearLines();
     }
     if (description.rereadsListFirst)
         fileList->reread();   // which drops the selection: only the label decides
@@ -123,14 +122,14 @@ void MainWindow::okClicked()
     request.label = FromQt(labelBox->currentText());
     request.searchText = FromQt(searchField->text());
     if (description.needsReplaceTexts) {
-        request.oldText = Form2->oldText();
-        request.newText = Form2->newText();
-        request.caseInsignificant = Form2->caseInsignificant();
+        request.oldText = windows_.replaceDialog->oldText();
+        request.newText = windows_.replaceDialog->newText();
+        request.caseInsignificant = windows_.replaceDialog->caseInsignificant();
     }
     if (option == vantor::Option::ModifiedAfterDate)
         request.threshold = ToDateTime(datePicker->dateTime());
     if (option == vantor::Option::CopyFiles)
-        request.copyTarget = CopyForm->targetFolder();
+        request.copyTarget = windows_.copyWindow->targetFolder();
     request.undoHistory = undoHistory_;
 
     startRun(std::move(request));
@@ -151,7 +150,8 @@ void MainWindow::startRun(vantor::RunRequest request)
         FileHookObserver hooked(observer, before);
         return vantor::RunBatch(request, hooked);
     };
-    run_ = new BackgroundRun(std::move(work), std::make_unique<WindowRunObserver>(*Form3, Dialogs()),
+    run_ = new BackgroundRun(std::move(work),
+                             std::make_unique<WindowRunObserver>(*windows_.viewer, windows_.messageWindow, Dialogs()),
                              [this](const vantor::RunResult& result) { runFinished(result); }, this);
     showRunning(true);
     summaryBeforeRun_ = summaryLabel->text();
@@ -205,7 +205,7 @@ void MainWindow::runFinished(const vantor::RunResult& result)
             std::rethrow_exception(result.error);
         }
         if (runOption_ == vantor::Option::CopyFiles && result.folderOpened)
-            CopyForm->fileList->reread();
+            windows_.copyWindow->fileList->reread();
 
         // Refresh, whether or not the run went ahead.
         fileList->reread();

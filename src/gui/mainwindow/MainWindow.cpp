@@ -23,7 +23,6 @@
 #include "app/MessageText.h"
 #include "app/OptionTexts.h"
 #include "app/FlagGuard.h"
-#include "app/Forms.h"
 #include "app/AccessibleRoles.h"
 #include "app/SettingsFolder.h"
 #include "app/VantorApplication.h"
@@ -284,9 +283,9 @@ void MainWindow::connectHandlers()
     }
 
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this, [] {
-        if (TheAboutBox)
-            TheAboutBox->exec();
+    connect(help, &QShortcut::activated, this, [this] {
+        if (windows_.aboutBox)
+            windows_.aboutBox->exec();
     });
 }
 
@@ -487,16 +486,16 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     // A failed write is shown, but the user can always quit.
     RunGuarded([this] { saveSettings(); });
-    if (Form2 && Form2->isVisible())
-        Form2->close();
-    if (Form3 && Form3->isVisible())
-        Form3->close();
+    if (windows_.replaceDialog && windows_.replaceDialog->isVisible())
+        windows_.replaceDialog->close();
+    if (windows_.viewer && windows_.viewer->isVisible())
+        windows_.viewer->close();
     event->accept();
     // Closing the main window ends the program, even with the copy window open.
     // quit() would close (and so save) the copy window too. Without a running
     // event loop there is nothing to end, and exit() would make every later
     // modal loop return at once.
-    if (MainForm == this && QThread::currentThread()->loopLevel() > 0)
+    if (endsProgramWhenClosed_ && QThread::currentThread()->loopLevel() > 0)
         QCoreApplication::exit(0);
 }
 

@@ -30,13 +30,33 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTimer;
+class AboutBox;
 class BackgroundRun;
+class CopyTargetWindow;
+class MessageWindow;
+class ReplaceDialog;
+class ResultViewer;
+
+// The windows the main window drives. Any may be missing (a main window made
+// alone, as in tests): what would show in it is then left out.
+struct DrivenWindows {
+    ReplaceDialog* replaceDialog = nullptr;
+    ResultViewer* viewer = nullptr;
+    MessageWindow* messageWindow = nullptr;
+    CopyTargetWindow* copyWindow = nullptr;
+    AboutBox* aboutBox = nullptr;
+};
 
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
+
+    // Hands the window the windows it shows, hides and reads; they outlive it.
+    void drive(const DrivenWindows& windows) { windows_ = windows; }
+    // Closing this window ends the program (for the program's own main window).
+    void setEndsProgramWhenClosed(bool ends) { endsProgramWhenClosed_ = ends; }
 
     // The window's controls, public so that the option handlers and the batch
     // run can reach them.
@@ -169,6 +189,8 @@ private:
     bool shownOnce_ = false;
     std::string undoHistory_;          // the undo history's folder; empty: none kept
     bool undoing_ = false;             // the run going on is an undo
+    DrivenWindows windows_;
+    bool endsProgramWhenClosed_ = false;
 };
 
 // Tests: 'hook' is called on the run's worker thread as each file of a run is

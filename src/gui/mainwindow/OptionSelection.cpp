@@ -10,7 +10,6 @@
 #include <algorithm>
 
 #include "app/Dialogs.h"
-#include "app/Forms.h"
 #include "app/OptionTexts.h"
 #include "mainwindow/MainWindow.h"
 #include "operations/ListingPrint.h"
@@ -51,25 +50,25 @@ void MainWindow::optionChosen(vantor::Option option)
     SetShown(datePicker, layout.datePicker);
     SetShown(dateCaption, layout.datePicker);
 
-    if (Form2) {
+    if (windows_.replaceDialog) {
         if (layout.replaceDialog == Visibility::Shown)
-            Form2->showDialog(layout.caseBox);
+            windows_.replaceDialog->showDialog(layout.caseBox);
         else if (layout.replaceDialog == Visibility::Hidden)
-            Form2->hide();
+            windows_.replaceDialog->hide();
     }
-    if (CopyForm) {
+    if (windows_.copyWindow) {
         if (layout.copyWindow == Visibility::Shown)
-            CopyForm->showWindow();
+            windows_.copyWindow->showWindow();
         else if (layout.copyWindow == Visibility::Hidden)
-            CopyForm->hide();
+            windows_.copyWindow->hide();
     }
-    if (Form3) {
+    if (windows_.viewer) {
         if (layout.resultViewer == Visibility::Shown)
-            Form3->showViewer();
+            windows_.viewer->showViewer();
         else if (layout.resultViewer == Visibility::Hidden)
-            Form3->hideViewer();
+            windows_.viewer->hideViewer();
         if (layout.clearsViewerWhenChosen)
-            Form3->clearLines();
+            windows_.viewer->clearLines();
     }
     paintOptionButtons(optionButtons()[static_cast<std::size_t>(option)]);
 

@@ -5,7 +5,6 @@
 
 #include "app/Dialogs.h"
 #include "app/TextConversion.h"
-#include "app/Forms.h"
 #include "app/VantorApplication.h"
 #include "mainwindow/BackgroundRun.h"
 #include "mainwindow/MainWindow.h"
@@ -49,7 +48,8 @@ void MainWindow::undoClicked()
         return result;
     };
     undoing_ = true;
-    run_ = new BackgroundRun(std::move(work), std::make_unique<WindowRunObserver>(*Form3, Dialogs()),
+    run_ = new BackgroundRun(std::move(work),
+                             std::make_unique<WindowRunObserver>(*windows_.viewer, windows_.messageWindow, Dialogs()),
                              [this](const vantor::RunResult&) { undoFinished(); }, this);
     undoButton->setEnabled(false);
     okButton->setEnabled(false);
@@ -65,7 +65,7 @@ void MainWindow::undoFinished()
     RunGuarded([this] {
         fileList->reread();
         folderChanged();
-        CopyForm->fileList->reread();
+        windows_.copyWindow->fileList->reread();
     });
     refreshUndo();
     if (closeAfterRun_) {

@@ -17,7 +17,7 @@ void WindowRunObserver::resultLine(std::string_view line)
 
 void WindowRunObserver::notice(const std::string& text)
 {
-    ShowTimedMessage(text);
+    ShowTimedMessage(messageWindow_, text);
 }
 
 void WindowRunObserver::itemFailed(const std::string& text)
@@ -37,7 +37,7 @@ void WindowRunObserver::summaryLine(const vantor::Message& message)
 
 void WindowRunObserver::noticeMessage(const vantor::Message& message)
 {
-    ShowTimedMessage(MessageString(message));
+    ShowTimedMessage(messageWindow_, MessageString(message));
 }
 
 void WindowRunObserver::itemFailedMessage(const vantor::Message& message)

@@ -7,6 +7,7 @@
 #include "operations/UserInterface.h"
 
 class ResultViewer;
+class MessageWindow;
 class GuiDialogs;
 
 // The list under a confirmation: its heading and its lines ("old → new", a clash
@@ -19,7 +20,9 @@ PreviewList PreviewListOf(const vantor::RunPreview& preview);
 
 class WindowRunObserver : public vantor::RunObserver {
 public:
-    WindowRunObserver(ResultViewer& viewer, GuiDialogs& dialogs) : viewer_(viewer), dialogs_(dialogs) {}
+    // Without a message window the notices are not shown.
+    WindowRunObserver(ResultViewer& viewer, MessageWindow* messageWindow, GuiDialogs& dialogs)
+        : viewer_(viewer), messageWindow_(messageWindow), dialogs_(dialogs) {}
 
     void resultLine(std::string_view line) override;
     void notice(const std::string& text) override;
@@ -34,5 +37,6 @@ public:
 
 private:
     ResultViewer& viewer_;
+    MessageWindow* messageWindow_;
     GuiDialogs& dialogs_;
 };

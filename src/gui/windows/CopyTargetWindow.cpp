@@ -7,7 +7,6 @@
 #include "app/Dialogs.h"
 #include "app/TextConversion.h"
 #include "app/MessageText.h"
-#include "app/Forms.h"
 #include "app/SettingsFolder.h"
 #include "app/VantorApplication.h"
 #include "app/WindowGeometry.h"
@@ -19,7 +18,6 @@
 #include "widgets/DirectoryListBox.h"
 #include "widgets/DriveComboBox.h"
 #include "widgets/FileListBox.h"
-#include "windows/MessageWindow.h"
 
 namespace {
 const char* const kSection = "CopyForm_1";

@@ -13,7 +13,6 @@
 
 #include "app/AccessibleRoles.h"
 #include "app/TextConversion.h"
-#include "app/Forms.h"
 
 namespace {
 MessageAccessibilityUpdate updateAccessibility = &QAccessible::updateAccessibility;
@@ -132,9 +131,8 @@ void MessageWindow::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void ShowTimedMessage(const std::string& text)
+void ShowTimedMessage(MessageWindow* window, const std::string& text)
 {
-    // Before the windows exist (or after they are gone) there is nowhere to show it.
-    if (MsgForm)
-        MsgForm->showText(text);
+    if (window)
+        window->showText(text);
 }

@@ -48,8 +48,9 @@ private:
     bool placed_ = false;   // shown once: its place is its own from now on
 };
 
-// Shows text in the program's message window; returns once the window is painted.
-void ShowTimedMessage(const std::string& text);
+// Shows text in the message window; returns once the window is painted. Without
+// a window (a main window made alone has none) there is nowhere to show it.
+void ShowTimedMessage(MessageWindow* window, const std::string& text);
 
 // Where the message window sends its accessibility events: Qt's accessibility
 // (which tells assistive tools), or a recorder in tests, where no tool listens.

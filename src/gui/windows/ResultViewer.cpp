@@ -9,11 +9,11 @@
 
 #include "app/Dialogs.h"
 #include "app/TextConversion.h"
-#include "app/Forms.h"
 #include "app/SettingsFolder.h"
 #include "app/VantorApplication.h"
 #include "app/WindowGeometry.h"
 #include "operations/ListingPrint.h"
+#include "platform/Paths.h"
 #include "platform/ProfileFile.h"
 #include "widgets/ResultTextArea.h"
 #include "windows/QtPrintCanvas.h"
@@ -188,7 +188,8 @@ void ResultViewer::printLines()
     qsizetype line = 0;
     std::vector<QString> rows;
     std::size_t next = 0;
-    vantor::PrintResultLinesFrom(canvas, MainFolderPath(), [&](std::string& row) {
+    const std::string heading = printHeading_ ? printHeading_() : vantor::CurrentFolder();
+    vantor::PrintResultLinesFrom(canvas, heading, [&](std::string& row) {
         while (next == rows.size()) {
             if (line >= resultText->lineCount())
                 return false;

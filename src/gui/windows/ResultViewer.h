@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,8 +45,11 @@ public:
     // Writes "fMemo" when the window is in its normal state.
     void saveSettings();
     void closeClicked();
-    // Prints the displayed lines under the main window's folder as the heading.
+    // Prints the displayed lines under the print heading.
     void printLines();
+    // The printout's heading, asked for at each print; until set, the process's
+    // current folder.
+    void setPrintHeading(std::function<std::string()> heading) { printHeading_ = std::move(heading); }
 
     QAction* closeAction = nullptr;
     QAction* printAction = nullptr;
@@ -73,4 +77,5 @@ private:
     // once the window is shown: remember the outer size and fit it then.
 
     PendingOuterSize outerSize_;
+    std::function<std::string()> printHeading_;
 };
