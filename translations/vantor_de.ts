@@ -420,7 +420,7 @@
 <context>
     <name>ResultTextArea</name>
     <message>
-        <location filename="../src/gui/widgets/ResultTextArea.cpp" line="+1104"/>
+        <location filename="../src/gui/widgets/ResultTextAreaInput.cpp" line="+321"/>
         <source>&amp;Undo</source>
         <translation>&amp;Rückgängig</translation>
     </message>

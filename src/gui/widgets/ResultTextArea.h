@@ -1,27 +1,25 @@
 #pragma once
 // The result viewer's text area: a plain text editor over a LineStore that lays
-// out only the lines in view. The vertical scroll bar counts lines; each line in
-// view is wrapped at the viewport's width by its own QTextLayout, kept while the
-// line stays in view and dropped when the width, the font or the text changes.
-// Appending a line copies it into the store; the scroll bar and the view catch
-// up at most once per kUpdateIntervalMs, however fast lines come.
+// out only the lines in view (LineLayoutCache). The vertical scroll bar counts
+// lines. Appending a line copies it into the store; the scroll bar and the view
+// catch up at most once per kUpdateIntervalMs, however fast lines come.
+// ResultTextArea.cpp holds the text and the view, ResultTextAreaEditing.cpp the
+// caret, selection and edits, ResultTextAreaInput.cpp keys, mouse, input method
+// and menu, ResultTextAreaAccessible.cpp what assistive tools see.
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
-#include <QFont>
-#include <QFontMetricsF>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "widgets/LineLayoutCache.h"
 #include "widgets/LineStore.h"
 
+class QAccessibleInterface;
 class QMenu;
-class QTextLayout;
 class QTimer;
 
 class ResultTextArea : public QAbstractScrollArea {
@@ -55,18 +53,8 @@ public:
     void forEachRow(int width, const std::function<bool(const QString& row)>& row) const;
     // The rows at the current width.
     QStringList displayedRows() const;
-    // Wraps lines at one width as the view does, one line at a time.
-    class Wrapper {
-    public:
-        Wrapper(const ResultTextArea& area, int width);
-        void wrap(const QString& line, std::vector<QString>& rows) const;
-
-    private:
-        const ResultTextArea& area_;
-        int width_;
-        QFontMetricsF metrics_;
-        qreal advance_ = 0;   // of every printable ASCII character, 0 if they differ
-    };
+    // Wraps lines at 'width' as the view does, one line at a time.
+    LineWrapper wrapperAt(int width) const;
 
     // The caret and the selection (the anchor is the caret without a selection).
     TextPosition caretPosition() const { return caret_; }
@@ -119,17 +107,13 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
-    struct Row {
-        qsizetype line = 0;
-        int row = 0;
-    };
-    QTextLayout* layoutFor(qsizetype line) const;
-    std::unique_ptr<QTextLayout> makeLayout(const QString& text, int width) const;
-    void dropLayouts() const;
-    int rowCount(qsizetype line) const;
-    int rowOf(TextPosition position) const;
-    bool nextRow(Row& row) const;
-    bool previousRow(Row& row) const;
+    using Row = LineLayoutCache::Row;
+    // The accessible interface of a ResultTextArea (ResultTextAreaAccessible.cpp),
+    // installed as a factory by the first area made.
+    static QAccessibleInterface* AccessibleInterface(const QString& className, QObject* object);
+    // Text from the clipboard or an input method as lines: every kind of line
+    // break becomes '\n'.
+    static QString PlainLines(QString text);
     void setTop(Row top);
     // Moves the view by displayed rows (down when positive).
     void scrollRows(int rows);
@@ -157,6 +141,5 @@ private:
     QElapsedTimer sinceUpdate_;
     bool selectingWithMouse_ = false;
     int wheelRemainder_ = 0;        // eighths of a degree not yet scrolled
-    mutable std::unordered_map<qsizetype, std::unique_ptr<QTextLayout>> layouts_;
-    mutable int layoutWidth_ = -1;
+    LineLayoutCache layouts_;
 };

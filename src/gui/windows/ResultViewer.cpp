@@ -184,7 +184,7 @@ void ResultViewer::printLines()
     QtPrintCanvas canvas(printer);
     // The rows go to the printer as each line is wrapped: a million lines are
     // never held a second time, nor their layouts.
-    const ResultTextArea::Wrapper wrapper(*resultText, resultText->wrapWidth());
+    const LineWrapper wrapper = resultText->wrapperAt(resultText->wrapWidth());
     qsizetype line = 0;
     std::vector<QString> rows;
     std::size_t next = 0;

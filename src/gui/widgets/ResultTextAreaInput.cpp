@@ -1,0 +1,353 @@
+// The result text area's input: keys (and which shortcuts it takes from the
+// window), the input method, the mouse and its wheel, the context menu and the focus.
+#include "widgets/ResultTextArea.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QFontMetricsF>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+// ---- keys ---------------------------------------------------------------------
+
+namespace {
+
+bool IsTyped(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (!c.isPrint() && c != QLatin1Char('\t') && !c.isSurrogate())
+            return false;
+    return true;
+}
+
+// The platform's keys for a command, and the ones every editor here takes
+// whatever the platform says.
+bool Is(QKeyEvent* event, QKeySequence::StandardKey key, std::initializer_list<QKeyCombination> also = {})
+{
+    if (event->matches(key))
+        return true;
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    for (const QKeyCombination keys : also)
+        if (event->key() == keys.key() && modifiers == keys.keyboardModifiers())
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool ResultTextArea::isShortcutWeTake(QKeyEvent* event) const
+{
+    const auto modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (event->key() == Qt::Key_Escape)
+        return false;
+    if (modifiers == Qt::NoModifier) {
+        // Typing, moving and deleting are the text's own keys; F-keys and the
+        // like stay the window's.
+        switch (event->key()) {
+        case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Home:
+        case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Backspace:
+        case Qt::Key_Delete: case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Insert:
+            return true;
+        default:
+            return IsTyped(event->text());
+        }
+    }
+    if (modifiers == Qt::ControlModifier) {
+        switch (event->key()) {
+        case Qt::Key_A: case Qt::Key_C: case Qt::Key_V: case Qt::Key_X: case Qt::Key_Y: case Qt::Key_Z:
+        case Qt::Key_Insert: case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Home: case Qt::Key_End:
+        case Qt::Key_Backspace: case Qt::Key_Delete:
+            return true;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
+bool ResultTextArea::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (isShortcutWeTake(key)) {
+            key->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void ResultTextArea::keyPressEvent(QKeyEvent* event)
+{
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const auto withoutShift = modifiers & ~Qt::ShiftModifier;
+    const bool ctrl = withoutShift == Qt::ControlModifier;
+    const bool plain = withoutShift == Qt::NoModifier;
+
+    if (Is(event, QKeySequence::Undo, {Qt::ControlModifier | Qt::Key_Z})) {
+        undo();
+    } else if (Is(event, QKeySequence::Redo,
+                  {Qt::ControlModifier | Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z})) {
+        redo();
+    } else if (Is(event, QKeySequence::Copy, {Qt::ControlModifier | Qt::Key_C, Qt::ControlModifier | Qt::Key_Insert})) {
+        copy();
+    } else if (Is(event, QKeySequence::Cut, {Qt::ControlModifier | Qt::Key_X, Qt::ShiftModifier | Qt::Key_Delete})) {
+        cut();
+    } else if (Is(event, QKeySequence::Paste,
+                  {Qt::ControlModifier | Qt::Key_V, Qt::ShiftModifier | Qt::Key_Insert})) {
+        paste();
+    } else if (Is(event, QKeySequence::SelectAll, {Qt::ControlModifier | Qt::Key_A})) {
+        selectAll();
+    } else if ((plain || ctrl) && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+        const bool forward = event->key() == Qt::Key_Right;
+        TextPosition target;
+        if (ctrl)
+            target = wordEdge(caret_, forward);
+        else if (hasSelection() && !shift)
+            target = forward ? std::max(caret_, anchor_) : std::min(caret_, anchor_);
+        else
+            target = forward ? nextCharacter(caret_) : previousCharacter(caret_);
+        setCaretPosition(target, shift);
+    } else if (plain && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down
+                         || event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
+        const bool down = event->key() == Qt::Key_Down || event->key() == Qt::Key_PageDown;
+        int rows = 1;
+        if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+            const qreal rowHeight = std::max<qreal>(1, QFontMetricsF(font()).lineSpacing());
+            rows = std::max(1, static_cast<int>((viewport()->height() - 2 * kMargin) / rowHeight) - 1);
+        }
+        if (store_.lineCount() > 0 && wantedX_ < 0) {
+            const QTextLine row = layouts_.layoutFor(caret_.line)->lineForTextPosition(static_cast<int>(caret_.column));
+            wantedX_ = row.isValid() ? row.cursorToX(static_cast<int>(caret_.column)) : 0;
+        }
+        const qreal keptX = wantedX_;
+        moveCaret(rowMove(caret_, down ? rows : -rows), shift);
+        wantedX_ = keptX;
+    } else if ((plain || ctrl) && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
+        const bool end = event->key() == Qt::Key_End;
+        TextPosition target;
+        if (ctrl)
+            target = end ? store_.end() : TextPosition{};
+        else if (store_.lineCount() > 0)
+            target = {caret_.line, end ? store_.lineLength(caret_.line) : 0};
+        setCaretPosition(target, shift);
+    } else if ((plain || ctrl) && !shift && event->key() == Qt::Key_Backspace) {
+        if (hasSelection())
+            deleteSelection();
+        else {
+            const TextPosition from = ctrl ? wordEdge(caret_, false)
+                : caret_.column > 0 ? TextPosition{caret_.line, caret_.column - 1} : previousCharacter(caret_);
+            // Backspace takes one character, both halves of a surrogate pair.
+            TextPosition start = from;
+            if (!ctrl && caret_.column > 1 && store_.line(caret_.line).at(caret_.column - 1).isLowSurrogate())
+                start.column = caret_.column - 2;
+            caret_ = anchor_ = store_.clamp(caret_);
+            store_.removeText(start, caret_, LineStore::Merge::Typing);
+            caret_ = anchor_ = store_.clamp(start);
+            textChanged();
+        }
+    } else if ((plain || ctrl) && !shift && event->key() == Qt::Key_Delete) {
+        if (hasSelection())
+            deleteSelection();
+        else {
+            const TextPosition to = ctrl ? wordEdge(caret_, true) : nextCharacter(caret_);
+            store_.removeText(caret_, to, LineStore::Merge::Typing);
+            caret_ = anchor_ = store_.clamp(caret_);
+            textChanged();
+        }
+    } else if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        store_.breakMerge();
+        replaceSelection(QStringLiteral("\n"), LineStore::Merge::No);
+        store_.breakMerge();
+    } else if (event->key() != Qt::Key_Escape && plain && IsTyped(event->text())) {
+        replaceSelection(event->text(), LineStore::Merge::Typing);
+    } else {
+        event->ignore();   // Esc and the window's own keys go on to the window
+        return;
+    }
+    event->accept();
+}
+
+void ResultTextArea::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString commit = PlainLines(event->commitString());
+    if (!commit.isEmpty())
+        replaceSelection(commit, LineStore::Merge::Typing);
+    event->accept();
+}
+
+QVariant ResultTextArea::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImHints:
+        return int(Qt::ImhMultiLine);
+    case Qt::ImFont:
+        return font();
+    case Qt::ImCursorRectangle: {
+        const QFontMetricsF metrics(font());
+        QRectF rect(kMargin, kMargin, 1, metrics.height());
+        if (store_.lineCount() > 0 && caret_.line >= topLine_) {
+            qreal y = kMargin;
+            qsizetype line = topLine_;
+            const QTextLayout* first = layouts_.layoutFor(line);
+            if (topRow_ > 0 && topRow_ < first->lineCount())
+                y -= first->lineAt(topRow_).y();
+            for (; line < caret_.line && y < viewport()->height(); ++line)
+                y += LayoutHeight(*layouts_.layoutFor(line));
+            if (line == caret_.line) {
+                const QTextLine row = layouts_.layoutFor(line)->lineForTextPosition(static_cast<int>(caret_.column));
+                if (row.isValid())
+                    rect = QRectF(kMargin + row.cursorToX(static_cast<int>(caret_.column)), y + row.y(), 1,
+                                  row.height());
+            }
+        }
+        return rect.toRect().translated(viewport()->pos());
+    }
+    case Qt::ImSurroundingText:
+        return store_.lineCount() > 0 ? store_.line(caret_.line) : QString();
+    case Qt::ImCursorPosition:
+        return static_cast<int>(caret_.column);
+    case Qt::ImAnchorPosition:
+        return static_cast<int>(anchor_.line == caret_.line ? anchor_.column : caret_.column);
+    case Qt::ImCurrentSelection:
+        return selectedText();
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+// ---- mouse and menu --------------------------------------------------------------
+
+void ResultTextArea::wheelEvent(QWheelEvent* event)
+{
+    // By displayed rows, so that a line wrapped into more rows than the view
+    // holds can be read through; the scroll bar counts whole lines.
+    const QPoint degrees = event->angleDelta();
+    if (degrees.y() == 0 || (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    wheelRemainder_ += degrees.y();
+    const int rows = wheelRemainder_ / 120 * QApplication::wheelScrollLines();
+    wheelRemainder_ %= 120;
+    if (rows != 0)
+        scrollRows(-rows);
+    event->accept();
+}
+
+void ResultTextArea::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    selectingWithMouse_ = true;
+    setCaretPosition(positionAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+}
+
+void ResultTextArea::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!selectingWithMouse_ || !(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint point = event->position().toPoint();
+    TextPosition target = positionAt(point);
+    if (point.y() < 0) {
+        wantedX_ = point.x() - kMargin;
+        target = rowMove(positionAt(QPoint(point.x(), 0)), -1);   // dragged above: scroll up
+    }
+    setCaretPosition(target, true);
+}
+
+void ResultTextArea::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        selectingWithMouse_ = false;
+        QClipboard* clipboard = QApplication::clipboard();
+        if (hasSelection() && clipboard->supportsSelection())
+            clipboard->setText(selectedText(), QClipboard::Selection);
+    }
+}
+
+void ResultTextArea::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || store_.lineCount() == 0)
+        return;
+    const TextPosition at = positionAt(event->position().toPoint());
+    const QString text = store_.line(at.line);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
+    finder.setPosition(static_cast<int>(at.column));
+    qsizetype start = at.column;
+    if (!(finder.isAtBoundary() && (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem)))
+        start = std::max<qsizetype>(0, finder.toPreviousBoundary());
+    finder.setPosition(static_cast<int>(start));
+    qsizetype end = finder.toNextBoundary();
+    if (end < 0)
+        end = text.size();
+    setCaretPosition({at.line, start});
+    setCaretPosition({at.line, end}, true);
+    selectingWithMouse_ = false;
+}
+
+QMenu* ResultTextArea::createContextMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    const auto add = [this, menu](const QString& text, const QKeySequence& keys, bool enabled, auto slot) {
+        QAction* action = menu->addAction(text);
+        connect(action, &QAction::triggered, this, slot);
+        action->setShortcut(keys);
+        action->setShortcutVisibleInContextMenu(true);
+        action->setEnabled(enabled);
+        return action;
+    };
+    const bool clipboardHasText = QApplication::clipboard()->mimeData() != nullptr
+        && QApplication::clipboard()->mimeData()->hasText();
+    add(tr("&Undo"), QKeySequence::Undo, canUndo(), [this] { undo(); })->setObjectName(QStringLiteral("undo"));
+    add(tr("&Redo"), QKeySequence::Redo, canRedo(), [this] { redo(); })->setObjectName(QStringLiteral("redo"));
+    menu->addSeparator();
+    add(tr("Cu&t"), QKeySequence::Cut, hasSelection(), [this] { cut(); })->setObjectName(QStringLiteral("cut"));
+    add(tr("&Copy"), QKeySequence::Copy, hasSelection(), [this] { copy(); })->setObjectName(QStringLiteral("copy"));
+    add(tr("&Paste"), QKeySequence::Paste, clipboardHasText, [this] { paste(); })
+        ->setObjectName(QStringLiteral("paste"));
+    add(tr("Delete"), QKeySequence(), hasSelection(), [this] { deleteSelection(); })
+        ->setObjectName(QStringLiteral("delete"));
+    menu->addSeparator();
+    add(tr("Select All"), QKeySequence::SelectAll, store_.lineCount() > 0, [this] { selectAll(); })
+        ->setObjectName(QStringLiteral("selectAll"));
+    return menu;
+}
+
+void ResultTextArea::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createContextMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void ResultTextArea::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void ResultTextArea::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
