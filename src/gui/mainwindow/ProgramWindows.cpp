@@ -17,7 +17,7 @@ ProgramWindows::ProgramWindows()
     RunGuarded([this] { main->restoreSettings(); });
     replaceDialog = new ReplaceDialog();
     viewer = new ResultViewer();
-    viewer->setPrintHeading([main = main] { return main->folder(); });
+    viewer->setPrintHeading([mainWindow = main] { return mainWindow->folder(); });
     RunGuarded([this] { viewer->restoreSettings(); });
     messageWindow = new MessageWindow();
     copyWindow = new CopyTargetWindow();
