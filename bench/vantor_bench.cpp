@@ -39,21 +39,22 @@ namespace {
 // The label of a run over every listed file.
 const std::string kEveryFile = "*.*";
 
-// Counts what a run tells; says Yes to its question.
+// Counts what a run tells (a summary line is a line); says Yes to its question.
 class CountingObserver : public vantor::RunObserver {
 public:
     void resultLine(std::string_view) override { ++lines; }
-    void notice(const std::string& text) override
+    void summaryLine(const vantor::Message&) override { ++lines; }
+    void notice(const vantor::Message& message) override
     {
-        lastNotice = text;
+        lastNotice = vantor::EnglishText(message);
         ++notices;
     }
-    void itemFailed(const std::string& text) override
+    void itemFailed(const vantor::Message& message) override
     {
         ++failures;
-        std::fprintf(stderr, "message: %s\n", text.c_str());
+        std::fprintf(stderr, "message: %s\n", vantor::EnglishText(message).c_str());
     }
-    bool ask(const std::string&) override { return true; }
+    bool confirm(const vantor::Message&, const vantor::RunPreview&) override { return true; }
 
     std::uint64_t lines = 0;
     std::uint64_t notices = 0;

@@ -34,14 +34,16 @@ using namespace vantor::fuzz;
 
 namespace {
 
-// What a search tells: its result lines go to add(), its notices and item
-// failures are kept; questions are never asked by a search and answered No.
+// What a search tells: its result and summary lines go to add(), its notices
+// and item failures are kept in English; questions are never asked by a search
+// and answered No.
 class Recorder : public RunObserver {
 public:
     void resultLine(std::string_view line) override { add(line); }
-    void notice(const std::string& text) override { notices.push_back(text); }
-    void itemFailed(const std::string& text) override { failures.push_back(text); }
-    bool ask(const std::string&) override { return false; }
+    void summaryLine(const Message& message) override { add(EnglishText(message)); }
+    void notice(const Message& message) override { notices.push_back(EnglishText(message)); }
+    void itemFailed(const Message& message) override { failures.push_back(EnglishText(message)); }
+    bool confirm(const Message&, const RunPreview&) override { return false; }
     virtual void add(std::string_view line) = 0;
 
     std::vector<std::string> notices;

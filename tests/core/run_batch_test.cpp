@@ -778,10 +778,10 @@ TEST_F(FolderRenameTest, AFolderRenamedWhileTheQuestionIsOpenIsNotWorkedOn)
     class RenamingOnQuestion : public RecordingObserver {
     public:
         std::function<void()> rename;
-        bool ask(const std::string& question) override
+        bool confirm(const vantor::Message& question, const vantor::RunPreview& preview) override
         {
             rename();
-            return RecordingObserver::ask(question);
+            return RecordingObserver::confirm(question, preview);
         }
     };
     for (const auto& [name, content] : kDecoys)
@@ -916,10 +916,10 @@ namespace {
 class PreviewRecorder : public RecordingObserver {
 public:
     std::vector<vantor::RunPreview> previews;
-    bool confirm(const std::string& question, const vantor::RunPreview& preview) override
+    bool confirm(const vantor::Message& question, const vantor::RunPreview& preview) override
     {
         previews.push_back(preview);
-        return ask(question);
+        return RecordingObserver::confirm(question, preview);
     }
 };
 
@@ -975,6 +975,66 @@ TEST_F(RunBatchTest, ThePreviewOfAConfirmedRunIsWhatTheRunDoes)
         }
         EXPECT_EQ(result.changes, done) << c.what;
         EXPECT_EQ(recorder.failures, failed) << c.what;
+    }
+}
+
+// A wrapper that derives from ForwardingRunObserver and adds only to progress
+// passes the whole run on: the question with its preview, the failures, the
+// summary, the progress and the stop wish reach the wrapped observer as if it
+// watched the run itself.
+TEST_F(RunBatchTest, AWrapperThatAddsOnlyToProgressPassesTheWholeRunOn)
+{
+    class Watching : public PreviewRecorder {
+    public:
+        explicit Watching(int stopAt) : stopAt_(stopAt) {}
+        Strings progressed;
+        void progress(std::size_t, std::size_t, const std::string& name) override { progressed.push_back(name); }
+        bool stopRequested() override { return ++checks_ == stopAt_; }
+
+    private:
+        int stopAt_;   // the stop check that stops the run; 0: none
+        int checks_ = 0;
+    };
+    class CountingProgress : public vantor::ForwardingRunObserver {
+    public:
+        using ForwardingRunObserver::ForwardingRunObserver;
+        void progress(std::size_t done, std::size_t total, const std::string& name) override
+        {
+            ++reports;
+            ForwardingRunObserver::progress(done, total, name);
+        }
+        std::size_t reports = 0;
+    };
+    // A.TXT clashes with a.txt: a failure; B.TXT and C.TXT are renamed.
+    const Strings files = {"A.TXT", "a.txt", "B.TXT", "C.TXT"};
+    for (const int stopAt : {0, 4}) {
+        const std::string what = "stop at check " + std::to_string(stopAt);
+        TempFolder place;
+        RunRequest made = request(Option::LowerCaseNames, files);
+        for (const char* copy : {"direct", "wrapped"}) {
+            place.makeFolder(copy);
+            for (const std::string& name : files)
+                place.write(std::string(copy) + "/" + name, name);
+        }
+        Watching direct(stopAt);
+        made.folder = place.file("direct");
+        const RunResult directResult = vantor::RunBatch(made, direct);
+        Watching inner(stopAt);
+        CountingProgress wrapper(inner);
+        made.folder = place.file("wrapped");
+        const RunResult wrappedResult = vantor::RunBatch(made, wrapper);
+
+        ASSERT_EQ(direct.previews.size(), 1u) << what;
+        EXPECT_EQ(direct.failures, Strings{"No success: A.TXT"}) << what;
+        EXPECT_EQ(directResult.stopped, stopAt != 0) << what;
+        EXPECT_EQ(inner.events, direct.events) << what;
+        EXPECT_EQ(inner.messages, direct.messages) << what;
+        ASSERT_EQ(inner.previews.size(), 1u) << what;
+        EXPECT_EQ(inner.previews[0].renames, direct.previews[0].renames) << what;
+        EXPECT_EQ(inner.progressed, direct.progressed) << what;
+        EXPECT_EQ(wrapper.reports, inner.progressed.size()) << what;
+        EXPECT_EQ(wrappedResult.changes, directResult.changes) << what;
+        EXPECT_EQ(wrappedResult.stopped, directResult.stopped) << what;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,14 @@
 #include "operations/RunContext.h"
 #include "operations/SearchAhead.h"
 #include "util/Errors.h"
+
+namespace vantor {
+// A Message in a failure report: its kind and its English wording.
+void PrintTo(const Message& message, std::ostream* out)
+{
+    *out << "{kind " << static_cast<int>(message.kind) << ": \"" << EnglishText(message) << "\"}";
+}
+}  // namespace vantor
 
 namespace fs = std::filesystem;
 using vantor::Option;
@@ -187,6 +196,82 @@ TEST_F(SearchAheadTest, ARunShowsWhatEachFileShowsInOrderThenTheSummary)
         EXPECT_FALSE(result.error) << WhatOf(result.error);
         if (option == Option::FindInFiles)
             EXPECT_EQ(result.count, foundIn(kFiles));
+    }
+}
+
+// Number of Line over two files searches them ahead: what each search says
+// reaches the run's observer as the Message it was, for the windows to word in
+// the user's language.
+TEST(SearchAheadMessages, NumberOfLineOverTwoFilesSaysMessageKinds)
+{
+    using vantor::Message;
+    using vantor::MessageKind;
+    TempFolder folder;
+    folder.write("a.txt", "a key\n");
+    folder.write("b.txt", "nothing\n");
+    RunRequest made;
+    made.option = Option::NumberOfLine;
+    made.folder = folder.path();
+    made.label = "*.*";
+    made.searchText = "key";
+    made.items = {{"a.txt", false}, {"b.txt", false}};
+    RecordingObserver recorder;
+    const RunResult result = vantor::RunBatch(made, recorder);
+    EXPECT_FALSE(result.error) << WhatOf(result.error);
+    EXPECT_EQ(recorder.messages, (std::vector<Message>{{MessageKind::SearchFinished, {}},
+                                                       {MessageKind::StringNotFound, {}},
+                                                       {MessageKind::TaskPerformed, {}}}));
+    EXPECT_EQ(recorder.lines, Strings{"1: a key"});
+}
+
+// Every kind of call a search makes is handed over as it was made, in order and
+// whole (a Message with its arguments, number and marks), however small the
+// chunks it is recorded in.
+TEST(SearchAheadMessages, EveryCallIsHandedOverWhole)
+{
+    using vantor::Message;
+    using vantor::MessageKind;
+    // Item i says: a line, a summary, a notice and an item failure, each naming i.
+    const vantor::ItemSearch says = [](const vantor::RunContext& run, std::size_t item,
+                                       vantor::RunObserver& observer, vantor::SearchBuffers&) -> std::int64_t {
+        const std::string name = run.nameOf(item);
+        observer.resultLine("line of " + name);
+        observer.summaryLine(Message{MessageKind::LinesFound, {}, static_cast<std::int64_t>(item), 0, true});
+        observer.notice(Message{MessageKind::Plain, {"notice of " + name}});
+        observer.itemFailed(Message{MessageKind::NoSuccess, {name}, 0, 5});
+        return static_cast<std::int64_t>(item) + 1;
+    };
+    TempFolder folder;
+    RunRequest made;
+    made.folder = folder.path();
+    made.items = {{"x.txt", false}, {"y.txt", false}, {"z.txt", false}};
+    Strings expected;
+    for (std::size_t item = 0; item < made.items.size(); ++item) {
+        const std::string& name = made.items[item].name;
+        expected.push_back("line: line of " + name);
+        expected.push_back("line: " + std::to_string(item) + " lines found (cancelled)");
+        expected.push_back("notice: notice of " + name);
+        expected.push_back("failed: No success: " + name);
+    }
+    for (const std::size_t heldBytes : {std::size_t{1}, std::size_t{256 * 1024}}) {
+        RecordingObserver recorder;
+        RunResult result;
+        vantor::RunContext run(made, recorder, result);
+        run.folder = vantor::Folder::Open(made.folder);
+        SearchAhead ahead(run, {0, 1, 2}, says, {2, 2, heldBytes});
+        std::int64_t counted = 0;
+        for (std::size_t position = 0; position < 3; ++position)
+            counted += ahead.handOver(position, recorder);
+        EXPECT_EQ(counted, 6) << heldBytes;
+        EXPECT_EQ(recorder.events, expected) << heldBytes;
+        std::vector<Message> messages;
+        for (std::size_t item = 0; item < 3; ++item) {
+            const std::string& name = made.items[item].name;
+            messages.push_back({MessageKind::LinesFound, {}, static_cast<std::int64_t>(item), 0, true});
+            messages.push_back({MessageKind::Plain, {"notice of " + name}});
+            messages.push_back({MessageKind::NoSuccess, {name}, 0, 5});
+        }
+        EXPECT_EQ(recorder.messages, messages) << heldBytes;
     }
 }
 

@@ -17,6 +17,9 @@
 #include "RecordingUserInterface.h"
 #include "mainwindow/BackgroundRun.h"
 
+using vantor::Message;
+using vantor::MessageKind;
+using vantor::PlainMessage;
 using vantor::RunObserver;
 using vantor::RunResult;
 using Strings = std::vector<std::string>;
@@ -26,6 +29,7 @@ namespace {
 // Records what reaches the windows' side, and on which thread.
 struct WindowSide : vantor::testing::RecordingObserver {
     std::vector<QThread*> threads;
+    std::vector<vantor::RunPreview> previews;
     std::function<void()> duringFailure;
 
     void resultLine(std::string_view line) override
@@ -33,24 +37,27 @@ struct WindowSide : vantor::testing::RecordingObserver {
         threads.push_back(QThread::currentThread());
         RecordingObserver::resultLine(line);
     }
-    void notice(const std::string& text) override
+    void notice(const Message& message) override
     {
         threads.push_back(QThread::currentThread());
-        RecordingObserver::notice(text);
+        RecordingObserver::notice(message);
     }
-    void itemFailed(const std::string& text) override
+    void itemFailed(const Message& message) override
     {
         threads.push_back(QThread::currentThread());
-        RecordingObserver::itemFailed(text);
+        RecordingObserver::itemFailed(message);
         if (duringFailure)
             duringFailure();
     }
-    bool ask(const std::string& question) override
+    bool confirm(const Message& question, const vantor::RunPreview& preview) override
     {
         threads.push_back(QThread::currentThread());
-        return RecordingObserver::ask(question);
+        previews.push_back(preview);
+        return RecordingObserver::confirm(question, preview);
     }
 };
+
+const vantor::RunPreview kPreview{{{"A.TXT", "a.txt", false}, {"B.TXT", "b.txt", true}}, {}};
 
 struct Outcome {
     std::optional<RunResult> result;
@@ -63,9 +70,10 @@ class BackgroundRunTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // Many lines (several batches), notices, a question and a failure box,
-    // interleaved: the windows get them in exactly that order, on the GUI thread,
-    // and the worker gets the answer to its question.
+    // Many lines (several batches), notices, a question with its preview, a
+    // failure box and a summary line, interleaved: the windows get them in
+    // exactly that order, on the GUI thread, and the worker gets the answer to
+    // its question.
     void everythingArrivesInOrderOnTheGuiThread()
     {
         const int lines = static_cast<int>(3 * BackgroundRun::kLinesPerBatch + 7);
@@ -77,12 +85,13 @@ private slots:
         auto work = [&](RunObserver& observer) {
             workerThread = QThread::currentThread();
             observer.resultLine("first");
-            observer.notice("one");
+            observer.notice(PlainMessage("one"));
             for (int i = 0; i < lines; ++i)
                 observer.resultLine(std::to_string(i));
-            answerSeen = observer.ask("Go?");
-            observer.itemFailed("No success: x");
+            answerSeen = observer.confirm(PlainMessage("Go?"), kPreview);
+            observer.itemFailed(Message{MessageKind::NoSuccess, {"x"}});
             observer.resultLine("last");
+            observer.summaryLine(Message{MessageKind::LinesFound, {}, 3});
             RunResult result;
             result.count = 42;
             return result;
@@ -100,8 +109,10 @@ private slots:
         Strings expected = {"line: first", "notice: one"};
         for (int i = 0; i < lines; ++i)
             expected.push_back("line: " + std::to_string(i));
-        expected.insert(expected.end(), {"ask: Go?", "failed: No success: x", "line: last"});
+        expected.insert(expected.end(), {"ask: Go?", "failed: No success: x", "line: last", "line: 3 lines found"});
         QCOMPARE(side.events, expected);
+        QCOMPARE(side.previews.size(), std::size_t(1));
+        QCOMPARE(side.previews[0].renames, kPreview.renames);
         QCOMPARE(answerSeen.load(), false);
         QCOMPARE(outcome.finishedCalls, 1);
         QCOMPARE(outcome.result->count, std::int64_t(42));
@@ -153,7 +164,7 @@ private slots:
         auto work = [&goneOn](RunObserver& observer) {
             RunResult result;
             try {
-                observer.itemFailed("No success: a");
+                observer.itemFailed(Message{MessageKind::NoSuccess, {"a"}});
                 goneOn = true;
             } catch (const std::runtime_error&) {
                 result.error = std::current_exception();
@@ -189,9 +200,9 @@ private slots:
         std::atomic<bool> workerEnded{false};
         auto work = [&](RunObserver& observer) {
             observer.resultLine("before");
-            answer = observer.ask("Go?") ? 1 : 0;
+            answer = observer.confirm(PlainMessage("Go?"), vantor::RunPreview{}) ? 1 : 0;
             stopSeen = observer.stopRequested();
-            observer.notice("after");
+            observer.notice(PlainMessage("after"));
             workerEnded = true;
             return RunResult();
         };

@@ -197,7 +197,7 @@ private slots:
     void aRunsNoticesReachTheWindowThroughItsObserver()
     {
         ResultViewer viewer;
-        WindowRunObserver(viewer, messageWindow, Dialogs()).notice("* 3 files copied *");
+        WindowRunObserver(viewer, messageWindow, Dialogs()).notice(vantor::Message{vantor::MessageKind::FilesCopied, {}, 3});
         QVERIFY(messageWindow->isVisible());
         QCOMPARE(messageWindow->messageText->text(), QStringLiteral("* 3 files copied *"));
     }

@@ -130,8 +130,8 @@ private slots:
         observer.resultLine("first");
         observer.resultLine("");
         observer.resultLine("third, with   blanks ");
-        observer.itemFailed("No success: a.txt");
-        QVERIFY(!observer.ask("Delete all Selected Files?"));
+        observer.itemFailed(vantor::Message{vantor::MessageKind::NoSuccess, {"a.txt"}});
+        QVERIFY(!observer.confirm(vantor::Message{vantor::MessageKind::DeleteFilesQuestion, {}}, vantor::RunPreview{}));
         QCOMPARE(viewer->lines(), (QStringList{"first", "", "third, with   blanks "}));
         QCOMPARE(dialogs.messages, (std::vector<std::string>{"No success: a.txt"}));
         QCOMPARE(dialogs.questions, (std::vector<std::string>{"Delete all Selected Files?"}));

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QAccessible>
 #include <QAction>
 #include <QTimer>
 #include <QXmlStreamReader>
@@ -61,6 +62,9 @@ struct Expected {
     const char* copyWindow;
     const char* twoFiles;      // the summary line: two files of 1234 KB
     const char* oneLineFound;
+    const char* searchFinished;   // Number of Line's word for each file
+    const char* stringNotFound;
+    const char* taskPerformed;
     const char* question;
     const char* heading;
     const char* errorText;
@@ -71,11 +75,13 @@ struct Expected {
 
 const Expected kExpected[] = {
     {"de", "In Dateien suchen", "&Schließen", " Optionen ", "Gruppe", "Kopieren nach",
-     "2 Dateien  (1,2 MB)", "1 Zeile gefunden", "Namen der ausgewählten Dateien ändern?",
+     "2 Dateien  (1,2 MB)", "1 Zeile gefunden", "Suche beendet", "Text nicht gefunden", "Aufgabe ausgeführt",
+     "Namen der ausgewählten Dateien ändern?",
      "1 Name ändert sich:", "Die Datei „/nowhere/x.txt“ kann nicht angelegt werden. Keine Berechtigung",
      "Ja", "Nein", "Bestätigen"},
     {"fi", "Etsi tiedostoista", "&Sulje", " Valinnat ", "Ryhmä", "Kopioi kohteeseen",
-     "2 tiedostoa  (1,2 Mt)", "1 rivi löytyi", "Muutetaanko valittujen tiedostojen nimet?",
+     "2 tiedostoa  (1,2 Mt)", "1 rivi löytyi", "Haku valmis", "Merkkijonoa ei löytynyt", "Tehtävä suoritettu",
+     "Muutetaanko valittujen tiedostojen nimet?",
      "1 nimi muuttuu:", "Tiedostoa \"/nowhere/x.txt\" ei voi luoda. Lupa evätty",
      "Kyllä", "Ei", "Vahvista"},
 };
@@ -137,6 +143,15 @@ QList<QPair<QString, QString>> ShownTexts(QWidget* window)
 QString withoutMnemonic(QString caption)
 {
     return caption.remove(QLatin1Char('&'));
+}
+
+// The texts of the message window, one for each time it is shown.
+QStringList timedMessages;
+
+void TimedMessageShown(QAccessibleEvent* alert)
+{
+    if (auto* window = qobject_cast<MessageWindow*>(alert->object()))
+        timedMessages << window->messageText->text();
 }
 
 }  // namespace
@@ -212,6 +227,7 @@ private slots:
 
     void cleanup()
     {
+        SetMessageAccessibilityUpdateForTesting(nullptr);
         QVERIFY2(dialogs.errors.empty(), dialogs.errors.empty() ? "" : dialogs.errors.front().c_str());
         OpenFolder(*windows->main, settings.path());
         folder.reset();
@@ -261,6 +277,24 @@ private slots:
         PressOk(*windows->main);
         QCOMPARE(windows->viewer->lines(), QStringList({QStringLiteral("Found the key here"), QStringLiteral("Bericht.txt"),
                                               text(expected->oneLineFound)}));
+    }
+
+    // Over two files or more the files are searched ahead on other threads; what
+    // each search says reaches the message window in the language all the same.
+    void numberOfLineOverSeveralFilesSpeaksTheLanguage()
+    {
+        folder->write("a.txt", "the key\n");
+        folder->write("b.txt", "nothing\n");
+        RefreshList(*windows->main);
+        Choose(windows->main->rbNumbers);
+        typeInto(windows->main->searchField, QStringLiteral("key"));
+        timedMessages.clear();
+        SetMessageAccessibilityUpdateForTesting(&TimedMessageShown);
+        PressOk(*windows->main);
+        QCOMPARE(timedMessages, QStringList({text(expected->searchFinished), text(expected->stringNotFound),
+                                             text(expected->taskPerformed)}));
+        QCOMPARE(windows->viewer->lines(), QStringList({QStringLiteral("1: the key")}));
+        Choose(windows->main->rbFind);
     }
 
     void theRunsQuestionIsTranslated()

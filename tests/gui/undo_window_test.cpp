@@ -211,9 +211,10 @@ private slots:
         QCOMPARE(request.undoHistory, history());
         struct Yes : vantor::RunObserver {
             void resultLine(std::string_view) override {}
-            void notice(const std::string&) override {}
-            void itemFailed(const std::string&) override {}
-            bool ask(const std::string&) override { return true; }
+            void summaryLine(const vantor::Message&) override {}
+            void notice(const vantor::Message&) override {}
+            void itemFailed(const vantor::Message&) override {}
+            bool confirm(const vantor::Message&, const vantor::RunPreview&) override { return true; }
         } yes;
         QVERIFY(!vantor::RunBatch(request, yes).error);
         QCOMPARE(EntryNames(folder->path()), std::vector<std::string>{"report.txt"});

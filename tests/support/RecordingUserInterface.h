@@ -10,11 +10,13 @@
 
 namespace vantor::testing {
 
+// What the run says is kept in English (EnglishText), and as the Message it came as.
 struct RecordingObserver : vantor::RunObserver {
-    std::vector<std::string> lines;       // result lines
+    std::vector<std::string> lines;       // result lines and summary lines
     std::vector<std::string> notices;     // timed messages
     std::vector<std::string> failures;    // item failures ("No success: ...")
     std::vector<std::string> questions;
+    std::vector<vantor::Message> messages;   // every Message said, in order
     bool answer = true;
     // Every observer call in order, prefixed "line: ", "notice: ", "failed: ", "ask: ".
     std::vector<std::string> events;
@@ -24,20 +26,31 @@ struct RecordingObserver : vantor::RunObserver {
         lines.emplace_back(line);
         events.push_back("line: " + std::string(line));
     }
-    void notice(const std::string& text) override
+    void summaryLine(const vantor::Message& message) override
     {
+        messages.push_back(message);
+        resultLine(vantor::EnglishText(message));
+    }
+    void notice(const vantor::Message& message) override
+    {
+        messages.push_back(message);
+        const std::string text = vantor::EnglishText(message);
         notices.push_back(text);
         events.push_back("notice: " + text);
     }
-    void itemFailed(const std::string& text) override
+    void itemFailed(const vantor::Message& message) override
     {
+        messages.push_back(message);
+        const std::string text = vantor::EnglishText(message);
         failures.push_back(text);
         events.push_back("failed: " + text);
     }
-    bool ask(const std::string& question) override
+    bool confirm(const vantor::Message& question, const vantor::RunPreview&) override
     {
-        questions.push_back(question);
-        events.push_back("ask: " + question);
+        messages.push_back(question);
+        const std::string text = vantor::EnglishText(question);
+        questions.push_back(text);
+        events.push_back("ask: " + text);
         return answer;
     }
 };

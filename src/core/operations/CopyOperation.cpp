@@ -39,7 +39,7 @@ bool CopyIfMissing(const Folder& source, const std::string& name, const Folder& 
         const bool folder = present.kind == EntryKind::Folder
             || (present.kind == EntryKind::Symlink && target.status(name, true).kind == EntryKind::Folder);
         if (!folder) {
-            observer.noticeMessage(Message{MessageKind::FreshFileNoCopy, {}});
+            observer.notice(Message{MessageKind::FreshFileNoCopy, {}});
             return false;
         }
     }

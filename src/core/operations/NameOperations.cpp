@@ -66,7 +66,7 @@ std::optional<Renamed> RenameOrReport(const Folder& folder, const std::string& n
     if (journal != nullptr)
         journal->willRename(folder, name, newName);
     if (!RenameNoReplace(folder, name, newName)) {
-        observer.itemFailedMessage(Message{MessageKind::NoSuccess, {name}});
+        observer.itemFailed(Message{MessageKind::NoSuccess, {name}});
         return std::nullopt;
     }
     if (journal != nullptr)
@@ -163,7 +163,7 @@ std::optional<Deleted> DeleteItem(const Folder& folder, const std::string& name,
         journal->willDelete(folder, name);
     if (trash == nullptr) {
         if (!DeleteEntry(folder, name)) {
-            observer.itemFailedMessage(Message{MessageKind::NoSuccess, {name}});
+            observer.itemFailed(Message{MessageKind::NoSuccess, {name}});
             return std::nullopt;
         }
         if (journal != nullptr)
@@ -174,7 +174,7 @@ std::optional<Deleted> DeleteItem(const Folder& folder, const std::string& name,
     // cannot go to the trash stays (it is never deleted for good instead).
     TrashedFile trashed;
     if (!MayDeleteEntry(folder, name) || MoveToTrash(folder, name, *trash, trashed) != 0) {
-        observer.itemFailedMessage(Message{MessageKind::NoSuccess, {name}});
+        observer.itemFailed(Message{MessageKind::NoSuccess, {name}});
         return std::nullopt;
     }
     if (journal != nullptr)
@@ -196,7 +196,7 @@ std::optional<Renamed> GroupRename(const Folder& folder, const std::string& name
     if (journal != nullptr && moves)
         journal->willRename(folder, name, newName);
     if (!RenameNoReplace(folder, name, newName)) {
-        observer.itemFailedMessage(Message{MessageKind::NoSuccess, {name}});
+        observer.itemFailed(Message{MessageKind::NoSuccess, {name}});
         return std::nullopt;
     }
     if (journal != nullptr && moves)

@@ -29,10 +29,10 @@ void Summarise(const OptionDescription& option, const RunResult& result, RunObse
         observer.summaryLine(summary(MessageKind::FilesFound));
         break;
     case Summary::FilesCopied:
-        observer.noticeMessage(summary(MessageKind::FilesCopied));
+        observer.notice(summary(MessageKind::FilesCopied));
         break;
     case Summary::TaskPerformed:
-        observer.noticeMessage(summary(MessageKind::TaskPerformed));
+        observer.notice(summary(MessageKind::TaskPerformed));
         break;
     case Summary::None:
         break;
@@ -106,7 +106,7 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
     bool go = option.prepare(run);
     if (option.confirmation != nullptr) {
         const Message question{run.question.value_or(*option.confirmation), {}};
-        go = observer.confirmMessage(question, PreviewRun(request, ItemsToHandle(option, request)));
+        go = observer.confirm(question, PreviewRun(request, ItemsToHandle(option, request)));
     }
     if (!go)
         return result;
@@ -116,7 +116,7 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
     // run can never work in another folder, even if this one is renamed meanwhile.
     run.folder = Folder::Open(request.folder);
     if (!run.folder.valid()) {
-        observer.noticeMessage(Message{MessageKind::DirectoryError, {}});
+        observer.notice(Message{MessageKind::DirectoryError, {}});
         return result;
     }
     result.folderOpened = true;
@@ -130,7 +130,7 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
             const std::int64_t bytes = BytesToKeep(run.folder, request, items);
             if (bytes > request.undoSizeLimit) {
                 const Message question{MessageKind::TooLargeToUndoQuestion, {}, 0, 0, false};
-                if (!observer.confirmMessage(question, RunPreview{}))
+                if (!observer.confirm(question, RunPreview{}))
                     return result;
                 journal.keepNoContents();
             } else {

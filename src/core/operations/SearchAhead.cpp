@@ -16,63 +16,91 @@ namespace {
 // so that the threads meet once per chunk, not once per line.
 constexpr std::size_t kChunkBytes = 64 * 1024;
 
-// Recorded calls: a tag, the text's length (4 bytes) and the text.
+// The tags of recorded calls. A result line's tag is followed by the line's
+// length (4 bytes) and the line; the others take the chunk's next message.
 constexpr char kLine = 'L';
+constexpr char kSummary = 'S';
 constexpr char kNotice = 'N';
 constexpr char kFailure = 'F';
 
-void Replay(const std::string& chunk, RunObserver& observer)
+}  // namespace
+
+void SearchAhead::Replay(const Chunk& chunk, RunObserver& observer)
 {
+    const std::string& calls = chunk.calls;
     std::size_t at = 0;
-    while (at < chunk.size()) {
-        const char tag = chunk[at];
-        std::uint32_t length = 0;
-        std::memcpy(&length, chunk.data() + at + 1, sizeof length);
-        const std::string_view text(chunk.data() + at + 1 + sizeof length, length);
-        at += 1 + sizeof length + length;
+    auto message = chunk.messages.begin();
+    while (at < calls.size()) {
+        const char tag = calls[at++];
+        if (tag == kLine) {
+            std::uint32_t length = 0;
+            std::memcpy(&length, calls.data() + at, sizeof length);
+            at += sizeof length;
+            observer.resultLine(std::string_view(calls.data() + at, length));
+            at += length;
+            continue;
+        }
+        if (message == chunk.messages.end())
+            throw std::logic_error("a recorded message is missing");
         switch (tag) {
-        case kLine: observer.resultLine(text); break;
-        case kNotice: observer.notice(std::string(text)); break;
-        case kFailure: observer.itemFailed(std::string(text)); break;
+        case kSummary: observer.summaryLine(*message); break;
+        case kNotice: observer.notice(*message); break;
+        case kFailure: observer.itemFailed(*message); break;
         default: throw std::logic_error("a recorded call of unknown kind");
         }
+        ++message;
     }
 }
-
-}  // namespace
 
 // What one search tells, kept in order until the run takes it.
 class SearchAhead::Recorder : public RunObserver {
 public:
     Recorder(SearchAhead& owner, std::size_t position) : owner_(owner), position_(position) {}
 
-    void resultLine(std::string_view line) override { add(kLine, line); }
-    void notice(const std::string& text) override { add(kNotice, text); }
-    void itemFailed(const std::string& text) override { add(kFailure, text); }
-    bool ask(const std::string&) override { throw std::logic_error("a search ahead asks no question"); }
+    void resultLine(std::string_view line) override
+    {
+        const auto length = static_cast<std::uint32_t>(line.size());
+        pending_.calls.push_back(kLine);
+        pending_.calls.append(reinterpret_cast<const char*>(&length), sizeof length);
+        pending_.calls.append(line);
+        added(1 + sizeof length + line.size());
+    }
+    void summaryLine(const Message& message) override { add(kSummary, message); }
+    void notice(const Message& message) override { add(kNotice, message); }
+    void itemFailed(const Message& message) override { add(kFailure, message); }
+    bool confirm(const Message&, const RunPreview&) override
+    {
+        throw std::logic_error("a search ahead asks no question");
+    }
 
     void flush()
     {
-        if (pending_.empty())
+        if (pending_.calls.empty())
             return;
         owner_.deliver(position_, std::move(pending_));
-        pending_.clear();
+        pending_ = Chunk{};
     }
 
 private:
-    void add(char tag, std::string_view text)
+    void add(char tag, const Message& message)
     {
-        const auto length = static_cast<std::uint32_t>(text.size());
-        pending_.push_back(tag);
-        pending_.append(reinterpret_cast<const char*>(&length), sizeof length);
-        pending_.append(text);
-        if (pending_.size() >= kChunkBytes)
+        pending_.calls.push_back(tag);
+        pending_.messages.push_back(message);
+        std::size_t bytes = 1 + sizeof message;
+        for (const std::string& arg : message.args)
+            bytes += arg.size();
+        added(bytes);
+    }
+    void added(std::size_t bytes)
+    {
+        pending_.bytes += bytes;
+        if (pending_.bytes >= kChunkBytes)
             flush();
     }
 
     SearchAhead& owner_;
     const std::size_t position_;
-    std::string pending_;
+    Chunk pending_;
 };
 
 unsigned SearchAhead::DefaultThreads()
@@ -196,7 +224,7 @@ bool SearchAhead::worthWaking()
     return ready >= batch || next_ >= items_.size() || next_ >= turn_ + slots_.size();
 }
 
-void SearchAhead::deliver(std::size_t position, std::string&& chunk)
+void SearchAhead::deliver(std::size_t position, Chunk&& chunk)
 {
     std::unique_lock lock(mutex_);
     Slot& slot = slotOf(position);
@@ -210,7 +238,7 @@ void SearchAhead::deliver(std::size_t position, std::string&& chunk)
     forRoom_.wait(lock, [&] { return abandoned_ || slot.heldBytes < heldBytes_; });
     if (abandoned_)
         throw SearchAbandoned{};
-    slot.heldBytes += chunk.size();
+    slot.heldBytes += chunk.bytes;
     slot.chunks.push_back(std::move(chunk));
     if (position == turn_) {
         lock.unlock();
@@ -239,7 +267,7 @@ std::int64_t SearchAhead::handOver(std::size_t position, RunObserver& observer)
         // after it take long.
         while (!forRun_.wait_for(lock, kLookAgain, [&] { return !slot.chunks.empty() || slot.finished; })) {
         }
-        std::vector<std::string> chunks;
+        std::vector<Chunk> chunks;
         chunks.swap(slot.chunks);
         slot.heldBytes = 0;
         if (slot.finished) {
@@ -254,7 +282,7 @@ std::int64_t SearchAhead::handOver(std::size_t position, RunObserver& observer)
             lock.unlock();
             if (refilled)
                 forWindow_.notify_all();
-            for (const std::string& chunk : chunks)
+            for (const Chunk& chunk : chunks)
                 Replay(chunk, observer);
             if (error)
                 std::rethrow_exception(error);
@@ -262,7 +290,7 @@ std::int64_t SearchAhead::handOver(std::size_t position, RunObserver& observer)
         }
         lock.unlock();
         forRoom_.notify_all();
-        for (const std::string& chunk : chunks)
+        for (const Chunk& chunk : chunks)
             Replay(chunk, observer);
         lock.lock();
     }

@@ -64,9 +64,16 @@ public:
 
 private:
     class Recorder;
+    // A part of what one search told, in order: each call a tag, and a result
+    // line's text after its tag; the messages said are kept beside, in order.
+    struct Chunk {
+        std::string calls;
+        std::vector<Message> messages;
+        std::size_t bytes = 0;   // about what the chunk holds in memory
+    };
     struct Slot {
         std::size_t position = 0;
-        std::vector<std::string> chunks;   // recorded calls not yet handed over
+        std::vector<Chunk> chunks;         // recorded calls not yet handed over
         std::size_t heldBytes = 0;
         bool finished = false;
         std::int64_t count = 0;
@@ -83,7 +90,9 @@ private:
     Slot& slotOf(std::size_t position) { return slots_[position % slots_.size()]; }
     // Called by a search's recorder: queues calls, waiting while the item holds
     // too much. Throws SearchAbandoned once the run gives up.
-    void deliver(std::size_t position, std::string&& chunk);
+    void deliver(std::size_t position, Chunk&& chunk);
+    // Makes a chunk's recorded calls on 'observer', in the order they were made.
+    static void Replay(const Chunk& chunk, RunObserver& observer);
 
     const RunContext& run_;
     const std::vector<std::size_t> items_;

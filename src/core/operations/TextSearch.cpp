@@ -1178,7 +1178,7 @@ try {
     std::int64_t size = -1;
     const Entry entry = Classify(folder, name, size);
     if (entry == Entry::Missing || entry == Entry::Folder) {
-        observer.itemFailedMessage(Message{MessageKind::FileNotFound, {}});
+        observer.itemFailed(Message{MessageKind::FileNotFound, {}});
         return;
     }
     if (entry == Entry::Other)
@@ -1266,7 +1266,7 @@ try {
     room.afterFile();
     file.close();
 
-    observer.noticeMessage(Message{search.anyFound() ? MessageKind::SearchFinished : MessageKind::StringNotFound, {}});
+    observer.notice(Message{search.anyFound() ? MessageKind::SearchFinished : MessageKind::StringNotFound, {}});
 } catch (const std::bad_alloc&) {
     throw OutOfMemoryError(folder.pathOf(name));
 }

@@ -27,37 +27,24 @@ struct RunPreview {
 };
 
 // Everything a run tells the user, and the questions it asks. The run calls
-// these from the thread it runs on and waits for each call to return.
+// these from the thread it runs on and waits for each call to return. What the
+// run says comes as a Message (a kind and its arguments): the observer words it,
+// in the user's language or, with EnglishText, in English.
 class RunObserver {
 public:
     virtual ~RunObserver() = default;
-    // A line added at the end of the result viewer.
+    // A line added at the end of the result viewer: found data, shown as it is.
     virtual void resultLine(std::string_view line) = 0;
+    // A summary line of the result viewer ("3 lines found").
+    virtual void summaryLine(const Message& message) = 0;
     // A short outcome in the message window that hides itself.
-    virtual void notice(const std::string& text) = 0;
+    virtual void notice(const Message& message) = 0;
     // A failure of one item ("No success: " + name, "File not found"): shown at
     // once in a box with an OK button; the run goes on once it is closed.
-    virtual void itemFailed(const std::string& text) = 0;
-    // A Yes/No confirmation (caption "Confirm"); true only for Yes.
-    virtual bool ask(const std::string& question) = 0;
-    // The confirmation of a run that changes names or deletes, with the list of
-    // what will happen; without a list to show, the plain question.
-    virtual bool confirm(const std::string& question, const RunPreview& preview)
-    {
-        (void)preview;
-        return ask(question);
-    }
-    // The run says what it has to say through these four, as a kind and its
-    // arguments: an observer that words them itself (in the user's language)
-    // overrides them; the others get the English text through the calls above.
-    // A summary line of the result viewer ("3 lines found").
-    virtual void summaryLine(const Message& message) { resultLine(EnglishText(message)); }
-    virtual void noticeMessage(const Message& message) { notice(EnglishText(message)); }
-    virtual void itemFailedMessage(const Message& message) { itemFailed(EnglishText(message)); }
-    virtual bool confirmMessage(const Message& question, const RunPreview& preview)
-    {
-        return confirm(EnglishText(question), preview);
-    }
+    virtual void itemFailed(const Message& message) = 0;
+    // A Yes/No confirmation (caption "Confirm"), with the list of what the run
+    // will do (an empty preview: nothing to list); true only for Yes.
+    virtual bool confirm(const Message& question, const RunPreview& preview) = 0;
     // 'done' of 'total' taking items are finished; 'name' is the one at hand.
     virtual void progress(std::size_t done, std::size_t total, const std::string& name)
     {
@@ -67,6 +54,30 @@ public:
     }
     // Asked between two items; true ends the run there.
     virtual bool stopRequested() { return false; }
+};
+
+// Passes every call on to another observer. A wrapper derives from it and
+// overrides only what it adds, so that no call is lost on the way.
+class ForwardingRunObserver : public RunObserver {
+public:
+    explicit ForwardingRunObserver(RunObserver& inner) : inner_(inner) {}
+
+    void resultLine(std::string_view line) override { inner_.resultLine(line); }
+    void summaryLine(const Message& message) override { inner_.summaryLine(message); }
+    void notice(const Message& message) override { inner_.notice(message); }
+    void itemFailed(const Message& message) override { inner_.itemFailed(message); }
+    bool confirm(const Message& question, const RunPreview& preview) override
+    {
+        return inner_.confirm(question, preview);
+    }
+    void progress(std::size_t done, std::size_t total, const std::string& name) override
+    {
+        inner_.progress(done, total, name);
+    }
+    bool stopRequested() override { return inner_.stopRequested(); }
+
+private:
+    RunObserver& inner_;
 };
 
 // A print target in device pixels. The GUI implements it over QPainter/QPrinter;

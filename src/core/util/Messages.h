@@ -1,10 +1,11 @@
 #pragma once
 // What the core tells the user, as a kind and its arguments rather than a
 // finished sentence: the GUI words each kind in the user's language. The core
-// keeps the English wording (EnglishText) for its own texts, its tests and
-// observers that take plain text.
+// keeps the English wording (EnglishText) for its own texts and for what wants
+// English: the tests, the benchmark and the fuzzers.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vantor {
@@ -58,6 +59,12 @@ struct Message {
     bool cancelled = false;
     bool operator==(const Message&) const = default;
 };
+
+// A text already in the user's language.
+inline Message PlainMessage(std::string text)
+{
+    return Message{MessageKind::Plain, {std::move(text)}};
+}
 
 // The English wording, exactly as the program has always shown it.
 std::string EnglishText(const Message& message);

@@ -20,52 +20,24 @@ public:
     explicit Relay(BackgroundRun& run) : run_(run) {}
 
     void resultLine(std::string_view line) override { run_.addLine(line); }
-    void notice(const std::string& text) override
+    // A summary line joins the result lines in their order; its words come from
+    // the translator, which may be used from any thread.
+    void summaryLine(const vantor::Message& message) override { run_.addLine(MessageString(message)); }
+    void notice(const vantor::Message& message) override
     {
         vantor::RunObserver& windows = *run_.windows_;
-        run_.callAndWait([&windows, &text] { windows.notice(text); });
+        run_.callAndWait([&windows, &message] { windows.notice(message); });
     }
-    void itemFailed(const std::string& text) override
+    void itemFailed(const vantor::Message& message) override
     {
         vantor::RunObserver& windows = *run_.windows_;
-        run_.callAndWait([&windows, &text] { windows.itemFailed(text); });
+        run_.callAndWait([&windows, &message] { windows.itemFailed(message); });
     }
-    bool ask(const std::string& question) override
-    {
-        vantor::RunObserver& windows = *run_.windows_;
-        bool answer = false;
-        if (!run_.callAndWait([&windows, &question, &answer] { answer = windows.ask(question); }))
-            return false;
-        return answer;
-    }
-    bool confirm(const std::string& question, const vantor::RunPreview& preview) override
+    bool confirm(const vantor::Message& question, const vantor::RunPreview& preview) override
     {
         vantor::RunObserver& windows = *run_.windows_;
         bool answer = false;
         if (!run_.callAndWait([&windows, &question, &preview, &answer] { answer = windows.confirm(question, preview); }))
-            return false;
-        return answer;
-    }
-    // A summary line joins the result lines in their order; its words come from
-    // the translator, which may be used from any thread.
-    void summaryLine(const vantor::Message& message) override { run_.addLine(MessageString(message)); }
-    void noticeMessage(const vantor::Message& message) override
-    {
-        vantor::RunObserver& windows = *run_.windows_;
-        run_.callAndWait([&windows, &message] { windows.noticeMessage(message); });
-    }
-    void itemFailedMessage(const vantor::Message& message) override
-    {
-        vantor::RunObserver& windows = *run_.windows_;
-        run_.callAndWait([&windows, &message] { windows.itemFailedMessage(message); });
-    }
-    bool confirmMessage(const vantor::Message& question, const vantor::RunPreview& preview) override
-    {
-        vantor::RunObserver& windows = *run_.windows_;
-        bool answer = false;
-        if (!run_.callAndWait([&windows, &question, &preview, &answer] {
-                answer = windows.confirmMessage(question, preview);
-            }))
             return false;
         return answer;
     }

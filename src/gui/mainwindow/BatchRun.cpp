@@ -46,26 +46,20 @@ std::function<void(const std::string&)>& BeforeEachFile()
 
 // Passes everything a run says on, and calls 'before' on the worker thread as
 // each file is taken up (between the stop check and the file's action).
-class FileHookObserver : public vantor::RunObserver {
+class FileHookObserver : public vantor::ForwardingRunObserver {
 public:
     FileHookObserver(vantor::RunObserver& inner, std::function<void(const std::string&)> before)
-        : inner_(inner), before_(std::move(before))
+        : ForwardingRunObserver(inner), before_(std::move(before))
     {
     }
-    void resultLine(std::string_view line) override { inner_.resultLine(line); }
-    void notice(const std::string& text) override { inner_.notice(text); }
-    void itemFailed(const std::string& text) override { inner_.itemFailed(text); }
-    bool ask(const std::string& question) override { return inner_.ask(question); }
     void progress(std::size_t done, std::size_t total, const std::string& name) override
     {
-        inner_.progress(done, total, name);
+        ForwardingRunObserver::progress(done, total, name);
         if (!name.empty())
             before_(name);
     }
-    bool stopRequested() override { return inner_.stopRequested(); }
 
 private:
-    vantor::RunObserver& inner_;
     std::function<void(const std::string&)> before_;
 };
 

@@ -39,9 +39,9 @@ void MainWindow::undoClicked()
     auto work = [history = undoHistory_, undone](vantor::RunObserver& observer) {
         const vantor::UndoOutcome outcome = vantor::UndoRun(history, undone.id);
         if (!outcome.notUndone.empty())
-            observer.itemFailed(FromQt(NotUndoneReport(outcome.notUndone)));
+            observer.itemFailed(vantor::PlainMessage(FromQt(NotUndoneReport(outcome.notUndone))));
         if (outcome.undone > 0)
-            observer.notice(FromQt(UndoneNotice(undone.option, outcome.undone)));
+            observer.notice(vantor::PlainMessage(FromQt(UndoneNotice(undone.option, outcome.undone))));
         vantor::RunResult result;
         result.wentAhead = true;
         result.folderOpened = true;

@@ -15,32 +15,17 @@ void WindowRunObserver::resultLine(std::string_view line)
     viewer_.addLine(line);
 }
 
-void WindowRunObserver::notice(const std::string& text)
-{
-    ShowTimedMessage(messageWindow_, text);
-}
-
-void WindowRunObserver::itemFailed(const std::string& text)
-{
-    dialogs_.showMessage(text);
-}
-
-bool WindowRunObserver::ask(const std::string& question)
-{
-    return dialogs_.askYesNo(question);
-}
-
 void WindowRunObserver::summaryLine(const vantor::Message& message)
 {
     viewer_.addLine(MessageString(message));
 }
 
-void WindowRunObserver::noticeMessage(const vantor::Message& message)
+void WindowRunObserver::notice(const vantor::Message& message)
 {
     ShowTimedMessage(messageWindow_, MessageString(message));
 }
 
-void WindowRunObserver::itemFailedMessage(const vantor::Message& message)
+void WindowRunObserver::itemFailed(const vantor::Message& message)
 {
     dialogs_.showMessage(MessageString(message));
 }
@@ -92,15 +77,11 @@ PreviewList PreviewListOf(const vantor::RunPreview& preview)
     return list;
 }
 
-bool WindowRunObserver::confirm(const std::string& question, const vantor::RunPreview& preview)
+bool WindowRunObserver::confirm(const vantor::Message& question, const vantor::RunPreview& preview)
 {
+    const std::string text = MessageString(question);
     const PreviewList list = PreviewListOf(preview);
     if (list.lines.empty())
-        return dialogs_.askYesNo(question);
-    return dialogs_.askYesNoWithList(question, list.heading, list.lines);
-}
-
-bool WindowRunObserver::confirmMessage(const vantor::Message& question, const vantor::RunPreview& preview)
-{
-    return confirm(MessageString(question), preview);
+        return dialogs_.askYesNo(text);
+    return dialogs_.askYesNoWithList(text, list.heading, list.lines);
 }

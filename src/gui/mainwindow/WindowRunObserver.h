@@ -1,6 +1,7 @@
 #pragma once
-// A run as the windows show it: result lines go to the result viewer, notices to
-// the message window, item failures and questions to modal boxes.
+// A run as the windows show it, worded in the user's language: result and
+// summary lines go to the result viewer, notices to the message window, item
+// failures and questions to modal boxes.
 #include <string>
 #include <vector>
 
@@ -25,15 +26,10 @@ public:
         : viewer_(viewer), messageWindow_(messageWindow), dialogs_(dialogs) {}
 
     void resultLine(std::string_view line) override;
-    void notice(const std::string& text) override;
-    void itemFailed(const std::string& text) override;
-    bool ask(const std::string& question) override;
-    bool confirm(const std::string& question, const vantor::RunPreview& preview) override;
-    // The run's own texts, worded in the user's language.
     void summaryLine(const vantor::Message& message) override;
-    void noticeMessage(const vantor::Message& message) override;
-    void itemFailedMessage(const vantor::Message& message) override;
-    bool confirmMessage(const vantor::Message& question, const vantor::RunPreview& preview) override;
+    void notice(const vantor::Message& message) override;
+    void itemFailed(const vantor::Message& message) override;
+    bool confirm(const vantor::Message& question, const vantor::RunPreview& preview) override;
 
 private:
     ResultViewer& viewer_;
