@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "RecordingUserInterface.h"
-#include "mainwindow/BackgroundRun.h"
+#include "run/BackgroundRun.h"
 
 using vantor::Message;
 using vantor::MessageKind;

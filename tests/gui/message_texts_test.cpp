@@ -14,7 +14,7 @@
 #include "app/MessageText.h"
 #include "app/OptionTexts.h"
 #include "app/Translations.h"
-#include "mainwindow/WindowRunObserver.h"
+#include "run/WindowRunObserver.h"
 #include "operations/Options.h"
 #include "util/FolderSummary.h"
 #include "util/Messages.h"

@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "app/Dialogs.h"
-#include "mainwindow/WindowRunObserver.h"
+#include "run/WindowRunObserver.h"
 #include "windows/ResultViewer.h"
 #include "windows/MessageWindow.h"
 

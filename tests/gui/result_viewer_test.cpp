@@ -20,7 +20,7 @@
 #include "widgets/DirectoryListBox.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ProgramWindows.h"
-#include "mainwindow/WindowRunObserver.h"
+#include "run/WindowRunObserver.h"
 #include "widgets/ResultTextArea.h"
 #include "windows/QtPrintCanvas.h"
 #include "windows/ResultViewer.h"

@@ -27,7 +27,7 @@
 #include "app/SettingsFolder.h"
 #include "app/VantorApplication.h"
 #include "app/WindowGeometry.h"
-#include "mainwindow/BackgroundRun.h"
+#include "run/BackgroundRun.h"
 #include "windows/ReplaceDialog.h"
 #include "platform/Drives.h"
 #include "platform/Paths.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/BackgroundRun.h"
+#include "run/BackgroundRun.h"
 
 #include <QMetaObject>
 

@@ -1,4 +1,4 @@
-#include "mainwindow/WindowRunObserver.h"
+#include "run/WindowRunObserver.h"
 
 #include <QCoreApplication>
 
