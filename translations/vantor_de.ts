@@ -338,7 +338,7 @@
 <context>
     <name>Preview</name>
     <message>
-        <location filename="../src/gui/run/WindowRunObserver.cpp" line="+50"/>
+        <location filename="../src/gui/run/WindowRunObserver.cpp" line="+51"/>
         <source>  (name taken: stays as it is)</source>
         <translation>  (Name vergeben: bleibt, wie er ist)</translation>
     </message>
