@@ -13,9 +13,11 @@
 #include "RecordingUserInterface.h"
 #include "TempFolder.h"
 #include "operations/TextSearch.h"
+#include "platform/CaseRules.h"
 #include "platform/Folder.h"
-#include "platform/TextEncoding.h"
 #include "util/Errors.h"
+#include "util/TextCodec.h"
+#include "util/Utf8.h"
 
 using namespace vantor;
 using vantor::testing::RecordingObserver;

@@ -12,10 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/TextEncoding.h"
+#include "platform/CaseRules.h"
 #include "util/ByteScan.h"
 #include "util/ByteVectors.h"
 #include "util/Errors.h"
+#include "util/TextCodec.h"
+#include "util/Utf8.h"
 
 namespace vantor {
 
@@ -791,7 +793,7 @@ bool KeyCanMatch(std::string_view key)
 {
     if (key.empty() || !IsValidUtf8(key))
         return false;
-    const std::vector<char32_t> characters = CharactersOf(key, false);
+    const std::vector<char32_t> characters = CharactersOf(key);
     return std::none_of(characters.begin(), characters.end(),
                         [](char32_t c) { return c < 32 || (c >= 127 && c <= 0x9F); });
 }
