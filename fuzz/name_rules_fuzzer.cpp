@@ -15,7 +15,7 @@
 
 #include "FuzzSupport.h"
 #include "operations/NameOperations.h"
-#include "platform/TextEncoding.h"
+#include "util/Utf8.h"
 
 using namespace vantor;
 using namespace vantor::fuzz;

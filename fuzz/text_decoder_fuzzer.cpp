@@ -11,7 +11,10 @@
 
 #include "FuzzSupport.h"
 #include "operations/TextReplace.h"
-#include "platform/TextEncoding.h"
+#include "platform/CaseRules.h"
+#include "util/EncodingDetection.h"
+#include "util/TextCodec.h"
+#include "util/Utf8.h"
 
 using namespace vantor;
 using namespace vantor::fuzz;
@@ -57,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "'" + Escape(bytes) + "' -> '" + Escape(whole) + "' / '" + Escape(pieced) + "'");
 
         TextUnits units;
-        DecodeUnits(bytes, encoding, true, units);
+        DecodeUnits(bytes, encoding, units);
+        FoldCharacters(units.units);
         Check(units.offsets.size() == units.units.size() + 1 && units.offsets.back() == bytes.size()
                   && (units.units.empty() || units.offsets.front() == 0),
               "the units do not cover the bytes", Escape(bytes));

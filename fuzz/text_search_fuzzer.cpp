@@ -266,8 +266,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteWholeFile(folder.pathOf(fileName), content);
 
     {
-        const std::string findKey = FindInFilesKey(key);
-        Check(findKey == LowerAsciiText(key), "FindInFilesKey differs from the A..Z lowering", Escape(key));
+        const std::string findKey = SearchKey(key);
+        Check(findKey == LowerAsciiText(key), "SearchKey differs from the A..Z lowering", Escape(key));
         Digest got, expected;
         const std::int64_t counted = FindInFile(folder, fileName, findKey, got, Buffers());
         const std::size_t found = ReferenceFind(content, key, fileName, expected);
@@ -291,8 +291,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     {
         const std::string lowered = LowerAsciiText(key);
-        const std::string numberKey = NumberOfLineKey(key);
-        Check(numberKey == lowered, "NumberOfLineKey differs from the A..Z lowering", Escape(key));
+        const std::string numberKey = SearchKey(key);
+        Check(numberKey == lowered, "SearchKey differs from the A..Z lowering", Escape(key));
         Digest got, expected;
         NumberOfLine(folder, fileName, numberKey, got, Buffers());
         const std::size_t found = ReferenceNumberOfLine(content, lowered, expected);

@@ -478,7 +478,7 @@ TEST_F(OddNamesTest, TextSearchesOpenEachFileByItsExactName)
 {
     std::int64_t found = 0;
     for (const std::string& name : ListedNames())
-        found += vantor::FindInFile(dir, name, vantor::FindInFilesKey("CAT"), observer);
+        found += vantor::FindInFile(dir, name, vantor::SearchKey("CAT"), observer);
     EXPECT_EQ(observer.lines, (Names{"cat dash", kDash, "cat invalid", kInvalidUtf8, "cat break", kLineBreak,
                                      "cat long", kLong, "cat outside", kLinkOut, "cat upper twin",
                                      kTwinUpper, "cat mixed twin", kTwinMixed}));
@@ -486,7 +486,7 @@ TEST_F(OddNamesTest, TextSearchesOpenEachFileByItsExactName)
 
     observer.lines.clear();
     for (const std::string& name : {kInvalidUtf8, kLineBreak})
-        vantor::NumberOfLine(dir, name, vantor::NumberOfLineKey("cat"), observer);
+        vantor::NumberOfLine(dir, name, vantor::SearchKey("cat"), observer);
     EXPECT_EQ(observer.lines, (Names{"1: cat invalid", "1: cat break"}));
 
     observer.lines.clear();
@@ -496,19 +496,19 @@ TEST_F(OddNamesTest, TextSearchesOpenEachFileByItsExactName)
     // A dangling link is a missing file: Find in Files passes it by, Line by Number
     // says "File not found", Number of Line names it in the open error.
     observer.lines.clear();
-    EXPECT_EQ(vantor::FindInFile(dir, kDangling, vantor::FindInFilesKey("cat"), observer), 0);
+    EXPECT_EQ(vantor::FindInFile(dir, kDangling, vantor::SearchKey("cat"), observer), 0);
     vantor::LineByNumber(dir, kDangling, 1, observer);
     EXPECT_TRUE(observer.lines.empty());
     EXPECT_EQ(observer.failures, Names{"File not found"});
     try {
-        vantor::NumberOfLine(dir, kDangling, vantor::NumberOfLineKey("cat"), observer);
+        vantor::NumberOfLine(dir, kDangling, vantor::SearchKey("cat"), observer);
         ADD_FAILURE() << "no error";
     } catch (const vantor::FileOpenError& error) {
         EXPECT_EQ(error.path(), work + "/" + kDangling);
     }
     // A looping link cannot be opened: the error names it.
     try {
-        vantor::FindInFile(dir, kLoop, vantor::FindInFilesKey("cat"), observer);
+        vantor::FindInFile(dir, kLoop, vantor::SearchKey("cat"), observer);
         ADD_FAILURE() << "no error";
     } catch (const vantor::InOutError& error) {
         EXPECT_EQ(error.errorNumber(), ELOOP);
@@ -551,7 +551,7 @@ TEST(LongLines, NumberedSearchesShowAHugeLineCut)
     const std::string shown = std::string(vantor::kFindShownLineLength, 'a') + vantor::kFindCutMark;
 
     RecordingObserver observer;
-    vantor::NumberOfLine(dir, "long.txt", vantor::NumberOfLineKey("key"), observer);
+    vantor::NumberOfLine(dir, "long.txt", vantor::SearchKey("key"), observer);
     // A line of exactly the shown length is shown whole.
     ASSERT_EQ(observer.lines.size(), 3u);
     EXPECT_TRUE(observer.lines[0] == "1: " + shown) << observer.lines[0].size() << " bytes";

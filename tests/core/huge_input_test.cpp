@@ -216,7 +216,7 @@ TEST_F(HugeInputTest, FindInFilesOnAGigabyteLineKeepsMemoryBounded)
     const std::string report = InChild([this](std::ostream& out) {
         const long before = PeakResidentKiB();
         RecordingObserver results;
-        const std::int64_t found = vantor::FindInFile(dir, "huge.txt", vantor::FindInFilesKey("needle"), results);
+        const std::int64_t found = vantor::FindInFile(dir, "huge.txt", vantor::SearchKey("needle"), results);
         out << "growth=" << PeakResidentKiB() - before << "\n";
         out << "count=" << found << "\n";
         out << "lines=" << results.lines.size() << "\n";
@@ -265,7 +265,7 @@ TEST_F(HugeInputTest, NumberOfLineReadsABigFileLineByLine)
     const std::string report = InChild([this](std::ostream& out) {
         const long before = PeakResidentKiB();
         RecordingObserver results;
-        vantor::NumberOfLine(dir, "big.txt", vantor::NumberOfLineKey("key"), results);
+        vantor::NumberOfLine(dir, "big.txt", vantor::SearchKey("key"), results);
         out << "growth=" << PeakResidentKiB() - before << "\n";
         for (std::size_t i = 0; i < results.lines.size(); ++i)
             out << "line" << i << "=" << results.lines[i] << "\n";
@@ -327,7 +327,7 @@ TEST_F(HugeInputTest, ExhaustedMemoryEndsInAnErrorNamingTheFile)
     };
     const Case cases[] = {
         {"Replace String", [&] { vantor::ReplaceInFile(dir, "big.txt", "cat", "dog", false); }, path},
-        {"Number of Line", [&] { vantor::NumberOfLine(dir, "line.txt", vantor::NumberOfLineKey("key"), results); },
+        {"Number of Line", [&] { vantor::NumberOfLine(dir, "line.txt", vantor::SearchKey("key"), results); },
          line},
         {"Line by Number", [&] { vantor::LineByNumber(dir, "line.txt", 1, results); }, line},
     };
@@ -347,7 +347,7 @@ TEST_F(HugeInputTest, ExhaustedMemoryEndsInAnErrorNamingTheFile)
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
 
     LargeAllocationsFail failing(kMiB);
-    EXPECT_EQ(vantor::FindInFile(dir, "line.txt", vantor::FindInFilesKey("KEY"), results), 1);
+    EXPECT_EQ(vantor::FindInFile(dir, "line.txt", vantor::SearchKey("KEY"), results), 1);
     EXPECT_EQ(results.lines.size(), 2u);
 }
 
@@ -382,8 +382,8 @@ TEST_F(HugeInputTest, RealMemoryExhaustionInAChildProcess)
         attempt("replace", [this] { vantor::ReplaceInFile(dir, "big.txt", "cat", "dog", false); });
         // Case-insensitive comparison works on whole lines: one line of 256 MiB cannot be held.
         attempt("replace-line", [this] { vantor::ReplaceInFile(dir, "line.txt", "KEY", "kez", true); });
-        attempt("numbers", [&] { vantor::NumberOfLine(dir, "line.txt", vantor::NumberOfLineKey("key"), results); });
-        attempt("find", [&] { vantor::FindInFile(dir, "line.txt", vantor::FindInFilesKey("key"), results); });
+        attempt("numbers", [&] { vantor::NumberOfLine(dir, "line.txt", vantor::SearchKey("key"), results); });
+        attempt("find", [&] { vantor::FindInFile(dir, "line.txt", vantor::SearchKey("key"), results); });
         out << "found=" << results.lines.size() << "\n";
     });
     ASSERT_EQ(Field(report, "exception"), "<none>") << report;

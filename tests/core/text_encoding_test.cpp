@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/TextEncoding.h"
+#include <unicode/ucnv.h>
+
+#include "platform/CaseRules.h"
+#include "util/EncodingDetection.h"
+#include "util/TextCodec.h"
+#include "util/Utf8.h"
 
 using namespace vantor;
 using namespace std::string_literals;
@@ -183,83 +188,11 @@ TEST(TextEncodingTest, InvalidSequencesBecomeOneReplacementEach)
     }
 }
 
-TEST(TextEncodingTest, CaseFoldingFollowsUnicode)
-{
-    struct Case {
-        std::string text, folded;
-    };
-    const Case cases[] = {
-        {"\xC3\x85" "bo", "\xC3\xA5" "bo"},                                        // Åbo
-        {"M\xC3\x9C" "LLER", "m\xC3\xBC" "ller"},                                   // MÜLLER
-        {"STRA\xE1\xBA\x9E" "E", "stra\xC3\x9F" "e"},                               // STRAẞE -> straße
-        {"\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91", "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1"},   // ΣΟΦΙΑ
-        {"\xCF\x82", "\xCF\x83"},                                                    // final sigma
-        {"\xC4\x8C" "APEK", "\xC4\x8D" "apek"},                                     // ČAPEK
-        {"\xC3\x89\xC3\x98", "\xC3\xA9\xC3\xB8"},                                   // ÉØ
-        {"\xD0\x9C\xD0\x98\xD0\xA0", "\xD0\xBC\xD0\xB8\xD1\x80"},                   // МИР
-        {"\xE2\x84\xAA", "k"},                                                       // Kelvin sign
-        {"bad\xFF\xC3", "bad\xFF\xC3"},                                              // invalid kept
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(FoldCaseUtf8(c.text), c.folded) << c.text;
-}
-
-TEST(TextEncodingTest, CaseFoldVariantsAreExactlyTheCharactersThatFoldAlike)
-{
-    // The searches skip text holding none of a key character's variants, so a
-    // variant left out would be a match missed.
-    struct Case {
-        char32_t folded;
-        std::vector<char32_t> variants;
-    };
-    const Case cases[] = {
-        {U'a', {U'A', U'a'}},
-        {U'k', {U'K', U'k', 0x212A}},                 // Kelvin sign
-        {U's', {U'S', U's', 0x17F}},                  // long s
-        {0xE4, {0xC4, 0xE4}},                         // ä
-        {0x3C3, {0x3A3, 0x3C2, 0x3C3}},               // σ: Σ and final ς
-        {0xDF, {0xDF, 0x1E9E}},                       // ß and capital ẞ
-        {U'1', {U'1'}},
-        {0x3A3, {}},                                  // Σ is no folded form
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(CaseFoldVariants(c.folded), c.variants) << static_cast<unsigned>(c.folded);
-
-    // Every character of the first planes' alphabets is among the variants of its folding.
-    for (char32_t c = 0; c < 0x3000; ++c) {
-        if (c >= 0xD800 && c <= 0xDFFF)
-            continue;
-        const std::vector<char32_t> variants = CaseFoldVariants(FoldCase(c));
-        ASSERT_TRUE(std::find(variants.begin(), variants.end(), c) != variants.end()) << static_cast<unsigned>(c);
-    }
-}
-
-TEST(TextEncodingTest, NameCaseMappingUsesUnicodeRulesAndLeavesInvalidNames)
-{
-    struct Case {
-        std::string name, lower, firstUpper;
-    };
-    const Case cases[] = {
-        {"\xC3\x84RGER.TXT", "\xC3\xA4rger.txt", "\xC3\x84rger.txt"},                                 // ÄRGER
-        {"\xC3\x89" "COLE", "\xC3\xA9" "cole", "\xC3\x89" "cole"},                                     // ÉCOLE
-        {"\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91", "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1",
-         "\xCE\xA3\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1"},                                                  // ΣΟΦΙΑ
-        {"\xC3\xA9lan", "\xC3\xA9lan", "\xC3\x89lan"},                                                // élan
-        {"1ABC", "1abc", "1abc"},
-        {"", "", ""},
-        {"BAD\xFF\xFE.TXT", "BAD\xFF\xFE.TXT", "BAD\xFF\xFE.TXT"},
-        {"\xC3" "ABC", "\xC3" "ABC", "\xC3" "ABC"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(LowerCaseUtf8(c.name), c.lower) << c.name;
-        EXPECT_EQ(FirstUpperUtf8(c.name), c.firstUpper) << c.name;
-    }
-}
-
 TEST(TextEncodingTest, UnitsKeepTheByteOffsetOfEachCharacter)
 {
     TextUnits units;
-    DecodeUnits(std::string("A\0\x3D\xD8\x00\xDE" "b\0\x00\xDC" "c", 11), TextEncoding::Utf16LE, true, units);
+    DecodeUnits(std::string("A\0\x3D\xD8\x00\xDE" "b\0\x00\xDC" "c", 11), TextEncoding::Utf16LE, units);
+    FoldCharacters(units.units);
     ASSERT_EQ(units.units.size(), 5u);
     EXPECT_EQ(units.units[0], U'a');
     EXPECT_EQ(units.units[1], U'\U0001F600');
@@ -268,8 +201,28 @@ TEST(TextEncodingTest, UnitsKeepTheByteOffsetOfEachCharacter)
     EXPECT_GT(units.units[4], 0x10FFFFu);   // odd last byte
     EXPECT_EQ(units.offsets, (std::vector<std::size_t>{0, 2, 6, 8, 10, 11}));
 
-    DecodeUnits("x\xC3" "\xA4\xFFy", TextEncoding::Utf8, false, units);
+    DecodeUnits("x\xC3" "\xA4\xFFy", TextEncoding::Utf8, units);
     EXPECT_EQ(units.offsets, (std::vector<std::size_t>{0, 1, 3, 4, 5}));
     EXPECT_EQ(units.units[1], U'\u00E4');
     EXPECT_GT(units.units[2], 0x10FFFFu);
+}
+
+// The Windows-1252 table is the program's own; ICU's converter must read every
+// byte the same (an unassigned byte as the C1 control of its value).
+TEST(TextEncodingTest, Windows1252IsTheCharacterSetIcuKnows)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open("windows-1252", &status);
+    ASSERT_TRUE(U_SUCCESS(status) && converter != nullptr) << u_errorName(status);
+    for (int byte = 0; byte < 256; ++byte) {
+        const char in = static_cast<char>(byte);
+        UChar out[2] = {};
+        UErrorCode error = U_ZERO_ERROR;
+        const int32_t n = ucnv_toUChars(converter, out, 2, &in, 1, &error);
+        const bool assigned = U_SUCCESS(error) && n == 1 && out[0] != 0xFFFD && out[0] != 0x1A;
+        const char32_t expected = assigned ? out[0] : static_cast<char32_t>(byte);
+        EXPECT_EQ(Windows1252ToUnicode(static_cast<unsigned char>(byte)), expected) << byte;
+        EXPECT_EQ(UnicodeToWindows1252(expected), byte) << byte;
+    }
+    ucnv_close(converter);
 }

@@ -23,7 +23,7 @@
 #include "operations/TextReplace.h"
 #include "platform/FileRewrite.h"
 #include "platform/Folder.h"
-#include "platform/TextEncoding.h"
+#include "util/TextCodec.h"
 #include "util/Errors.h"
 
 using namespace vantor;

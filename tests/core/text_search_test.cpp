@@ -13,9 +13,11 @@
 #include "RecordingUserInterface.h"
 #include "TempFolder.h"
 #include "operations/TextSearch.h"
+#include "platform/CaseRules.h"
 #include "platform/Folder.h"
-#include "platform/TextEncoding.h"
 #include "util/Errors.h"
+#include "util/TextCodec.h"
+#include "util/Utf8.h"
 
 using namespace vantor;
 using vantor::testing::RecordingObserver;
@@ -36,7 +38,7 @@ protected:
 
     std::int64_t find(const std::string& name, const std::string& searchText)
     {
-        return FindInFile(dir, name, FindInFilesKey(searchText), observer);
+        return FindInFile(dir, name, SearchKey(searchText), observer);
     }
 };
 
@@ -327,7 +329,7 @@ TEST_F(TextSearchTest, NumberOfLineReportsNumberedLinesAndAMessage)
         folder.write("n.txt", c.content);
         observer.lines.clear();
         observer.notices.clear();
-        const std::string key = NumberOfLineKey(c.search);
+        const std::string key = SearchKey(c.search);
         EXPECT_EQ(key, c.key) << c.what;
         NumberOfLine(dir, "n.txt", key, observer);
         EXPECT_EQ(observer.lines, c.expected) << c.what;
@@ -355,7 +357,7 @@ TEST_F(TextSearchTest, NumberOfLineAgreesWithAPlainSearchAcrossBlocks)
                 content += alphabet[random() % (alphabet.size() - 3)];
             content += alphabet[alphabet.size() - 1 - random() % 3];
         }
-        const std::string key = NumberOfLineKey(keys[round % 3]);
+        const std::string key = SearchKey(keys[round % 3]);
 
         // The plain way: split the whole text at CR, LF and CR LF, fold each line.
         Lines expected;
@@ -399,7 +401,7 @@ TEST_F(TextSearchTest, NumberOfLineAgreesWithAPlainSearchAcrossBlocks)
         // Find in Files over the same text agrees with its own plain search.
         observer.lines.clear();
         find("n.txt", keys[round % 3]);
-        ASSERT_EQ(observer.lines, ReferenceFind(content, FindInFilesKey(keys[round % 3]), "n.txt"))
+        ASSERT_EQ(observer.lines, ReferenceFind(content, SearchKey(keys[round % 3]), "n.txt"))
             << "round " << round;
     }
 }
@@ -409,7 +411,7 @@ TEST_F(TextSearchTest, NumberOfLineOnAMissingFileGivesTheOpenError)
     const std::string path = dir.pathOf("missing.txt");
     ASSERT_EQ(path, folder.file("missing.txt"));
     try {
-        NumberOfLine(dir, "missing.txt", NumberOfLineKey("ab"), observer);
+        NumberOfLine(dir, "missing.txt", SearchKey("ab"), observer);
         FAIL() << "no error for a missing file";
     } catch (const FileOpenError& error) {
         EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + path + "\". " + std::strerror(ENOENT));
@@ -471,7 +473,7 @@ TEST_F(TextSearchTest, EverySearchWorksOnTheDecodedTextOfEveryEncoding)
 
             observer.lines.clear();
             observer.notices.clear();
-            NumberOfLine(dir, "e.txt", NumberOfLineKey(c.search), observer);
+            NumberOfLine(dir, "e.txt", SearchKey(c.search), observer);
             EXPECT_EQ(observer.lines, Lines{"2: " + c.line}) << what;
             EXPECT_EQ(observer.notices, Lines{"Search Finished"}) << what;
 
@@ -556,7 +558,7 @@ TEST_F(TextSearchTest, AKeyAcrossAReadBlockInsideACharacterIsFound)
             EXPECT_EQ(observer.lines, (Lines{line, "k.txt"})) << what;
 
             observer.lines.clear();
-            NumberOfLine(dir, "k.txt", NumberOfLineKey("K\xF0\x90\x90\x80\xC3\x84P"), observer);
+            NumberOfLine(dir, "k.txt", SearchKey("K\xF0\x90\x90\x80\xC3\x84P"), observer);
             const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
             EXPECT_EQ(observer.lines, Lines{std::to_string(lines) + ": " + line}) << what;
         }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Keeps every operating-system call inside the platform layer: no file under src/
 # outside src/core/platform may include the POSIX headers that declare them, nor
-# the ICU headers (text encodings and case rules stay behind platform/TextEncoding).
+# the ICU headers (Unicode case rules stay behind platform/CaseRules).
 set -euo pipefail
 source_root="${1:?usage: check-platform-includes.sh <source root>}"
 cd "$source_root"

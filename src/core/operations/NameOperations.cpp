@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/CaseRules.h"
 #include "platform/FileOps.h"
 #include "platform/LocalTime.h"
-#include "platform/TextEncoding.h"
 #include "undo/UndoJournal.h"
 #include "util/ExtractField.h"
+#include "util/TextCodec.h"
+#include "util/Utf8.h"
 
 namespace vantor {
 
@@ -94,8 +96,10 @@ std::string ReplaceInFileName(const std::string& name, const std::string& oldTex
     // Scan from the left, character by character under Unicode case folding;
     // replaced text is not scanned again and matches never overlap.
     TextUnits units;
-    DecodeUnits(name, TextEncoding::Utf8, true, units);
-    const std::vector<char32_t> old = CharactersOf(oldText, true);
+    DecodeUnits(name, TextEncoding::Utf8, units);
+    FoldCharacters(units.units);
+    std::vector<char32_t> old = CharactersOf(oldText);
+    FoldCharacters(old);
     std::string result;
     std::size_t done = 0;   // characters of the name dealt with
     for (std::size_t at = 0; at + old.size() <= units.units.size();) {

@@ -29,7 +29,7 @@ bool Stay(RunContext&)
 
 bool PrepareFindInFiles(RunContext& run)
 {
-    run.key = FindInFilesKey(run.request.searchText);
+    run.key = SearchKey(run.request.searchText);
     return true;
 }
 
@@ -41,7 +41,7 @@ bool PrepareFindInFileNames(RunContext& run)
 
 bool PrepareNumberOfLine(RunContext& run)
 {
-    run.key = NumberOfLineKey(run.request.searchText);
+    run.key = SearchKey(run.request.searchText);
     return true;
 }
 

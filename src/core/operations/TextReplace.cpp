@@ -11,7 +11,8 @@
 #include "platform/FileRewrite.h"
 #include "platform/Folder.h"
 #include "operations/RewriteQueue.h"
-#include "platform/TextEncoding.h"
+#include "platform/CaseRules.h"
+#include "util/TextCodec.h"
 #include "undo/UndoJournal.h"
 #include "util/Errors.h"
 
@@ -36,8 +37,11 @@ public:
         : old_(oldText), new_(newText), caseInsensitive_(caseInsensitive), encoding_(encoding),
           byBytes_(encoding == TextEncoding::Utf8 && !caseInsensitive)
     {
-        if (!byBytes_ && !old_.empty())
-            oldUnits_ = CharactersOf(old_, caseInsensitive_);
+        if (!byBytes_ && !old_.empty()) {
+            oldUnits_ = CharactersOf(old_);
+            if (caseInsensitive_)
+                FoldCharacters(oldUnits_);
+        }
         if (encoding_ == TextEncoding::Utf8)
             newEncoded_ = std::string(newText);
         else
@@ -60,7 +64,9 @@ public:
                 found = true;
             }
         } else {
-            DecodeUnits(line, encoding_, caseInsensitive_, lineUnits_);
+            DecodeUnits(line, encoding_, lineUnits_);
+            if (caseInsensitive_)
+                FoldCharacters(lineUnits_.units);
             const auto& units = lineUnits_.units;
             for (std::size_t unit = 0; unit + oldUnits_.size() <= units.size();) {
                 const auto at = units.begin() + static_cast<std::ptrdiff_t>(unit);

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/Folder.h"
-#include "platform/TextEncoding.h"
+#include "util/EncodingDetection.h"
 
 namespace vantor {
 

@@ -1,12 +1,11 @@
 #pragma once
 // The three text searches: Find in Files, Line by Number, Number of Line.
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
+#include "operations/SearchBuffers.h"
 #include "operations/UserInterface.h"
 #include "platform/Folder.h"
 
@@ -18,47 +17,11 @@ namespace vantor {
 constexpr std::size_t kFindShownLineLength = 64 * 1024;
 constexpr const char* kFindCutMark = " [...]";
 
-// The room a text search reads, decodes and folds into, kept from one file to the
-// next (one per thread): a run over many files then allocates nothing per file,
-// and above all nothing that goes back to the kernel after each file and must be
-// fetched and zeroed again for the next. Also keeps what the search derives from
-// its key. Taken when first needed; not for two threads at once.
-class SearchBuffers {
-public:
-    SearchBuffers();
-    ~SearchBuffers();
-    SearchBuffers(const SearchBuffers&) = delete;
-    SearchBuffers& operator=(const SearchBuffers&) = delete;
-
-    // Once *flag is true, a search with these buffers gives up at its next read
-    // block (or result line) by throwing SearchAbandoned; nullptr: never.
-    void abandonWhen(const std::atomic<bool>* flag) { abandon_ = flag; }
-    // Throws SearchAbandoned when the flag is set.
-    void checkAbandoned() const;
-
-    struct Storage;
-    Storage& storage();
-
-private:
-    std::unique_ptr<Storage> storage_;
-    const std::atomic<bool>* abandon_ = nullptr;
-};
-
-// A search given up at its run's wish (see SearchBuffers::abandonWhen); no error
-// of the file's.
-struct SearchAbandoned {};
-
-// The search text (UTF-8) as Find in Files compares it: its Unicode simple case
-// folding.
-std::string FindInFilesKey(const std::string& searchText);
-// The search text as Number of Line compares it: the same folding.
-std::string NumberOfLineKey(const std::string& searchText);
-
 // All three searches read a file in its own encoding (UTF-8, UTF-16 or
 // Windows-1252, decided per file by DetectEncoding), compare characters by their
 // case folding, and show lines in UTF-8, invalid sequences as U+FFFD.
 
-// Every line of the file 'name' in 'folder' that holds key (as FindInFilesKey
+// Every line of the file 'name' in 'folder' that holds key (as SearchKey
 // gives it); each hit adds the line and then the file name to the result lines.
 // Returns the number of lines found. Lines end at CR, LF or CR LF, text after the
 // last line end counts as a line, and every printable character enters a line
@@ -77,7 +40,7 @@ std::int64_t FindInFile(const Folder& folder, const std::string& name, std::stri
 void LineByNumber(const Folder& folder, const std::string& name, std::int32_t lineNumber,
                   RunObserver& observer);
 
-// "i: line" for every line holding key (as NumberOfLineKey gives it), then the
+// "i: line" for every line holding key (as SearchKey gives it), then the
 // notice "Search Finished" or "String Not Found". Throws FileOpenError.
 //
 // All three throw OutOfMemoryError naming the file by its full path when a line

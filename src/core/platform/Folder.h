@@ -6,100 +6,15 @@
 // removed while the run goes on, and a bare name can never reach another folder.
 // Here the handle is a directory descriptor; the names are bare names as the
 // folder holds them (no "/").
-#include <cstddef>
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/File.h"
 #include "platform/FolderListing.h"
 
 namespace vantor {
-
-enum class EntryKind { Missing, RegularFile, Folder, Symlink, Other };
-
-// What one entry is. 'error' is the errno when the entry could not be looked at:
-// ENOENT/ENOTDIR for a missing one (kind Missing), another value for an entry that
-// exists but cannot be examined (kind Other, so that opening it reports the reason).
-struct EntryStatus {
-    EntryKind kind = EntryKind::Missing;
-    int error = 0;
-    std::int64_t size = 0;
-    std::time_t modified = 0;
-    std::int64_t modifiedNs = 0; // the same in nanoseconds since the epoch
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::uint32_t mode = 0;      // permission bits and set-id bits (07777)
-    std::uint64_t links = 0;
-    std::uint32_t owner = 0;
-    std::uint32_t group = 0;
-
-    bool exists() const { return kind != EntryKind::Missing; }
-    // Any write bit set for owner, group or others.
-    bool anyWriteBit() const { return (mode & 0222u) != 0; }
-};
-
-class Folder;
-
-// An open file. Closes itself; moves, never copies.
-class File {
-public:
-    File() noexcept = default;
-    explicit File(int descriptor) noexcept : fd_(descriptor) {}
-    ~File();
-    File(File&& other) noexcept : fd_(other.release()) {}
-    File& operator=(File&& other) noexcept;
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-
-    bool valid() const noexcept { return fd_ >= 0; }
-
-    // Bytes read (0 at the end), or -1 with errno set; retried after a signal.
-    std::int64_t read(void* buffer, std::size_t size) noexcept;
-    // Writes every byte, retrying after signals and short writes; false with errno set.
-    bool writeAll(const void* data, std::size_t size) noexcept;
-    // Moves up to 'size' bytes from this file's position to target's inside the
-    // kernel: bytes moved, 0 at the end, -1 with errno set.
-    std::int64_t copyTo(File& target, std::size_t size) noexcept;
-    EntryStatus status() const noexcept;
-    // Turns off the non-blocking mode a file was opened with.
-    void setBlocking() noexcept;
-    // Owner and group (either may stay: pass the current value); false with errno.
-    bool setOwner(std::uint32_t owner, std::uint32_t group) noexcept;
-    bool setGroup(std::uint32_t group) noexcept;
-    bool setMode(std::uint32_t mode) noexcept;
-    bool sync() noexcept;
-    // Back to the first byte; false with errno.
-    bool rewind() noexcept;
-    // Cuts or extends the file to size bytes; false with errno.
-    bool truncate(std::int64_t size) noexcept;
-    // Gives target every extended attribute of this file (access control lists are
-    // among them): 0, or the errno of the first one that could not be read or set.
-    int copyExtendedAttributesTo(File& target) const noexcept;
-    // Gives this file's content to target (an empty file) by sharing its blocks, on
-    // file systems that can (copy on write): 0, or the errno (EOPNOTSUPP, EXDEV...).
-    int cloneTo(File& target) const noexcept;
-    // A new name for this very file (not whatever its name holds now) in folder: a
-    // hard link. 0 or the errno (EXDEV across file systems, EPERM where links
-    // to other users' files are not allowed).
-    int linkAs(const Folder& folder, const std::string& name) const noexcept;
-    // Takes an advisory lock on the file for as long as it stays open (by this
-    // descriptor): exclusive or shared, never waiting. False when another holds a
-    // lock that conflicts.
-    bool tryLock(bool exclusive) noexcept;
-    // The same file opened once more for reading, with a position of its own; not
-    // valid() with errno set on failure.
-    File reopenForReading() const noexcept;
-    // Closes now: 0, or the errno of a failed close.
-    int close() noexcept;
-
-    int descriptor() const noexcept { return fd_; }
-    int release() noexcept { const int fd = fd_; fd_ = -1; return fd; }
-
-private:
-    int fd_ = -1;
-};
 
 class Folder {
 public:
@@ -174,6 +89,7 @@ public:
     int descriptor() const noexcept { return fd_; }
 
 private:
+    friend class File;   // links a file into a folder by descriptor
     int fd_ = -1;
     int openError_ = 0;
     std::string path_;

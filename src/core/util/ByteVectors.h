@@ -5,6 +5,9 @@
 #include <emmintrin.h>
 #endif
 
+#include <cstdint>
+#include <cstring>
+
 namespace vantor {
 
 typedef unsigned char Bytes16 __attribute__((vector_size(16)));
@@ -20,6 +23,16 @@ inline unsigned ByteMask(Bytes16 flags)
         mask |= static_cast<unsigned>(flags[i] >> 7) << i;
     return mask;
 #endif
+}
+
+// Whether the sixteen bytes at p are all below 0x80.
+inline bool IsAscii16(const unsigned char* p)
+{
+    std::uint64_t a;
+    std::uint64_t b;
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + 8, 8);
+    return ((a | b) & 0x8080808080808080ull) == 0;
 }
 
 }  // namespace vantor

@@ -8,7 +8,7 @@ namespace vantor {
 
 // A..Z to a..z and the four Nordic capitals Å, Ä, Ö, Ü to å, ä, ö, ü in UTF-8;
 // every other character, and every byte that is not one of these, unchanged.
-// (The text searches fold every letter by Unicode rules; see TextEncoding.)
+// (The text searches fold every letter by Unicode rules; see platform/CaseRules.)
 std::string LowerCaseNordic(std::string_view text);
 // A..Z to a..z only.
 std::string LowerAscii(std::string_view text);

@@ -1,0 +1,79 @@
+#include "operations/DecodingReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <string_view>
+
+namespace vantor {
+
+EntryToSearch ClassifyEntry(const Folder& folder, const std::string& name, std::int64_t& size)
+{
+    const EntryStatus status = folder.status(name, true);
+    size = status.error == 0 && status.kind == EntryKind::RegularFile ? status.size : -1;
+    switch (status.kind) {
+    case EntryKind::Missing: return EntryToSearch::Missing;
+    case EntryKind::Folder: return EntryToSearch::Folder;
+    case EntryKind::RegularFile: return EntryToSearch::RegularFile;
+    case EntryKind::Symlink: return EntryToSearch::Other;
+    case EntryKind::Other: break;
+    }
+    return status.error != 0 ? EntryToSearch::RegularFile : EntryToSearch::Other;
+}
+
+std::size_t BlockSizeFor(const File& file, std::size_t largest)
+{
+    const EntryStatus status = file.status();
+    if (status.error != 0 || status.size < 0)
+        return largest;
+    // One byte more than the size, so a small file is read and its end seen in two calls.
+    return std::clamp<std::size_t>(static_cast<std::size_t>(status.size) + 1, 4096, largest);
+}
+
+std::int64_t DecodingReader::next(char* out)
+{
+    while (!ended_) {
+        const std::int64_t got = atSize_ ? 0 : file_.read(raw_, blockSize_);
+        if (got < 0)
+            return -1;
+        if (got == 0) {
+            ended_ = true;
+            return static_cast<std::int64_t>(decoder_.finish(out));
+        }
+        read_ += got;
+        atSize_ = static_cast<std::size_t>(got) < blockSize_ && read_ == size_;
+        const std::string_view block(raw_, static_cast<std::size_t>(got));
+        std::size_t skip = 0;
+        std::size_t known = 0;   // bytes after skip that detection found valid
+        if (first_) {
+            first_ = false;
+            const bool wholeFile = block.size() < blockSize_ && block.size() <= kEncodingSampleSize;
+            const std::string_view sample = block.substr(0, kEncodingSampleSize);
+            std::size_t valid = 0;
+            decoder_ = TextDecoder(DetectEncoding(sample, wholeFile, valid));
+            const bool utf16 = decoder_.encoding() == TextEncoding::Utf16LE
+                || decoder_.encoding() == TextEncoding::Utf16BE;
+            // NUL bytes without UTF-16: a binary file. Only its ASCII bytes are
+            // text; the others would read as Windows-1252 letters and
+            // match words that are not there.
+            binary_ = !utf16 && std::memchr(sample.data(), '\0', sample.size()) != nullptr;
+            if (binary_)
+                decoder_ = TextDecoder(TextEncoding::Windows1252);
+            else
+                skip = ByteOrderMarkLength(block, decoder_.encoding());
+            known = valid > skip && !binary_ ? valid - skip : 0;
+        }
+        if (binary_) {
+            // A byte beyond ASCII becomes a control character, which no line keeps.
+            for (char& byte : std::span(raw_, static_cast<std::size_t>(got)))
+                if (static_cast<unsigned char>(byte) >= 0x80)
+                    byte = '\x01';
+        }
+        const std::size_t written = decoder_.decode(block.data() + skip, block.size() - skip, out, known);
+        if (written > 0)
+            return static_cast<std::int64_t>(written);
+    }
+    return 0;
+}
+
+}  // namespace vantor

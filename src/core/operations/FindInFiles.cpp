@@ -1,0 +1,316 @@
+// Find in Files: the line-collecting search of one file.
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "operations/CollectedLines.h"
+#include "operations/DecodingReader.h"
+#include "operations/KeyMatching.h"
+#include "operations/SearchBuffers.h"
+#include "operations/ShownLines.h"
+#include "operations/TextSearch.h"
+#include "util/Errors.h"
+
+namespace vantor {
+
+namespace {
+
+// The line-collecting search of Find in Files over one file.
+//
+// Each block read is decoded to UTF-8 and compacted, in place, into two streams:
+// the collected characters as shown, and their case folding for the search, with
+// every CR and LF turned into '\n'. A line of the stream is then exactly a
+// collected line (a CR LF gives an extra empty line, which never holds the key).
+// The key is looked for over the whole folded stream at once, so only lines with
+// a hit are looked at further; the shown line is found by counting line ends,
+// since folding may change a character's length. The unfinished last line of a
+// block is carried to the front of the buffers; when it grows beyond the limit,
+// its first kShownLineLength bytes are kept for display and only the key's length
+// minus one is carried, so that matches across the cut are still found.
+class LineFinder {
+public:
+    LineFinder(std::string_view key, const KeyFilter& filter, const std::string& fileName, RunObserver& observer,
+               Scratch& shownRoom, Scratch& foldedRoom)
+        : key_(key), filter_(filter), fileName_(fileName), observer_(observer),
+          decodedSize_(TextDecoder::MaxOutput(kReadBlockSize)),
+          carryLimit_(std::max(kShownLineLength, key_.size())),
+          shownBuffer_(shownRoom.room(carryLimit_ + decodedSize_)),
+          // Folding makes a character at most half as long again.
+          foldedBuffer_(foldedRoom.room(2 * (carryLimit_ + decodedSize_)))
+    {
+    }
+
+    // Where the next decoded block goes, and how much room it has.
+    char* decodeArea() { return shownBuffer_ + carriedShown_; }
+    std::size_t decodeRoom() const { return decodedSize_; }
+
+    // Takes the 'size' decoded bytes just put into decodeArea().
+    void feed(std::size_t size)
+    {
+        if (searchesCandidates(size))
+            return;
+        char* const shown = shownBuffer_;
+        char* const folded = foldedBuffer_;
+        // ASCII text is compacted and folded fastest in one go; text with letters
+        // beyond ASCII is folded only where the key can start. The block's first
+        // bytes tell which it is (either way gives the same result).
+        const Compacted added = filter_.usable() && !StartsAscii(shown + carriedShown_, size)
+            ? CompactAndFoldCandidates(shown + carriedShown_, size, shown + carriedShown_, folded + carriedFolded_,
+                                       filter_)
+            : CompactAndFold(shown + carriedShown_, size, shown + carriedShown_, folded + carriedFolded_);
+        const std::size_t totalShown = carriedShown_ + added.shown;
+        const std::size_t total = carriedFolded_ + added.folded;
+        const std::size_t keyLength = key_.size();
+        std::size_t lineStart = 0;   // the first line not yet dealt with (folded)
+        bool tailMatched = false;
+        pairing_.reset();
+
+        if (carriedMatched_) {
+            // The carried line holds the key already: report it where it ends.
+            const void* end = std::memchr(folded, '\n', total);
+            if (end != nullptr) {
+                const auto lineEnd = static_cast<std::size_t>(static_cast<const char*>(end) - folded);
+                const std::size_t shownEnd = LinePairing::NextLineEnd(shown, 0, totalShown);
+                report(0, shownEnd);
+                lineStart = lineEnd + 1;
+                pairing_.set(lineStart, shownEnd + 1);
+            }
+        }
+        if (!carriedMatched_ || lineStart > 0) {
+            // The carried text holds no match of its own; only its last keyLength-1
+            // bytes can begin one.
+            std::size_t from = lineStart;
+            if (lineStart == 0 && carriedFolded_ >= keyLength)
+                from = carriedFolded_ - (keyLength - 1);
+            while (total - from >= keyLength) {
+                const char* hit = FindKey(folded + from, total - from, key_);
+                if (hit == nullptr)
+                    break;
+                const auto at = static_cast<std::size_t>(hit - folded);
+                const void* before = ::memrchr(folded + lineStart, '\n', at - lineStart);
+                const std::size_t start = before == nullptr
+                    ? lineStart : static_cast<std::size_t>(static_cast<const char*>(before) - folded) + 1;
+                const void* end = std::memchr(folded + at + keyLength, '\n', total - at - keyLength);
+                if (end == nullptr) {
+                    tailMatched = true;   // in the unfinished line; reported when it ends
+                    break;
+                }
+                const auto lineEnd = static_cast<std::size_t>(static_cast<const char*>(end) - folded);
+                const std::size_t shownStart = pairing_.secondAtNewline(folded, shown, totalShown, start);
+                const std::size_t shownEnd = LinePairing::NextLineEnd(shown, shownStart, totalShown);
+                report(shownStart, shownEnd);
+                lineStart = from = lineEnd + 1;
+                pairing_.set(lineStart, shownEnd + 1);
+            }
+        }
+
+        // Carry the unfinished line. Both streams end with the same line end.
+        const void* lastEnd = total > lineStart ? ::memrchr(folded + lineStart, '\n', total - lineStart) : nullptr;
+        const std::size_t tailStart = lastEnd == nullptr
+            ? lineStart : static_cast<std::size_t>(static_cast<const char*>(lastEnd) - folded) + 1;
+        const std::size_t shownFrom = pairing_.second();
+        const void* lastShownEnd = totalShown > shownFrom
+            ? ::memrchr(shown + shownFrom, '\n', totalShown - shownFrom) : nullptr;
+        const std::size_t shownTailStart = lastShownEnd == nullptr
+            ? shownFrom : static_cast<std::size_t>(static_cast<const char*>(lastShownEnd) - shown) + 1;
+        if (tailStart > 0) {   // the carried line has ended
+            carriedMatched_ = false;
+            carriedCut_ = false;
+        }
+        carriedMatched_ = carriedMatched_ || tailMatched;
+        const std::size_t tailLength = total - tailStart;
+        const std::size_t shownTailLength = totalShown - shownTailStart;
+        if (!carriedCut_ && shownTailLength <= carryLimit_ && tailLength <= 2 * carryLimit_) {
+            carry(shownTailStart, shownTailLength, tailStart, tailLength);
+            return;
+        }
+        if (!carriedCut_) {
+            shownStart_.assign(CutAtCharacter(shown + shownTailStart, shownTailLength, kShownLineLength));
+            carriedCut_ = true;
+        }
+        // A matched line only needs its end found; otherwise keep enough to
+        // complete a match that starts before the cut. The shown text is done.
+        const std::size_t keep = carriedMatched_ ? 0 : std::min(tailLength, keyLength - 1);
+        carry(0, 0, total - keep, keep);
+    }
+
+    // The end of the file: text after the last line end is a line too.
+    void finish()
+    {
+        // The search of candidates leaves the unfinished line to the next block.
+        if (!carriedMatched_ && !carriedCut_ && FindKey(foldedBuffer_, carriedFolded_, key_) != nullptr)
+            carriedMatched_ = true;
+        if (carriedMatched_)
+            report(0, carriedShown_);
+        carriedShown_ = carriedFolded_ = 0;
+        carriedMatched_ = carriedCut_ = false;
+    }
+
+private:
+    // With the key filter, only the lines where the key can start are folded and
+    // searched; the rest of the block is only looked over, and its unfinished
+    // last line carried. True when the block was dealt with so. Otherwise 'size'
+    // is what the block holds now (compacted, if it held bytes a line drops;
+    // compacting again changes nothing) and the search of the whole block follows.
+    bool searchesCandidates(std::size_t& size)
+    {
+        if (!filter_.usable() || carriedMatched_ || carriedCut_)
+            return false;
+        char* const text = shownBuffer_;
+        char* const block = text + carriedShown_;
+        // Without a byte that a line drops the block reads as compacted text (but
+        // for its line ends, CR or LF here, which no match holds); with one, it is
+        // compacted, so that a match around a dropped byte is found.
+        if (HoldsDroppedByte(block, size))
+            size = Compact(block, size, block);
+        const std::size_t total = carriedShown_ + size;
+        std::size_t tail = size;   // the unfinished line starts at block + tail
+        while (tail > 0 && !IsLineEnd(block[tail - 1]))
+            --tail;
+        if (tail > 0)
+            tail += carriedShown_;   // else the carried line goes on through the block
+        // An unfinished line too long to carry whole is left to the whole search,
+        // which cuts it.
+        if (total - tail > carryLimit_) {
+            // That search takes the carried text as searched: it is, now.
+            if (FindKey(foldedBuffer_, carriedFolded_, key_) != nullptr)
+                carriedMatched_ = true;
+            return false;
+        }
+        // A match in a finished line starts at or before tail - 1 - span (see
+        // KeyFilter); one in the unfinished line is looked for when that line is
+        // carried into the next block.
+        const std::size_t span = filter_.span();
+        std::size_t from = 0;   // a line's start
+        while (tail > from + span) {
+            const std::size_t candidate = filter_.next(text, from, tail - 1 - span);
+            if (candidate == std::string_view::npos)
+                break;
+            std::size_t start = candidate;
+            while (start > from && !IsLineEnd(text[start - 1]))
+                --start;
+            std::size_t end = candidate;
+            while (!IsLineEnd(text[end]))
+                ++end;
+            const std::size_t folded = FoldInto(text + start, end - start, foldedBuffer_);
+            if (FindKey(foldedBuffer_, folded, key_) != nullptr)
+                report(start, end);
+            from = end + 1;
+        }
+        carriedFolded_ = FoldInto(text + tail, total - tail, foldedBuffer_);
+        std::memmove(text, text + tail, total - tail);
+        carriedShown_ = total - tail;
+        return true;
+    }
+
+    void carry(std::size_t shownFrom, std::size_t shownLength, std::size_t foldedFrom, std::size_t foldedLength)
+    {
+        if (shownFrom > 0 && shownLength > 0)
+            std::memmove(shownBuffer_, shownBuffer_ + shownFrom, shownLength);
+        if (foldedFrom > 0 && foldedLength > 0)
+            std::memmove(foldedBuffer_, foldedBuffer_ + foldedFrom, foldedLength);
+        carriedShown_ = shownLength;
+        carriedFolded_ = foldedLength;
+    }
+
+    // Adds the shown line [start, end), and the file name, to the results.
+    void report(std::size_t start, std::size_t end)
+    {
+        std::string_view line;
+        if (start == 0 && carriedCut_) {
+            shownStart_.append(kCutMark);
+            line = shownStart_;
+        } else if (end - start > kShownLineLength) {
+            shownLong_.assign(CutAtCharacter(shownBuffer_ + start, end - start, kShownLineLength));
+            shownLong_.append(kCutMark);
+            line = shownLong_;
+        } else {
+            line = std::string_view(shownBuffer_ + start, end - start);
+        }
+        observer_.resultLine(line);
+        observer_.resultLine(fileName_);
+        ++found_;
+    }
+
+public:
+    std::int64_t found() const { return found_; }
+
+private:
+    const std::string_view key_;
+    const KeyFilter& filter_;
+    const std::string& fileName_;
+    RunObserver& observer_;
+    std::int64_t found_ = 0;
+    const std::size_t decodedSize_;
+    const std::size_t carryLimit_;
+    char* const shownBuffer_;
+    char* const foldedBuffer_;
+    std::size_t carriedShown_ = 0;   // bytes of the unfinished line at the buffers' front
+    std::size_t carriedFolded_ = 0;
+    bool carriedMatched_ = false;    // the unfinished line holds the key
+    bool carriedCut_ = false;        // its start is gone; shownStart_ holds what is shown
+    LinePairing pairing_;
+    std::string shownStart_;
+    std::string shownLong_;
+};
+
+}  // namespace
+
+// Memory can only run out on a line too long to hold (or its result line); the
+// error then names the file instead of leaving a bare "out of memory".
+std::int64_t FindInFile(const Folder& folder, const std::string& name, std::string_view key,
+                        RunObserver& observer)
+{
+    SearchBuffers buffers;
+    return FindInFile(folder, name, key, observer, buffers);
+}
+
+std::int64_t FindInFile(const Folder& folder, const std::string& name, std::string_view key,
+                        RunObserver& observer, SearchBuffers& buffers)
+try {
+    std::int64_t size = -1;
+    const EntryToSearch entry = ClassifyEntry(folder, name, size);
+    // A pipe or device is no text file and could block or never end.
+    if (entry == EntryToSearch::Missing || entry == EntryToSearch::Folder || entry == EntryToSearch::Other)
+        return 0;
+    File file = folder.openForReading(name);
+    if (!file.valid())
+        throw InOutError::fromErrno(errno, name);
+
+    SearchBuffers::Storage& room = buffers.storage();
+    const KeyFilter& filter = room.filterFor(key);
+    if (!room.keyCanMatch) {
+        // Nothing can be found, but the file is still read, so that a file that
+        // cannot be read is reported as it would be otherwise.
+        char* const buffer = room.raw.room(kReadBlockSize);
+        for (;;) {
+            buffers.checkAbandoned();
+            const std::int64_t got = file.read(buffer, kReadBlockSize);
+            if (got < 0)
+                throw InOutError::fromErrno(errno, name);
+            if (got == 0)
+                return 0;
+        }
+    }
+
+    LineFinder finder(key, filter, name, observer, room.shown, room.folded);
+    DecodingReader reader(file, kReadBlockSize, room.raw, size);
+    for (;;) {
+        buffers.checkAbandoned();
+        const std::int64_t got = reader.next(finder.decodeArea());
+        if (got < 0)
+            throw InOutError::fromErrno(errno, name);
+        if (got == 0)
+            break;
+        finder.feed(static_cast<std::size_t>(got));
+    }
+    finder.finish();
+    return finder.found();
+} catch (const std::bad_alloc&) {
+    throw OutOfMemoryError(folder.pathOf(name));
+}
+
+}  // namespace vantor

@@ -1,0 +1,31 @@
+#pragma once
+// What an entry of a folder is, as one look at it finds it.
+#include <cstdint>
+#include <ctime>
+
+namespace vantor {
+
+enum class EntryKind { Missing, RegularFile, Folder, Symlink, Other };
+
+// What one entry is. 'error' is the errno when the entry could not be looked at:
+// ENOENT/ENOTDIR for a missing one (kind Missing), another value for an entry that
+// exists but cannot be examined (kind Other, so that opening it reports the reason).
+struct EntryStatus {
+    EntryKind kind = EntryKind::Missing;
+    int error = 0;
+    std::int64_t size = 0;
+    std::time_t modified = 0;
+    std::int64_t modifiedNs = 0; // the same in nanoseconds since the epoch
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint32_t mode = 0;      // permission bits and set-id bits (07777)
+    std::uint64_t links = 0;
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
+
+    bool exists() const { return kind != EntryKind::Missing; }
+    // Any write bit set for owner, group or others.
+    bool anyWriteBit() const { return (mode & 0222u) != 0; }
+};
+
+}  // namespace vantor
