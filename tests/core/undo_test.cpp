@@ -35,6 +35,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The id the undo history names an option by.
+std::string IdOf(Option option)
+{
+    return vantor::Describe(option).id;
+}
+
 // Name -> content (a link as its target, a folder as "<folder>"), with the
 // permission bits, so that a restored file that lost its mode shows.
 using Contents = std::map<std::string, std::string>;
@@ -211,7 +217,7 @@ TEST_F(UndoTest, EveryChangingOptionIsUndoneToTheFolderAsItWas)
 
         const auto history = runs();
         ASSERT_EQ(history.size(), 1u);
-        EXPECT_EQ(history[0].option, c.option);
+        EXPECT_EQ(history[0].optionId, IdOf(c.option));
         EXPECT_EQ(history[0].changes, changes);
         EXPECT_TRUE(history[0].finished);
 
@@ -350,14 +356,14 @@ TEST_F(UndoTest, AFileDeletedForGoodIsListedAsSuch)
         journal.didDelete({}, {});
     };
     {
-        vantor::UndoJournal journal(history, Option::DeleteFiles, listed);
+        vantor::UndoJournal journal(history, IdOf(Option::DeleteFiles), listed);
         deleteForGood(journal, "gone.txt");
         journal.finish();
     }
     EXPECT_TRUE(runs().empty());
     EXPECT_TRUE(fs::is_empty(history));
 
-    vantor::UndoJournal journal(history, Option::DeleteFiles, listed);
+    vantor::UndoJournal journal(history, IdOf(Option::DeleteFiles), listed);
     put("Kept.txt", "k");
     journal.willRename(folder, "Kept.txt", "kept.txt");
     fs::rename(listed + "/Kept.txt", listed + "/kept.txt");
@@ -391,9 +397,9 @@ TEST_F(UndoTest, RunsAreUndoneNewestFirst)
 
     const auto all = runs();
     ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(all[0].option, Option::ReplaceInFileNames);
-    EXPECT_EQ(all[1].option, Option::ReplaceString);
-    EXPECT_EQ(all[2].option, Option::LowerCaseNames);
+    EXPECT_EQ(all[0].optionId, IdOf(Option::ReplaceInFileNames));
+    EXPECT_EQ(all[1].optionId, IdOf(Option::ReplaceString));
+    EXPECT_EQ(all[2].optionId, IdOf(Option::LowerCaseNames));
     EXPECT_EQ(all[0].folder, listed);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(undoNewest().undone, 1) << "undo " << i;
@@ -652,9 +658,9 @@ TEST_F(UndoTest, JournalsWithTheOptionsNumberAreStillReadAndUndone)
 
     const auto all = runs();
     ASSERT_EQ(all.size(), 2u);
-    EXPECT_EQ(all[0].option, Option::ReplaceString);
+    EXPECT_EQ(all[0].optionId, IdOf(Option::ReplaceString));
     EXPECT_EQ(all[0].changes, 1);
-    EXPECT_EQ(all[1].option, Option::LowerCaseNames);
+    EXPECT_EQ(all[1].optionId, IdOf(Option::LowerCaseNames));
     EXPECT_EQ(all[1].changes, 2);
     EXPECT_EQ(all[1].folder, listed);
     EXPECT_TRUE(all[1].finished);
@@ -665,6 +671,17 @@ TEST_F(UndoTest, JournalsWithTheOptionsNumberAreStillReadAndUndone)
                                           {"BETA.md", "beta old [420]"},
                                           {"notes.txt", "old notes [420]"}}));
     EXPECT_TRUE(fs::is_empty(history));
+}
+
+// A journal names its run's option by the option's id.
+TEST_F(UndoTest, AJournalNamesItsOptionByItsId)
+{
+    put("A.txt", "a");
+    run(request(Option::LowerCaseNames, {"A.txt"}));
+    const auto all = runs();
+    ASSERT_EQ(all.size(), 1u);
+    const std::string journal = ReadAll(history + "/" + all[0].id + "/journal");
+    EXPECT_NE(journal.find("\noption\tlower\n"), std::string::npos) << journal;
 }
 
 // Each option's number in a journal names the option it named when written;
@@ -681,7 +698,7 @@ TEST(UndoJournalFormat, AnOptionsNumberNamesTheOptionItNamedWhenWritten)
     for (const auto& [number, option] : numbered) {
         vantor::Journal journal;
         ASSERT_TRUE(vantor::ParseJournal(std::string("vantor-undo\t1\noption\t") + number + "\n", journal)) << number;
-        EXPECT_EQ(journal.option, option) << number;
+        EXPECT_EQ(journal.optionId, IdOf(option)) << number;
     }
     for (const char* wrong : {"13", "-1", "", "5x", "05 "}) {
         vantor::Journal journal;
@@ -696,7 +713,7 @@ TEST_F(UndoTest, ARunGoingOnIsNeitherOfferedNorPruned)
 {
     const Folder folder = Folder::Open(listed);
     put("A.txt", "a");
-    vantor::UndoJournal going(history, Option::LowerCaseNames, listed);
+    vantor::UndoJournal going(history, IdOf(Option::LowerCaseNames), listed);
     going.willRename(folder, "A.txt", "a.txt");
     fs::rename(listed + "/A.txt", listed + "/a.txt");
     going.didRename();

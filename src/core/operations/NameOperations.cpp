@@ -120,16 +120,8 @@ std::string GroupBaseName(const std::string& name, const std::string& group, int
     return group + std::to_string(counter);
 }
 
-std::optional<std::string> NewNameFor(Option option, const std::string& name, const std::string& oldText,
-                                      const std::string& newText)
+std::optional<std::string> ChangedName(const std::string& name, std::string newName)
 {
-    std::string newName;
-    switch (option) {
-    case Option::LowerCaseNames: newName = LowerCaseName(name); break;
-    case Option::FirstLetterUpper: newName = CapitalizeFirst(name); break;
-    case Option::ReplaceInFileNames: newName = ReplaceInFileName(name, oldText, newText); break;
-    default: return std::nullopt;
-    }
     if (newName.empty() || newName == name)
         return std::nullopt;
     return newName;
@@ -138,21 +130,21 @@ std::optional<std::string> NewNameFor(Option option, const std::string& name, co
 std::optional<Renamed> RenameToLowerCase(const Folder& folder, const std::string& name, RunObserver& observer,
                                          UndoJournal* journal)
 {
-    const auto newName = NewNameFor(Option::LowerCaseNames, name, {}, {});
+    const auto newName = ChangedName(name, LowerCaseName(name));
     return newName ? RenameOrReport(folder, name, *newName, observer, journal) : std::nullopt;
 }
 
 std::optional<Renamed> RenameFirstUpper(const Folder& folder, const std::string& name, RunObserver& observer,
                                         UndoJournal* journal)
 {
-    const auto newName = NewNameFor(Option::FirstLetterUpper, name, {}, {});
+    const auto newName = ChangedName(name, CapitalizeFirst(name));
     return newName ? RenameOrReport(folder, name, *newName, observer, journal) : std::nullopt;
 }
 
 std::optional<Renamed> RenameReplacing(const Folder& folder, const std::string& name, const std::string& oldText,
                                        const std::string& newText, RunObserver& observer, UndoJournal* journal)
 {
-    const auto newName = NewNameFor(Option::ReplaceInFileNames, name, oldText, newText);
+    const auto newName = ChangedName(name, ReplaceInFileName(name, oldText, newText));
     return newName ? RenameOrReport(folder, name, *newName, observer, journal) : std::nullopt;
 }
 

@@ -2,12 +2,41 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 
 namespace vantor {
 
 namespace {
 
 constexpr std::string_view kFirstLine = "vantor-undo\t1";
+
+// Journals written before options had ids name the option by its place in the
+// option list of that time. Those places are fixed for good.
+constexpr std::string_view kNumberedOptionIds[] = {
+    "find", "find-names", "group", "replace", "replace-names", "lower", "first-upper",
+    "after-date", "copy", "delete", "list", "line", "numbers",
+};
+
+// An option id: a lower-case word, hyphens between its parts.
+bool IsOptionId(std::string_view text)
+{
+    return !text.empty() && text.front() >= 'a' && text.front() <= 'z'
+        && std::all_of(text.begin(), text.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; });
+}
+
+// The option field's id, from an id or an option's old number; empty when it is
+// neither.
+std::string OptionIdOf(const std::string& field)
+{
+    if (IsOptionId(field))
+        return field;
+    std::size_t number = 0;
+    const char* end = field.data() + field.size();
+    const auto [last, error] = std::from_chars(field.data(), end, number);
+    if (error != std::errc() || last != end || number >= std::size(kNumberedOptionIds))
+        return {};
+    return std::string(kNumberedOptionIds[number]);
+}
 
 int HexValue(char c)
 {
@@ -104,9 +133,9 @@ std::string UnescapeJournalField(std::string_view text)
     return out;
 }
 
-std::string RunRecords(Option option, std::string_view listedFolder, std::time_t when)
+std::string RunRecords(std::string_view optionId, std::string_view listedFolder, std::time_t when)
 {
-    return std::string(kFirstLine) + "\noption\t" + std::to_string(static_cast<int>(option)) + "\nfolder\t"
+    return std::string(kFirstLine) + "\noption\t" + Escaped(optionId) + "\nfolder\t"
         + Escaped(listedFolder) + "\ntime\t" + std::to_string(static_cast<long long>(when));
 }
 
@@ -179,10 +208,9 @@ bool ParseJournal(std::string_view text, Journal& journal)
         }
         JournalRecord record;
         if (kind == "option" && fields.size() == 2) {
-            int option = 0;
-            if (!ParseNumber(fields[1], option) || option < 0 || option >= static_cast<int>(kOptionCount))
+            journal.optionId = OptionIdOf(fields[1]);
+            if (journal.optionId.empty())
                 return false;
-            journal.option = static_cast<Option>(option);
         } else if (kind == "folder" && fields.size() == 2) {
             journal.folder = fields[1];
         } else if (kind == "time" && fields.size() == 2) {

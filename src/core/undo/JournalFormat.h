@@ -6,7 +6,9 @@
 // escapes '%', tabs, line ends and other control bytes as %XX, so that any name
 // fits. The records:
 //   vantor-undo 1                     the first line
-//   option N / folder PATH / time T   the run
+//   option ID / folder PATH / time T  the run (ID: the option's id; a number
+//                                     in journals written before ids, see
+//                                     JournalFormat.cpp)
 //   will-rename FOLDER DEV INO FROM TO MARK
 //   will-rewrite FOLDER DEV INO NAME KEPT MARK   (KEPT empty: no content kept)
 //   will-copy FOLDER DEV INO NAME                (FOLDER: the copy target)
@@ -20,7 +22,6 @@
 #include <string_view>
 #include <vector>
 
-#include "operations/Options.h"
 #include "platform/Folder.h"
 
 namespace vantor {
@@ -52,7 +53,7 @@ struct JournalRecord {
     std::string trashInfo;
 };
 struct Journal {
-    Option option = Option::FindInFiles;
+    std::string optionId;       // the id of the option that made the run
     std::string folder;
     std::time_t when = 0;
     bool finished = false;
@@ -72,7 +73,7 @@ std::string UnescapeJournalField(std::string_view text);
 
 // The records the writer appends, each without its line end. 'folderFields' are
 // the folder's "PATH DEVICE INODE" (FolderFields).
-std::string RunRecords(Option option, std::string_view listedFolder, std::time_t when);
+std::string RunRecords(std::string_view optionId, std::string_view listedFolder, std::time_t when);
 std::string FolderFields(std::string_view path, const EntryStatus& self);
 std::string WillRenameRecord(std::string_view folderFields, std::string_view from, std::string_view to,
                              const FileMark& before);

@@ -86,7 +86,7 @@ std::vector<UndoableRun> ListUndoableRuns(const std::string& historyFolder, std:
             continue;
         UndoableRun run;
         run.id = *name;
-        run.option = journal.option;
+        run.optionId = journal.optionId;
         run.when = journal.when;
         run.folder = journal.folder;
         run.finished = journal.finished;

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "operations/Options.h"
 #include "platform/Folder.h"
 
 namespace vantor {
@@ -36,7 +35,7 @@ std::string UndoHistoryFolder(const std::string& portableFolder = {});
 // One run of the history, as the Undo button offers it.
 struct UndoableRun {
     std::string id;            // the run's folder name
-    Option option = Option::FindInFiles;
+    std::string optionId;      // the id of the option that made the run
     std::int64_t changes = 0;  // changes made (files renamed, rewritten, copied, deleted)
     std::time_t when = 0;
     std::string folder;        // the listed folder

@@ -25,8 +25,10 @@ namespace {
 
 }  // namespace
 
-UndoJournal::UndoJournal(std::string historyFolder, Option option, std::string listedFolder, std::int64_t sizeLimit)
-    : history_(std::move(historyFolder)), option_(option), listedFolder_(std::move(listedFolder)), sizeLimit_(sizeLimit)
+UndoJournal::UndoJournal(std::string historyFolder, std::string optionId, std::string listedFolder,
+                         std::int64_t sizeLimit)
+    : history_(std::move(historyFolder)), optionId_(std::move(optionId)), listedFolder_(std::move(listedFolder)),
+      sizeLimit_(sizeLimit)
 {
 }
 
@@ -87,7 +89,7 @@ void UndoJournal::begin()
     // Held while the run goes on: no other copy of the program prunes or undoes it.
     (void)journal_.tryLock(/*exclusive=*/false);
     begun_ = true;
-    append(RunRecords(option_, listedFolder_, std::time(nullptr)));
+    append(RunRecords(optionId_, listedFolder_, std::time(nullptr)));
     if (!journal_.sync())
         JournalFailed(JoinPath(runPath, kJournalName), errno);
     runFolder_.sync();

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "operations/Options.h"
 #include "platform/Folder.h"
 #include "undo/JournalFormat.h"
 #include "undo/UndoHistory.h"
@@ -18,7 +17,8 @@ namespace vantor {
 // must not be made then. A journal without a history folder does nothing.
 class UndoJournal {
 public:
-    UndoJournal(std::string historyFolder, Option option, std::string listedFolder,
+    // 'optionId' names the option that makes the run (OptionDescription::id).
+    UndoJournal(std::string historyFolder, std::string optionId, std::string listedFolder,
                 std::int64_t sizeLimit = kUndoSizeLimit);
     ~UndoJournal();
     UndoJournal(const UndoJournal&) = delete;
@@ -58,7 +58,7 @@ private:
     const std::string& folderFields(const Folder& folder);
 
     std::string history_;
-    Option option_;
+    std::string optionId_;
     std::string listedFolder_;
     std::int64_t sizeLimit_;
     bool keepContents_ = true;
