@@ -254,8 +254,9 @@ int Viewer(const std::string& folder, bool numbers, int runs, PrintingDialogs& d
     windows->main->folderChanged();
     windows->main->labelBox->setEditText(QStringLiteral("*.*"));
     windows->main->labelChanged();
-    (numbers ? windows->main->optionButton(Option::FindInFiles) : windows->main->optionButton(Option::NumberOfLine))->click();   // so that the other one's handler runs
-    (numbers ? windows->main->optionButton(Option::NumberOfLine) : windows->main->optionButton(Option::FindInFiles))->click();
+    // The other option first, so that this one's handler runs.
+    windows->main->optionButton(numbers ? Option::FindInFiles : Option::NumberOfLine)->click();
+    windows->main->optionButton(numbers ? Option::NumberOfLine : Option::FindInFiles)->click();
     windows->main->searchField->setText(QString::fromLatin1(kViewerWord));
     const ResultTextArea* memo = windows->viewer->resultText;
 

@@ -454,10 +454,14 @@ private slots:
     {
         QTest::addColumn<QRadioButton*>("option");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("File Name Group") << windows->main->optionButton(Option::FileNameGroup) << QStringLiteral("Group");
-        QTest::newRow("Line by Number") << windows->main->optionButton(Option::LineByNumber) << QStringLiteral("Line Number");
-        QTest::newRow("Number of Line") << windows->main->optionButton(Option::NumberOfLine) << QStringLiteral("Search String");
-        QTest::newRow("Find in File Names") << windows->main->optionButton(Option::FindInFileNames) << QStringLiteral("Search String");
+        QTest::newRow("File Name Group") << windows->main->optionButton(Option::FileNameGroup)
+            << QStringLiteral("Group");
+        QTest::newRow("Line by Number") << windows->main->optionButton(Option::LineByNumber)
+            << QStringLiteral("Line Number");
+        QTest::newRow("Number of Line") << windows->main->optionButton(Option::NumberOfLine)
+            << QStringLiteral("Search String");
+        QTest::newRow("Find in File Names") << windows->main->optionButton(Option::FindInFileNames)
+            << QStringLiteral("Search String");
     }
 
     void textFieldNameFollowsItsCaption()
@@ -465,7 +469,8 @@ private slots:
         QFETCH(QRadioButton*, option);
         QFETCH(QString, caption);
         // Start from a caption that differs, so the change is seen.
-        choose(caption == QStringLiteral("Group") ? windows->main->optionButton(Option::LineByNumber) : windows->main->optionButton(Option::FileNameGroup));
+        choose(caption == QStringLiteral("Group")
+            ? windows->main->optionButton(Option::LineByNumber) : windows->main->optionButton(Option::FileNameGroup));
         choose(option);
 
         QCOMPARE(windows->main->searchCaption->text(), caption);
@@ -511,11 +516,16 @@ private slots:
     {
         QTest::addColumn<QWidget*>("focus");
         QTest::addColumn<QRadioButton*>("option");
-        QTest::newRow("text field") << static_cast<QWidget*>(windows->main->searchField) << windows->main->optionButton(Option::FindInFiles);
-        QTest::newRow("option button") << static_cast<QWidget*>(windows->main->optionButton(Option::FindInFiles)) << windows->main->optionButton(Option::FindInFiles);
-        QTest::newRow("file list") << static_cast<QWidget*>(windows->main->fileList) << windows->main->optionButton(Option::FindInFiles);
-        QTest::newRow("label box") << static_cast<QWidget*>(windows->main->labelBox) << windows->main->optionButton(Option::FindInFiles);
-        QTest::newRow("date picker") << static_cast<QWidget*>(windows->main->datePicker) << windows->main->optionButton(Option::ModifiedAfterDate);
+        QTest::newRow("text field") << static_cast<QWidget*>(windows->main->searchField)
+            << windows->main->optionButton(Option::FindInFiles);
+        QTest::newRow("option button") << static_cast<QWidget*>(windows->main->optionButton(Option::FindInFiles))
+            << windows->main->optionButton(Option::FindInFiles);
+        QTest::newRow("file list") << static_cast<QWidget*>(windows->main->fileList)
+            << windows->main->optionButton(Option::FindInFiles);
+        QTest::newRow("label box") << static_cast<QWidget*>(windows->main->labelBox)
+            << windows->main->optionButton(Option::FindInFiles);
+        QTest::newRow("date picker") << static_cast<QWidget*>(windows->main->datePicker)
+            << windows->main->optionButton(Option::ModifiedAfterDate);
     }
 
     void enterPressesOk()
@@ -552,9 +562,12 @@ private slots:
     {
         QTest::addColumn<QRadioButton*>("option");
         QTest::addColumn<QWidget*>("input");
-        QTest::newRow("text field") << windows->main->optionButton(Option::FindInFiles) << static_cast<QWidget*>(windows->main->searchField);
-        QTest::newRow("date picker") << windows->main->optionButton(Option::ModifiedAfterDate) << static_cast<QWidget*>(windows->main->datePicker);
-        QTest::newRow("last option") << windows->main->optionButton(Option::NumberOfLine) << static_cast<QWidget*>(windows->main->searchField);
+        QTest::newRow("text field") << windows->main->optionButton(Option::FindInFiles)
+            << static_cast<QWidget*>(windows->main->searchField);
+        QTest::newRow("date picker") << windows->main->optionButton(Option::ModifiedAfterDate)
+            << static_cast<QWidget*>(windows->main->datePicker);
+        QTest::newRow("last option") << windows->main->optionButton(Option::NumberOfLine)
+            << static_cast<QWidget*>(windows->main->searchField);
         QTest::newRow("no input") << windows->main->optionButton(Option::DeleteFiles) << static_cast<QWidget*>(nullptr);
     }
 
@@ -614,7 +627,9 @@ private slots:
         QFETCH(QWidget*, window);
         QFETCH(WidgetList, order);
         if (window == windows->replaceDialog)
-            choose(order.contains(windows->replaceDialog->caseBox) ? windows->main->optionButton(Option::ReplaceString) : windows->main->optionButton(Option::ReplaceInFileNames));
+            choose(windows->main->optionButton(order.contains(windows->replaceDialog->caseBox)
+                                                   ? Option::ReplaceString
+                                                   : Option::ReplaceInFileNames));
         else
             choose(windows->main->optionButton(Option::CopyFiles));
         const WidgetList visited = walkFocus(window, order.first(), order, int(order.size()) - 1);
@@ -625,9 +640,12 @@ private slots:
     {
         QTest::addColumn<QRadioButton*>("option");
         QTest::addColumn<QWidget*>("window");
-        QTest::newRow("Replace dialog") << windows->main->optionButton(Option::ReplaceString) << static_cast<QWidget*>(windows->replaceDialog);
-        QTest::newRow("copy window") << windows->main->optionButton(Option::CopyFiles) << static_cast<QWidget*>(windows->copyWindow);
-        QTest::newRow("result viewer") << windows->main->optionButton(Option::ModifiedAfterDate) << static_cast<QWidget*>(windows->viewer);
+        QTest::newRow("Replace dialog") << windows->main->optionButton(Option::ReplaceString)
+            << static_cast<QWidget*>(windows->replaceDialog);
+        QTest::newRow("copy window") << windows->main->optionButton(Option::CopyFiles)
+            << static_cast<QWidget*>(windows->copyWindow);
+        QTest::newRow("result viewer") << windows->main->optionButton(Option::ModifiedAfterDate)
+            << static_cast<QWidget*>(windows->viewer);
         QTest::newRow("message window") << static_cast<QRadioButton*>(nullptr) << static_cast<QWidget*>(windows->messageWindow);
     }
 

@@ -169,8 +169,8 @@ private slots:
     {
         QFETCH(bool, numbers);
         writeData();
-        Choose(numbers ? windows->main->optionButton(Option::FindInFiles) : windows->main->optionButton(Option::NumberOfLine));
-        Choose(numbers ? windows->main->optionButton(Option::NumberOfLine) : windows->main->optionButton(Option::FindInFiles));
+        Choose(windows->main->optionButton(numbers ? Option::FindInFiles : Option::NumberOfLine));
+        Choose(windows->main->optionButton(numbers ? Option::NumberOfLine : Option::FindInFiles));
         windows->main->searchField->setText(QString::fromLatin1(kWord));
         windows->messageWindow->messageText->clear();
         const QStringList expected = expectedLines(numbers);

@@ -102,7 +102,8 @@ private slots:
         dialogs.clear();
         folder = std::make_unique<TempFolder>();
         OpenFolder(*windows->main, folder->path());
-        Choose(windows->main->optionButton(Option::NumberOfLine));   // a neutral option, so that choosing any other runs its handler
+        // A neutral option, so that choosing any other runs its handler.
+        Choose(windows->main->optionButton(Option::NumberOfLine));
         Choose(windows->main->optionButton(Option::FindInFiles));
         typeLabel(QStringLiteral("*.*"));
         windows->main->searchField->clear();

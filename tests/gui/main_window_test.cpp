@@ -229,10 +229,12 @@ private slots:
     void choosingAnOptionRunsItsHandlerOnce()
     {
         QTest::mouseClick(form->optionButton(Option::FileNameGroup), Qt::LeftButton);
-        QVERIFY(form->optionButton(Option::FileNameGroup)->isChecked() && !form->optionButton(Option::FindInFiles)->isChecked());
+        QVERIFY(form->optionButton(Option::FileNameGroup)->isChecked()
+            && !form->optionButton(Option::FindInFiles)->isChecked());
         QCOMPARE(form->searchCaption->text(), QStringLiteral("Group"));
         for (QRadioButton* button : form->optionButtons()) {
-            const QColor expected = button == form->optionButton(Option::FileNameGroup) ? QColor(Qt::white) : QApplication::palette().color(QPalette::Button);
+            const QColor expected = button == form->optionButton(Option::FileNameGroup)
+                ? QColor(Qt::white) : QApplication::palette().color(QPalette::Button);
             QCOMPARE(button->palette().color(button->backgroundRole()), expected);
         }
         // A click on the option that is already on runs nothing.

@@ -272,7 +272,9 @@ private slots:
         auto* option = windows->main->findChild<QRadioButton*>(QString::fromLatin1(c.option));
         QVERIFY(option);
         if (option->isChecked())
-            Choose(windows->main->optionButton(Option::NumberOfLine) == option ? windows->main->optionButton(Option::FindInFiles) : windows->main->optionButton(Option::NumberOfLine));
+            Choose(windows->main->optionButton(option == windows->main->optionButton(Option::NumberOfLine)
+                                                   ? Option::FindInFiles
+                                                   : Option::NumberOfLine));
         Choose(option);
         c.inputs(*windows);
         RefreshList(*windows->main);

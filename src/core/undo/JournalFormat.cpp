@@ -10,34 +10,6 @@ namespace {
 
 constexpr std::string_view kFirstLine = "vantor-undo\t1";
 
-// Journals written before options had ids name the option by its place in the
-// option list of that time. Those places are fixed for good.
-constexpr std::string_view kNumberedOptionIds[] = {
-    "find", "find-names", "group", "replace", "replace-names", "lower", "first-upper",
-    "after-date", "copy", "delete", "list", "line", "numbers",
-};
-
-// An option id: a lower-case word, hyphens between its parts.
-bool IsOptionId(std::string_view text)
-{
-    return !text.empty() && text.front() >= 'a' && text.front() <= 'z'
-        && std::all_of(text.begin(), text.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; });
-}
-
-// The option field's id, from an id or an option's old number; empty when it is
-// neither.
-std::string OptionIdOf(const std::string& field)
-{
-    if (IsOptionId(field))
-        return field;
-    std::size_t number = 0;
-    const char* end = field.data() + field.size();
-    const auto [last, error] = std::from_chars(field.data(), end, number);
-    if (error != std::errc() || last != end || number >= std::size(kNumberedOptionIds))
-        return {};
-    return std::string(kNumberedOptionIds[number]);
-}
-
 int HexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -70,6 +42,32 @@ bool ParseNumber(const std::string& text, Number& value)
     return error == std::errc() && last == end;
 }
 
+// Journals written before options had ids name the option by its place in the
+// option list of that time. Those places are fixed for good.
+constexpr std::string_view kNumberedOptionIds[] = {
+    "find", "find-names", "group", "replace", "replace-names", "lower", "first-upper",
+    "after-date", "copy", "delete", "list", "line", "numbers",
+};
+
+// An option id: a lower-case word, hyphens between its parts.
+bool IsOptionId(std::string_view text)
+{
+    const auto wordByte = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; };
+    return !text.empty() && text.front() >= 'a' && text.front() <= 'z' && std::all_of(text.begin(), text.end(), wordByte);
+}
+
+// The option field's id, from an id or an option's old number; empty when it is
+// neither.
+std::string OptionIdOf(const std::string& field)
+{
+    if (IsOptionId(field))
+        return field;
+    std::size_t number = 0;
+    if (!ParseNumber(field, number) || number >= std::size(kNumberedOptionIds))
+        return {};
+    return std::string(kNumberedOptionIds[number]);
+}
+
 std::string MarkFields(const FileMark& mark)
 {
     return std::to_string(mark.device) + '\t' + std::to_string(mark.inode) + '\t' + std::to_string(mark.size) + '\t'
@@ -81,11 +79,6 @@ bool ParseMark(const std::vector<std::string>& fields, std::size_t first, FileMa
     return fields.size() >= first + 4 && ParseNumber(fields[first], mark.device)
         && ParseNumber(fields[first + 1], mark.inode) && ParseNumber(fields[first + 2], mark.size)
         && ParseNumber(fields[first + 3], mark.modifiedNs);
-}
-
-std::string Escaped(std::string_view text)
-{
-    return EscapeJournalField(text);
 }
 
 }  // namespace
@@ -135,37 +128,37 @@ std::string UnescapeJournalField(std::string_view text)
 
 std::string RunRecords(std::string_view optionId, std::string_view listedFolder, std::time_t when)
 {
-    return std::string(kFirstLine) + "\noption\t" + Escaped(optionId) + "\nfolder\t"
-        + Escaped(listedFolder) + "\ntime\t" + std::to_string(static_cast<long long>(when));
+    return std::string(kFirstLine) + "\noption\t" + EscapeJournalField(optionId) + "\nfolder\t"
+        + EscapeJournalField(listedFolder) + "\ntime\t" + std::to_string(static_cast<long long>(when));
 }
 
 std::string FolderFields(std::string_view path, const EntryStatus& self)
 {
-    return Escaped(path) + '\t' + std::to_string(self.device) + '\t' + std::to_string(self.inode);
+    return EscapeJournalField(path) + '\t' + std::to_string(self.device) + '\t' + std::to_string(self.inode);
 }
 
 std::string WillRenameRecord(std::string_view folderFields, std::string_view from, std::string_view to,
                              const FileMark& before)
 {
-    return "will-rename\t" + std::string(folderFields) + '\t' + Escaped(from) + '\t' + Escaped(to) + '\t'
+    return "will-rename\t" + std::string(folderFields) + '\t' + EscapeJournalField(from) + '\t' + EscapeJournalField(to) + '\t'
         + MarkFields(before);
 }
 
 std::string WillRewriteRecord(std::string_view folderFields, std::string_view name, std::string_view kept,
                               const FileMark& before)
 {
-    return "will-rewrite\t" + std::string(folderFields) + '\t' + Escaped(name) + '\t' + std::string(kept) + '\t'
+    return "will-rewrite\t" + std::string(folderFields) + '\t' + EscapeJournalField(name) + '\t' + std::string(kept) + '\t'
         + MarkFields(before);
 }
 
 std::string WillCopyRecord(std::string_view folderFields, std::string_view name)
 {
-    return "will-copy\t" + std::string(folderFields) + '\t' + Escaped(name);
+    return "will-copy\t" + std::string(folderFields) + '\t' + EscapeJournalField(name);
 }
 
 std::string WillDeleteRecord(std::string_view folderFields, std::string_view name, const FileMark& before)
 {
-    return "will-delete\t" + std::string(folderFields) + '\t' + Escaped(name) + '\t' + MarkFields(before);
+    return "will-delete\t" + std::string(folderFields) + '\t' + EscapeJournalField(name) + '\t' + MarkFields(before);
 }
 
 std::string DidRecord()
@@ -180,7 +173,7 @@ std::string DidRecord(const FileMark& after)
 
 std::string DidDeleteRecord(std::string_view trashedAs, std::string_view trashInfo)
 {
-    return "did\t" + Escaped(trashedAs) + '\t' + Escaped(trashInfo);
+    return "did\t" + EscapeJournalField(trashedAs) + '\t' + EscapeJournalField(trashInfo);
 }
 
 std::string EndRecord()

@@ -6,9 +6,8 @@
 // escapes '%', tabs, line ends and other control bytes as %XX, so that any name
 // fits. The records:
 //   vantor-undo 1                     the first line
-//   option ID / folder PATH / time T  the run (ID: the option's id; a number
-//                                     in journals written before ids, see
-//                                     JournalFormat.cpp)
+//   option ID / folder PATH / time T  the run; ID is the option's id (older
+//                                     journals give a number: JournalFormat.cpp)
 //   will-rename FOLDER DEV INO FROM TO MARK
 //   will-rewrite FOLDER DEV INO NAME KEPT MARK   (KEPT empty: no content kept)
 //   will-copy FOLDER DEV INO NAME                (FOLDER: the copy target)
