@@ -127,25 +127,28 @@ std::optional<std::string> ChangedName(const std::string& name, std::string newN
     return newName;
 }
 
+std::optional<Renamed> RenameTo(const Folder& folder, const std::string& name, const std::optional<std::string>& newName,
+                                RunObserver& observer, UndoJournal* journal)
+{
+    return newName ? RenameOrReport(folder, name, *newName, observer, journal) : std::nullopt;
+}
+
 std::optional<Renamed> RenameToLowerCase(const Folder& folder, const std::string& name, RunObserver& observer,
                                          UndoJournal* journal)
 {
-    const auto newName = ChangedName(name, LowerCaseName(name));
-    return newName ? RenameOrReport(folder, name, *newName, observer, journal) : std::nullopt;
+    return RenameTo(folder, name, ChangedName(name, LowerCaseName(name)), observer, journal);
 }
 
 std::optional<Renamed> RenameFirstUpper(const Folder& folder, const std::string& name, RunObserver& observer,
                                         UndoJournal* journal)
 {
-    const auto newName = ChangedName(name, CapitalizeFirst(name));
-    return newName ? RenameOrReport(folder, name, *newName, observer, journal) : std::nullopt;
+    return RenameTo(folder, name, ChangedName(name, CapitalizeFirst(name)), observer, journal);
 }
 
 std::optional<Renamed> RenameReplacing(const Folder& folder, const std::string& name, const std::string& oldText,
                                        const std::string& newText, RunObserver& observer, UndoJournal* journal)
 {
-    const auto newName = ChangedName(name, ReplaceInFileName(name, oldText, newText));
-    return newName ? RenameOrReport(folder, name, *newName, observer, journal) : std::nullopt;
+    return RenameTo(folder, name, ChangedName(name, ReplaceInFileName(name, oldText, newText)), observer, journal);
 }
 
 std::optional<Deleted> DeleteItem(const Folder& folder, const std::string& name, const TrashCan* trash,

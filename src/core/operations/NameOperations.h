@@ -35,6 +35,9 @@ std::optional<std::string> ChangedName(const std::string& name, std::string newN
 // "No success: " + name. Each returns what it changed, if anything.
 // The changing operations write each change to the run's undo journal, when one
 // is given, before making it.
+// Gives the item the new name a rule gave it (see ChangedName); nullopt: it stays.
+std::optional<Renamed> RenameTo(const Folder& folder, const std::string& name, const std::optional<std::string>& newName,
+                                RunObserver& observer, UndoJournal* journal = nullptr);
 std::optional<Renamed> RenameToLowerCase(const Folder& folder, const std::string& name, RunObserver& observer,
                                          UndoJournal* journal = nullptr);
 std::optional<Renamed> RenameFirstUpper(const Folder& folder, const std::string& name, RunObserver& observer,

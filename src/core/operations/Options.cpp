@@ -95,20 +95,12 @@ void ReplaceStringItem(RunContext& run, std::size_t item)
         run.recordRewritten(name);
 }
 
-void ReplaceInFileNamesItem(RunContext& run, std::size_t item)
+// An option that renames by a rule of the name alone: its row's newName.
+void RenameByRuleItem(RunContext& run, std::size_t item)
 {
-    Keep(run, RenameReplacing(run.folder, run.nameOf(item), run.request.oldText, run.request.newText, run.observer,
-                              run.journal));
-}
-
-void LowerCaseNamesItem(RunContext& run, std::size_t item)
-{
-    Keep(run, RenameToLowerCase(run.folder, run.nameOf(item), run.observer, run.journal));
-}
-
-void FirstLetterUpperItem(RunContext& run, std::size_t item)
-{
-    Keep(run, RenameFirstUpper(run.folder, run.nameOf(item), run.observer, run.journal));
+    const std::string& name = run.nameOf(item);
+    const auto newName = Describe(run.request.option).run.newName(run.request, name);
+    Keep(run, RenameTo(run.folder, name, newName, run.observer, run.journal));
 }
 
 void ModifiedAfterDateItem(RunContext& run, std::size_t item)
@@ -224,7 +216,7 @@ const OptionDescription kTable[] = {
         .alters = Alters::Names,
         .button = {.name = "rbRepFilStr", .caption = TRANSLATABLE("Options", "Replace Str in File Names")},
         .window = {.resultViewer = V::Hidden},
-        .run = {.confirmation = MessageKind::ChangeNamesQuestion, .action = ReplaceInFileNamesItem,
+        .run = {.confirmation = MessageKind::ChangeNamesQuestion, .action = RenameByRuleItem,
                 .newName = [](const RunRequest& request, const std::string& name) {
                     return ChangedName(name, ReplaceInFileName(name, request.oldText, request.newText));
                 }},
@@ -238,7 +230,7 @@ const OptionDescription kTable[] = {
         .button = {.name = "rbLower", .caption = TRANSLATABLE("Options", "File Names LowerCase"),
                    .hint = TRANSLATABLE("Options", "File Names Lower Case")},
         .window = {.resultViewer = V::Hidden},
-        .run = {.confirmation = MessageKind::ChangeNamesQuestion, .action = LowerCaseNamesItem,
+        .run = {.confirmation = MessageKind::ChangeNamesQuestion, .action = RenameByRuleItem,
                 .newName = [](const RunRequest&, const std::string& name) {
                     return ChangedName(name, LowerCaseName(name));
                 }},
@@ -251,7 +243,7 @@ const OptionDescription kTable[] = {
         .alters = Alters::Names,
         .button = {.name = "rbFirstUp", .caption = TRANSLATABLE("Options", "First Letter UpperCase"), .rowHeight = 18},
         .window = {.resultViewer = V::Hidden},
-        .run = {.confirmation = MessageKind::ChangeNamesQuestion, .action = FirstLetterUpperItem,
+        .run = {.confirmation = MessageKind::ChangeNamesQuestion, .action = RenameByRuleItem,
                 .newName = [](const RunRequest&, const std::string& name) {
                     return ChangedName(name, CapitalizeFirst(name));
                 }},
