@@ -405,7 +405,7 @@
 <context>
     <name>Options</name>
     <message>
-        <location filename="../src/core/operations/Options.cpp" line="+186"/>
+        <location filename="../src/core/operations/Options.cpp" line="+178"/>
         <source>Find in Files</source>
         <translation>In Dateien suchen</translation>
     </message>
