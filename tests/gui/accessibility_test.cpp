@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <iterator>
 #include <memory>
 
 #include "RecordingDialogs.h"
@@ -237,8 +238,9 @@ private slots:
                                         "Modified after Date", "Copy Selected Files",
                                         "Delete Selected Files", "Print Names of Files",
                                         "Line by Number", "Number of Line"};
-        const auto options = windows->main->optionButtons();
-        for (std::size_t i = 0; i < options.size(); ++i) {
+        const auto& options = windows->main->optionButtons();
+        QVERIFY(options.size() >= std::size(captions));
+        for (std::size_t i = 0; i < std::size(captions); ++i) {
             QTest::addRow("option %s", captions[i])
                 << static_cast<QWidget*>(options[i]) << QString::fromLatin1(captions[i]) << QAccessible::RadioButton;
         }

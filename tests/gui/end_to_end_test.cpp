@@ -530,7 +530,7 @@ private slots:
     void onlyOneOptionIsEverWhite()
     {
         const QList<QRadioButton*> options = windows->main->optionGroup->parentWidget()->findChildren<QRadioButton*>();
-        QCOMPARE(options.size(), 13);
+        QCOMPARE(options.size(), qsizetype(vantor::OptionTable().size()));
         for (QRadioButton* option : options) {
             if (option == windows->main->optionButton(Option::PrintNames))
                 continue;
