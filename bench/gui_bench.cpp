@@ -65,6 +65,8 @@
 #include "windows/ResultViewer.h"
 #include "windows/MessageWindow.h"
 
+using vantor::Option;
+
 namespace {
 
 long long NowNs()
@@ -252,8 +254,9 @@ int Viewer(const std::string& folder, bool numbers, int runs, PrintingDialogs& d
     windows->main->folderChanged();
     windows->main->labelBox->setEditText(QStringLiteral("*.*"));
     windows->main->labelChanged();
-    (numbers ? windows->main->rbFind : windows->main->rbNumbers)->click();   // so that the other one's handler runs
-    (numbers ? windows->main->rbNumbers : windows->main->rbFind)->click();
+    // The other option first, so that this one's handler runs.
+    windows->main->optionButton(numbers ? Option::FindInFiles : Option::NumberOfLine)->click();
+    windows->main->optionButton(numbers ? Option::NumberOfLine : Option::FindInFiles)->click();
     windows->main->searchField->setText(QString::fromLatin1(kViewerWord));
     const ResultTextArea* memo = windows->viewer->resultText;
 

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Journal journal;
     if (ParseJournal(bytes, journal)) {
         Check(bytes.starts_with("vantor-undo\t1\n"), "accepted without the first line", bytes);
-        Check(static_cast<std::size_t>(journal.option) < kOptionCount, "an option out of range", bytes);
+        Check(journal.optionId.empty() || (journal.optionId.front() >= 'a' && journal.optionId.front() <= 'z'),
+              "an option that is no id", bytes);
         for (const JournalRecord& record : journal.records) {
             if (record.kind == JournalRecord::Kind::Rename)
                 Check(!record.newName.empty(), "a rename without a new name", bytes);

@@ -2,9 +2,60 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AboutBox</name>
+    <message>
+        <location filename="../src/gui/windows/AboutBox.cpp" line="+55"/>
+        <source>Program icon</source>
+        <translation>Programmsymbol</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>Version: %1</source>
+        <translation>Version: %1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Address Not Valid</source>
+        <translation>Adresse ungültig</translation>
+    </message>
+</context>
+<context>
+    <name>CopyTargetWindow</name>
+    <message>
+        <location filename="../src/gui/windows/CopyTargetWindow.cpp" line="+33"/>
+        <source>Copy to</source>
+        <translation>Kopieren nach</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Drive</source>
+        <translation>Laufwerk</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Folders</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Files in the target folder</source>
+        <translation>Dateien im Zielordner</translation>
+    </message>
+    <message>
+        <location line="+97"/>
+        <source>No disk in drive a:</source>
+        <translation>Kein Datenträger in Laufwerk a:</translation>
+    </message>
+</context>
+<context>
     <name>Dialogs</name>
     <message>
-        <location filename="../src/gui/app/Dialogs.cpp" line="+33"/>
+        <location filename="../src/gui/app/Dialogs.cpp" line="+35"/>
         <location line="+9"/>
         <source>Confirm</source>
         <translation>Bestätigen</translation>
@@ -13,9 +64,128 @@
 <context>
     <name>LeftoverBackups</name>
     <message>
-        <location filename="../src/gui/app/LeftoverBackups.cpp" line="+13"/>
+        <location filename="../src/gui/app/LeftoverBackups.cpp" line="+14"/>
         <source>Vantor ended while rewriting &quot;%1&quot;. The file may hold part of its new content; its original content is kept in &quot;%2&quot;.</source>
         <translation>Vantor wurde beendet, während „%1“ neu geschrieben wurde. Die Datei kann einen Teil ihres neuen Inhalts enthalten; ihr ursprünglicher Inhalt ist in „%2“ aufbewahrt.</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+181"/>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="+166"/>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="-120"/>
+        <source>Give labels of files to be selected</source>
+        <translation>Masken der auszuwählenden Dateien angeben</translation>
+    </message>
+    <message>
+        <location line="+96"/>
+        <source>Select files with shift and ctrl, double click to edit name</source>
+        <translation>Dateien mit Umschalt und Strg auswählen, Doppelklick übernimmt den Namen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+7"/>
+        <source>Files</source>
+        <translation>Dateien</translation>
+    </message>
+    <message>
+        <location line="-3"/>
+        <source>Labels and buttons</source>
+        <translation>Masken und Schaltflächen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Select files or use label selection </source>
+        <translation>Dateien auswählen oder Maske verwenden </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+7"/>
+        <source>Labels</source>
+        <translation>Masken</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Select &amp;All</source>
+        <translation>&amp;Alle wählen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Undo</source>
+        <translation>&amp;Zurück</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Folder and options</source>
+        <translation>Ordner und Optionen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Drive</source>
+        <translation>Laufwerk</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Folders</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source> Options </source>
+        <translation> Optionen </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Search String</source>
+        <translation>Suchtext</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Click to open the calendar</source>
+        <translation>Kalender aufklappen</translation>
+    </message>
+</context>
+<context>
+    <name>MessageWindow</name>
+    <message>
+        <location filename="../src/gui/windows/MessageWindow.cpp" line="+37"/>
+        <source>Message</source>
+        <translation>Meldung</translation>
     </message>
 </context>
 <context>
@@ -235,7 +405,7 @@
 <context>
     <name>Options</name>
     <message>
-        <location filename="../src/gui/app/OptionTexts.cpp" line="+10"/>
+        <location filename="../src/core/operations/Options.cpp" line="+178"/>
         <source>Find in Files</source>
         <translation>In Dateien suchen</translation>
     </message>
@@ -245,17 +415,17 @@
         <translation>Groß-/Kleinschreibung egal</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+158"/>
         <source>Search String</source>
         <translation>Suchtext</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-150"/>
         <source>Find in File Names</source>
         <translation>In Dateinamen suchen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+9"/>
         <source>File Name Group</source>
         <translation>Dateinamengruppe</translation>
     </message>
@@ -265,22 +435,22 @@
         <translation>Um Fotos desselben Motivs zu benennen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+141"/>
         <source>Group</source>
         <translation>Gruppe</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-131"/>
         <source>Replace String</source>
         <translation>Text ersetzen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+10"/>
         <source>Replace Str in File Names</source>
         <translation>In Namen ersetzen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+13"/>
         <source>File Names LowerCase</source>
         <translation>Namen kleinschreiben</translation>
     </message>
@@ -290,22 +460,22 @@
         <translation>Dateinamen in Kleinbuchstaben</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+13"/>
         <source>First Letter UpperCase</source>
         <translation>Erster Buchstabe groß</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+13"/>
         <source>Modified after Date</source>
         <translation>Geändert nach Datum</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+9"/>
         <source>Copy Selected Files</source>
         <translation>Auswahl kopieren</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+9"/>
         <source>Delete Selected Files</source>
         <translation>Auswahl löschen</translation>
     </message>
@@ -315,22 +485,22 @@
         <translation>Alle ausgewählten Dateien löschen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+9"/>
         <source>Print Names of Files</source>
         <translation>Dateinamen drucken</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+11"/>
         <source>Line by Number</source>
         <translation>Zeile nach Nummer</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+43"/>
         <source>Line Number</source>
         <translation>Zeilennummer</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-35"/>
         <source>Number of Line</source>
         <translation>Nummer der Zeile</translation>
     </message>
@@ -418,6 +588,27 @@
     </message>
 </context>
 <context>
+    <name>ReplaceDialog</name>
+    <message>
+        <location filename="../src/gui/windows/ReplaceDialog.cpp" line="+20"/>
+        <location line="+4"/>
+        <location line="+4"/>
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+4"/>
+        <source>With</source>
+        <translation>Durch</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Case insignificant</source>
+        <translation>Groß-/Kleinschreibung egal</translation>
+    </message>
+</context>
+<context>
     <name>ResultTextArea</name>
     <message>
         <location filename="../src/gui/widgets/ResultTextAreaInput.cpp" line="+321"/>
@@ -453,6 +644,24 @@
         <location line="+3"/>
         <source>Select All</source>
         <translation>Alles auswählen</translation>
+    </message>
+</context>
+<context>
+    <name>ResultViewer</name>
+    <message>
+        <location filename="../src/gui/windows/ResultViewer.cpp" line="+51"/>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&amp;Print</source>
+        <translation>&amp;Drucken</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Results</source>
+        <translation>Ergebnisse</translation>
     </message>
 </context>
 <context>
@@ -559,218 +768,9 @@
     </message>
 </context>
 <context>
-    <name>AboutBox</name>
-    <message>
-        <location filename="../src/gui/windows/AboutBox.cpp" line="+54"/>
-        <source>Program icon</source>
-        <translation>Programmsymbol</translation>
-    </message>
-    <message>
-        <location line="+25"/>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <location line="+25"/>
-        <source>Version: %1</source>
-        <translation>Version: %1</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Address Not Valid</source>
-        <translation>Adresse ungültig</translation>
-    </message>
-</context>
-<context>
-    <name>CopyTargetWindow</name>
-    <message>
-        <location filename="../src/gui/windows/CopyTargetWindow.cpp" line="+34"/>
-        <source>Copy to</source>
-        <translation>Kopieren nach</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Drive</source>
-        <translation>Laufwerk</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Folders</source>
-        <translation>Ordner</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Files in the target folder</source>
-        <translation>Dateien im Zielordner</translation>
-    </message>
-    <message>
-        <location line="+97"/>
-        <source>No disk in drive a:</source>
-        <translation>Kein Datenträger in Laufwerk a:</translation>
-    </message>
-</context>
-<context>
-    <name>ReplaceDialog</name>
-    <message>
-        <location filename="../src/gui/windows/ReplaceDialog.cpp" line="+20"/>
-        <location line="+4"/>
-        <location line="+4"/>
-        <source>Replace</source>
-        <translation>Ersetzen</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+4"/>
-        <source>With</source>
-        <translation>Durch</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Case insignificant</source>
-        <translation>Groß-/Kleinschreibung egal</translation>
-    </message>
-</context>
-<context>
-    <name>ResultViewer</name>
-    <message>
-        <location filename="../src/gui/windows/ResultViewer.cpp" line="+50"/>
-        <source>&amp;Close</source>
-        <translation>&amp;Schließen</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>&amp;Print</source>
-        <translation>&amp;Drucken</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Results</source>
-        <translation>Ergebnisse</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+183"/>
-        <source>&amp;Cancel</source>
-        <translation>&amp;Abbrechen</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="+158"/>
-        <source>&amp;OK</source>
-        <translation>&amp;OK</translation>
-    </message>
-    <message>
-        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="-111"/>
-        <source>Give labels of files to be selected</source>
-        <translation>Masken der auszuwählenden Dateien angeben</translation>
-    </message>
-    <message>
-        <location line="+87"/>
-        <source>Select files with shift and ctrl, double click to edit name</source>
-        <translation>Dateien mit Umschalt und Strg auswählen, Doppelklick übernimmt den Namen</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+7"/>
-        <source>Files</source>
-        <translation>Dateien</translation>
-    </message>
-    <message>
-        <location line="-3"/>
-        <source>Labels and buttons</source>
-        <translation>Masken und Schaltflächen</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Select files or use label selection </source>
-        <translation>Dateien auswählen oder Maske verwenden </translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <location line="+7"/>
-        <source>Labels</source>
-        <translation>Masken</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>&amp;Close</source>
-        <translation>&amp;Schließen</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Select &amp;All</source>
-        <translation>&amp;Alle wählen</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>&amp;Undo</source>
-        <translation>&amp;Zurück</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Undo</source>
-        <translation>Rückgängig</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Folder and options</source>
-        <translation>Ordner und Optionen</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Drive</source>
-        <translation>Laufwerk</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Folders</source>
-        <translation>Ordner</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> Options </source>
-        <translation> Optionen </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Options</source>
-        <translation>Optionen</translation>
-    </message>
-    <message>
-        <location line="+19"/>
-        <source>Search String</source>
-        <translation>Suchtext</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Date</source>
-        <translation>Datum</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Click to open the calendar</source>
-        <translation>Kalender aufklappen</translation>
-    </message>
-</context>
-<context>
-    <name>MessageWindow</name>
-    <message>
-        <location filename="../src/gui/windows/MessageWindow.cpp" line="+38"/>
-        <source>Message</source>
-        <translation>Meldung</translation>
-    </message>
-</context>
-<context>
     <name>Undo</name>
     <message>
-        <location filename="../src/gui/mainwindow/UndoTexts.cpp" line="+21"/>
+        <location filename="../src/core/operations/Options.cpp" line="-67"/>
         <source>%1 name changed to lower case</source>
         <translation>%1 Name in Kleinbuchstaben geändert</translation>
     </message>
@@ -780,7 +780,7 @@
         <translation>%1 Namen in Kleinbuchstaben geändert</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+12"/>
         <source>%1 name changed to first letter upper case</source>
         <translation>%1 Name mit großem Anfangsbuchstaben versehen</translation>
     </message>
@@ -790,7 +790,7 @@
         <translation>%1 Namen mit großem Anfangsbuchstaben versehen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-28"/>
         <source>%1 name changed by replacing text</source>
         <translation>%1 Name durch Ersetzen geändert</translation>
     </message>
@@ -800,7 +800,7 @@
         <translation>%1 Namen durch Ersetzen geändert</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-25"/>
         <source>%1 file renamed into a group</source>
         <translation>%1 Datei in eine Gruppe umbenannt</translation>
     </message>
@@ -810,37 +810,37 @@
         <translation>%1 Dateien in eine Gruppe umbenannt</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+10"/>
         <source>text replaced in %1 file</source>
         <translation>Text in %1 Datei ersetzt</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>text replaced in %1 files</source>
         <translation>Text in %1 Dateien ersetzt</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+59"/>
         <source>%1 file copied</source>
         <translation>%1 Datei kopiert</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>%1 files copied</source>
         <translation>%1 Dateien kopiert</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+11"/>
         <source>%1 file deleted</source>
         <translation>%1 Datei gelöscht</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>%1 files deleted</source>
         <translation>%1 Dateien gelöscht</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location filename="../src/gui/mainwindow/UndoTexts.cpp" line="+34"/>
         <source>Undo: %1</source>
         <translation>Rückgängig: %1</translation>
     </message>
@@ -905,7 +905,7 @@
 <context>
     <name>VantorApplication</name>
     <message>
-        <location filename="../src/gui/app/VantorApplication.cpp" line="+63"/>
+        <location filename="../src/gui/app/VantorApplication.cpp" line="+64"/>
         <source>Out of memory</source>
         <translation>Zu wenig Arbeitsspeicher</translation>
     </message>

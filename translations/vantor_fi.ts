@@ -2,9 +2,60 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fi_FI">
 <context>
+    <name>AboutBox</name>
+    <message>
+        <location filename="../src/gui/windows/AboutBox.cpp" line="+55"/>
+        <source>Program icon</source>
+        <translation>Ohjelman kuvake</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>Version: %1</source>
+        <translation>Versio: %1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Address Not Valid</source>
+        <translation>Osoite ei kelpaa</translation>
+    </message>
+</context>
+<context>
+    <name>CopyTargetWindow</name>
+    <message>
+        <location filename="../src/gui/windows/CopyTargetWindow.cpp" line="+33"/>
+        <source>Copy to</source>
+        <translation>Kopioi kohteeseen</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Drive</source>
+        <translation>Asema</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Folders</source>
+        <translation>Kansiot</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Files in the target folder</source>
+        <translation>Kohdekansion tiedostot</translation>
+    </message>
+    <message>
+        <location line="+97"/>
+        <source>No disk in drive a:</source>
+        <translation>Asemassa a: ei ole levyä</translation>
+    </message>
+</context>
+<context>
     <name>Dialogs</name>
     <message>
-        <location filename="../src/gui/app/Dialogs.cpp" line="+33"/>
+        <location filename="../src/gui/app/Dialogs.cpp" line="+35"/>
         <location line="+9"/>
         <source>Confirm</source>
         <translation>Vahvista</translation>
@@ -13,9 +64,128 @@
 <context>
     <name>LeftoverBackups</name>
     <message>
-        <location filename="../src/gui/app/LeftoverBackups.cpp" line="+13"/>
+        <location filename="../src/gui/app/LeftoverBackups.cpp" line="+14"/>
         <source>Vantor ended while rewriting &quot;%1&quot;. The file may hold part of its new content; its original content is kept in &quot;%2&quot;.</source>
         <translation>Vantor päättyi kesken tiedoston &quot;%1&quot; uudelleenkirjoituksen. Tiedostossa voi olla osa sen uudesta sisällöstä; sen alkuperäinen sisältö on tallessa tiedostossa &quot;%2&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+181"/>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Peruuta</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Cancel</source>
+        <translation>Peruuta</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="+166"/>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="-120"/>
+        <source>Give labels of files to be selected</source>
+        <translation>Anna valittavien tiedostojen tunnisteet</translation>
+    </message>
+    <message>
+        <location line="+96"/>
+        <source>Select files with shift and ctrl, double click to edit name</source>
+        <translation>Valitse tiedostot vaihto- ja ctrl-näppäimellä, kaksoisnapsautus muokkaa nimeä</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+7"/>
+        <source>Files</source>
+        <translation>Tiedostot</translation>
+    </message>
+    <message>
+        <location line="-3"/>
+        <source>Labels and buttons</source>
+        <translation>Tunnisteet ja painikkeet</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Select files or use label selection </source>
+        <translation>Valitse tiedostot tai käytä tunnistevalintaa </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+7"/>
+        <source>Labels</source>
+        <translation>Tunnisteet</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Close</source>
+        <translation>&amp;Sulje</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Select &amp;All</source>
+        <translation>&amp;Kaikki</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Undo</source>
+        <translation>K&amp;umoa</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Undo</source>
+        <translation>Kumoa</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Folder and options</source>
+        <translation>Kansio ja valinnat</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Drive</source>
+        <translation>Asema</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Folders</source>
+        <translation>Kansiot</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source> Options </source>
+        <translation> Valinnat </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Options</source>
+        <translation>Valinnat</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Search String</source>
+        <translation>Hakuteksti</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Date</source>
+        <translation>Päivämäärä</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Click to open the calendar</source>
+        <translation>Napsauta kalenteri auki</translation>
+    </message>
+</context>
+<context>
+    <name>MessageWindow</name>
+    <message>
+        <location filename="../src/gui/windows/MessageWindow.cpp" line="+37"/>
+        <source>Message</source>
+        <translation>Viesti</translation>
     </message>
 </context>
 <context>
@@ -235,7 +405,7 @@
 <context>
     <name>Options</name>
     <message>
-        <location filename="../src/gui/app/OptionTexts.cpp" line="+10"/>
+        <location filename="../src/core/operations/Options.cpp" line="+178"/>
         <source>Find in Files</source>
         <translation>Etsi tiedostoista</translation>
     </message>
@@ -245,17 +415,17 @@
         <translation>Kirjainkoolla ei väliä</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+158"/>
         <source>Search String</source>
         <translation>Hakuteksti</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-150"/>
         <source>Find in File Names</source>
         <translation>Etsi tiedostonimistä</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+9"/>
         <source>File Name Group</source>
         <translation>Tiedostonimiryhmä</translation>
     </message>
@@ -265,22 +435,22 @@
         <translation>Saman aiheen valokuvien nimeämiseen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+141"/>
         <source>Group</source>
         <translation>Ryhmä</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-131"/>
         <source>Replace String</source>
         <translation>Korvaa teksti</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+10"/>
         <source>Replace Str in File Names</source>
         <translation>Korvaa nimissä</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+13"/>
         <source>File Names LowerCase</source>
         <translation>Nimet pienaakkosin</translation>
     </message>
@@ -290,22 +460,22 @@
         <translation>Tiedostonimet pienillä kirjaimilla</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+13"/>
         <source>First Letter UpperCase</source>
         <translation>Alkukirjain isoksi</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+13"/>
         <source>Modified after Date</source>
         <translation>Muutettu päivän jälkeen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+9"/>
         <source>Copy Selected Files</source>
         <translation>Kopioi valitut tiedostot</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+9"/>
         <source>Delete Selected Files</source>
         <translation>Poista valitut tiedostot</translation>
     </message>
@@ -315,22 +485,22 @@
         <translation>Poista kaikki valitut tiedostot</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+9"/>
         <source>Print Names of Files</source>
         <translation>Tulosta tiedostonimet</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+11"/>
         <source>Line by Number</source>
         <translation>Rivi numeron mukaan</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+43"/>
         <source>Line Number</source>
         <translation>Rivinumero</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-35"/>
         <source>Number of Line</source>
         <translation>Rivin numero</translation>
     </message>
@@ -418,6 +588,27 @@
     </message>
 </context>
 <context>
+    <name>ReplaceDialog</name>
+    <message>
+        <location filename="../src/gui/windows/ReplaceDialog.cpp" line="+20"/>
+        <location line="+4"/>
+        <location line="+4"/>
+        <source>Replace</source>
+        <translation>Korvaa</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+4"/>
+        <source>With</source>
+        <translation>Millä</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Case insignificant</source>
+        <translation>Kirjainkoolla ei väliä</translation>
+    </message>
+</context>
+<context>
     <name>ResultTextArea</name>
     <message>
         <location filename="../src/gui/widgets/ResultTextAreaInput.cpp" line="+321"/>
@@ -453,6 +644,24 @@
         <location line="+3"/>
         <source>Select All</source>
         <translation>Valitse kaikki</translation>
+    </message>
+</context>
+<context>
+    <name>ResultViewer</name>
+    <message>
+        <location filename="../src/gui/windows/ResultViewer.cpp" line="+51"/>
+        <source>&amp;Close</source>
+        <translation>&amp;Sulje</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&amp;Print</source>
+        <translation>&amp;Tulosta</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Results</source>
+        <translation>Tulokset</translation>
     </message>
 </context>
 <context>
@@ -559,218 +768,9 @@
     </message>
 </context>
 <context>
-    <name>AboutBox</name>
-    <message>
-        <location filename="../src/gui/windows/AboutBox.cpp" line="+54"/>
-        <source>Program icon</source>
-        <translation>Ohjelman kuvake</translation>
-    </message>
-    <message>
-        <location line="+25"/>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <location line="+25"/>
-        <source>Version: %1</source>
-        <translation>Versio: %1</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Address Not Valid</source>
-        <translation>Osoite ei kelpaa</translation>
-    </message>
-</context>
-<context>
-    <name>CopyTargetWindow</name>
-    <message>
-        <location filename="../src/gui/windows/CopyTargetWindow.cpp" line="+34"/>
-        <source>Copy to</source>
-        <translation>Kopioi kohteeseen</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Drive</source>
-        <translation>Asema</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Folders</source>
-        <translation>Kansiot</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Files in the target folder</source>
-        <translation>Kohdekansion tiedostot</translation>
-    </message>
-    <message>
-        <location line="+97"/>
-        <source>No disk in drive a:</source>
-        <translation>Asemassa a: ei ole levyä</translation>
-    </message>
-</context>
-<context>
-    <name>ReplaceDialog</name>
-    <message>
-        <location filename="../src/gui/windows/ReplaceDialog.cpp" line="+20"/>
-        <location line="+4"/>
-        <location line="+4"/>
-        <source>Replace</source>
-        <translation>Korvaa</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+4"/>
-        <source>With</source>
-        <translation>Millä</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Case insignificant</source>
-        <translation>Kirjainkoolla ei väliä</translation>
-    </message>
-</context>
-<context>
-    <name>ResultViewer</name>
-    <message>
-        <location filename="../src/gui/windows/ResultViewer.cpp" line="+50"/>
-        <source>&amp;Close</source>
-        <translation>&amp;Sulje</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>&amp;Print</source>
-        <translation>&amp;Tulosta</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Results</source>
-        <translation>Tulokset</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+183"/>
-        <source>&amp;Cancel</source>
-        <translation>&amp;Peruuta</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Cancel</source>
-        <translation>Peruuta</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="+158"/>
-        <source>&amp;OK</source>
-        <translation>&amp;OK</translation>
-    </message>
-    <message>
-        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="-111"/>
-        <source>Give labels of files to be selected</source>
-        <translation>Anna valittavien tiedostojen tunnisteet</translation>
-    </message>
-    <message>
-        <location line="+87"/>
-        <source>Select files with shift and ctrl, double click to edit name</source>
-        <translation>Valitse tiedostot vaihto- ja ctrl-näppäimellä, kaksoisnapsautus muokkaa nimeä</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+7"/>
-        <source>Files</source>
-        <translation>Tiedostot</translation>
-    </message>
-    <message>
-        <location line="-3"/>
-        <source>Labels and buttons</source>
-        <translation>Tunnisteet ja painikkeet</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Select files or use label selection </source>
-        <translation>Valitse tiedostot tai käytä tunnistevalintaa </translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <location line="+7"/>
-        <source>Labels</source>
-        <translation>Tunnisteet</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>&amp;Close</source>
-        <translation>&amp;Sulje</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Select &amp;All</source>
-        <translation>&amp;Kaikki</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>&amp;Undo</source>
-        <translation>K&amp;umoa</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Undo</source>
-        <translation>Kumoa</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Folder and options</source>
-        <translation>Kansio ja valinnat</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Drive</source>
-        <translation>Asema</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Folders</source>
-        <translation>Kansiot</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> Options </source>
-        <translation> Valinnat </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Options</source>
-        <translation>Valinnat</translation>
-    </message>
-    <message>
-        <location line="+19"/>
-        <source>Search String</source>
-        <translation>Hakuteksti</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Date</source>
-        <translation>Päivämäärä</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Click to open the calendar</source>
-        <translation>Napsauta kalenteri auki</translation>
-    </message>
-</context>
-<context>
-    <name>MessageWindow</name>
-    <message>
-        <location filename="../src/gui/windows/MessageWindow.cpp" line="+38"/>
-        <source>Message</source>
-        <translation>Viesti</translation>
-    </message>
-</context>
-<context>
     <name>Undo</name>
     <message>
-        <location filename="../src/gui/mainwindow/UndoTexts.cpp" line="+21"/>
+        <location filename="../src/core/operations/Options.cpp" line="-67"/>
         <source>%1 name changed to lower case</source>
         <translation>%1 nimi muutettu pieniksi kirjaimiksi</translation>
     </message>
@@ -780,7 +780,7 @@
         <translation>%1 nimeä muutettu pieniksi kirjaimiksi</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+12"/>
         <source>%1 name changed to first letter upper case</source>
         <translation>%1 nimi muutettu alkamaan isolla kirjaimella</translation>
     </message>
@@ -790,7 +790,7 @@
         <translation>%1 nimeä muutettu alkamaan isolla kirjaimella</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-28"/>
         <source>%1 name changed by replacing text</source>
         <translation>%1 nimi muutettu tekstiä korvaamalla</translation>
     </message>
@@ -800,7 +800,7 @@
         <translation>%1 nimeä muutettu tekstiä korvaamalla</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-25"/>
         <source>%1 file renamed into a group</source>
         <translation>%1 tiedosto nimetty ryhmään</translation>
     </message>
@@ -810,37 +810,37 @@
         <translation>%1 tiedostoa nimetty ryhmään</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+10"/>
         <source>text replaced in %1 file</source>
         <translation>tekstiä korvattu %1 tiedostossa</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>text replaced in %1 files</source>
         <translation>tekstiä korvattu %1 tiedostossa</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+59"/>
         <source>%1 file copied</source>
         <translation>%1 tiedosto kopioitu</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>%1 files copied</source>
         <translation>%1 tiedostoa kopioitu</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+11"/>
         <source>%1 file deleted</source>
         <translation>%1 tiedosto poistettu</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>%1 files deleted</source>
         <translation>%1 tiedostoa poistettu</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location filename="../src/gui/mainwindow/UndoTexts.cpp" line="+34"/>
         <source>Undo: %1</source>
         <translation>Kumoa: %1</translation>
     </message>
@@ -905,7 +905,7 @@
 <context>
     <name>VantorApplication</name>
     <message>
-        <location filename="../src/gui/app/VantorApplication.cpp" line="+63"/>
+        <location filename="../src/gui/app/VantorApplication.cpp" line="+64"/>
         <source>Out of memory</source>
         <translation>Muisti loppui</translation>
     </message>

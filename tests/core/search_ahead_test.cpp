@@ -165,13 +165,13 @@ TEST_F(SearchAheadTest, ResultsComeInTheListsOrderWithExactCounts)
             RunResult result;
             vantor::RunContext run(made, recorder, result);
             run.folder = vantor::Folder::Open(listed);
-            ASSERT_TRUE(vantor::Describe(option).prepare(run));
+            ASSERT_TRUE(vantor::Describe(option).run.prepare(run));
             std::vector<std::size_t> items;
             for (std::size_t k = 0; k < made.items.size(); ++k)
                 items.push_back(k);
 
             std::int64_t found = 0;
-            SearchAhead ahead(run, items, vantor::Describe(option).searchAhead, {c.threads, c.window, c.heldBytes});
+            SearchAhead ahead(run, items, vantor::Describe(option).run.searchAhead, {c.threads, c.window, c.heldBytes});
             for (std::size_t position = 0; position < items.size(); ++position)
                 found += ahead.handOver(position, recorder);
 
@@ -336,12 +336,12 @@ TEST_F(SearchAheadTest, GivingUpEndsTheSearchesStillGoing)
     RunResult result;
     vantor::RunContext run(made, recorder, result);
     run.folder = vantor::Folder::Open(listed);
-    ASSERT_TRUE(vantor::Describe(Option::FindInFiles).prepare(run));
+    ASSERT_TRUE(vantor::Describe(Option::FindInFiles).run.prepare(run));
     std::vector<std::size_t> items;
     for (std::size_t k = 0; k < made.items.size(); ++k)
         items.push_back(k);
     {
-        SearchAhead ahead(run, items, vantor::Describe(Option::FindInFiles).searchAhead, {4, 8, 1});
+        SearchAhead ahead(run, items, vantor::Describe(Option::FindInFiles).run.searchAhead, {4, 8, 1});
         for (std::size_t position = 0; position < 3; ++position)
             ahead.handOver(position, recorder);
         ahead.abandon();

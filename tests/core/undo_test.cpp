@@ -35,6 +35,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The id the undo history names an option by.
+std::string IdOf(Option option)
+{
+    return vantor::Describe(option).id;
+}
+
 // Name -> content (a link as its target, a folder as "<folder>"), with the
 // permission bits, so that a restored file that lost its mode shows.
 using Contents = std::map<std::string, std::string>;
@@ -211,7 +217,7 @@ TEST_F(UndoTest, EveryChangingOptionIsUndoneToTheFolderAsItWas)
 
         const auto history = runs();
         ASSERT_EQ(history.size(), 1u);
-        EXPECT_EQ(history[0].option, c.option);
+        EXPECT_EQ(history[0].optionId, IdOf(c.option));
         EXPECT_EQ(history[0].changes, changes);
         EXPECT_TRUE(history[0].finished);
 
@@ -350,14 +356,14 @@ TEST_F(UndoTest, AFileDeletedForGoodIsListedAsSuch)
         journal.didDelete({}, {});
     };
     {
-        vantor::UndoJournal journal(history, Option::DeleteFiles, listed);
+        vantor::UndoJournal journal(history, IdOf(Option::DeleteFiles), listed);
         deleteForGood(journal, "gone.txt");
         journal.finish();
     }
     EXPECT_TRUE(runs().empty());
     EXPECT_TRUE(fs::is_empty(history));
 
-    vantor::UndoJournal journal(history, Option::DeleteFiles, listed);
+    vantor::UndoJournal journal(history, IdOf(Option::DeleteFiles), listed);
     put("Kept.txt", "k");
     journal.willRename(folder, "Kept.txt", "kept.txt");
     fs::rename(listed + "/Kept.txt", listed + "/kept.txt");
@@ -391,9 +397,9 @@ TEST_F(UndoTest, RunsAreUndoneNewestFirst)
 
     const auto all = runs();
     ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(all[0].option, Option::ReplaceInFileNames);
-    EXPECT_EQ(all[1].option, Option::ReplaceString);
-    EXPECT_EQ(all[2].option, Option::LowerCaseNames);
+    EXPECT_EQ(all[0].optionId, IdOf(Option::ReplaceInFileNames));
+    EXPECT_EQ(all[1].optionId, IdOf(Option::ReplaceString));
+    EXPECT_EQ(all[2].optionId, IdOf(Option::LowerCaseNames));
     EXPECT_EQ(all[0].folder, listed);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(undoNewest().undone, 1) << "undo " << i;
@@ -581,6 +587,125 @@ TEST_F(UndoTest, JournalsKeepAnyNameAndDamagedOnesAreSkipped)
     EXPECT_EQ(names(), std::vector<std::string>{odd});
 }
 
+namespace {
+
+// Journals written while a run's option was stored as its place in the option
+// list (Replace String 3, Lower Case Names 5), as the program wrote them then;
+// the folder's and the files' identities are put in when the test runs.
+constexpr const char* kNumberedLowerCaseJournal =
+    "vantor-undo\t1\n"
+    "option\t5\n"
+    "folder\t{listed}\n"
+    "time\t1797461189\n"
+    "will-rename\t{listed}\t{folder}\tAlpha.TXT\talpha.txt\t{alpha.txt}\n"
+    "did\n"
+    "will-rename\t{listed}\t{folder}\tBETA.md\tbeta.md\t{beta.md}\n"
+    "did\n"
+    "end\n";
+constexpr const char* kNumberedReplaceJournal =
+    "vantor-undo\t1\n"
+    "option\t3\n"
+    "folder\t{listed}\n"
+    "time\t1797461190\n"
+    "will-rewrite\t{listed}\t{folder}\tnotes.txt\t1\t{kept}\n"
+    "did\t{notes.txt}\n"
+    "end\n";
+
+// Device, inode, size and modification time in nanoseconds, as a journal marks a file.
+std::string JournalMark(const std::string& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return std::to_string(info.st_dev) + '\t' + std::to_string(info.st_ino) + '\t' + std::to_string(info.st_size)
+        + '\t' + std::to_string(info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec);
+}
+
+// The journal text with each "{key}" replaced by its value.
+std::string FillIn(std::string text, const std::map<std::string, std::string>& values)
+{
+    for (const auto& [key, value] : values) {
+        const std::string placeholder = '{' + key + '}';
+        for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at))
+            text.replace(at, placeholder.size(), value);
+    }
+    return text;
+}
+
+}  // namespace
+
+TEST_F(UndoTest, JournalsWithTheOptionsNumberAreStillReadAndUndone)
+{
+    // The folder after both runs: two names lowered, then one file's text replaced.
+    put("alpha.txt", "old alpha\n");
+    put("beta.md", "beta old");
+    put("notes.txt", "new notes");
+    const std::string listedMark = JournalMark(listed);
+    const std::string folderFields = listedMark.substr(0, listedMark.find('\t', listedMark.find('\t') + 1));
+    const std::map<std::string, std::string> values{
+        {"listed", vantor::EscapeJournalField(listed)},
+        {"folder", folderFields},
+        {"alpha.txt", JournalMark(listed + "/alpha.txt")},
+        {"beta.md", JournalMark(listed + "/beta.md")},
+        {"notes.txt", JournalMark(listed + "/notes.txt")},
+    };
+    fs::create_directories(history + "/0000000001/kept");
+    std::ofstream(history + "/0000000001/journal") << FillIn(kNumberedLowerCaseJournal, values);
+    fs::create_directories(history + "/0000000002/kept");
+    const std::string kept = base.write("history/0000000002/kept/1", "old notes");
+    std::map<std::string, std::string> replaceValues = values;
+    replaceValues["kept"] = JournalMark(kept);
+    std::ofstream(history + "/0000000002/journal") << FillIn(kNumberedReplaceJournal, replaceValues);
+
+    const auto all = runs();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].optionId, IdOf(Option::ReplaceString));
+    EXPECT_EQ(all[0].changes, 1);
+    EXPECT_EQ(all[1].optionId, IdOf(Option::LowerCaseNames));
+    EXPECT_EQ(all[1].changes, 2);
+    EXPECT_EQ(all[1].folder, listed);
+    EXPECT_TRUE(all[1].finished);
+
+    EXPECT_EQ(undoNewest().undone, 1);
+    EXPECT_EQ(undoNewest().undone, 2);
+    EXPECT_EQ(Snapshot(listed), (Contents{{"Alpha.TXT", "old alpha\n [420]"},
+                                          {"BETA.md", "beta old [420]"},
+                                          {"notes.txt", "old notes [420]"}}));
+    EXPECT_TRUE(fs::is_empty(history));
+}
+
+// A journal names its run's option by the option's id.
+TEST_F(UndoTest, AJournalNamesItsOptionByItsId)
+{
+    put("A.txt", "a");
+    run(request(Option::LowerCaseNames, {"A.txt"}));
+    const auto all = runs();
+    ASSERT_EQ(all.size(), 1u);
+    const std::string journal = ReadAll(history + "/" + all[0].id + "/journal");
+    EXPECT_NE(journal.find("\noption\tlower\n"), std::string::npos) << journal;
+}
+
+// Each option's number in a journal names the option it named when written;
+// a number past the list, or no number, is no journal.
+TEST(UndoJournalFormat, AnOptionsNumberNamesTheOptionItNamedWhenWritten)
+{
+    const std::pair<const char*, Option> numbered[] = {
+        {"0", Option::FindInFiles},        {"1", Option::FindInFileNames},  {"2", Option::FileNameGroup},
+        {"3", Option::ReplaceString},      {"4", Option::ReplaceInFileNames}, {"5", Option::LowerCaseNames},
+        {"6", Option::FirstLetterUpper},   {"7", Option::ModifiedAfterDate}, {"8", Option::CopyFiles},
+        {"9", Option::DeleteFiles},        {"10", Option::PrintNames},      {"11", Option::LineByNumber},
+        {"12", Option::NumberOfLine},
+    };
+    for (const auto& [number, option] : numbered) {
+        vantor::Journal journal;
+        ASSERT_TRUE(vantor::ParseJournal(std::string("vantor-undo\t1\noption\t") + number + "\n", journal)) << number;
+        EXPECT_EQ(journal.optionId, IdOf(option)) << number;
+    }
+    for (const char* wrong : {"13", "-1", "", "5x", "05 "}) {
+        vantor::Journal journal;
+        EXPECT_FALSE(vantor::ParseJournal(std::string("vantor-undo\t1\noption\t") + wrong + "\n", journal)) << wrong;
+    }
+}
+
 // A run still going on (here, or in another copy of the program) is neither
 // offered for undo nor cut from the history by another run's pruning; once it
 // has finished it is both.
@@ -588,7 +713,7 @@ TEST_F(UndoTest, ARunGoingOnIsNeitherOfferedNorPruned)
 {
     const Folder folder = Folder::Open(listed);
     put("A.txt", "a");
-    vantor::UndoJournal going(history, Option::LowerCaseNames, listed);
+    vantor::UndoJournal going(history, IdOf(Option::LowerCaseNames), listed);
     going.willRename(folder, "A.txt", "a.txt");
     fs::rename(listed + "/A.txt", listed + "/a.txt");
     going.didRename();

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <iterator>
 #include <memory>
 
 #include "RecordingDialogs.h"
@@ -35,6 +36,7 @@
 #include "windows/ResultViewer.h"
 #include "windows/MessageWindow.h"
 
+using vantor::Option;
 using vantor::testing::TempFolder;
 using WidgetList = QList<QWidget*>;
 
@@ -209,8 +211,8 @@ private slots:
         windows->main->labelBox->setEditText(QStringLiteral("*.*"));
         windows->main->labelChanged();
         windows->main->searchField->clear();
-        choose(windows->main->rbNumbers);   // so that choosing Find in Files runs its handler
-        choose(windows->main->rbFind);
+        choose(windows->main->optionButton(Option::NumberOfLine));   // so that choosing Find in Files runs its handler
+        choose(windows->main->optionButton(Option::FindInFiles));
         for (QWidget* window : {static_cast<QWidget*>(windows->replaceDialog), static_cast<QWidget*>(windows->viewer),
                                 static_cast<QWidget*>(windows->copyWindow), static_cast<QWidget*>(windows->messageWindow)})
             window->hide();
@@ -236,8 +238,9 @@ private slots:
                                         "Modified after Date", "Copy Selected Files",
                                         "Delete Selected Files", "Print Names of Files",
                                         "Line by Number", "Number of Line"};
-        const auto options = windows->main->optionButtons();
-        for (std::size_t i = 0; i < options.size(); ++i) {
+        const auto& options = windows->main->optionButtons();
+        QVERIFY(options.size() >= std::size(captions));
+        for (std::size_t i = 0; i < std::size(captions); ++i) {
             QTest::addRow("option %s", captions[i])
                 << static_cast<QWidget*>(options[i]) << QString::fromLatin1(captions[i]) << QAccessible::RadioButton;
         }
@@ -434,7 +437,7 @@ private slots:
     {
         QFETCH(QWidget*, window);
         QFETCH(int, atLeast);
-        choose(windows->main->rbModDte);   // shows the date picker and its caption
+        choose(windows->main->optionButton(Option::ModifiedAfterDate));   // shows the date picker and its caption
         windows->viewer->addLine("a line");
         windows->replaceDialog->showDialog(true);
         ShowTimedMessage(windows->messageWindow, "Task performed");
@@ -453,10 +456,14 @@ private slots:
     {
         QTest::addColumn<QRadioButton*>("option");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("File Name Group") << windows->main->rbGroup << QStringLiteral("Group");
-        QTest::newRow("Line by Number") << windows->main->rbLines << QStringLiteral("Line Number");
-        QTest::newRow("Number of Line") << windows->main->rbNumbers << QStringLiteral("Search String");
-        QTest::newRow("Find in File Names") << windows->main->rbFindFnams << QStringLiteral("Search String");
+        QTest::newRow("File Name Group") << windows->main->optionButton(Option::FileNameGroup)
+            << QStringLiteral("Group");
+        QTest::newRow("Line by Number") << windows->main->optionButton(Option::LineByNumber)
+            << QStringLiteral("Line Number");
+        QTest::newRow("Number of Line") << windows->main->optionButton(Option::NumberOfLine)
+            << QStringLiteral("Search String");
+        QTest::newRow("Find in File Names") << windows->main->optionButton(Option::FindInFileNames)
+            << QStringLiteral("Search String");
     }
 
     void textFieldNameFollowsItsCaption()
@@ -464,7 +471,8 @@ private slots:
         QFETCH(QRadioButton*, option);
         QFETCH(QString, caption);
         // Start from a caption that differs, so the change is seen.
-        choose(caption == QStringLiteral("Group") ? windows->main->rbLines : windows->main->rbGroup);
+        choose(caption == QStringLiteral("Group")
+            ? windows->main->optionButton(Option::LineByNumber) : windows->main->optionButton(Option::FileNameGroup));
         choose(option);
 
         QCOMPARE(windows->main->searchCaption->text(), caption);
@@ -510,11 +518,16 @@ private slots:
     {
         QTest::addColumn<QWidget*>("focus");
         QTest::addColumn<QRadioButton*>("option");
-        QTest::newRow("text field") << static_cast<QWidget*>(windows->main->searchField) << windows->main->rbFind;
-        QTest::newRow("option button") << static_cast<QWidget*>(windows->main->rbFind) << windows->main->rbFind;
-        QTest::newRow("file list") << static_cast<QWidget*>(windows->main->fileList) << windows->main->rbFind;
-        QTest::newRow("label box") << static_cast<QWidget*>(windows->main->labelBox) << windows->main->rbFind;
-        QTest::newRow("date picker") << static_cast<QWidget*>(windows->main->datePicker) << windows->main->rbModDte;
+        QTest::newRow("text field") << static_cast<QWidget*>(windows->main->searchField)
+            << windows->main->optionButton(Option::FindInFiles);
+        QTest::newRow("option button") << static_cast<QWidget*>(windows->main->optionButton(Option::FindInFiles))
+            << windows->main->optionButton(Option::FindInFiles);
+        QTest::newRow("file list") << static_cast<QWidget*>(windows->main->fileList)
+            << windows->main->optionButton(Option::FindInFiles);
+        QTest::newRow("label box") << static_cast<QWidget*>(windows->main->labelBox)
+            << windows->main->optionButton(Option::FindInFiles);
+        QTest::newRow("date picker") << static_cast<QWidget*>(windows->main->datePicker)
+            << windows->main->optionButton(Option::ModifiedAfterDate);
     }
 
     void enterPressesOk()
@@ -529,7 +542,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(clicks.count(), 1);
         QTRY_VERIFY(!windows->main->runInProgress());   // the run goes on after the click
-        if (option == windows->main->rbFind)
+        if (option == windows->main->optionButton(Option::FindInFiles))
             QCOMPARE(windows->viewer->lines(), QStringList({QStringLiteral("total"), QStringLiteral("a.txt"),
                                                   QStringLiteral("1 lines found")}));
         else
@@ -551,10 +564,13 @@ private slots:
     {
         QTest::addColumn<QRadioButton*>("option");
         QTest::addColumn<QWidget*>("input");
-        QTest::newRow("text field") << windows->main->rbFind << static_cast<QWidget*>(windows->main->searchField);
-        QTest::newRow("date picker") << windows->main->rbModDte << static_cast<QWidget*>(windows->main->datePicker);
-        QTest::newRow("last option") << windows->main->rbNumbers << static_cast<QWidget*>(windows->main->searchField);
-        QTest::newRow("no input") << windows->main->rbDelete << static_cast<QWidget*>(nullptr);
+        QTest::newRow("text field") << windows->main->optionButton(Option::FindInFiles)
+            << static_cast<QWidget*>(windows->main->searchField);
+        QTest::newRow("date picker") << windows->main->optionButton(Option::ModifiedAfterDate)
+            << static_cast<QWidget*>(windows->main->datePicker);
+        QTest::newRow("last option") << windows->main->optionButton(Option::NumberOfLine)
+            << static_cast<QWidget*>(windows->main->searchField);
+        QTest::newRow("no input") << windows->main->optionButton(Option::DeleteFiles) << static_cast<QWidget*>(nullptr);
     }
 
     void tabWalksTheMainWindowInDesignedOrder()
@@ -583,13 +599,13 @@ private slots:
 
     void arrowKeysMoveBetweenOptions()
     {
-        windows->main->rbFind->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(windows->main->rbFind, Qt::Key_Down);
-        QVERIFY(windows->main->rbFindFnams->hasFocus());
-        QVERIFY(windows->main->rbFindFnams->isChecked());
+        windows->main->optionButton(Option::FindInFiles)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(windows->main->optionButton(Option::FindInFiles), Qt::Key_Down);
+        QVERIFY(windows->main->optionButton(Option::FindInFileNames)->hasFocus());
+        QVERIFY(windows->main->optionButton(Option::FindInFileNames)->isChecked());
         QCOMPARE(windows->main->searchCaption->text(), QStringLiteral("Search String"));
-        QTest::keyClick(windows->main->rbFindFnams, Qt::Key_Down);
-        QVERIFY(windows->main->rbGroup->isChecked());
+        QTest::keyClick(windows->main->optionButton(Option::FindInFileNames), Qt::Key_Down);
+        QVERIFY(windows->main->optionButton(Option::FileNameGroup)->isChecked());
         QCOMPARE(accessibleName(windows->main->searchField), QStringLiteral("Group"));
     }
 
@@ -613,9 +629,11 @@ private slots:
         QFETCH(QWidget*, window);
         QFETCH(WidgetList, order);
         if (window == windows->replaceDialog)
-            choose(order.contains(windows->replaceDialog->caseBox) ? windows->main->rbReplace : windows->main->rbRepFilStr);
+            choose(windows->main->optionButton(order.contains(windows->replaceDialog->caseBox)
+                                                   ? Option::ReplaceString
+                                                   : Option::ReplaceInFileNames));
         else
-            choose(windows->main->rbCopy);
+            choose(windows->main->optionButton(Option::CopyFiles));
         const WidgetList visited = walkFocus(window, order.first(), order, int(order.size()) - 1);
         QVERIFY2(visited == order, qPrintable(describe(visited)));
     }
@@ -624,9 +642,12 @@ private slots:
     {
         QTest::addColumn<QRadioButton*>("option");
         QTest::addColumn<QWidget*>("window");
-        QTest::newRow("Replace dialog") << windows->main->rbReplace << static_cast<QWidget*>(windows->replaceDialog);
-        QTest::newRow("copy window") << windows->main->rbCopy << static_cast<QWidget*>(windows->copyWindow);
-        QTest::newRow("result viewer") << windows->main->rbModDte << static_cast<QWidget*>(windows->viewer);
+        QTest::newRow("Replace dialog") << windows->main->optionButton(Option::ReplaceString)
+            << static_cast<QWidget*>(windows->replaceDialog);
+        QTest::newRow("copy window") << windows->main->optionButton(Option::CopyFiles)
+            << static_cast<QWidget*>(windows->copyWindow);
+        QTest::newRow("result viewer") << windows->main->optionButton(Option::ModifiedAfterDate)
+            << static_cast<QWidget*>(windows->viewer);
         QTest::newRow("message window") << static_cast<QRadioButton*>(nullptr) << static_cast<QWidget*>(windows->messageWindow);
     }
 

@@ -28,6 +28,7 @@
 #include "windows/ResultViewer.h"
 #include "windows/MessageWindow.h"
 
+using vantor::Option;
 using vantor::testing::TempFolder;
 using vantor::testing::ShowMainWindow;
 using vantor::testing::CloseMainWindow;
@@ -168,8 +169,8 @@ private slots:
     {
         QFETCH(bool, numbers);
         writeData();
-        Choose(numbers ? windows->main->rbFind : windows->main->rbNumbers);
-        Choose(numbers ? windows->main->rbNumbers : windows->main->rbFind);
+        Choose(windows->main->optionButton(numbers ? Option::FindInFiles : Option::NumberOfLine));
+        Choose(windows->main->optionButton(numbers ? Option::NumberOfLine : Option::FindInFiles));
         windows->main->searchField->setText(QString::fromLatin1(kWord));
         windows->messageWindow->messageText->clear();
         const QStringList expected = expectedLines(numbers);

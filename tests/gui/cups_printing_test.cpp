@@ -39,6 +39,7 @@
 #include "widgets/DirectoryListBox.h"
 #include "widgets/FileListBox.h"
 
+using vantor::Option;
 using vantor::testing::TempFolder;
 using vantor::testing::Choose;
 using vantor::testing::OpenFolder;
@@ -431,10 +432,10 @@ private slots:
 
         dialogs.target = QueueDialogs::Target::Queue;
         dialogs.queueName = kQueue;
-        Choose(windows->main->rbFind);
+        Choose(windows->main->optionButton(Option::FindInFiles));
         QElapsedTimer timer;
         timer.start();
-        Choose(windows->main->rbPrint);
+        Choose(windows->main->optionButton(Option::PrintNames));
         QCOMPARE(dialogs.printDialogs, 1);
         QVERIFY2(dialogs.queueValid, "the print dialog could not select the queue");
         QVERIFY2(dialogs.errors.empty(), dialogs.errors.empty() ? "" : dialogs.errors.front().c_str());
@@ -451,8 +452,8 @@ private slots:
         // The same listing with the same page setup, written by QPrinter to a file.
         dialogs.target = QueueDialogs::Target::PdfFile;
         dialogs.pdfPath = QString::fromStdString(settings.file("direct.pdf"));
-        Choose(windows->main->rbFind);
-        Choose(windows->main->rbPrint);
+        Choose(windows->main->optionButton(Option::FindInFiles));
+        Choose(windows->main->optionButton(Option::PrintNames));
         QCOMPARE(dialogs.printDialogs, 2);
         const PdfInfo direct = ReadPdfInfo(dialogs.pdfPath);
 

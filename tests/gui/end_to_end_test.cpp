@@ -32,6 +32,7 @@
 #include "windows/ResultViewer.h"
 #include "windows/MessageWindow.h"
 
+using vantor::Option;
 using vantor::testing::ReadAll;
 using vantor::testing::SetLocalModificationTime;
 using vantor::testing::TempFolder;
@@ -101,8 +102,9 @@ private slots:
         dialogs.clear();
         folder = std::make_unique<TempFolder>();
         OpenFolder(*windows->main, folder->path());
-        Choose(windows->main->rbNumbers);   // a neutral option, so that choosing any other runs its handler
-        Choose(windows->main->rbFind);
+        // A neutral option, so that choosing any other runs its handler.
+        Choose(windows->main->optionButton(Option::NumberOfLine));
+        Choose(windows->main->optionButton(Option::FindInFiles));
         typeLabel(QStringLiteral("*.*"));
         windows->main->searchField->clear();
     }
@@ -139,7 +141,7 @@ private slots:
         folder->write("report.txt", "x");
         folder->write("other.txt", "x");
         RefreshList(*windows->main);
-        Choose(windows->main->rbFindFnams);
+        Choose(windows->main->optionButton(Option::FindInFileNames));
         TypeText(windows->main->searchField, QStringLiteral("Rep"));
         // A click on one file empties the label; the name search still sees every item.
         const QRect rect = windows->main->fileList->visualRect(windows->main->fileList->model()->index(2, 0));
@@ -154,7 +156,7 @@ private slots:
         folder->write("DSC00017.JPG", "1");
         folder->write("DSC00018.JPG", "2");
         RefreshList(*windows->main);
-        Choose(windows->main->rbGroup);
+        Choose(windows->main->optionButton(Option::FileNameGroup));
         QCOMPARE(windows->main->searchCaption->text(), QStringLiteral("Group"));
         TypeText(windows->main->searchField, QStringLiteral("Rome"));
         PressOk(*windows->main);
@@ -181,7 +183,7 @@ private slots:
         folder->write("b.txt", "nothing here\n");
         RefreshList(*windows->main);
         const auto untouchedTime = fs::last_write_time(folder->file("b.txt"));
-        Choose(windows->main->rbReplace);
+        Choose(windows->main->optionButton(Option::ReplaceString));
         QVERIFY(windows->replaceDialog->isVisible());
         QVERIFY(windows->replaceDialog->caseBox->isVisible());
         TypeText(windows->replaceDialog->oldTextField, QStringLiteral("cat"));
@@ -200,10 +202,10 @@ private slots:
         folder->write("foo-FOO.txt", "");
         folder->write("FOO.txt", "");
         RefreshList(*windows->main);
-        Choose(windows->main->rbReplace);
+        Choose(windows->main->optionButton(Option::ReplaceString));
         TypeText(windows->replaceDialog->oldTextField, QStringLiteral("foo"));
         TypeText(windows->replaceDialog->newTextField, QStringLiteral("bar"));
-        Choose(windows->main->rbRepFilStr);
+        Choose(windows->main->optionButton(Option::ReplaceInFileNames));
         QVERIFY(windows->replaceDialog->isVisible());
         QVERIFY(!windows->replaceDialog->caseBox->isVisible());
         QCOMPARE(windows->replaceDialog->oldTextField->text(), QStringLiteral("foo"));
@@ -213,7 +215,7 @@ private slots:
         QVERIFY(exists(*folder, "bar-bar.txt"));
         QVERIFY(exists(*folder, "FOO.txt"));
         QVERIFY(!exists(*folder, "foo-FOO.txt"));
-        Choose(windows->main->rbFind);
+        Choose(windows->main->optionButton(Option::FindInFiles));
         QVERIFY(!windows->replaceDialog->isVisible());
     }
 
@@ -258,7 +260,7 @@ private slots:
         folder->write("A.TXT", "upper");
         folder->write("a.txt", "lower");
         RefreshList(*windows->main);
-        Choose(windows->main->rbLower);
+        Choose(windows->main->optionButton(Option::LowerCaseNames));
         PressOk(*windows->main);
         QCOMPARE(dialogs.messages, std::vector<std::string>{"No success: A.TXT"});
         QCOMPARE(ReadAll(folder->file("A.TXT")), std::string("upper"));
@@ -276,7 +278,7 @@ private slots:
         RefreshList(*windows->main);
         windows->viewer->showViewer();
         windows->viewer->addLine("old line");
-        Choose(windows->main->rbModDte);
+        Choose(windows->main->optionButton(Option::ModifiedAfterDate));
         QVERIFY(windows->viewer->isVisible());
         QVERIFY(windows->viewer->lines().isEmpty() || windows->viewer->lines() == QStringList{QString()});
         QVERIFY(windows->main->datePicker->isVisible());
@@ -292,8 +294,8 @@ private slots:
         QVERIFY2(lines[1].contains(QStringLiteral("2004")), qPrintable(lines[1]));
 
         // Choosing the option again empties the viewer again.
-        Choose(windows->main->rbFind);
-        Choose(windows->main->rbModDte);
+        Choose(windows->main->optionButton(Option::FindInFiles));
+        Choose(windows->main->optionButton(Option::ModifiedAfterDate));
         QVERIFY(windows->viewer->lines().join(QString()).isEmpty());
     }
 
@@ -305,7 +307,7 @@ private slots:
         target.write("2.txt", "kept");
         target.write("4.txt", "kept");
         RefreshList(*windows->main);
-        Choose(windows->main->rbCopy);
+        Choose(windows->main->optionButton(Option::CopyFiles));
         QVERIFY(windows->copyWindow->isVisible());
         windows->copyWindow->folderList->setDirectory(target.path());
         windows->copyWindow->folderChanged();
@@ -329,7 +331,7 @@ private slots:
         elsewhere.write("other.txt", "must not be copied");
         target.write("1.txt", "present");   // its timed message lets events through
         RefreshList(*windows->main);
-        Choose(windows->main->rbCopy);
+        Choose(windows->main->optionButton(Option::CopyFiles));
         windows->copyWindow->folderList->setDirectory(target.path());
         windows->copyWindow->folderChanged();
         // The user browses to another folder while the first message is up.
@@ -348,7 +350,7 @@ private slots:
         folder->write("keep.txt", "k");
         folder->write("gone.txt", "g");
         RefreshList(*windows->main);
-        Choose(windows->main->rbDelete);
+        Choose(windows->main->optionButton(Option::DeleteFiles));
         // A click on a file selects it and empties the label: the selection decides.
         const int row = windows->main->fileList->names()[0] == "gone.txt" ? 0 : 1;
         const QRect rect = windows->main->fileList->visualRect(windows->main->fileList->model()->index(row, 0));
@@ -378,7 +380,7 @@ private slots:
         folder->write("mixed.txt", "m");
         folder->write("same.txt", "s");
         RefreshList(*windows->main);
-        Choose(windows->main->rbLower);
+        Choose(windows->main->optionButton(Option::LowerCaseNames));
         windows->main->labelBox->setEditText(QStringLiteral("*.*"));
         PressOk(*windows->main);
         QCOMPARE(dialogs.questions, std::vector<std::string>{"Change Names of Selected Files?"});
@@ -392,7 +394,7 @@ private slots:
 
         dialogs.clear();
         dialogs.answers = {false};
-        Choose(windows->main->rbDelete);
+        Choose(windows->main->optionButton(Option::DeleteFiles));
         windows->main->labelBox->setEditText(QStringLiteral("*.txt"));
         PressOk(*windows->main);
         QCOMPARE(dialogs.lists.size(), std::size_t(1));
@@ -434,7 +436,7 @@ private slots:
         RefreshList(*windows->main);
         TypeText(windows->main->searchField, QStringLiteral("some text"));
         dialogs.pdfPath = QString::fromStdString(settings.file("listing.pdf"));
-        Choose(windows->main->rbPrint);
+        Choose(windows->main->optionButton(Option::PrintNames));
         QCOMPARE(dialogs.printDialogs, 1);
         QVERIFY(windows->main->searchField->text().isEmpty());
         QVERIFY(QFile::exists(dialogs.pdfPath));
@@ -457,11 +459,11 @@ private slots:
         QCOMPARE(windows->main->fileList->count(), 2);
 
         // Choosing it while it is on prints nothing; a cancelled dialog prints nothing.
-        QTest::mouseClick(windows->main->rbPrint, Qt::LeftButton);
+        QTest::mouseClick(windows->main->optionButton(Option::PrintNames), Qt::LeftButton);
         QCOMPARE(dialogs.printDialogs, 1);
-        Choose(windows->main->rbFind);
+        Choose(windows->main->optionButton(Option::FindInFiles));
         dialogs.acceptPrintDialog = false;
-        Choose(windows->main->rbPrint);
+        Choose(windows->main->optionButton(Option::PrintNames));
         QCOMPARE(dialogs.printDialogs, 2);
         QVERIFY(!QFile::exists(dialogs.pdfPath));
         dialogs.acceptPrintDialog = true;
@@ -472,14 +474,14 @@ private slots:
         folder->write("a.txt", "a\r\nb\r\n\r\nd\r\n");
         folder->write("b.txt", "1\r\n2\r\n3\r\n4\r\n");
         RefreshList(*windows->main);
-        Choose(windows->main->rbLines);
+        Choose(windows->main->optionButton(Option::LineByNumber));
         QCOMPARE(windows->main->searchCaption->text(), QStringLiteral("Line Number"));
         TypeText(windows->main->searchField, QStringLiteral("3"));
         PressOk(*windows->main);
         QCOMPARE(windows->viewer->lines(), toQStringList({"4: d"}));   // the first item only
         QCOMPARE(timedMessage(), QStringLiteral("Task performed"));
 
-        Choose(windows->main->rbFind);
+        Choose(windows->main->optionButton(Option::FindInFiles));
         QCOMPARE(windows->main->searchField->text(), QStringLiteral("3"));
         QCOMPARE(windows->main->searchCaption->text(), QStringLiteral("Search String"));
         PressOk(*windows->main);
@@ -490,7 +492,7 @@ private slots:
     {
         folder->write("a.txt", "a\r\n");
         RefreshList(*windows->main);
-        Choose(windows->main->rbLines);
+        Choose(windows->main->optionButton(Option::LineByNumber));
         TypeText(windows->main->searchField, QStringLiteral("abc"));
         windows->viewer->addLine("stale");
         PressOk(*windows->main);
@@ -502,7 +504,7 @@ private slots:
     {
         folder->write("a.txt", "AB\r\ncd\r\nxaby\r\n");
         RefreshList(*windows->main);
-        Choose(windows->main->rbNumbers);
+        Choose(windows->main->optionButton(Option::NumberOfLine));
         TypeText(windows->main->searchField, QStringLiteral("ab"));
         PressOk(*windows->main);
         QCOMPARE(windows->viewer->lines(), toQStringList({"1: AB", "3: xaby"}));
@@ -528,9 +530,9 @@ private slots:
     void onlyOneOptionIsEverWhite()
     {
         const QList<QRadioButton*> options = windows->main->optionGroup->parentWidget()->findChildren<QRadioButton*>();
-        QCOMPARE(options.size(), 13);
+        QCOMPARE(options.size(), qsizetype(vantor::OptionTable().size()));
         for (QRadioButton* option : options) {
-            if (option == windows->main->rbPrint)
+            if (option == windows->main->optionButton(Option::PrintNames))
                 continue;
             Choose(option);
             int white = 0;
@@ -540,14 +542,14 @@ private slots:
             QCOMPARE(white, 1);
             QCOMPARE(option->palette().color(option->backgroundRole()), QColor(Qt::white));
         }
-        Choose(windows->main->rbFind);
+        Choose(windows->main->optionButton(Option::FindInFiles));
     }
 
     void anErrorEndsTheRunAndIsShown()
     {
         folder->write("a.txt", "AB\r\n");
         RefreshList(*windows->main);
-        Choose(windows->main->rbNumbers);
+        Choose(windows->main->optionButton(Option::NumberOfLine));
         TypeText(windows->main->searchField, QStringLiteral("ab"));
         fs::remove(folder->file("a.txt"));   // vanished between the listing and the run
         PressOk(*windows->main);

@@ -44,6 +44,7 @@
 #include "windows/ResultViewer.h"
 #include "windows/MessageWindow.h"
 
+using vantor::Option;
 using vantor::testing::ReadAll;
 using vantor::testing::SmallDisk;
 using vantor::testing::LargeAllocationsFail;
@@ -494,7 +495,7 @@ private slots:
         for (const char* name : {"a.txt", "b.txt", "c.txt"})
             folder->write(name, std::string("hit ") + name + "\n");
         OpenFolder(*windows->main, folder->path());
-        Choose(windows->main->rbNumbers);
+        Choose(windows->main->optionButton(Option::NumberOfLine));
         windows->main->searchField->setText(QStringLiteral("hit"));
         int clicks = 0;
         connect(windows->main->okButton, &QPushButton::clicked, this, [&clicks] { ++clicks; });
@@ -525,7 +526,7 @@ private slots:
             folder->write(name, std::string("new ") + name);
         target.write("1.txt", "kept");
         OpenFolder(*windows->main, folder->path());
-        Choose(windows->main->rbCopy);
+        Choose(windows->main->optionButton(Option::CopyFiles));
         windows->copyWindow->folderList->setDirectory(target.path());
         windows->copyWindow->folderChanged();
         bool closedAtOnce = true;
@@ -621,7 +622,7 @@ private slots:
         QCOMPARE(chmod(readOnly.c_str(), 0444), 0);
         folder->write("c.txt", "c");
         OpenFolder(*windows->main, folder->path());
-        Choose(windows->main->rbDelete);
+        Choose(windows->main->optionButton(Option::DeleteFiles));
         int clicks = 0;
         connect(windows->main->okButton, &QPushButton::clicked, this, [&clicks] { ++clicks; });
         (atQuestion ? dialogs.duringQuestion : dialogs.duringMessage) = [this] { windows->main->okButton->click(); };

@@ -38,6 +38,7 @@
 #include "windows/ResultViewer.h"
 #include "windows/MessageWindow.h"
 
+using vantor::Option;
 using vantor::testing::ReadAll;
 using vantor::testing::TempFolder;
 using vantor::testing::ShowMainWindow;
@@ -208,7 +209,7 @@ private slots:
     void theWindowAnswersWhileARunGoesOn()
     {
         writeFiles(kFiles);
-        Choose(windows->main->rbFind);
+        Choose(windows->main->optionButton(Option::FindInFiles));
         windows->main->searchField->setText(QStringLiteral("key"));
         const QString summary = windows->main->summaryLabel->text();
         const QString okName = windows->main->okButton->accessibleName();
@@ -258,7 +259,7 @@ private slots:
     void enterDuringARunLeavesItGoing()
     {
         writeFiles(kFiles);
-        Choose(windows->main->rbFind);
+        Choose(windows->main->optionButton(Option::FindInFiles));
         windows->main->searchField->setText(QStringLiteral("key"));
         HeldRuns held("bb.TXT");
         QTest::mouseClick(windows->main->okButton, Qt::LeftButton);
@@ -291,8 +292,8 @@ private slots:
             vantor::testing::SetLocalModificationTime(folder->file(name), 2010, 6, 1, 12, 0, 0);
         auto* option = windows->main->findChild<QRadioButton*>(QString::fromLatin1(c.button));
         QVERIFY(option);
-        Choose(windows->main->rbNumbers);
-        Choose(windows->main->rbFind);
+        Choose(windows->main->optionButton(Option::NumberOfLine));
+        Choose(windows->main->optionButton(Option::FindInFiles));
         Choose(option);
         c.inputs();
         windows->messageWindow->messageText->clear();
@@ -322,7 +323,7 @@ private slots:
         writeFiles({{"aa.TXT", "a"}, {"bb.TXT", "b"}, {"cc.TXT", "c"}, {"dd.TXT", "d"}});
         for (const char* name : {"bb.TXT", "dd.TXT"})
             QCOMPARE(chmod(folder->file(name).c_str(), 0444), 0);
-        Choose(windows->main->rbDelete);
+        Choose(windows->main->optionButton(Option::DeleteFiles));
         QTest::mouseClick(windows->main->okButton, Qt::LeftButton);
         waitForTheRunsEnd();
         using Box = std::pair<std::string, Names>;

@@ -29,6 +29,7 @@
 #include "widgets/FileListBox.h"
 #include "windows/ResultViewer.h"
 
+using vantor::Option;
 using vantor::testing::TempFolder;
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
@@ -175,6 +176,30 @@ private slots:
             QVERIFY(buttons[static_cast<std::size_t>(position - 1)]->geometry().bottom() < button->geometry().top() + 2);
     }
 
+    // The " Options " frame and its buttons in the design's places: the buttons
+    // 17 pixels high in rows of 17 or 18, the frame ending 45 pixels above the
+    // panel's bottom (the text field below keeps its place) and 4 below its last
+    // button, and the folder list ending 8 above the frame.
+    void optionFrameAsDesigned()
+    {
+        const std::pair<Option, int> tops[] = {
+            {Option::FindInFiles, 18},        {Option::FindInFileNames, 35},  {Option::FileNameGroup, 52},
+            {Option::ReplaceString, 69},      {Option::ReplaceInFileNames, 87}, {Option::LowerCaseNames, 104},
+            {Option::FirstLetterUpper, 121},  {Option::ModifiedAfterDate, 139}, {Option::CopyFiles, 156},
+            {Option::DeleteFiles, 173},       {Option::PrintNames, 191},      {Option::LineByNumber, 208},
+            {Option::NumberOfLine, 226},
+        };
+        for (const auto& [option, top] : tops)
+            QCOMPARE(form->optionButton(option)->geometry(), QRect(9, top, 160, 17));
+        const QRect frame = form->optionGroup->geometry();
+        QCOMPARE(frame.left(), 4);
+        QCOMPARE(frame.width(), 173);
+        QCOMPARE(frame.bottom() + 1, form->folderPanel->height() - 45);
+        QCOMPARE(frame.height(), form->optionButtons().back()->geometry().bottom() + 1 + 4);
+        QCOMPARE(form->folderList->geometry().bottom() + 1 + 8, frame.top());
+        QCOMPARE(form->folderList->geometry().top(), 23);
+    }
+
     void startStateOfTheOtherControls()
     {
         QCOMPARE(form->optionGroup->title(), QStringLiteral(" Options "));
@@ -203,16 +228,18 @@ private slots:
 
     void choosingAnOptionRunsItsHandlerOnce()
     {
-        QTest::mouseClick(form->rbGroup, Qt::LeftButton);
-        QVERIFY(form->rbGroup->isChecked() && !form->rbFind->isChecked());
+        QTest::mouseClick(form->optionButton(Option::FileNameGroup), Qt::LeftButton);
+        QVERIFY(form->optionButton(Option::FileNameGroup)->isChecked()
+            && !form->optionButton(Option::FindInFiles)->isChecked());
         QCOMPARE(form->searchCaption->text(), QStringLiteral("Group"));
         for (QRadioButton* button : form->optionButtons()) {
-            const QColor expected = button == form->rbGroup ? QColor(Qt::white) : QApplication::palette().color(QPalette::Button);
+            const QColor expected = button == form->optionButton(Option::FileNameGroup)
+                ? QColor(Qt::white) : QApplication::palette().color(QPalette::Button);
             QCOMPARE(button->palette().color(button->backgroundRole()), expected);
         }
         // A click on the option that is already on runs nothing.
         form->searchCaption->setText(QStringLiteral("untouched"));
-        QTest::mouseClick(form->rbGroup, Qt::LeftButton);
+        QTest::mouseClick(form->optionButton(Option::FileNameGroup), Qt::LeftButton);
         QCOMPARE(form->searchCaption->text(), QStringLiteral("untouched"));
     }
 
@@ -283,13 +310,13 @@ private slots:
         scheme.setColor(QPalette::Window, face);
         QApplication::setPalette(scheme);
         MainWindow window;
-        QTest::mouseClick(window.rbDelete, Qt::LeftButton);
-        QVERIFY(window.rbDelete->isChecked());
+        QTest::mouseClick(window.optionButton(Option::DeleteFiles), Qt::LeftButton);
+        QVERIFY(window.optionButton(Option::DeleteFiles)->isChecked());
         for (QRadioButton* button : window.optionButtons()) {
             const QPalette shown = button->palette();
             const QColor back = shown.color(button->backgroundRole());
             const QColor fore = shown.color(button->foregroundRole());
-            if (button == window.rbDelete) {
+            if (button == window.optionButton(Option::DeleteFiles)) {
                 QCOMPARE(back, QColor(Qt::white));
                 QVERIFY2(fore.lightness() < 80, qPrintable(fore.name()));
             } else {
@@ -703,7 +730,7 @@ private slots:
         form->drive({.viewer = &viewer});
         data->write("Name.TXT", "");
         openFolder(data->path());
-        QTest::mouseClick(form->rbLower, Qt::LeftButton);
+        QTest::mouseClick(form->optionButton(Option::LowerCaseNames), Qt::LeftButton);
         dialogs.answers.push_back(false);
         QWidget* target = focus == "edString" ? static_cast<QWidget*>(form->searchField)
                           : focus == "cbxLbls" ? static_cast<QWidget*>(form->labelBox)

@@ -151,11 +151,17 @@ private slots:
                     QVERIFY2(text.contains(argument), qPrintable(what + QStringLiteral(" -> ") + text));
             }
         }
-        // The option buttons, their hints and the text field's captions.
+        // The option buttons, their hints, the text field's captions and the undo's
+        // wording.
         for (const vantor::OptionDescription& option : vantor::OptionTable()) {
-            for (const char* english : {option.caption, option.hint, option.textCaption}) {
+            for (const char* english :
+                 {option.button.caption, option.button.hint, vantor::TextInputCaption(option.needs.text)}) {
                 if (english != nullptr)
                     QVERIFY2(OptionText(english) != QLatin1String(english), english);
+            }
+            for (const char* english : {option.undo.one, option.undo.many}) {
+                if (english != nullptr)
+                    QVERIFY2(QCoreApplication::translate("Undo", english) != QLatin1String(english), english);
             }
         }
         // The common system errors have the program's own text.

@@ -25,6 +25,7 @@
 #include "windows/QtPrintCanvas.h"
 #include "windows/ResultViewer.h"
 
+using vantor::Option;
 using vantor::testing::CurrentFolderGuard;
 using vantor::testing::TempFolder;
 
@@ -580,8 +581,8 @@ private slots:
             dialogs.pdfPath = QString::fromStdString(output.file(std::to_string(++printed) + ".pdf"));
             dialogs.acceptPrintDialog = printout != QLatin1String("viewer cancelled");
             if (printout == QLatin1String("listing")) {
-                main.rbDelete->click();   // choosing the option again prints nothing
-                main.rbPrint->click();
+                main.optionButton(Option::DeleteFiles)->click();   // choosing the option again prints nothing
+                main.optionButton(Option::PrintNames)->click();
             } else {
                 viewer->printAction->trigger();
             }

@@ -43,6 +43,7 @@
 #include "widgets/FileListBox.h"
 #include "windows/ResultViewer.h"
 
+using vantor::Option;
 using vantor::testing::TempFolder;
 using vantor::testing::ShowMainWindow;
 using vantor::testing::PressOk;
@@ -235,13 +236,13 @@ private slots:
 
     void captionsAreTranslated()
     {
-        QCOMPARE(windows->main->rbFind->text(), text(expected->findInFiles));
+        QCOMPARE(windows->main->optionButton(Option::FindInFiles)->text(), text(expected->findInFiles));
         QCOMPARE(windows->main->closeButton->text(), text(expected->close));
         QCOMPARE(windows->main->optionGroup->title(), text(expected->options));
-        Choose(windows->main->rbGroup);
+        Choose(windows->main->optionButton(Option::FileNameGroup));
         QCOMPARE(windows->main->searchCaption->text(), text(expected->groupCaption));
         QCOMPARE(windows->main->searchField->accessibleName(), text(expected->groupCaption));
-        Choose(windows->main->rbFind);
+        Choose(windows->main->optionButton(Option::FindInFiles));
         QCOMPARE(windows->copyWindow->windowTitle(), text(expected->copyWindow));
     }
 
@@ -272,7 +273,7 @@ private slots:
     {
         folder->write("Bericht.txt", "Found the key here\n");
         RefreshList(*windows->main);
-        Choose(windows->main->rbFind);
+        Choose(windows->main->optionButton(Option::FindInFiles));
         typeInto(windows->main->searchField, QStringLiteral("key"));
         PressOk(*windows->main);
         QCOMPARE(windows->viewer->lines(), QStringList({QStringLiteral("Found the key here"), QStringLiteral("Bericht.txt"),
@@ -286,7 +287,7 @@ private slots:
         folder->write("a.txt", "the key\n");
         folder->write("b.txt", "nothing\n");
         RefreshList(*windows->main);
-        Choose(windows->main->rbNumbers);
+        Choose(windows->main->optionButton(Option::NumberOfLine));
         typeInto(windows->main->searchField, QStringLiteral("key"));
         timedMessages.clear();
         SetMessageAccessibilityUpdateForTesting(&TimedMessageShown);
@@ -294,14 +295,14 @@ private slots:
         QCOMPARE(timedMessages, QStringList({text(expected->searchFinished), text(expected->stringNotFound),
                                              text(expected->taskPerformed)}));
         QCOMPARE(windows->viewer->lines(), QStringList({QStringLiteral("1: the key")}));
-        Choose(windows->main->rbFind);
+        Choose(windows->main->optionButton(Option::FindInFiles));
     }
 
     void theRunsQuestionIsTranslated()
     {
         folder->write("NAME.TXT", "");
         RefreshList(*windows->main);
-        Choose(windows->main->rbLower);
+        Choose(windows->main->optionButton(Option::LowerCaseNames));
         dialogs.answers = {false};
         PressOk(*windows->main);
         QCOMPARE(dialogs.questions, std::vector<std::string>{expected->question});
@@ -309,7 +310,7 @@ private slots:
         QCOMPARE(dialogs.lists[0].first, std::string(expected->heading));
         QCOMPARE(dialogs.lists[0].second, std::vector<std::string>{"NAME.TXT \u2192 name.txt"});
         QCOMPARE(windows->main->fileList->names(), std::vector<std::string>{"NAME.TXT"});
-        Choose(windows->main->rbFind);
+        Choose(windows->main->optionButton(Option::FindInFiles));
     }
 
     // The date picker and the date listing write a date alike, in the locale's

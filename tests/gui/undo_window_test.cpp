@@ -25,6 +25,7 @@
 #include "widgets/FileListBox.h"
 #include "windows/MessageWindow.h"
 
+using vantor::Option;
 using vantor::testing::EntryNames;
 using vantor::testing::ReadAll;
 using vantor::testing::TempFolder;
@@ -84,8 +85,8 @@ private slots:
         dialogs.clear();
         folder = std::make_unique<TempFolder>();
         OpenFolder(*windows->main, folder->path());
-        Choose(windows->main->rbNumbers);
-        Choose(windows->main->rbFind);
+        Choose(windows->main->optionButton(Option::NumberOfLine));
+        Choose(windows->main->optionButton(Option::FindInFiles));
         windows->main->labelBox->setEditText(QStringLiteral("*.*"));
         // Each test starts from an empty history.
         fs::remove_all(history());
@@ -114,7 +115,7 @@ private slots:
         folder->write("BETA.txt", "b");
         folder->write("gamma.txt", "c");
         RefreshList(*windows->main);
-        Choose(windows->main->rbLower);
+        Choose(windows->main->optionButton(Option::LowerCaseNames));
         pressOk();
         QCOMPARE(EntryNames(folder->path()), (std::vector<std::string>{"alpha.txt", "beta.txt", "gamma.txt"}));
         QVERIFY(windows->main->undoButton->isEnabled());
@@ -137,9 +138,9 @@ private slots:
         folder->write("a.txt", "cat one");
         folder->write("b.txt", "cat two");
         RefreshList(*windows->main);
-        Choose(windows->main->rbFirstUp);
+        Choose(windows->main->optionButton(Option::FirstLetterUpper));
         pressOk();
-        Choose(windows->main->rbReplace);
+        Choose(windows->main->optionButton(Option::ReplaceString));
         TypeText(windows->replaceDialog->oldTextField, QStringLiteral("cat"));
         TypeText(windows->replaceDialog->newTextField, QStringLiteral("dog"));
         pressOk();
@@ -231,7 +232,7 @@ private:
     // A run that changes nothing (Find in Files with nothing to find).
     void pressOkOnNothing()
     {
-        Choose(windows->main->rbFind);
+        Choose(windows->main->optionButton(Option::FindInFiles));
         TypeText(windows->main->searchField, QStringLiteral("nothing here"));
         pressOk();
     }

@@ -30,6 +30,7 @@
 #include "windows/ResultViewer.h"
 #include "windows/MessageWindow.h"
 
+using vantor::Option;
 using vantor::testing::ReadAll;
 using vantor::testing::TempFolder;
 using vantor::testing::ShowMainWindow;
@@ -242,8 +243,8 @@ private slots:
     void cleanup()
     {
         OpenFolder(*windows->main, settings.path());
-        Choose(windows->main->rbNumbers);   // hides the copy window and the Replace dialog
-        Choose(windows->main->rbFind);
+        Choose(windows->main->optionButton(Option::NumberOfLine));   // hides the copy window and the Replace dialog
+        Choose(windows->main->optionButton(Option::FindInFiles));
         folder.reset();
     }
 
@@ -271,7 +272,9 @@ private slots:
         auto* option = windows->main->findChild<QRadioButton*>(QString::fromLatin1(c.option));
         QVERIFY(option);
         if (option->isChecked())
-            Choose(windows->main->rbNumbers == option ? windows->main->rbFind : windows->main->rbNumbers);
+            Choose(windows->main->optionButton(option == windows->main->optionButton(Option::NumberOfLine)
+                                                   ? Option::FindInFiles
+                                                   : Option::NumberOfLine));
         Choose(option);
         c.inputs(*windows);
         RefreshList(*windows->main);
@@ -283,7 +286,7 @@ private slots:
         QStringList expectedLines = expected.lines;
         // Modified after Date reads the folder again before its walk, so it sees
         // the file under its new name.
-        if (option == windows->main->rbModDte && change == Change::Renamed)
+        if (option == windows->main->optionButton(Option::ModifiedAfterDate) && change == Change::Renamed)
             expectedLines << QStringLiteral("moved.bin");
 
         QCOMPARE(dialogs.messages, expected.messages);
@@ -308,7 +311,7 @@ private slots:
             wanted[c.folderAfter] = "<folder: inner>";
         const Tree found = TreeOf(folder->path());
         QVERIFY2(found == wanted, qPrintable(describe(found) + QStringLiteral("  expected  ") + describe(wanted)));
-        if (option == windows->main->rbCopy)
+        if (option == windows->main->optionButton(Option::CopyFiles))
             QVERIFY2(TreeOf(target.path()).empty(), qPrintable(describe(TreeOf(target.path()))));
     }
 
@@ -329,7 +332,7 @@ private slots:
         RefreshList(*windows->main);
         changeDisk(change);
         dialogs.pdfPath = QString::fromStdString(settings.file("listing.pdf"));
-        Choose(windows->main->rbPrint);
+        Choose(windows->main->optionButton(Option::PrintNames));
         QCOMPARE(dialogs.printDialogs, 1);
         QVERIFY(dialogs.errors.empty());
         QVERIFY(QFile::exists(dialogs.pdfPath));

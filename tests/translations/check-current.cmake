@@ -3,7 +3,8 @@
 get_filename_component(folder ${COPY} DIRECTORY)
 file(MAKE_DIRECTORY ${folder})
 configure_file(${TS_FILE} ${COPY} COPYONLY)
-execute_process(COMMAND ${LUPDATE} ${SOURCES} -extensions cpp,h -locations relative -no-obsolete -ts ${COPY}
+# The option table's texts are in the Qt-free core, marked TRANSLATABLE.
+execute_process(COMMAND ${LUPDATE} ${SOURCES} -tr-function-alias QT_TRANSLATE_NOOP+=TRANSLATABLE -extensions cpp,h -locations relative -no-obsolete -ts ${COPY}
                 OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE result)
 message("${output}")
 if(NOT result EQUAL 0)

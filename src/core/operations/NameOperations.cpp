@@ -124,40 +124,35 @@ std::string GroupBaseName(const std::string& name, const std::string& group, int
     return group + std::to_string(counter);
 }
 
-std::optional<std::string> NewNameFor(Option option, const std::string& name, const std::string& oldText,
-                                      const std::string& newText)
+std::optional<std::string> ChangedName(const std::string& name, std::string newName)
 {
-    std::string newName;
-    switch (option) {
-    case Option::LowerCaseNames: newName = LowerCaseName(name); break;
-    case Option::FirstLetterUpper: newName = CapitalizeFirst(name); break;
-    case Option::ReplaceInFileNames: newName = ReplaceInFileName(name, oldText, newText); break;
-    default: return std::nullopt;
-    }
     if (newName.empty() || newName == name)
         return std::nullopt;
     return newName;
 }
 
+std::optional<Renamed> RenameTo(const Folder& folder, const std::string& name, const std::optional<std::string>& newName,
+                                RunObserver& observer, UndoJournal* journal)
+{
+    return newName ? RenameOrReport(folder, name, *newName, observer, journal) : std::nullopt;
+}
+
 std::optional<Renamed> RenameToLowerCase(const Folder& folder, const std::string& name, RunObserver& observer,
                                          UndoJournal* journal)
 {
-    const auto newName = NewNameFor(Option::LowerCaseNames, name, {}, {});
-    return newName ? RenameOrReport(folder, name, *newName, observer, journal) : std::nullopt;
+    return RenameTo(folder, name, ChangedName(name, LowerCaseName(name)), observer, journal);
 }
 
 std::optional<Renamed> RenameFirstUpper(const Folder& folder, const std::string& name, RunObserver& observer,
                                         UndoJournal* journal)
 {
-    const auto newName = NewNameFor(Option::FirstLetterUpper, name, {}, {});
-    return newName ? RenameOrReport(folder, name, *newName, observer, journal) : std::nullopt;
+    return RenameTo(folder, name, ChangedName(name, CapitalizeFirst(name)), observer, journal);
 }
 
 std::optional<Renamed> RenameReplacing(const Folder& folder, const std::string& name, const std::string& oldText,
                                        const std::string& newText, RunObserver& observer, UndoJournal* journal)
 {
-    const auto newName = NewNameFor(Option::ReplaceInFileNames, name, oldText, newText);
-    return newName ? RenameOrReport(folder, name, *newName, observer, journal) : std::nullopt;
+    return RenameTo(folder, name, ChangedName(name, ReplaceInFileName(name, oldText, newText)), observer, journal);
 }
 
 std::optional<Deleted> DeleteItem(const Folder& folder, const std::string& name, const TrashCan* trash,

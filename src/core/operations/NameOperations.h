@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "operations/Changes.h"
-#include "operations/Options.h"
 #include "operations/UserInterface.h"
 #include "platform/Folder.h"
 #include "platform/LocalTime.h"
@@ -27,16 +26,18 @@ std::string ReplaceInFileName(const std::string& name, const std::string& oldTex
 // The group name rule before the existence tests (G + rest, or G + n).
 std::string GroupBaseName(const std::string& name, const std::string& group, int counter);
 
-// The new name a renaming option gives a name (Lower Case, First Letter Upper,
-// Replace in File Names; the texts for the last), or nullopt when the name stays.
-// The preview of a run and the run itself both take it from here.
-std::optional<std::string> NewNameFor(Option option, const std::string& name, const std::string& oldText,
-                                      const std::string& newText);
+// The new name a rule gave a name, or nullopt when the name stays (the rule gave
+// an empty name or the same one). The preview of a run and the run itself both
+// go through it.
+std::optional<std::string> ChangedName(const std::string& name, std::string newName);
 
 // The per-item steps of the walk. A failed rename or delete is the item failure
 // "No success: " + name. Each returns what it changed, if anything.
 // The changing operations write each change to the run's undo journal, when one
 // is given, before making it.
+// Gives the item the new name a rule gave it (see ChangedName); nullopt: it stays.
+std::optional<Renamed> RenameTo(const Folder& folder, const std::string& name, const std::optional<std::string>& newName,
+                                RunObserver& observer, UndoJournal* journal = nullptr);
 std::optional<Renamed> RenameToLowerCase(const Folder& folder, const std::string& name, RunObserver& observer,
                                          UndoJournal* journal = nullptr);
 std::optional<Renamed> RenameFirstUpper(const Folder& folder, const std::string& name, RunObserver& observer,

@@ -17,11 +17,6 @@ namespace {
 
 // ---- Preparations: false means the run does not go ahead ----
 
-bool Go(RunContext&)
-{
-    return true;
-}
-
 bool Stay(RunContext&)
 {
     return false;
@@ -100,20 +95,12 @@ void ReplaceStringItem(RunContext& run, std::size_t item)
         run.recordRewritten(name);
 }
 
-void ReplaceInFileNamesItem(RunContext& run, std::size_t item)
+// An option that renames by a rule of the name alone: its row's newName.
+void RenameByRuleItem(RunContext& run, std::size_t item)
 {
-    Keep(run, RenameReplacing(run.folder, run.nameOf(item), run.request.oldText, run.request.newText, run.observer,
-                              run.journal));
-}
-
-void LowerCaseNamesItem(RunContext& run, std::size_t item)
-{
-    Keep(run, RenameToLowerCase(run.folder, run.nameOf(item), run.observer, run.journal));
-}
-
-void FirstLetterUpperItem(RunContext& run, std::size_t item)
-{
-    Keep(run, RenameFirstUpper(run.folder, run.nameOf(item), run.observer, run.journal));
+    const std::string& name = run.nameOf(item);
+    const auto newName = Describe(run.request.option).run.newName(run.request, name);
+    Keep(run, RenameTo(run.folder, name, newName, run.observer, run.journal));
 }
 
 void ModifiedAfterDateItem(RunContext& run, std::size_t item)
@@ -159,11 +146,6 @@ void NumberOfLineItem(RunContext& run, std::size_t item)
     NumberOfLineSearch(run, item, run.observer, run.searchBuffers);
 }
 
-constexpr MessageKind kChangeNamesQuestion = MessageKind::ChangeNamesQuestion;
-constexpr MessageKind kDeleteFilesQuestion = MessageKind::DeleteFilesQuestion;
-constexpr const MessageKind* kChangeNames = &kChangeNamesQuestion;
-constexpr const MessageKind* kDeleteFiles = &kDeleteFilesQuestion;
-
 // Files go to the trash of their volume; where it has none, the question says
 // before anything happens that they will be deleted for good.
 bool PrepareDeleteFiles(RunContext& run)
@@ -178,71 +160,185 @@ bool PrepareDeleteFiles(RunContext& run)
 }
 
 using V = Visibility;
-using P = Participation;
-using S = Summary;
 
-// Columns: option, button, caption, hint;
-//   text field, its caption, date picker, Replace dialog, case box, copy window,
-//   result viewer, clears viewer when chosen, empties text field, prints when chosen;
-//   shows and clears viewer, re-reads list first, reads Replace texts, confirmation,
-//   participation, stops after first item, summary, preparation, action[, search ahead].
-const std::array<OptionDescription, kOptionCount> kTable{{
-    {Option::FindInFiles, "rbFind", "Find in Files", "Case Insignificant",
-     V::Shown, "Search String", V::Hidden, V::Hidden, false, V::Hidden, V::Unchanged, false, false, false,
-     true, false, false, nullptr, P::TakingItems, false, S::LinesFound, PrepareFindInFiles, FindInFilesItem,
-     FindInFilesSearch},
-    {Option::FindInFileNames, "rbFindFnams", "Find in File Names", nullptr,
-     V::Shown, "Search String", V::Hidden, V::Hidden, false, V::Hidden, V::Unchanged, false, false, false,
-     true, false, false, nullptr, P::EveryItem, false, S::FilesFound, PrepareFindInFileNames, FindInFileNamesItem},
-    {Option::FileNameGroup, "rbGroup", "File Name Group", "To name photograps of the same motif",
-     V::Shown, "Group", V::Hidden, V::Hidden, false, V::Hidden, V::Unchanged, false, false, false,
-     true, false, false, nullptr, P::TakingItems, false, S::TaskPerformed, Go, FileNameGroupItem},
-    {Option::ReplaceString, "rbReplace", "Replace String", nullptr,
-     V::Hidden, nullptr, V::Hidden, V::Shown, true, V::Hidden, V::Hidden, false, false, false,
-     false, false, true, nullptr, P::TakingItems, false, S::TaskPerformed, Go, ReplaceStringItem},
-    {Option::ReplaceInFileNames, "rbRepFilStr", "Replace Str in File Names", nullptr,
-     V::Hidden, nullptr, V::Hidden, V::Shown, false, V::Hidden, V::Hidden, false, false, false,
-     false, false, true, kChangeNames, P::TakingItems, false, S::TaskPerformed, Go, ReplaceInFileNamesItem},
-    {Option::LowerCaseNames, "rbLower", "File Names LowerCase", "File Names Lower Case",
-     V::Hidden, nullptr, V::Hidden, V::Hidden, false, V::Hidden, V::Hidden, false, false, false,
-     false, false, false, kChangeNames, P::TakingItems, false, S::TaskPerformed, Go, LowerCaseNamesItem},
-    {Option::FirstLetterUpper, "rbFirstUp", "First Letter UpperCase", nullptr,
-     V::Hidden, nullptr, V::Hidden, V::Hidden, false, V::Hidden, V::Hidden, false, false, false,
-     false, false, false, kChangeNames, P::TakingItems, false, S::TaskPerformed, Go, FirstLetterUpperItem},
-    {Option::ModifiedAfterDate, "rbModDte", "Modified after Date", nullptr,
-     V::Hidden, nullptr, V::Shown, V::Hidden, false, V::Hidden, V::Shown, true, false, false,
-     false, true, false, nullptr, P::TakingItems, false, S::TaskPerformed, Go, ModifiedAfterDateItem},
-    {Option::CopyFiles, "rbCopy", "Copy Selected Files", nullptr,
-     V::Hidden, nullptr, V::Hidden, V::Hidden, false, V::Shown, V::Hidden, false, false, false,
-     false, false, false, nullptr, P::TakingItems, false, S::FilesCopied, Go, CopyFilesItem},
-    {Option::DeleteFiles, "rbDelete", "Delete Selected Files", "Delete All Selected Files",
-     V::Hidden, nullptr, V::Hidden, V::Hidden, false, V::Hidden, V::Hidden, false, false, false,
-     false, false, false, kDeleteFiles, P::TakingItems, false, S::TaskPerformed, PrepareDeleteFiles, DeleteFilesItem},
-    {Option::PrintNames, "rbPrint", "Print Names of Files", nullptr,
-     V::Unchanged, nullptr, V::Hidden, V::Hidden, false, V::Hidden, V::Hidden, false, true, true,
-     false, false, false, nullptr, P::NoItems, false, S::None, Stay, NoAction},
-    {Option::LineByNumber, "rbLines", "Line by Number", nullptr,
-     V::Shown, "Line Number", V::Hidden, V::Hidden, false, V::Hidden, V::Unchanged, false, false, false,
-     true, false, false, nullptr, P::TakingItems, true, S::TaskPerformed, PrepareLineByNumber, LineByNumberItem},
-    {Option::NumberOfLine, "rbNumbers", "Number of Line", nullptr,
-     V::Shown, "Search String", V::Hidden, V::Hidden, false, V::Hidden, V::Unchanged, false, false, false,
-     true, false, false, nullptr, P::TakingItems, false, S::TaskPerformed, PrepareNumberOfLine, NumberOfLineItem,
-     NumberOfLineSearch},
-}};
+// The texts the user sees are English here; the user interface shows them
+// translated. lupdate reads TRANSLATABLE as QT_TRANSLATE_NOOP
+// (tools/update-translations.sh), so the translation files hold them.
+#define TRANSLATABLE(context, text) text
+
+// A row names only what differs from the defaults of OptionDescription; GCC 12
+// would warn of every member a designated initializer leaves to its default.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+const OptionDescription kTable[] = {
+    {
+        .option = Option::FindInFiles,
+        .id = "find",
+        .needs = {.text = TextInput::SearchText},
+        .button = {.name = "rbFind", .caption = TRANSLATABLE("Options", "Find in Files"),
+                   .hint = TRANSLATABLE("Options", "Case Insignificant")},
+        .run = {.showsAndClearsViewer = true, .summary = Summary::LinesFound, .prepare = PrepareFindInFiles,
+                .action = FindInFilesItem, .searchAhead = FindInFilesSearch},
+    },
+    {
+        .option = Option::FindInFileNames,
+        .id = "find-names",
+        .needs = {.text = TextInput::SearchText},
+        .button = {.name = "rbFindFnams", .caption = TRANSLATABLE("Options", "Find in File Names")},
+        .run = {.showsAndClearsViewer = true, .participation = Participation::EveryItem,
+                .summary = Summary::FilesFound, .prepare = PrepareFindInFileNames, .action = FindInFileNamesItem},
+    },
+    {
+        .option = Option::FileNameGroup,
+        .id = "group",
+        .needs = {.text = TextInput::GroupName},
+        .alters = Alters::Names,
+        .button = {.name = "rbGroup", .caption = TRANSLATABLE("Options", "File Name Group"),
+                   .hint = TRANSLATABLE("Options", "To name photograps of the same motif")},
+        .run = {.showsAndClearsViewer = true, .action = FileNameGroupItem},
+        .undo = {TRANSLATABLE("Undo", "%1 file renamed into a group"),
+                 TRANSLATABLE("Undo", "%1 files renamed into a group")},
+    },
+    {
+        .option = Option::ReplaceString,
+        .id = "replace",
+        .needs = {.replaceTexts = true, .caseBox = true},
+        .alters = Alters::Contents,
+        .button = {.name = "rbReplace", .caption = TRANSLATABLE("Options", "Replace String"), .rowHeight = 18},
+        .window = {.resultViewer = V::Hidden},
+        .run = {.action = ReplaceStringItem},
+        .undo = {TRANSLATABLE("Undo", "text replaced in %1 file"), TRANSLATABLE("Undo", "text replaced in %1 files")},
+    },
+    {
+        .option = Option::ReplaceInFileNames,
+        .id = "replace-names",
+        .needs = {.replaceTexts = true},
+        .alters = Alters::Names,
+        .button = {.name = "rbRepFilStr", .caption = TRANSLATABLE("Options", "Replace Str in File Names")},
+        .window = {.resultViewer = V::Hidden},
+        .run = {.confirmation = MessageKind::ChangeNamesQuestion, .action = RenameByRuleItem,
+                .newName = [](const RunRequest& request, const std::string& name) {
+                    return ChangedName(name, ReplaceInFileName(name, request.oldText, request.newText));
+                }},
+        .undo = {TRANSLATABLE("Undo", "%1 name changed by replacing text"),
+                 TRANSLATABLE("Undo", "%1 names changed by replacing text")},
+    },
+    {
+        .option = Option::LowerCaseNames,
+        .id = "lower",
+        .alters = Alters::Names,
+        .button = {.name = "rbLower", .caption = TRANSLATABLE("Options", "File Names LowerCase"),
+                   .hint = TRANSLATABLE("Options", "File Names Lower Case")},
+        .window = {.resultViewer = V::Hidden},
+        .run = {.confirmation = MessageKind::ChangeNamesQuestion, .action = RenameByRuleItem,
+                .newName = [](const RunRequest&, const std::string& name) {
+                    return ChangedName(name, LowerCaseName(name));
+                }},
+        .undo = {TRANSLATABLE("Undo", "%1 name changed to lower case"),
+                 TRANSLATABLE("Undo", "%1 names changed to lower case")},
+    },
+    {
+        .option = Option::FirstLetterUpper,
+        .id = "first-upper",
+        .alters = Alters::Names,
+        .button = {.name = "rbFirstUp", .caption = TRANSLATABLE("Options", "First Letter UpperCase"), .rowHeight = 18},
+        .window = {.resultViewer = V::Hidden},
+        .run = {.confirmation = MessageKind::ChangeNamesQuestion, .action = RenameByRuleItem,
+                .newName = [](const RunRequest&, const std::string& name) {
+                    return ChangedName(name, CapitalizeFirst(name));
+                }},
+        .undo = {TRANSLATABLE("Undo", "%1 name changed to first letter upper case"),
+                 TRANSLATABLE("Undo", "%1 names changed to first letter upper case")},
+    },
+    {
+        .option = Option::ModifiedAfterDate,
+        .id = "after-date",
+        .needs = {.date = true},
+        .button = {.name = "rbModDte", .caption = TRANSLATABLE("Options", "Modified after Date")},
+        .window = {.resultViewer = V::Shown, .clearsResultViewer = true},
+        .run = {.rereadsListFirst = true, .action = ModifiedAfterDateItem},
+    },
+    {
+        .option = Option::CopyFiles,
+        .id = "copy",
+        .needs = {.copyTarget = true},
+        .alters = Alters::Copies,
+        .button = {.name = "rbCopy", .caption = TRANSLATABLE("Options", "Copy Selected Files")},
+        .window = {.resultViewer = V::Hidden},
+        .run = {.summary = Summary::FilesCopied, .action = CopyFilesItem},
+        .undo = {TRANSLATABLE("Undo", "%1 file copied"), TRANSLATABLE("Undo", "%1 files copied")},
+    },
+    {
+        .option = Option::DeleteFiles,
+        .id = "delete",
+        .alters = Alters::Deletions,
+        .button = {.name = "rbDelete", .caption = TRANSLATABLE("Options", "Delete Selected Files"),
+                   .hint = TRANSLATABLE("Options", "Delete All Selected Files"), .rowHeight = 18},
+        .window = {.resultViewer = V::Hidden},
+        .run = {.confirmation = MessageKind::DeleteFilesQuestion, .prepare = PrepareDeleteFiles,
+                .action = DeleteFilesItem},
+        .undo = {TRANSLATABLE("Undo", "%1 file deleted"), TRANSLATABLE("Undo", "%1 files deleted")},
+    },
+    {
+        .option = Option::PrintNames,
+        .id = "list",
+        .button = {.name = "rbPrint", .caption = TRANSLATABLE("Options", "Print Names of Files")},
+        .window = {.keepsTextField = true, .emptiesTextField = true, .resultViewer = V::Hidden,
+                   .printsListing = true},
+        // It prints when chosen; OK runs nothing.
+        .run = {.participation = Participation::NoItems, .summary = Summary::None, .prepare = Stay,
+                .action = NoAction},
+    },
+    {
+        .option = Option::LineByNumber,
+        .id = "line",
+        .needs = {.text = TextInput::LineNumber},
+        .button = {.name = "rbLines", .caption = TRANSLATABLE("Options", "Line by Number"), .rowHeight = 18},
+        .run = {.showsAndClearsViewer = true, .stopsAfterFirstItem = true, .prepare = PrepareLineByNumber,
+                .action = LineByNumberItem},
+    },
+    {
+        .option = Option::NumberOfLine,
+        .id = "numbers",
+        .needs = {.text = TextInput::SearchText},
+        .button = {.name = "rbNumbers", .caption = TRANSLATABLE("Options", "Number of Line")},
+        .run = {.showsAndClearsViewer = true, .prepare = PrepareNumberOfLine, .action = NumberOfLineItem,
+                .searchAhead = NumberOfLineSearch},
+    },
+};
 
 }  // namespace
 
-const std::array<OptionDescription, kOptionCount>& OptionTable()
+std::span<const OptionDescription> OptionTable()
 {
     return kTable;
 }
 
 const OptionDescription& Describe(Option option)
 {
-    const auto index = static_cast<std::size_t>(option);
-    if (index >= kTable.size())
-        throw std::out_of_range("no such option");
-    return kTable[index];
+    for (const OptionDescription& row : kTable)
+        if (row.option == option)
+            return row;
+    throw std::out_of_range("no such option");
+}
+
+const OptionDescription* FindOption(std::string_view id)
+{
+    for (const OptionDescription& row : kTable)
+        if (id == row.id)
+            return &row;
+    return nullptr;
+}
+
+const char* TextInputCaption(TextInput input)
+{
+    switch (input) {
+    case TextInput::None: return nullptr;
+    case TextInput::SearchText: return TRANSLATABLE("Options", "Search String");
+    case TextInput::GroupName: return TRANSLATABLE("Options", "Group");
+    case TextInput::LineNumber: return TRANSLATABLE("Options", "Line Number");
+    }
+    return nullptr;
 }
 
 }  // namespace vantor

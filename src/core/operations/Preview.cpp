@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "operations/NameOperations.h"
+#include "operations/Options.h"
 #include "platform/Folder.h"
 
 namespace vantor {
@@ -11,11 +11,14 @@ namespace vantor {
 RunPreview PreviewRun(const RunRequest& request, const std::vector<std::size_t>& items)
 {
     RunPreview preview;
-    if (request.option == Option::DeleteFiles) {
+    const OptionDescription& option = Describe(request.option);
+    if (option.alters == Alters::Deletions) {
         for (const std::size_t item : items)
             preview.deletions.push_back(request.items[item].name);
         return preview;
     }
+    if (option.run.newName == nullptr)
+        return preview;
     const Folder folder = Folder::Open(request.folder);
     // The names the folder holds as the run goes, changed rename by rename.
     std::set<std::string> present;
@@ -24,7 +27,7 @@ RunPreview PreviewRun(const RunRequest& request, const std::vector<std::size_t>&
             present.insert(entry.name);
     for (const std::size_t item : items) {
         const std::string& name = request.items[item].name;
-        const auto newName = NewNameFor(request.option, name, request.oldText, request.newText);
+        const auto newName = option.run.newName(request, name);
         if (!newName)
             continue;
         bool taken = present.count(*newName) != 0;

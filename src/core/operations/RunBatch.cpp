@@ -21,7 +21,7 @@ void Summarise(const OptionDescription& option, const RunResult& result, RunObse
         message.cancelled = result.stopped;
         return message;
     };
-    switch (option.summary) {
+    switch (option.run.summary) {
     case Summary::LinesFound:
         observer.summaryLine(summary(MessageKind::LinesFound));
         break;
@@ -45,35 +45,19 @@ std::vector<std::size_t> ItemsToHandle(const OptionDescription& option, const Ru
     std::vector<std::size_t> items;
     for (std::size_t index = 0; index < request.items.size(); ++index) {
         const RunItem& item = request.items[index];
-        if (option.participation == Participation::EveryItem
-            || (option.participation == Participation::TakingItems
+        if (option.run.participation == Participation::EveryItem
+            || (option.run.participation == Participation::TakingItems
                 && TakesPart(item.name, item.selected, request.label))) {
             items.push_back(index);
-            if (option.stopsAfterFirstItem)
+            if (option.run.stopsAfterFirstItem)
                 break;
         }
     }
     return items;
 }
 
-// The options whose runs change files, and so are written to the undo journal.
-bool ChangesFiles(Option option)
-{
-    switch (option) {
-    case Option::FileNameGroup:
-    case Option::ReplaceString:
-    case Option::ReplaceInFileNames:
-    case Option::LowerCaseNames:
-    case Option::FirstLetterUpper:
-    case Option::CopyFiles:
-    case Option::DeleteFiles:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The bytes Replace String may have to keep for its undo: the taking files' sizes.
+// The bytes a run that rewrites contents may have to keep for its undo: the
+// taking files' sizes.
 std::int64_t BytesToKeep(const Folder& folder, const RunRequest& request, const std::vector<std::size_t>& items)
 {
     std::int64_t bytes = 0;
@@ -85,11 +69,11 @@ std::int64_t BytesToKeep(const Folder& folder, const RunRequest& request, const 
     return bytes;
 }
 
-// Replace String renames each new file over its original without syncing the
-// folder each time; the folder is synced once when the run ends.
-void SyncRewrittenFolder(const RunRequest& request, const RunContext& run)
+// A run that rewrites contents renames each new file over its original without
+// syncing the folder each time; the folder is synced once when the run ends.
+void SyncRewrittenFolder(const OptionDescription& option, const RunContext& run)
 {
-    if (request.option == Option::ReplaceString && !run.result.changes.empty())
+    if (option.alters == Alters::Contents && !run.result.changes.empty())
         (void)run.folder.sync();
 }
 
@@ -103,9 +87,9 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
 
     // Prepare, then confirm: the question comes before any item is looked at, even
     // when no item will take part.
-    bool go = option.prepare(run);
-    if (option.confirmation != nullptr) {
-        const Message question{run.question.value_or(*option.confirmation), {}};
+    bool go = option.run.prepare == nullptr || option.run.prepare(run);
+    if (option.run.confirmation) {
+        const Message question{run.question.value_or(*option.run.confirmation), {}};
         go = observer.confirm(question, PreviewRun(request, ItemsToHandle(option, request)));
     }
     if (!go)
@@ -122,11 +106,13 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
     result.folderOpened = true;
 
     const std::vector<std::size_t> items = ItemsToHandle(option, request);
-    UndoJournal journal(ChangesFiles(request.option) ? request.undoHistory : std::string(), request.option,
+    // A run that changes files is written to the undo journal.
+    const bool rewrites = option.alters == Alters::Contents;
+    UndoJournal journal(option.alters != Alters::Nothing ? request.undoHistory : std::string(), option.id,
                         run.folder.path(), request.undoSizeLimit);
     if (journal.enabled()) {
         run.journal = &journal;
-        if (request.option == Option::ReplaceString) {
+        if (rewrites) {
             const std::int64_t bytes = BytesToKeep(run.folder, request, items);
             if (bytes > request.undoSizeLimit) {
                 const Message question{MessageKind::TooLargeToUndoQuestion, {}, 0, 0, false};
@@ -141,17 +127,16 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
     // A search that only reads may run ahead on the machine's cores; its results
     // are still handed over here, at each item's turn, in the list's order.
     std::optional<SearchAhead> ahead;
-    // Replace String's new contents are flushed several at once and renamed in
-    // the list's order.
-    std::optional<RewriteQueue> rewrites;
-    if (request.option == Option::ReplaceString) {
-        rewrites.emplace([&run](const std::string& name) { run.recordRewritten(name); });
-        run.rewrites = &*rewrites;
+    // New contents are flushed several at once and renamed in the list's order.
+    std::optional<RewriteQueue> rewriteQueue;
+    if (rewrites) {
+        rewriteQueue.emplace([&run](const std::string& name) { run.recordRewritten(name); });
+        run.rewrites = &*rewriteQueue;
     }
     std::size_t done = 0;
     try {
-        if (option.searchAhead != nullptr && items.size() > 1)
-            ahead.emplace(run, items, option.searchAhead);
+        if (option.run.searchAhead != nullptr && items.size() > 1)
+            ahead.emplace(run, items, option.run.searchAhead);
         for (; done < items.size(); ++done) {
             if (observer.stopRequested()) {
                 result.stopped = true;
@@ -161,22 +146,22 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
             if (ahead)
                 result.count += ahead->handOver(done, observer);
             else
-                option.action(run, items[done]);
+                option.run.action(run, items[done]);
         }
-        if (rewrites)
-            rewrites->finish();
+        if (rewriteQueue)
+            rewriteQueue->finish();
     } catch (...) {
         // The error ends the run at this item, without its summary; what was done
         // before stays done and recorded. Rewrites of earlier items still waiting
         // are made first; if one of them fails, that earlier error is the run's.
         result.error = std::current_exception();
         try {
-            if (rewrites)
-                rewrites->finish();
+            if (rewriteQueue)
+                rewriteQueue->finish();
         } catch (...) {
             result.error = std::current_exception();
         }
-        SyncRewrittenFolder(request, run);
+        SyncRewrittenFolder(option, run);
         try {
             journal.finish();
         } catch (...) {
@@ -184,7 +169,7 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
         }
         return result;
     }
-    SyncRewrittenFolder(request, run);
+    SyncRewrittenFolder(option, run);
     try {
         journal.finish();
     } catch (...) {

@@ -9,7 +9,7 @@
 #include "operations/Options.h"
 #include "operations/UserInterface.h"
 #include "platform/LocalTime.h"
-#include "undo/UndoJournal.h"
+#include "undo/UndoHistory.h"
 
 namespace vantor {
 

@@ -97,11 +97,11 @@ void MainWindow::okClicked()
     const vantor::OptionDescription& description = vantor::Describe(option);
 
     // The window before the run.
-    if (description.showsAndClearsViewer) {
+    if (description.run.showsAndClearsViewer) {
         windows_.viewer->showViewer();
         windows_.viewer->clearLines();
     }
-    if (description.rereadsListFirst)
+    if (description.run.rereadsListFirst)
         fileList->reread();   // which drops the selection: only the label decides
     if (fileList->directory() != folderList->directory())
         fileList->setDirectory(folderList->directory());
@@ -114,15 +114,18 @@ void MainWindow::okClicked()
     for (int index = 0; index < fileList->count(); ++index)
         request.items.push_back({fileList->name(index), fileList->isSelected(index)});
     request.label = FromQt(labelBox->currentText());
-    request.searchText = FromQt(searchField->text());
-    if (description.needsReplaceTexts) {
+    const vantor::OptionNeeds& needs = description.needs;
+    if (needs.text != vantor::TextInput::None)
+        request.searchText = FromQt(searchField->text());
+    if (needs.replaceTexts) {
         request.oldText = windows_.replaceDialog->oldText();
         request.newText = windows_.replaceDialog->newText();
-        request.caseInsignificant = windows_.replaceDialog->caseInsignificant();
     }
-    if (option == vantor::Option::ModifiedAfterDate)
+    if (needs.caseBox)
+        request.caseInsignificant = windows_.replaceDialog->caseInsignificant();
+    if (needs.date)
         request.threshold = ToDateTime(datePicker->dateTime());
-    if (option == vantor::Option::CopyFiles)
+    if (needs.copyTarget)
         request.copyTarget = windows_.copyWindow->targetFolder();
     request.undoHistory = undoHistory_;
 
@@ -198,7 +201,8 @@ void MainWindow::runFinished(const vantor::RunResult& result)
             summaryLabel->setText(summaryBeforeRun_);
             std::rethrow_exception(result.error);
         }
-        if (runOption_ == vantor::Option::CopyFiles && result.folderOpened)
+        // The copy window lists the folder the run copied into.
+        if (vantor::Describe(runOption_).alters == vantor::Alters::Copies && result.folderOpened)
             windows_.copyWindow->fileList->reread();
 
         // Refresh, whether or not the run went ahead.

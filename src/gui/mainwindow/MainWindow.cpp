@@ -50,9 +50,18 @@ constexpr int kPanel2Width = 185;
 constexpr int kPanel1Height = 80;
 constexpr int kDesignPanel2Height = 520;
 
-// The option buttons' tops in pixels, in the order of the option table.
-constexpr std::array<int, vantor::kOptionCount> kOptionTops{
-    246, 263, 280, 297, 315, 332, 349, 367, 384, 401, 419, 436, 454};
+// The " Options " frame: its bottom edge in the design (it grows upward with
+// more options, the folder list giving way), the gap above it, the first
+// button's top below the frame's title, and the margin below the last button.
+// The buttons are a row each, as high as the option table says.
+constexpr int kOptionFrameLeft = 4;
+constexpr int kOptionFrameBottom = 475;
+constexpr int kGapAboveOptionFrame = 8;
+constexpr int kFirstOptionTop = 18;
+constexpr int kOptionFrameMargin = 4;
+constexpr int kOptionButtonLeft = 9;
+constexpr int kOptionButtonWidth = 160;
+constexpr int kOptionButtonHeight = 17;
 
 const char* const kLabelList[] = {
     "*.*",
@@ -177,20 +186,16 @@ void MainWindow::createControls()
 
     options_ = new QButtonGroup(this);
     options_->setExclusive(true);
-    // The buttons come from the option table; each button's id is its option.
-    QRadioButton** const buttons[] = {&rbFind, &rbFindFnams, &rbGroup, &rbReplace, &rbRepFilStr,
-                                      &rbLower, &rbFirstUp, &rbModDte, &rbCopy, &rbDelete,
-                                      &rbPrint, &rbLines, &rbNumbers};
+    // The buttons come from the option table, in its order; the first is on.
     for (const vantor::OptionDescription& option : vantor::OptionTable()) {
         // Children of the frame they sit in, so the accessibility tree groups them too.
-        auto* button = new QRadioButton(OptionText(option.caption), optionGroup);
-        button->setObjectName(latin(option.buttonName));
+        auto* button = new QRadioButton(OptionText(option.button.caption), optionGroup);
+        button->setObjectName(latin(option.button.name));
         button->setAutoFillBackground(true);
-        const auto index = static_cast<std::size_t>(option.option);
-        options_->addButton(button, static_cast<int>(index));
-        *buttons[index] = button;
+        options_->addButton(button, static_cast<int>(option.option));
+        optionButtons_.push_back(button);
     }
-    rbFind->setChecked(true);
+    optionButtons_.front()->setChecked(true);
 
     searchCaption = new QLabel(tr("Search String"), folderPanel);
     searchField = new QLineEdit(folderPanel);
@@ -222,20 +227,20 @@ void MainWindow::createControls()
             child->setToolTip(tr(kPanelHint));
     }
     for (const vantor::OptionDescription& option : vantor::OptionTable()) {
-        if (option.hint)
-            (*buttons[static_cast<std::size_t>(option.option)])->setToolTip(OptionText(option.hint));
+        if (option.button.hint)
+            optionButton(option.option)->setToolTip(OptionText(option.button.hint));
     }
-    paintOptionButtons(rbFind);
+    paintOptionButtons(optionButtons_.front());
 
     // Left column from top to bottom, then the file list and the bottom row. Tab
-    // stops at the chosen option only, so all thirteen keep their place in the chain.
+    // stops at the chosen option only, so every option keeps its place in the chain.
     setTabOrder(driveBox, folderList);
     QWidget* previous = folderList;
-    for (QRadioButton* option : optionButtons()) {
+    for (QRadioButton* option : optionButtons_) {
         setTabOrder(previous, option);
         previous = option;
     }
-    setTabOrder(rbNumbers, searchField);
+    setTabOrder(optionButtons_.back(), searchField);
     setTabOrder(searchField, datePicker);
     setTabOrder(datePicker, fileList);
     setTabOrder(fileList, labelBox);
@@ -272,11 +277,10 @@ void MainWindow::connectHandlers()
     });
     connect(okButton, &QPushButton::clicked, this, guarded(this, &MainWindow::okClicked));
 
-    const auto buttons = optionButtons();
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
+    for (const vantor::OptionDescription& row : vantor::OptionTable()) {
         // The window follows the option when it turns on; a click on the option
         // that is already on does nothing.
-        connect(buttons[i], &QRadioButton::toggled, this, [this, option = static_cast<vantor::Option>(i)](bool on) {
+        connect(optionButton(row.option), &QRadioButton::toggled, this, [this, option = row.option](bool on) {
             if (on)
                 RunGuarded([this, option] { optionChosen(option); });
         });
@@ -289,10 +293,9 @@ void MainWindow::connectHandlers()
     });
 }
 
-std::array<QRadioButton*, 13> MainWindow::optionButtons() const
+QRadioButton* MainWindow::optionButton(vantor::Option option) const
 {
-    return {rbFind, rbFindFnams, rbGroup, rbReplace, rbRepFilStr, rbLower, rbFirstUp,
-            rbModDte, rbCopy, rbDelete, rbPrint, rbLines, rbNumbers};
+    return static_cast<QRadioButton*>(options_->button(static_cast<int>(option)));
 }
 
 void MainWindow::paintOptionButtons(QRadioButton* chosen)
@@ -300,7 +303,7 @@ void MainWindow::paintOptionButtons(QRadioButton* chosen)
     // The chosen option is white in every colour scheme, so its text is black: the
     // scheme's text colour may be light. The others follow the scheme.
     const QPalette scheme = QApplication::palette();
-    for (QRadioButton* button : optionButtons()) {
+    for (QRadioButton* button : optionButtons_) {
         QPalette palette = button->palette();
         const bool isChosen = button == chosen;
         palette.setColor(button->backgroundRole(), isChosen ? QColor(Qt::white) : scheme.color(QPalette::Button));
@@ -329,12 +332,20 @@ void MainWindow::layoutControls()
     fileList->setGeometry(kPanel2Width, 0, std::max(0, width - kPanel2Width), panel2Height);
 
     driveBox->setGeometry(3, 0, 174, 19);
-    folderList->setGeometry(3, 23, 174, std::max(0, 197 + shift));
-    constexpr int kGroupLeft = 4, kGroupTop = 228;
-    optionGroup->setGeometry(kGroupLeft, kGroupTop + shift, 173, 247);
-    const auto buttons = optionButtons();
-    for (std::size_t i = 0; i < buttons.size(); ++i)   // inside the frame, which moves with the shift
-        buttons[i]->setGeometry(13 - kGroupLeft, kOptionTops[i] - kGroupTop, 160, 17);
+    // The option frame is as high as the table's rows; the folder list takes what
+    // is left above it.
+    int frameHeight = kFirstOptionTop + kOptionFrameMargin;
+    for (const vantor::OptionDescription& option : vantor::OptionTable())
+        frameHeight += option.button.rowHeight;
+    const int frameTop = kOptionFrameBottom - frameHeight + shift;
+    constexpr int kFolderListTop = 23;
+    folderList->setGeometry(3, kFolderListTop, 174, std::max(0, frameTop - kGapAboveOptionFrame - kFolderListTop));
+    optionGroup->setGeometry(kOptionFrameLeft, frameTop, 173, frameHeight);
+    int buttonTop = kFirstOptionTop;   // inside the frame, which moves with the shift
+    for (const vantor::OptionDescription& option : vantor::OptionTable()) {
+        optionButton(option.option)->setGeometry(kOptionButtonLeft, buttonTop, kOptionButtonWidth, kOptionButtonHeight);
+        buttonTop += option.button.rowHeight;
+    }
     const int labelHeight = searchCaption->sizeHint().height();
     searchCaption->setGeometry(6, 482 + shift, 169, labelHeight);
     dateCaption->setGeometry(6, 482 + shift, 169, labelHeight);

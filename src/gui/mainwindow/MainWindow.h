@@ -1,15 +1,15 @@
 #pragma once
 // The main window: drive box, folder list and file list on the left and right,
-// the thirteen options below, the label box that filters the list, and the
-// buttons. Browsing and selection live in MainWindow.cpp, the option handlers in
-// OptionSelection.cpp and the OK button's run in BatchRun.cpp; what each option
-// does comes from the core's option table.
+// the option buttons below, the label box that filters the list, and the
+// buttons. Browsing and selection live in MainWindow.cpp, choosing an option in
+// OptionSelection.cpp and the OK button's run in BatchRun.cpp; the option
+// buttons and what each option does come from the core's option table.
 #include <QString>
 #include <QWidget>
-#include <array>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The browsing widgets are part of the window's public face: users of the
 // window reach them through its members.
@@ -67,30 +67,17 @@ public:
     ::DriveComboBox* driveBox = nullptr;
     ::DirectoryListBox* folderList = nullptr;
     QGroupBox* optionGroup = nullptr;
-    QRadioButton* rbLower = nullptr;
-    QRadioButton* rbFirstUp = nullptr;
-    QRadioButton* rbDelete = nullptr;
     QLineEdit* searchField = nullptr;
-    QRadioButton* rbReplace = nullptr;
-    QRadioButton* rbFind = nullptr;
     QLabel* searchCaption = nullptr;
     QPushButton* okButton = nullptr;
     QLabel* selectionHint = nullptr;
     QLabel* labelCaption = nullptr;
     QComboBox* labelBox = nullptr;
-    QRadioButton* rbPrint = nullptr;
     QPushButton* closeButton = nullptr;
-    QRadioButton* rbRepFilStr = nullptr;
     QLabel* dateCaption = nullptr;
-    QRadioButton* rbCopy = nullptr;
-    QRadioButton* rbModDte = nullptr;
     QDateTimeEdit* datePicker = nullptr;
     QPushButton* selectAllButton = nullptr;
     QPushButton* undoButton = nullptr;
-    QRadioButton* rbFindFnams = nullptr;
-    QRadioButton* rbLines = nullptr;
-    QRadioButton* rbGroup = nullptr;
-    QRadioButton* rbNumbers = nullptr;
 
     // Creation: restores place, drive, folder and label from the settings file,
     // then sets the file list's label and fills the label list. A bad "fFiles"
@@ -120,34 +107,20 @@ public:
     void cancelRun();
     // A run was started and has not yet ended (its summary shown, the lists re-read).
     bool runInProgress() const { return run_ != nullptr; }
-    // The option handlers (OptionSelection.cpp): each prepares the window for its
-    // option through optionChosen.
-    void rbFindClick();
-    void rbFindFnamsClick();
-    void rbGroupClick();
-    void rbReplaceClick();
-    void rbRepFilStrClick();
-    void rbLowerClick();
-    void rbFirstUpClick();
-    void rbModDteClick();
-    void rbCopyClick();
-    void rbDeleteClick();
-    void rbPrintClick();
-    void rbLinesClick();
-    void rbNumbersClick();
     // Prepares the window for the option as the option table says, paints the
     // buttons, and prints the listing for the option that prints when chosen.
     void optionChosen(vantor::Option option);
     // The option whose button is on.
     vantor::Option chosenOption() const;
-    // Paints the chosen option button white and the twelve others in the
-    // button-face colour.
+    // Paints the chosen option button white and the others in the button-face
+    // colour.
     void paintOptionButtons(QRadioButton* chosen);
 
     // The folder that the folder list (and so the file list) shows.
     std::string folder() const;
-    // The thirteen option buttons in their order on screen.
-    std::array<QRadioButton*, 13> optionButtons() const;
+    // The option buttons in their order on screen (the option table's).
+    const std::vector<QRadioButton*>& optionButtons() const { return optionButtons_; }
+    QRadioButton* optionButton(vantor::Option option) const;
 
     static constexpr int kDesignedWidth = 391;    // outer size
     static constexpr int kDesignedHeight = 627;
@@ -176,7 +149,8 @@ private:
     void refreshUndo();
     void undoFinished();
 
-    QButtonGroup* options_ = nullptr;
+    QButtonGroup* options_ = nullptr;    // each button's id is its option
+    std::vector<QRadioButton*> optionButtons_;
     bool inDirectoryChange_ = false;
     bool runInProgress_ = false;       // okClicked is preparing a run (BatchRun.cpp)
     BackgroundRun* run_ = nullptr;     // the run going on

@@ -1,6 +1,6 @@
-// The thirteen option handlers: each prepares the window for its option (input
-// field or date picker, caption, secondary windows) as the option table says, and
-// paints the chosen button.
+// Choosing an option: the window is prepared for it (input field or date
+// picker, caption, secondary windows) as the option table says, and the chosen
+// button is painted.
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,55 +24,50 @@ namespace {
 constexpr int kCoarsestListingResolution = 300;
 constexpr int kFinestListingResolution = 600;
 
-void SetShown(QWidget* widget, vantor::Visibility visibility)
-{
-    if (visibility == vantor::Visibility::Shown)
-        widget->show();
-    else if (visibility == vantor::Visibility::Hidden)
-        widget->hide();
-}
-
 }  // namespace
 
-void MainWindow::optionChosen(vantor::Option option)
+void MainWindow::optionChosen(vantor::Option chosen)
 {
     using vantor::Visibility;
-    const vantor::OptionDescription& layout = vantor::Describe(option);
-    if (layout.emptiesTextField)
+    const vantor::OptionDescription& option = vantor::Describe(chosen);
+    const vantor::OptionNeeds& needs = option.needs;
+    if (option.window.emptiesTextField)
         searchField->clear();
 
-    SetShown(searchField, layout.textField);
-    SetShown(searchCaption, layout.textField);
-    if (layout.textCaption) {
-        searchCaption->setText(OptionText(layout.textCaption));
+    if (!option.window.keepsTextField) {
+        searchField->setVisible(needs.text != vantor::TextInput::None);
+        searchCaption->setVisible(needs.text != vantor::TextInput::None);
+    }
+    if (const char* caption = vantor::TextInputCaption(needs.text)) {
+        searchCaption->setText(OptionText(caption));
         searchField->setAccessibleName(searchCaption->text());   // a screen reader hears the new caption
     }
-    SetShown(datePicker, layout.datePicker);
-    SetShown(dateCaption, layout.datePicker);
+    datePicker->setVisible(needs.date);
+    dateCaption->setVisible(needs.date);
 
     if (windows_.replaceDialog) {
-        if (layout.replaceDialog == Visibility::Shown)
-            windows_.replaceDialog->showDialog(layout.caseBox);
-        else if (layout.replaceDialog == Visibility::Hidden)
+        if (needs.replaceTexts)
+            windows_.replaceDialog->showDialog(needs.caseBox);
+        else
             windows_.replaceDialog->hide();
     }
     if (windows_.copyWindow) {
-        if (layout.copyWindow == Visibility::Shown)
+        if (needs.copyTarget)
             windows_.copyWindow->showWindow();
-        else if (layout.copyWindow == Visibility::Hidden)
+        else
             windows_.copyWindow->hide();
     }
     if (windows_.viewer) {
-        if (layout.resultViewer == Visibility::Shown)
+        if (option.window.resultViewer == Visibility::Shown)
             windows_.viewer->showViewer();
-        else if (layout.resultViewer == Visibility::Hidden)
+        else if (option.window.resultViewer == Visibility::Hidden)
             windows_.viewer->hideViewer();
-        if (layout.clearsViewerWhenChosen)
+        if (option.window.clearsResultViewer)
             windows_.viewer->clearLines();
     }
-    paintOptionButtons(optionButtons()[static_cast<std::size_t>(option)]);
+    paintOptionButtons(optionButton(chosen));
 
-    if (layout.printsWhenChosen)
+    if (option.window.printsListing)
         printFileListing();
 }
 
@@ -89,17 +84,3 @@ void MainWindow::printFileListing()
     QtPrintCanvas canvas(printer);
     vantor::PrintFileListing(canvas, folder(), fileList->names());
 }
-
-void MainWindow::rbFindClick() { optionChosen(vantor::Option::FindInFiles); }
-void MainWindow::rbFindFnamsClick() { optionChosen(vantor::Option::FindInFileNames); }
-void MainWindow::rbGroupClick() { optionChosen(vantor::Option::FileNameGroup); }
-void MainWindow::rbReplaceClick() { optionChosen(vantor::Option::ReplaceString); }
-void MainWindow::rbRepFilStrClick() { optionChosen(vantor::Option::ReplaceInFileNames); }
-void MainWindow::rbLowerClick() { optionChosen(vantor::Option::LowerCaseNames); }
-void MainWindow::rbFirstUpClick() { optionChosen(vantor::Option::FirstLetterUpper); }
-void MainWindow::rbModDteClick() { optionChosen(vantor::Option::ModifiedAfterDate); }
-void MainWindow::rbCopyClick() { optionChosen(vantor::Option::CopyFiles); }
-void MainWindow::rbDeleteClick() { optionChosen(vantor::Option::DeleteFiles); }
-void MainWindow::rbPrintClick() { optionChosen(vantor::Option::PrintNames); }
-void MainWindow::rbLinesClick() { optionChosen(vantor::Option::LineByNumber); }
-void MainWindow::rbNumbersClick() { optionChosen(vantor::Option::NumberOfLine); }

@@ -21,7 +21,7 @@ void MainWindow::refreshUndo()
     const std::vector<vantor::UndoableRun> newest = vantor::ListUndoableRuns(undoHistory_, 1);
     const bool any = !newest.empty();
     undoButton->setEnabled(any && run_ == nullptr);
-    undoButton->setToolTip(any ? UndoHint(newest.front().option, newest.front().changes)
+    undoButton->setToolTip(any ? UndoHint(newest.front().optionId, newest.front().changes)
                            : NothingToUndo());
 }
 
@@ -41,7 +41,7 @@ void MainWindow::undoClicked()
         if (!outcome.notUndone.empty())
             observer.itemFailed(vantor::PlainMessage(FromQt(NotUndoneReport(outcome.notUndone))));
         if (outcome.undone > 0)
-            observer.notice(vantor::PlainMessage(FromQt(UndoneNotice(undone.option, outcome.undone))));
+            observer.notice(vantor::PlainMessage(FromQt(UndoneNotice(undone.optionId, outcome.undone))));
         vantor::RunResult result;
         result.wentAhead = true;
         result.folderOpened = true;

@@ -6,33 +6,9 @@
 #include <algorithm>
 
 #include "app/TextConversion.h"
+#include "operations/Options.h"
 
 namespace {
-
-// What a run of each option did, worded for one change and for more; English
-// picks the form by the count, the translations give both forms in their words.
-struct Wording {
-    vantor::Option option;
-    const char* one;
-    const char* many;
-};
-
-const Wording kWordings[] = {
-    {vantor::Option::LowerCaseNames, QT_TRANSLATE_NOOP("Undo", "%1 name changed to lower case"),
-     QT_TRANSLATE_NOOP("Undo", "%1 names changed to lower case")},
-    {vantor::Option::FirstLetterUpper, QT_TRANSLATE_NOOP("Undo", "%1 name changed to first letter upper case"),
-     QT_TRANSLATE_NOOP("Undo", "%1 names changed to first letter upper case")},
-    {vantor::Option::ReplaceInFileNames, QT_TRANSLATE_NOOP("Undo", "%1 name changed by replacing text"),
-     QT_TRANSLATE_NOOP("Undo", "%1 names changed by replacing text")},
-    {vantor::Option::FileNameGroup, QT_TRANSLATE_NOOP("Undo", "%1 file renamed into a group"),
-     QT_TRANSLATE_NOOP("Undo", "%1 files renamed into a group")},
-    {vantor::Option::ReplaceString, QT_TRANSLATE_NOOP("Undo", "text replaced in %1 file"),
-     QT_TRANSLATE_NOOP("Undo", "text replaced in %1 files")},
-    {vantor::Option::CopyFiles, QT_TRANSLATE_NOOP("Undo", "%1 file copied"),
-     QT_TRANSLATE_NOOP("Undo", "%1 files copied")},
-    {vantor::Option::DeleteFiles, QT_TRANSLATE_NOOP("Undo", "%1 file deleted"),
-     QT_TRANSLATE_NOOP("Undo", "%1 files deleted")},
-};
 
 QString Translated(const char* text)
 {
@@ -41,23 +17,26 @@ QString Translated(const char* text)
 
 }  // namespace
 
-QString UndoDescription(vantor::Option option, std::int64_t changes)
+QString UndoDescription(const std::string& optionId, std::int64_t changes)
 {
-    for (const Wording& wording : kWordings)
-        if (wording.option == option)
-            return Translated(changes == 1 ? wording.one : wording.many).arg(changes);
-    // Only the options above change files; the history holds no other.
+    // The option table words each changing option's runs, for one change and for
+    // more; English picks the form by the count, the translations give both forms
+    // in their words.
+    const vantor::OptionDescription* option = vantor::FindOption(optionId);
+    if (option != nullptr && option->undo.one != nullptr)
+        return Translated(changes == 1 ? option->undo.one : option->undo.many).arg(changes);
+    // An option this version does not know (a later version's history): the count.
     return QString::number(changes);
 }
 
-QString UndoHint(vantor::Option option, std::int64_t changes)
+QString UndoHint(const std::string& optionId, std::int64_t changes)
 {
-    return QCoreApplication::translate("Undo", "Undo: %1").arg(UndoDescription(option, changes));
+    return QCoreApplication::translate("Undo", "Undo: %1").arg(UndoDescription(optionId, changes));
 }
 
-QString UndoneNotice(vantor::Option option, std::int64_t changes)
+QString UndoneNotice(const std::string& optionId, std::int64_t changes)
 {
-    return QCoreApplication::translate("Undo", "Undone: %1").arg(UndoDescription(option, changes));
+    return QCoreApplication::translate("Undo", "Undone: %1").arg(UndoDescription(optionId, changes));
 }
 
 QString NothingToUndo()

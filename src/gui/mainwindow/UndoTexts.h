@@ -2,19 +2,19 @@
 // What the Undo button and the undo's outcome say about runs of the history.
 #include <QString>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
-#include <cstdint>
-
-#include "operations/Options.h"
 #include "undo/Undo.h"
 
-// "12 names changed to lower case": what a run of 'option' did, 'changes' times.
-QString UndoDescription(vantor::Option option, std::int64_t changes);
+// "12 names changed to lower case": what a run of the option with this id did,
+// 'changes' times.
+QString UndoDescription(const std::string& optionId, std::int64_t changes);
 // The Undo button's hint: "Undo: " and the description of the run it would undo.
-QString UndoHint(vantor::Option option, std::int64_t changes);
+QString UndoHint(const std::string& optionId, std::int64_t changes);
 // "Undone: 12 names changed to lower case": the message after an undo.
-QString UndoneNotice(vantor::Option option, std::int64_t changes);
+QString UndoneNotice(const std::string& optionId, std::int64_t changes);
 // The Undo button's hint with nothing to undo.
 QString NothingToUndo();
 // "Not undone: <name> (changed since)".
