@@ -29,7 +29,6 @@
 #include "platform/FolderListing.h"
 #include "platform/ProfileFile.h"
 #include "util/Errors.h"
-#include "util/FolderSummary.h"
 
 namespace fs = std::filesystem;
 using vantor::Folder;
