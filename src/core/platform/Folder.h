@@ -95,10 +95,10 @@ public:
     // the other was closed. Moves with the handle.
     std::uint64_t handleNumber() const noexcept { return handleNumber_; }
 
-    int descriptor() const noexcept { return fd_; }
-
 private:
     friend class File;   // links a file into a folder by descriptor
+    int descriptor() const noexcept { return fd_; }
+
     int fd_ = -1;
     std::uint64_t handleNumber_ = 0;
     SystemError openError_;
