@@ -191,7 +191,7 @@
 <context>
     <name>Messages</name>
     <message numerus="yes">
-        <location filename="../src/gui/app/MessageText.cpp" line="+33"/>
+        <location filename="../src/gui/app/MessageText.cpp" line="+32"/>
         <source>%n lines found</source>
         <translation>
             <numerusform>%n Zeile gefunden</numerusform>
@@ -360,7 +360,7 @@
         <translation>Keine Versionsangaben vorhanden</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+53"/>
         <source>%1 KB</source>
         <translation>%1 KB</translation>
     </message>
@@ -667,7 +667,7 @@
 <context>
     <name>SystemError</name>
     <message>
-        <location filename="../src/gui/app/MessageText.cpp" line="-52"/>
+        <location filename="../src/gui/app/MessageText.cpp" line="-53"/>
         <source>No such file or directory</source>
         <translation>Datei oder Ordner nicht gefunden</translation>
     </message>

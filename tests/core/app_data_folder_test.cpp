@@ -1,4 +1,4 @@
-#include "util/AppDataFolder.h"
+#include "platform/AppDataFolder.h"
 
 #include "platform/Paths.h"
 

@@ -281,7 +281,7 @@ TEST_F(CopyTest, FullDiskLeavesNoPartialCopy)
         copyBetween(from, "big.bin", smallFolder);
     } catch (const vantor::InOutError& error) {
         threw = true;
-        errorNumber = error.errorNumber();
+        errorNumber = error.systemError().code;
         EXPECT_NE(std::string(error.what()).find(small + "/big.bin"), std::string::npos) << error.what();
     }
     const bool partialLeft = Exists(small + "/big.bin");
@@ -306,11 +306,9 @@ public:
         : data_(std::move(data)), step_(step), stopsAt_(stopsAt)
     {
     }
-    std::int64_t copyTo(vantor::File&, std::size_t)
-    {
-        errno = EXDEV;
-        return -1;
-    }
+    std::int64_t copyTo(vantor::File&, std::size_t) { return -1; }
+    // Only copyTo fails: across file systems.
+    vantor::SystemError lastError() const { return vantor::SystemErrorFromCode(EXDEV); }
     std::int64_t read(void* buffer, std::size_t size)
     {
         const std::size_t end = std::min(data_.size(), stopsAt_);
@@ -351,7 +349,7 @@ TEST(CopyContents, ReadsUntilTheEndAndChecksTheSize)
         vantor::File out = target.createExclusive("copy.bin", 0644);
         ASSERT_TRUE(out.valid());
         ShortReadingSource source(data, c.step == 1 ? 1 : c.step, c.stopsAt);
-        EXPECT_EQ(vantor::CopyContents(source, out, static_cast<std::int64_t>(data.size())), c.error) << c.what;
+        EXPECT_EQ(vantor::CopyContents(source, out, static_cast<std::int64_t>(data.size())).code, c.error) << c.what;
         out.close();
         if (c.error == 0)
             EXPECT_TRUE(ReadAll(folder.file("copy.bin")) == data) << c.what;

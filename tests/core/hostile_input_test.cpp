@@ -29,7 +29,6 @@
 #include "platform/FolderListing.h"
 #include "platform/ProfileFile.h"
 #include "util/Errors.h"
-#include "util/FolderSummary.h"
 
 namespace fs = std::filesystem;
 using vantor::Folder;
@@ -179,7 +178,7 @@ TEST_F(CopyFaults, TargetFolderThatIsAFileGivesTheCreateErrorNamingTheTarget)
     const std::string notAFolder = target.write("plain", "plain file");
     const Folder to = Folder::Open(notAFolder);
     ASSERT_FALSE(to.valid());
-    ASSERT_EQ(to.openError(), ENOTDIR);
+    ASSERT_EQ(to.openError().code, ENOTDIR);
     try {
         copy("a.txt", to);
         FAIL() << "no error";
@@ -511,7 +510,7 @@ TEST_F(OddNamesTest, TextSearchesOpenEachFileByItsExactName)
         vantor::FindInFile(dir, kLoop, vantor::SearchKey("cat"), observer);
         ADD_FAILURE() << "no error";
     } catch (const vantor::InOutError& error) {
-        EXPECT_EQ(error.errorNumber(), ELOOP);
+        EXPECT_EQ(error.systemError().code, ELOOP);
         EXPECT_NE(std::string(error.what()).find(kLoop), std::string::npos) << error.what();
     }
     expectOutsideUntouched();

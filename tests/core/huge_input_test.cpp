@@ -36,7 +36,6 @@
 #include "platform/Folder.h"
 #include "platform/FolderListing.h"
 #include "util/Errors.h"
-#include "util/FolderSummary.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VANTOR_UNDER_SANITIZER 1

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "operations/RewriteQueue.h"
+#include "platform/SystemErrors.h"
 
 using vantor::RewriteQueue;
 
@@ -47,21 +48,21 @@ public:
             log_.add(log_.problems, name_ + " given up while being flushed");
     }
 
-    int makeDurable() override
+    vantor::SystemError makeDurable() override
     {
         flushing_ = true;
         // Later jobs often finish their flush first.
         std::this_thread::sleep_for(std::chrono::microseconds(name_.size() % 3 == 0 ? 300 : 10));
         flushed_ = true;
         flushing_ = false;
-        return flushError_;
+        return vantor::SystemErrorFromCode(flushError_);
     }
 
-    void commit(int durableError) override
+    void commit(const vantor::SystemError& durableError) override
     {
         if (!flushed_)
             log_.add(log_.problems, name_ + " committed before its flush");
-        if (durableError != 0)
+        if (durableError)
             throw std::runtime_error("flush failed: " + name_);
         if (commitThrows_)
             throw std::runtime_error("rename failed: " + name_);

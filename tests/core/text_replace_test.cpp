@@ -428,7 +428,7 @@ TEST_F(ReplaceInFileTest, ABackupLeftByACrashIsFoundWithItsFile)
         in.setBlocking();
         const EntryStatus info = in.status();
         FileRewrite rewrite(dir, "a.txt", in, info);
-        const bool inPlace = rewrite.start() == 0 && rewrite.way() == FileRewrite::Way::InPlace;
+        const bool inPlace = !rewrite.start() && rewrite.way() == FileRewrite::Way::InPlace;
         (void)rewrite.write("half", 4);
         ::_exit(inPlace ? 0 : 1);   // ends without a word, as a crash would
     }
@@ -456,7 +456,7 @@ TEST_F(ReplaceInFileTest, FileThatCannotBeOpenedGivesAnInOutErrorNamingIt)
             replace(c.name, "cat", "dog", false);
             ADD_FAILURE() << "no error for " << c.name;
         } catch (const InOutError& error) {
-            EXPECT_EQ(error.errorNumber(), c.errorNumber);
+            EXPECT_EQ(error.systemError().code, c.errorNumber);
             EXPECT_NE(std::string(error.what()).find(c.name), std::string::npos) << error.what();
         }
     }

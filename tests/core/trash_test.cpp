@@ -82,10 +82,10 @@ TEST_F(TrashTest, TheHomeTrashTakesFilesOfItsVolumeWithTheirRecords)
     // Two files of one name: the second gets a numbered name in the trash.
     work.write("a b.txt", "first");
     TrashedFile first;
-    ASSERT_EQ(vantor::MoveToTrash(dir, "a b.txt", *can, first), 0);
+    ASSERT_FALSE(vantor::MoveToTrash(dir, "a b.txt", *can, first));
     work.write("a b.txt", "second");
     TrashedFile second;
-    ASSERT_EQ(vantor::MoveToTrash(dir, "a b.txt", *can, second), 0);
+    ASSERT_FALSE(vantor::MoveToTrash(dir, "a b.txt", *can, second));
 
     EXPECT_FALSE(fs::exists(work.file("a b.txt")));
     EXPECT_EQ(first.file, can->files + "/a b.txt");
@@ -107,7 +107,7 @@ TEST_F(TrashTest, ALinkGoesAsTheLink)
     work.write("target.txt", "kept");
     ASSERT_EQ(::symlink("target.txt", work.file("link.txt").c_str()), 0);
     TrashedFile trashed;
-    ASSERT_EQ(vantor::MoveToTrash(dir, "link.txt", *can, trashed), 0);
+    ASSERT_FALSE(vantor::MoveToTrash(dir, "link.txt", *can, trashed));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(trashed.file)));
     EXPECT_EQ(ReadAll(work.file("target.txt")), "kept");
 }
@@ -162,7 +162,7 @@ TEST_F(TrashTest, AnotherVolumeGetsTheTrashAtItsTop)
         EXPECT_EQ(can->top, top) << c.what;
         EXPECT_EQ(can->files, top + "/" + c.expectedBase + "/files") << c.what;
         TrashedFile trashed;
-        ASSERT_EQ(vantor::MoveToTrash(photos, "x.jpg", *can, trashed), 0) << c.what;
+        ASSERT_FALSE(vantor::MoveToTrash(photos, "x.jpg", *can, trashed)) << c.what;
         EXPECT_EQ(ReadAll(trashed.file), "picture") << c.what;
         const std::string record = ReadAll(trashed.info);
         EXPECT_EQ(record.substr(0, record.find("DeletionDate=")), "[Trash Info]\nPath=photos/x.jpg\n") << c.what;

@@ -16,6 +16,7 @@
 #include "app/Translations.h"
 #include "run/WindowRunObserver.h"
 #include "operations/Options.h"
+#include "platform/SystemErrors.h"
 #include "util/FolderSummary.h"
 #include "util/Messages.h"
 
@@ -48,7 +49,7 @@ std::vector<Message> OneOfEachKind()
     std::vector<Message> messages;
     for (int kind = 0; kind < vantor::kMessageKindCount; ++kind) {
         Message message{static_cast<MessageKind>(kind), {kName, kBackup}, 3};
-        message.errorNumber = EACCES;
+        message.systemError = vantor::SystemErrorFromCode(EACCES);
         if (message.kind == MessageKind::Plain)
             continue;   // already in the user's language
         messages.push_back(message);
@@ -60,7 +61,7 @@ std::vector<Message> OneOfEachKind()
     // The I/O errors: without a file, and the ones with a text of their own.
     Message io{MessageKind::IoError, {}, 0};
     for (const int error : {EIO, ENOENT, EPERM}) {
-        io.errorNumber = error;
+        io.systemError = vantor::SystemErrorFromCode(error);
         messages.push_back(io);
     }
     return messages;
@@ -116,7 +117,7 @@ private slots:
         QCOMPARE(ProgressLine(12, 345, kName).toStdString(), "12 of 345 files: " + kName);
         QCOMPARE(ProgressLine(1, 1, {}), QStringLiteral("1 of 1 files"));
         for (const int error : {EACCES, ENOENT, ENOSPC, EHOSTDOWN})
-            QCOMPARE(SystemErrorText(error), QString::fromLocal8Bit(std::strerror(error)));
+            QCOMPARE(SystemErrorText(vantor::SystemErrorFromCode(error)), QString::fromLocal8Bit(std::strerror(error)));
     }
 
     void everyKindHasATextInEachLanguage_data()
@@ -166,7 +167,8 @@ private slots:
         }
         // The common system errors have the program's own text.
         for (const int error : {EACCES, ENOENT, ENOSPC, EROFS, EEXIST, EISDIR, EIO})
-            QVERIFY2(SystemErrorText(error) != QString::fromLocal8Bit(std::strerror(error)), std::strerror(error));
+            QVERIFY2(SystemErrorText(vantor::SystemErrorFromCode(error)) != QString::fromLocal8Bit(std::strerror(error)),
+                     std::strerror(error));
     }
 
     void pluralForms_data()

@@ -37,6 +37,7 @@
 #include "windows/ReplaceDialog.h"
 #include "windows/MessageWindow.h"
 #include "platform/LocalTime.h"
+#include "platform/SystemErrors.h"
 #include "platform/TextCase.h"
 #include "util/Errors.h"
 #include "widgets/DirectoryListBox.h"
@@ -326,7 +327,7 @@ private slots:
     // The system's reason in the program's words, never the C library's English.
     void errorTextsAreInOneLanguage()
     {
-        RunGuarded([] { throw vantor::FileCreateError("/nowhere/x.txt", EACCES); });
+        RunGuarded([] { throw vantor::FileCreateError("/nowhere/x.txt", vantor::SystemErrorFromCode(EACCES)); });
         QCOMPARE(dialogs.errors, std::vector<std::string>{expected->errorText});
         dialogs.errors.clear();
     }

@@ -1,15 +1,51 @@
 #!/usr/bin/env bash
-# Keeps every operating-system call inside the platform layer: no file under src/
-# outside src/core/platform may include the POSIX headers that declare them, nor
-# the ICU headers (Unicode case rules stay behind platform/CaseRules).
-set -euo pipefail
+# Keeps the layers of src/core in one direction and every operating-system call
+# inside the platform layer:
+#   util/       the portable base: includes only util/ headers;
+#   platform/   the operating system: includes only platform/ and util/ headers;
+#   operations/, undo/   above both; nothing in src/core includes the GUI.
+# Outside src/core/platform no file may include a header other than the C++
+# standard library's, Qt's or the compiler's vector intrinsics (so no POSIX or
+# ICU header, and no <cerrno>), nor use errno.
+set -uo pipefail
 source_root="${1:?usage: check-platform-includes.sh <source root>}"
-cd "$source_root"
-pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(unistd\.h|fcntl\.h|dirent\.h|sys/[^>]*|unicode/[^>]*)>'
-offenders=$(grep -rnE "$pattern" src --include='*.h' --include='*.cpp' | grep -v '^src/core/platform/' || true)
+cd "$source_root" || exit 2
+
+directive='^[[:space:]]*#[[:space:]]*include[[:space:]]*'
+# "file:line:text" for every line of the C++ files under the folders that matches.
+lines() {
+    local pattern=$1
+    shift
+    local folders=()
+    for folder in "$@"; do
+        [[ -d $folder ]] && folders+=("$folder")
+    done
+    ((${#folders[@]})) && grep -rnE --include='*.h' --include='*.cpp' "$pattern" "${folders[@]}"
+}
+outside_platform() { grep -v '^src/core/platform/'; }
+# The project includes ("folder/name.h") of the folders that name no allowed folder.
+layer() {
+    local allowed=$1
+    shift
+    lines "${directive}\"[^\"]*/" "$@" | grep -vE "^[^:]*:[0-9]+:${directive#^}\"($allowed)/" \
+        | sed "s|\$|   <- this layer includes only ${allowed//|/, } headers|"
+}
+
+offenders=$(
+    layer 'util' src/core/util
+    layer 'platform|util' src/core/platform
+    layer 'platform|util|operations|undo' src/core/operations src/core/undo
+    # The C++ standard library (no ".h", no folder; <cerrno> aside), Qt and the
+    # vector intrinsics only.
+    lines "${directive}<" src | outside_platform \
+        | grep -vE ":${directive#^}<([a-z_]+|Qt?[A-Za-z]*(/[A-Za-z]+)?|[a-z]*intrin\.h|arm_neon\.h)>" \
+        | sed 's|$|   <- a system header outside src/core/platform|'
+    lines "${directive}<cerrno>" src | outside_platform | sed 's|$|   <- a system header outside src/core/platform|'
+    lines '\berrno\b' src | outside_platform | sed 's|$|   <- errno outside src/core/platform|'
+)
 if [[ -n "$offenders" ]]; then
-    echo "Operating-system or ICU headers outside src/core/platform:"
+    echo "Layering or operating-system use broken:"
     echo "$offenders"
     exit 1
 fi
-echo "No operating-system headers outside src/core/platform."
+echo "Layers in one direction; no operating-system headers or errno outside src/core/platform."

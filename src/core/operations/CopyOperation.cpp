@@ -1,11 +1,11 @@
 #include "operations/CopyOperation.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <new>
 
 #include "platform/CopyContents.h"
+#include "platform/SystemErrors.h"
 #include "undo/UndoJournal.h"
 #include "util/Errors.h"
 
@@ -21,12 +21,14 @@ bool CopyIfMissing(const Folder& source, const std::string& name, const Folder& 
     // files are copied.
     File input = source.openForReading(name);
     if (!input.valid())
-        throw FileOpenError(sourcePath, errno);
+        throw FileOpenError(sourcePath, input.lastError());
     const EntryStatus sourceInfo = input.status();
-    if (sourceInfo.error != 0)
+    if (sourceInfo.error)
         throw FileOpenError(sourcePath, sourceInfo.error);
     if (sourceInfo.kind != EntryKind::RegularFile)
-        throw FileOpenError(sourcePath, sourceInfo.kind == EntryKind::Folder ? EISDIR : EINVAL);
+        throw FileOpenError(sourcePath, SystemErrorOf(sourceInfo.kind == EntryKind::Folder
+                                                          ? SystemErrorKind::IsAFolder
+                                                          : SystemErrorKind::InvalidArgument));
     input.setBlocking();
 
     if (!target.valid())
@@ -35,7 +37,7 @@ bool CopyIfMissing(const Folder& source, const std::string& name, const Folder& 
     // Anything at the target that is not a folder is present and never replaced,
     // whatever its date; this also covers source and target being one file.
     const EntryStatus present = target.status(name, false);
-    if (present.exists() && present.error == 0) {
+    if (present.exists() && !present.error) {
         const bool folder = present.kind == EntryKind::Folder
             || (present.kind == EntryKind::Symlink && target.status(name, true).kind == EntryKind::Folder);
         if (!folder) {
@@ -50,9 +52,9 @@ bool CopyIfMissing(const Folder& source, const std::string& name, const Folder& 
         journal->willCopy(target, name);
     File output = target.createExclusive(name, 0666);
     if (!output.valid())
-        throw FileCreateError(targetPath, errno);
+        throw FileCreateError(targetPath, output.lastError());
 
-    int error = 0;
+    SystemError error;
     try {
         error = CopyContents(input, output, sourceInfo.size);
     } catch (const std::bad_alloc&) {
@@ -61,13 +63,13 @@ bool CopyIfMissing(const Folder& source, const std::string& name, const Folder& 
         target.remove(name);
         throw OutOfMemoryError(sourcePath);
     }
-    const int closeError = output.close();
-    if (error == 0)
+    const SystemError closeError = output.close();
+    if (!error)
         error = closeError;
-    if (error != 0) {
+    if (error) {
         // A half-written copy would pass for a present file in the next run.
         target.remove(name);
-        throw InOutError::fromErrno(error, targetPath);
+        throw InOutError::from(error, targetPath);
     }
     if (journal != nullptr)
         journal->didCopy(target, name);

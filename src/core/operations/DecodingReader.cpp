@@ -10,7 +10,7 @@ namespace vantor {
 EntryToSearch ClassifyEntry(const Folder& folder, const std::string& name, std::int64_t& size)
 {
     const EntryStatus status = folder.status(name, true);
-    size = status.error == 0 && status.kind == EntryKind::RegularFile ? status.size : -1;
+    size = !status.error && status.kind == EntryKind::RegularFile ? status.size : -1;
     switch (status.kind) {
     case EntryKind::Missing: return EntryToSearch::Missing;
     case EntryKind::Folder: return EntryToSearch::Folder;
@@ -18,13 +18,13 @@ EntryToSearch ClassifyEntry(const Folder& folder, const std::string& name, std::
     case EntryKind::Symlink: return EntryToSearch::Other;
     case EntryKind::Other: break;
     }
-    return status.error != 0 ? EntryToSearch::RegularFile : EntryToSearch::Other;
+    return status.error ? EntryToSearch::RegularFile : EntryToSearch::Other;
 }
 
 std::size_t BlockSizeFor(const File& file, std::size_t largest)
 {
     const EntryStatus status = file.status();
-    if (status.error != 0 || status.size < 0)
+    if (status.error || status.size < 0)
         return largest;
     // One byte more than the size, so a small file is read and its end seen in two calls.
     return std::clamp<std::size_t>(static_cast<std::size_t>(status.size) + 1, 4096, largest);

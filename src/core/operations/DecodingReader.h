@@ -41,7 +41,7 @@ public:
     std::size_t room() const { return TextDecoder::MaxOutput(blockSize_); }
 
     // Decodes the next block to out; the bytes written, 0 at the end of the file,
-    // -1 when reading fails (errno tells why).
+    // -1 when reading fails (the file's lastError() tells why).
     std::int64_t next(char* out);
 
 private:

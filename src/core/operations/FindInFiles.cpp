@@ -1,6 +1,5 @@
 // Find in Files: the line-collecting search of one file.
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
@@ -278,7 +277,7 @@ try {
         return 0;
     File file = folder.openForReading(name);
     if (!file.valid())
-        throw InOutError::fromErrno(errno, name);
+        throw InOutError::from(file.lastError(), name);
 
     SearchBuffers::Storage& room = buffers.storage();
     const KeyFilter& filter = room.filterFor(key);
@@ -290,7 +289,7 @@ try {
             buffers.checkAbandoned();
             const std::int64_t got = file.read(buffer, kReadBlockSize);
             if (got < 0)
-                throw InOutError::fromErrno(errno, name);
+                throw InOutError::from(file.lastError(), name);
             if (got == 0)
                 return 0;
         }
@@ -302,7 +301,7 @@ try {
         buffers.checkAbandoned();
         const std::int64_t got = reader.next(finder.decodeArea());
         if (got < 0)
-            throw InOutError::fromErrno(errno, name);
+            throw InOutError::from(file.lastError(), name);
         if (got == 0)
             break;
         finder.feed(static_cast<std::size_t>(got));

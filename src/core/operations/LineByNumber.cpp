@@ -1,5 +1,4 @@
 // Line by Number: the first non-empty line of one file at or after a number.
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -44,7 +43,7 @@ try {
         return;
     File file = folder.openForReading(name);
     if (!file.valid())
-        throw InOutError::fromErrno(errno, name);
+        throw InOutError::from(file.lastError(), name);
 
     // Lines end at LF; every CR is left out. Lines before the wanted number are
     // only counted.
@@ -57,7 +56,7 @@ try {
     for (;;) {
         const std::int64_t got = reader.next(buffer.get());
         if (got < 0)
-            throw InOutError::fromErrno(errno, name);
+            throw InOutError::from(file.lastError(), name);
         if (got == 0)
             break;
         const char* p = buffer.get();

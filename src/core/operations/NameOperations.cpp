@@ -172,7 +172,7 @@ std::optional<Deleted> DeleteItem(const Folder& folder, const std::string& name,
     // A file that may not be deleted may not go to the trash either; one that
     // cannot go to the trash stays (it is never deleted for good instead).
     TrashedFile trashed;
-    if (!MayDeleteEntry(folder, name) || MoveToTrash(folder, name, *trash, trashed) != 0) {
+    if (!MayDeleteEntry(folder, name) || MoveToTrash(folder, name, *trash, trashed)) {
         observer.itemFailed(Message{MessageKind::NoSuccess, {name}});
         return std::nullopt;
     }
@@ -223,9 +223,9 @@ std::string ModifiedDateText(const Folder& folder, const std::string& name, cons
 {
     // A link to a file is listed with the time of the file it points to.
     EntryStatus entry = folder.status(name, true);
-    if (entry.kind == EntryKind::Missing || (entry.kind == EntryKind::Other && entry.error != 0))
+    if (entry.kind == EntryKind::Missing || (entry.kind == EntryKind::Other && entry.error))
         entry = folder.status(name, false);
-    if (!entry.exists() || entry.error != 0 || entry.kind == EntryKind::Folder)
+    if (!entry.exists() || entry.error || entry.kind == EntryKind::Folder)
         return {};
 
     const DateTime local = ToLocalDateTime(entry.modified);

@@ -1,5 +1,4 @@
 // Number of Line: every line of one file that holds the key, with its number.
-#include <cerrno>
 #include <new>
 #include <string>
 #include <string_view>
@@ -9,6 +8,7 @@
 #include "operations/SearchBuffers.h"
 #include "operations/ShownLines.h"
 #include "operations/TextSearch.h"
+#include "platform/SystemErrors.h"
 #include "util/ByteScan.h"
 #include "util/Errors.h"
 
@@ -190,12 +190,12 @@ try {
     const std::string path = folder.pathOf(name);
     File file = folder.openForReading(name);
     if (!file.valid())
-        throw FileOpenError(path, errno);
+        throw FileOpenError(path, file.lastError());
     const EntryStatus status = file.status();
-    if (status.error != 0)
+    if (status.error)
         throw FileOpenError(path, status.error);
     if (status.kind == EntryKind::Folder)
-        throw FileOpenError(path, EISDIR);
+        throw FileOpenError(path, SystemErrorOf(SystemErrorKind::IsAFolder));
 
     SearchBuffers::Storage& room = buffers.storage();
     NumberedSearch search(key, room.filterFor(key), observer, room.carried, room.lowered);
@@ -209,7 +209,7 @@ try {
             buffers.checkAbandoned();
             const std::int64_t got = reader.next(buffer);
             if (got < 0)
-                throw FileOpenError(path, errno);
+                throw FileOpenError(path, file.lastError());
             if (got == 0)
                 break;
             search.feed(buffer, buffer + got);

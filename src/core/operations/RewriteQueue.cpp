@@ -41,7 +41,7 @@ void RewriteQueue::work()
         toFlush_.pop_front();
         entry->taken = true;
         lock.unlock();
-        const int error = entry->job->makeDurable();
+        const SystemError error = entry->job->makeDurable();
         lock.lock();
         entry->error = error;
         entry->flushed = true;
@@ -70,7 +70,7 @@ void RewriteQueue::commitNow(std::unique_ptr<Job> job)
     finish();
     if (failed_)
         return;
-    const int error = job->makeDurable();
+    const SystemError error = job->makeDurable();
     try {
         job->commit(error);
     } catch (...) {

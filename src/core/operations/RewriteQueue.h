@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "util/SystemError.h"
+
 namespace vantor {
 
 class RewriteQueue {
@@ -23,12 +25,12 @@ public:
     class Job {
     public:
         virtual ~Job() = default;
-        // On a worker thread: makes the new content durable. 0 or the errno.
-        virtual int makeDurable() = 0;
+        // On a worker thread: makes the new content durable. No error, or the failure.
+        virtual SystemError makeDurable() = 0;
         // On the caller's thread, in order, with makeDurable's result: makes the new
         // content the file's, or throws (the file then stays as it was). A job
         // destroyed without a commit leaves its file as it was.
-        virtual void commit(int durableError) = 0;
+        virtual void commit(const SystemError& durableError) = 0;
         // The name the caller gave the file, handed back when it is done.
         virtual const std::string& name() const = 0;
     };
@@ -67,7 +69,7 @@ private:
         std::unique_ptr<Job> job;
         bool taken = false;     // a worker flushes it, or has
         bool flushed = false;
-        int error = 0;
+        SystemError error{};
     };
 
     void work();

@@ -115,7 +115,7 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
         if (rewrites) {
             const std::int64_t bytes = BytesToKeep(run.folder, request, items);
             if (bytes > request.undoSizeLimit) {
-                const Message question{MessageKind::TooLargeToUndoQuestion, {}, 0, 0, false};
+                const Message question{MessageKind::TooLargeToUndoQuestion, {}, 0, {}, false};
                 if (!observer.confirm(question, RunPreview{}))
                     return result;
                 journal.keepNoContents();

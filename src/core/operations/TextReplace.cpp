@@ -1,20 +1,20 @@
 #include "operations/TextReplace.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
 #include <vector>
 
-#include "platform/FileRewrite.h"
-#include "platform/Folder.h"
 #include "operations/RewriteQueue.h"
 #include "platform/CaseRules.h"
-#include "util/TextCodec.h"
+#include "platform/FileRewrite.h"
+#include "platform/Folder.h"
+#include "platform/SystemErrors.h"
 #include "undo/UndoJournal.h"
 #include "util/Errors.h"
+#include "util/TextCodec.h"
 
 namespace vantor {
 
@@ -264,7 +264,7 @@ Survey SurveyFile(File& in, const std::string& oldText, const std::string& newTe
     for (;;) {
         const std::int64_t got = in.read(block.get(), kReadBlock);
         if (got < 0)
-            throw InOutError::fromErrno(errno, fileName);
+            throw InOutError::from(in.lastError(), fileName);
         const std::string_view data(block.get(), static_cast<std::size_t>(got));
         if (!stream) {
             const bool wholeFile = data.size() < kReadBlock && data.size() <= kEncodingSampleSize;
@@ -329,24 +329,24 @@ public:
     }
 
     // Gives the rewrite up and throws the error, or the failure to put the file back.
-    [[noreturn]] void fail(int error)
+    [[noreturn]] void fail(const SystemError& error)
     {
-        if (rewrite_.abandon() != 0 || rewrite_.restoreFailed())
+        if (rewrite_.abandon() || rewrite_.restoreFailed())
             throw VantorError(
                 SystemFailure(MessageKind::CannotCreateFileKept, {shownPath_, rewrite_.backupPath()}, error));
         throw FileCreateError(shownPath_, error);
     }
 
-    int makeDurable() override { return rewrite_.makeDurable(); }
+    SystemError makeDurable() override { return rewrite_.makeDurable(); }
 
-    void commit(int durableError) override
+    void commit(const SystemError& durableError) override
     {
-        if (durableError != 0)
+        if (durableError)
             fail(durableError);
         // A rewrite beside the file changes it only with the rename, so its record
         // may come this late: the records of a run stay in the order of its changes.
         writeJournal();
-        if (const int error = rewrite_.commit())
+        if (const SystemError error = rewrite_.commit())
             fail(error);
         if (journal_ != nullptr)
             journal_->didRewrite(folder_, fileName_);
@@ -376,12 +376,12 @@ bool ReplaceInFile(const Folder& folder, const std::string& name, const std::str
 try {
     File in = folder.openForReading(name);
     if (!in.valid())
-        throw InOutError::fromErrno(errno, name);
+        throw InOutError::from(in.lastError(), name);
     const EntryStatus info = in.status();
-    if (info.error != 0)
-        throw InOutError::fromErrno(info.error, name);
+    if (info.error)
+        throw InOutError::from(info.error, name);
     if (info.kind == EntryKind::Folder)
-        throw InOutError::fromErrno(EISDIR, name);
+        throw InOutError::from(SystemErrorOf(SystemErrorKind::IsAFolder), name);
     // Pipes and devices hold no text file to rewrite. An old text holding a line
     // end can never occur inside a line.
     if (info.kind != EntryKind::RegularFile || oldText.empty()
@@ -405,10 +405,10 @@ try {
         throw FileCreateError(shownPath, resolved.folder.openError());
     // A file without write permission is read-only; it is not rewritten, even
     // where its folder would allow a replace (or for root).
-    if (!resolved.folder.writable(resolved.name))
-        throw FileCreateError(shownPath, errno);
+    if (const SystemError error = resolved.folder.whyNotWritable(resolved.name))
+        throw FileCreateError(shownPath, error);
     if (!info.anyWriteBit())
-        throw FileCreateError(shownPath, EACCES);
+        throw FileCreateError(shownPath, SystemErrorOf(SystemErrorKind::AccessDenied));
 
     const bool throughLink = folder.status(name, false).kind == EntryKind::Symlink;
     auto job = std::make_unique<ReplaceRewrite>(std::move(resolved.folder), resolved.name, std::move(in), info,
@@ -418,7 +418,7 @@ try {
     // file reached through a link still syncs its own folder.
     if (queue != nullptr && !throughLink)
         rewrite.leaveFolderSyncToCaller();
-    if (const int error = rewrite.start())
+    if (const SystemError error = rewrite.start())
         job->fail(error);
     // A rewrite in place changes the file from its first write on: the files
     // waiting before it are done first, so that the changes stay in the list's
@@ -438,10 +438,10 @@ try {
     for (;;) {
         const std::int64_t got = source.read(block.get(), kReadBlock);
         if (got < 0) {
-            const int error = errno;
-            if (rewrite.abandon() != 0)
+            const SystemError error = source.lastError();
+            if (rewrite.abandon())
                 job->fail(error);
-            throw InOutError::fromErrno(error, name);
+            throw InOutError::from(error, name);
         }
         try {
             if (got == 0)
@@ -450,12 +450,12 @@ try {
                 stream.feed(std::string_view(block.get(), static_cast<std::size_t>(got)), out);
         } catch (const NewTextNotEncodable&) {
             // The file changed since the survey; it is left as it was.
-            if (rewrite.abandon() != 0)
-                job->fail(EIO);
+            if (rewrite.abandon())
+                job->fail(SystemErrorOf(SystemErrorKind::InputOutput));
             throw VantorError(Message{MessageKind::TextNotEncodableInFile, {name}});
         }
         if (out.size() >= kWriteChunk || got == 0) {
-            if (const int error = rewrite.write(out.data(), out.size()))
+            if (const SystemError error = rewrite.write(out.data(), out.size()))
                 job->fail(error);
             out.clear();
         }

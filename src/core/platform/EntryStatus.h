@@ -3,16 +3,19 @@
 #include <cstdint>
 #include <ctime>
 
+#include "util/SystemError.h"
+
 namespace vantor {
 
 enum class EntryKind { Missing, RegularFile, Folder, Symlink, Other };
 
-// What one entry is. 'error' is the errno when the entry could not be looked at:
-// ENOENT/ENOTDIR for a missing one (kind Missing), another value for an entry that
-// exists but cannot be examined (kind Other, so that opening it reports the reason).
+// What one entry is. 'error' tells why the entry could not be looked at: not
+// found (or a file where a folder of its path should be) for a missing one (kind
+// Missing), another failure for an entry that exists but cannot be examined (kind
+// Other, so that opening it reports the reason).
 struct EntryStatus {
     EntryKind kind = EntryKind::Missing;
-    int error = 0;
+    SystemError error{};
     std::int64_t size = 0;
     std::time_t modified = 0;
     std::int64_t modifiedNs = 0; // the same in nanoseconds since the epoch

@@ -1,6 +1,5 @@
 #include "platform/FileOps.h"
 
-#include <cerrno>
 #include <cstdint>
 
 #include "platform/TextCase.h"
@@ -38,12 +37,12 @@ bool RenameThroughTemporary(const Folder& folder, const std::string& from, const
             return false;
         reserved.close();
         folder.remove(temporary);
-        const int error = folder.renameNoReplace(from, temporary);
-        if (error == EEXIST)
+        const SystemError error = folder.renameNoReplace(from, temporary);
+        if (error.kind == SystemErrorKind::Exists)
             continue;
-        if (error != 0)
+        if (error)
             return false;
-        if (folder.renameNoReplace(temporary, to) == 0)
+        if (!folder.renameNoReplace(temporary, to))
             return true;
         folder.renameNoReplace(temporary, from);
         return false;
@@ -59,10 +58,10 @@ bool RenameNoReplace(const Folder& folder, const std::string& oldName, const std
         return false;
     if (newName == oldName)
         return folder.status(oldName, false).exists();   // nothing to move
-    const int error = folder.renameNoReplace(oldName, newName);
-    if (error == 0)
+    const SystemError error = folder.renameNoReplace(oldName, newName);
+    if (!error)
         return true;
-    if (error == EEXIST && DifferOnlyInCase(oldName, newName) && SameEntry(folder, oldName, newName))
+    if (error.kind == SystemErrorKind::Exists && DifferOnlyInCase(oldName, newName) && SameEntry(folder, oldName, newName))
         return RenameThroughTemporary(folder, oldName, newName);
     return false;
 }
@@ -70,7 +69,7 @@ bool RenameNoReplace(const Folder& folder, const std::string& oldName, const std
 bool DeleteEntry(const Folder& folder, const std::string& name)
 {
     // A symbolic link is removed as the link; what it points to stays.
-    return MayDeleteEntry(folder, name) && folder.remove(name) == 0;
+    return MayDeleteEntry(folder, name) && !folder.remove(name);
 }
 
 bool MayDeleteEntry(const Folder& folder, const std::string& name)
@@ -83,7 +82,7 @@ bool MayDeleteEntry(const Folder& folder, const std::string& name)
     if (entry.kind == EntryKind::RegularFile) {
         // Read-only: no write bit for anybody, or no write access for this user.
         // The mode bits are checked too because the access check says yes to root.
-        if (!entry.anyWriteBit() || !folder.writable(name))
+        if (!entry.anyWriteBit() || folder.whyNotWritable(name))
             return false;
     }
     return true;

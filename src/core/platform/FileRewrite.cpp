@@ -3,13 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <new>
 
 #include "platform/CopyContents.h"
 #include "platform/Paths.h"
+#include "platform/SystemErrors.h"
 
 namespace vantor {
 
@@ -17,14 +17,14 @@ namespace {
 
 constexpr const char* kOriginSuffix = ".origin";
 
-// CopyContents, with running out of memory for its buffer as an errno: the
+// CopyContents, with running out of memory for its buffer as an error: the
 // rewrite reports it, and a restore in a destructor must not throw.
-int CopyWhole(File& from, File& to, std::int64_t size) noexcept
+SystemError CopyWhole(File& from, File& to, std::int64_t size) noexcept
 {
     try {
         return CopyContents(from, to, size);
     } catch (const std::bad_alloc&) {
-        return ENOMEM;
+        return SystemErrorOf(SystemErrorKind::OutOfMemory);
     }
 }
 
@@ -93,10 +93,10 @@ std::vector<LeftoverBackup> FindLeftoverBackups(const std::string& backupFolder)
     return found;
 }
 
-int ForgetLeftoverBackup(const LeftoverBackup& leftover)
+SystemError ForgetLeftoverBackup(const LeftoverBackup& leftover)
 {
     const std::string record = leftover.backup + kOriginSuffix;
-    return ::unlink(record.c_str()) == 0 ? 0 : errno;
+    return ::unlink(record.c_str()) == 0 ? SystemError{} : LastSystemError();
 }
 
 FileRewrite::FileRewrite(const Folder& folder, std::string name, File& original, const EntryStatus& info,
@@ -111,11 +111,11 @@ FileRewrite::~FileRewrite()
     (void)abandon();
 }
 
-int FileRewrite::start()
+SystemError FileRewrite::start()
 {
     started_ = true;
     if (tryBeside())
-        return original_.rewind() ? 0 : errno;
+        return original_.rewind() ? SystemError{} : original_.lastError();
     way_ = Way::InPlace;
     return startInPlace();
 }
@@ -140,7 +140,7 @@ bool FileRewrite::tryBeside()
     }
     // Owner first: changing it may clear set-id bits that the mode then restores.
     const bool keeps = temporary_.setOwner(info_.owner, info_.group) && temporary_.setMode(info_.mode)
-        && original_.copyExtendedAttributesTo(temporary_) == 0;
+        && !original_.copyExtendedAttributesTo(temporary_);
     if (!keeps) {
         temporary_.close();
         (void)folder_.remove(temporaryName_);
@@ -151,56 +151,54 @@ bool FileRewrite::tryBeside()
     return true;
 }
 
-int FileRewrite::startInPlace()
+SystemError FileRewrite::startInPlace()
 {
     // Opened before anything else happens: a file we may not write ends it here.
     target_ = folder_.openForRewrite(name_);
     if (!target_.valid())
-        return errno;
+        return target_.lastError();
     if (backupFolderPath_.empty())
         backupFolderPath_ = RewriteBackupFolder();
     if (backupFolderPath_.empty())
-        return EACCES;
+        return SystemErrorOf(SystemErrorKind::AccessDenied);
     backupFolder_ = Folder::Open(backupFolderPath_);
     if (!backupFolder_.valid())
         return backupFolder_.openError();
     backup_ = backupFolder_.createTemporary("backup-", backupName_);
     if (!backup_.valid()) {
         backupName_.clear();
-        return errno;
+        return backup_.lastError();
     }
     backupPath_ = backupFolder_.pathOf(backupName_);
-    int error = original_.rewind() ? 0 : errno;
-    if (error == 0)
+    SystemError error = original_.rewind() ? SystemError{} : original_.lastError();
+    if (!error)
         error = CopyWhole(original_, backup_, info_.size);
-    if (error == 0 && !backup_.sync())
-        error = errno;
+    if (!error && !backup_.sync())
+        error = backup_.lastError();
     // The record of whose backup this is comes only after the backup is complete,
     // so a record always names a whole original.
-    if (error == 0) {
+    if (!error) {
         std::string recordName;
         File record = backupFolder_.createTemporary(backupName_ + ".part-", recordName);
         const std::string text = folder_.pathOf(name_) + "\n";
-        if (!record.valid())
-            error = errno;
-        else if (!record.writeAll(text.data(), text.size()) || !record.sync())
-            error = errno;
-        else if (const int closeError = record.close())
+        if (!record.valid() || !record.writeAll(text.data(), text.size()) || !record.sync())
+            error = record.lastError();
+        else if (const SystemError closeError = record.close())
             error = closeError;
         else
             error = backupFolder_.renameReplacing(recordName, backupName_ + kOriginSuffix);
-        if (error != 0 && !recordName.empty())
+        if (error && !recordName.empty())
             (void)backupFolder_.remove(recordName);
-        if (error == 0)
+        if (!error)
             error = backupFolder_.sync();
     }
-    if (error == 0 && !backup_.rewind())
-        error = errno;
-    if (error != 0) {
+    if (!error && !backup_.rewind())
+        error = backup_.lastError();
+    if (error) {
         dropBackup();
         return error;
     }
-    return 0;
+    return {};
 }
 
 File& FileRewrite::source()
@@ -208,61 +206,61 @@ File& FileRewrite::source()
     return way_ == Way::Beside ? original_ : backup_;
 }
 
-int FileRewrite::write(const void* data, std::size_t size)
+SystemError FileRewrite::write(const void* data, std::size_t size)
 {
     File& out = way_ == Way::Beside ? temporary_ : target_;
     touched_ = true;
     if (!out.writeAll(data, size))
-        return errno;
+        return out.lastError();
     written_ += static_cast<std::int64_t>(size);
-    return 0;
+    return {};
 }
 
-int FileRewrite::makeDurable()
+SystemError FileRewrite::makeDurable()
 {
     if (way_ != Way::Beside || durable_)
-        return 0;
+        return {};
     if (!temporary_.sync())
-        return errno;
+        return temporary_.lastError();
     durable_ = true;
-    return 0;
+    return {};
 }
 
-int FileRewrite::commit()
+SystemError FileRewrite::commit()
 {
-    int error = 0;
+    SystemError error;
     if (way_ == Way::Beside) {
-        if (const int syncError = makeDurable())
+        if (const SystemError syncError = makeDurable())
             error = syncError;
-        else if (const int closeError = temporary_.close())
+        else if (const SystemError closeError = temporary_.close())
             error = closeError;
         else
             error = folder_.renameReplacing(temporaryName_, name_);
-        if (error != 0)
+        if (error)
             return error;
         temporaryName_.clear();
         finished_ = true;
         // Makes the rename durable; a failure here changes nothing about the result.
         if (syncFolder_)
             (void)folder_.sync();
-        return 0;
+        return {};
     }
     touched_ = true;
     if (!target_.truncate(written_) || !target_.sync())
-        error = errno;
+        error = target_.lastError();
     else
         error = target_.close();
-    if (error != 0)
+    if (error)
         return error;
     finished_ = true;
     dropBackup();
-    return 0;
+    return {};
 }
 
-int FileRewrite::abandon()
+SystemError FileRewrite::abandon()
 {
     if (!started_ || finished_)
-        return 0;
+        return {};
     finished_ = true;
     if (way_ == Way::Beside) {
         if (!temporaryName_.empty()) {
@@ -270,33 +268,35 @@ int FileRewrite::abandon()
             (void)folder_.remove(temporaryName_);
             temporaryName_.clear();
         }
-        return 0;
+        return {};
     }
     if (backupName_.empty())
-        return 0;   // nothing was written to the file
-    const int error = touched_ ? restore() : 0;
-    if (error != 0) {
+        return {};   // nothing was written to the file
+    const SystemError error = touched_ ? restore() : SystemError{};
+    if (error) {
         restoreFailed_ = true;   // the backup and its record stay for the next start
         return error;
     }
     dropBackup();
-    return 0;
+    return {};
 }
 
 // Writes the backup back over the file and cuts it to its old length.
-int FileRewrite::restore()
+SystemError FileRewrite::restore()
 {
     if (!target_.valid()) {
         target_ = folder_.openForRewrite(name_);
         if (!target_.valid())
-            return errno;
+            return target_.lastError();
     }
-    if (!backup_.rewind() || !target_.rewind())
-        return errno;
-    if (const int error = CopyWhole(backup_, target_, info_.size))
+    if (!backup_.rewind())
+        return backup_.lastError();
+    if (!target_.rewind())
+        return target_.lastError();
+    if (const SystemError error = CopyWhole(backup_, target_, info_.size))
         return error;
     if (!target_.truncate(info_.size) || !target_.sync())
-        return errno;
+        return target_.lastError();
     return target_.close();
 }
 

@@ -35,8 +35,8 @@ struct LeftoverBackup {
 };
 std::vector<LeftoverBackup> FindLeftoverBackups(const std::string& backupFolder);
 // Once the user has been told: drops the record, keeps the backup itself, so that
-// the next start does not tell again. 0 or the errno.
-int ForgetLeftoverBackup(const LeftoverBackup& leftover);
+// the next start does not tell again. No error, or the failure.
+SystemError ForgetLeftoverBackup(const LeftoverBackup& leftover);
 
 class FileRewrite {
 public:
@@ -52,37 +52,37 @@ public:
     FileRewrite(const FileRewrite&) = delete;
     FileRewrite& operator=(const FileRewrite&) = delete;
 
-    // Chooses the way and prepares it: 0, or the errno that stops the rewrite
-    // (nothing changed then).
-    int start();
+    // Chooses the way and prepares it: no error, or the failure that stops the
+    // rewrite (nothing changed then).
+    SystemError start();
     Way way() const { return way_; }
     // The old content from its first byte: the original (beside) or its backup (in place).
     File& source();
-    // Appends new content: 0 or the errno.
-    int write(const void* data, std::size_t size);
+    // Appends new content: no error, or the failure.
+    SystemError write(const void* data, std::size_t size);
     // A rewrite beside the file leaves the folder's sync to the caller, who syncs it
     // once after many files. A crash before that still leaves each file with its
     // old or its new content (the new file is synced before the rename); only
     // the rename may be lost.
     void leaveFolderSyncToCaller() { syncFolder_ = false; }
     // Flushes the new content written beside the file to the disk, ahead of
-    // commit(), which then has only the rename left: 0 or the errno. Touches
+    // commit(), which then has only the rename left: no error, or the failure. Touches
     // nothing but the temporary file, so it may run on another thread while this
     // object is otherwise left alone. Does nothing for a rewrite in place.
-    int makeDurable();
-    // Makes the new content the file's: 0 or the errno (the file is as it was then,
-    // unless restoreFailed()).
-    int commit();
-    // Gives up: the file is left, or put back, as it was. 0, or the errno of a
-    // failed restore (the original is then still in backupPath()).
-    int abandon();
+    SystemError makeDurable();
+    // Makes the new content the file's: no error, or the failure (the file is as
+    // it was then, unless restoreFailed()).
+    SystemError commit();
+    // Gives up: the file is left, or put back, as it was. No error, or the failure
+    // of a restore (the original is then still in backupPath()).
+    SystemError abandon();
     bool restoreFailed() const { return restoreFailed_; }
     const std::string& backupPath() const { return backupPath_; }
 
 private:
     bool tryBeside();
-    int startInPlace();
-    int restore();
+    SystemError startInPlace();
+    SystemError restore();
     void dropBackup();
 
     const Folder& folder_;

@@ -14,10 +14,18 @@
 
 #include "platform/Paths.h"
 #include "platform/PosixStatus.h"
+#include "platform/SystemErrors.h"
 
 namespace vantor {
 
 namespace {
+
+// A number for each folder handle opened, never given twice.
+std::uint64_t NextHandleNumber()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
 
 bool IsDotOrDotDot(const char* name)
 {
@@ -54,7 +62,7 @@ Folder::~Folder()
 }
 
 Folder::Folder(Folder&& other) noexcept
-    : fd_(other.fd_), openError_(other.openError_), path_(std::move(other.path_))
+    : fd_(other.fd_), handleNumber_(other.handleNumber_), openError_(other.openError_), path_(std::move(other.path_))
 {
     other.fd_ = -1;
 }
@@ -65,6 +73,7 @@ Folder& Folder::operator=(Folder&& other) noexcept
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = other.fd_;
+        handleNumber_ = other.handleNumber_;
         openError_ = other.openError_;
         path_ = std::move(other.path_);
         other.fd_ = -1;
@@ -77,12 +86,13 @@ Folder Folder::Open(const std::string& path)
     Folder folder;
     folder.path_ = path;
     if (path.empty()) {
-        folder.openError_ = ENOENT;
+        folder.openError_ = SystemErrorFromCode(ENOENT);
         return folder;
     }
     folder.fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    folder.handleNumber_ = NextHandleNumber();
     if (folder.fd_ < 0)
-        folder.openError_ = errno;
+        folder.openError_ = LastSystemError();
     return folder;
 }
 
@@ -101,16 +111,18 @@ EntryStatus Folder::status(const std::string& name, bool followLinks) const
     return StatusOf(info);
 }
 
-bool Folder::writable(const std::string& name) const
+SystemError Folder::whyNotWritable(const std::string& name) const
 {
-    return IsBareEntryName(name) && ::faccessat(fd_, name.c_str(), W_OK, 0) == 0;
+    if (!IsBareEntryName(name))
+        return SystemErrorFromCode(ENOENT);
+    return ::faccessat(fd_, name.c_str(), W_OK, 0) == 0 ? SystemError{} : LastSystemError();
 }
 
 File Folder::openForReading(const std::string& name) const
 {
     if (!IsBareEntryName(name)) {
         errno = ENOENT;
-        return File();
+        return File(-1);
     }
     return File(::openat(fd_, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
 }
@@ -119,7 +131,7 @@ File Folder::openForUpdate(const std::string& name) const
 {
     if (!IsBareEntryName(name)) {
         errno = ENOENT;
-        return File();
+        return File(-1);
     }
     return File(::openat(fd_, name.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
 }
@@ -128,7 +140,7 @@ File Folder::openForRewrite(const std::string& name) const
 {
     if (!IsBareEntryName(name)) {
         errno = ENOENT;
-        return File();
+        return File(-1);
     }
     return File(::openat(fd_, name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
 }
@@ -137,7 +149,7 @@ File Folder::createExclusive(const std::string& name, std::uint32_t mode) const
 {
     if (!IsBareEntryName(name)) {
         errno = EINVAL;
-        return File();
+        return File(-1);
     }
     return File(::openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
                          static_cast<mode_t>(mode)));
@@ -154,10 +166,10 @@ File Folder::createTemporary(const std::string& prefix, std::string& name) const
         if (fd >= 0)
             return File(fd);
         if (errno != EEXIST)
-            return File();
+            return File(-1);
     }
     errno = EEXIST;
-    return File();
+    return File(-1);
 }
 
 EntryStatus Folder::selfStatus() const
@@ -168,57 +180,57 @@ EntryStatus Folder::selfStatus() const
     return StatusOf(info);
 }
 
-int Folder::renameNoReplace(const std::string& from, const std::string& to) const
+SystemError Folder::renameNoReplace(const std::string& from, const std::string& to) const
 {
     return moveNoReplace(from, *this, to);
 }
 
-int Folder::moveNoReplace(const std::string& from, const Folder& target, const std::string& to) const
+SystemError Folder::moveNoReplace(const std::string& from, const Folder& target, const std::string& to) const
 {
     if (!IsBareEntryName(from) || !IsBareEntryName(to))
-        return EINVAL;
+        return SystemErrorFromCode(EINVAL);
     if (::renameat2(fd_, from.c_str(), target.fd_, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
+        return {};
     const int renameError = errno;
     if (renameError != EINVAL && renameError != ENOSYS)
-        return renameError;
+        return SystemErrorFromCode(renameError);
 
     // No RENAME_NOREPLACE here: a hard link of the new name and removing the old
     // one never replace either. A folder cannot be hard-linked, so it is then not
     // renamed at all rather than risk replacing.
     struct stat entry {};
     if (::fstatat(fd_, from.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno;
+        return LastSystemError();
     if (S_ISDIR(entry.st_mode))
-        return renameError;
+        return SystemErrorFromCode(renameError);
     if (::linkat(fd_, from.c_str(), target.fd_, to.c_str(), 0) != 0)
-        return errno;
+        return LastSystemError();
     if (::unlinkat(fd_, from.c_str(), 0) != 0) {
-        const int unlinkError = errno;
+        const SystemError unlinkError = LastSystemError();
         ::unlinkat(target.fd_, to.c_str(), 0);   // back to the one old name
         return unlinkError;
     }
-    return 0;
+    return {};
 }
 
-int Folder::renameReplacing(const std::string& from, const std::string& to) const
+SystemError Folder::renameReplacing(const std::string& from, const std::string& to) const
 {
     if (!IsBareEntryName(from) || !IsBareEntryName(to))
-        return EINVAL;
-    return ::renameat(fd_, from.c_str(), fd_, to.c_str()) == 0 ? 0 : errno;
+        return SystemErrorFromCode(EINVAL);
+    return ::renameat(fd_, from.c_str(), fd_, to.c_str()) == 0 ? SystemError{} : LastSystemError();
 }
 
-int Folder::remove(const std::string& name) const
+SystemError Folder::remove(const std::string& name) const
 {
     if (!IsBareEntryName(name))
-        return EINVAL;
-    return ::unlinkat(fd_, name.c_str(), 0) == 0 ? 0 : errno;
+        return SystemErrorFromCode(EINVAL);
+    return ::unlinkat(fd_, name.c_str(), 0) == 0 ? SystemError{} : LastSystemError();
 }
 
-int Folder::setModifiedTime(const std::string& name, std::int64_t nanoseconds) const
+SystemError Folder::setModifiedTime(const std::string& name, std::int64_t nanoseconds) const
 {
     if (!IsBareEntryName(name))
-        return EINVAL;
+        return SystemErrorFromCode(EINVAL);
     struct timespec times[2] = {};
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = static_cast<time_t>(nanoseconds / 1'000'000'000);
@@ -227,26 +239,26 @@ int Folder::setModifiedTime(const std::string& name, std::int64_t nanoseconds) c
         times[1].tv_nsec += 1'000'000'000;
         --times[1].tv_sec;
     }
-    return ::utimensat(fd_, name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+    return ::utimensat(fd_, name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 ? SystemError{} : LastSystemError();
 }
 
-int Folder::createFolder(const std::string& name, std::uint32_t mode) const
+SystemError Folder::createFolder(const std::string& name, std::uint32_t mode) const
 {
     if (!IsBareEntryName(name))
-        return EINVAL;
-    return ::mkdirat(fd_, name.c_str(), static_cast<mode_t>(mode)) == 0 ? 0 : errno;
+        return SystemErrorFromCode(EINVAL);
+    return ::mkdirat(fd_, name.c_str(), static_cast<mode_t>(mode)) == 0 ? SystemError{} : LastSystemError();
 }
 
-int Folder::removeFolder(const std::string& name) const
+SystemError Folder::removeFolder(const std::string& name) const
 {
     if (!IsBareEntryName(name))
-        return EINVAL;
-    return ::unlinkat(fd_, name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
+        return SystemErrorFromCode(EINVAL);
+    return ::unlinkat(fd_, name.c_str(), AT_REMOVEDIR) == 0 ? SystemError{} : LastSystemError();
 }
 
-int Folder::sync() const
+SystemError Folder::sync() const
 {
-    return ::fsync(fd_) == 0 ? 0 : errno;
+    return ::fsync(fd_) == 0 ? SystemError{} : LastSystemError();
 }
 
 std::vector<FolderEntry> Folder::list() const
@@ -295,8 +307,9 @@ Folder::Resolved Folder::resolveLinks(const std::string& name) const
     // This folder again, under a handle of its own.
     result.folder.path_ = path_;
     result.folder.fd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    result.folder.handleNumber_ = NextHandleNumber();
     if (result.folder.fd_ < 0) {
-        result.folder.openError_ = errno;
+        result.folder.openError_ = LastSystemError();
         return result;
     }
     for (int hops = 0; hops < 40; ++hops) {
@@ -308,7 +321,7 @@ Folder::Resolved Folder::resolveLinks(const std::string& name) const
         const ssize_t length = ::readlinkat(result.folder.fd_, result.name.c_str(), target.data(), target.size());
         if (length < 0 || static_cast<std::size_t>(length) >= target.size()) {
             result.folder = Folder();
-            result.folder.openError_ = length < 0 ? errno : ENAMETOOLONG;
+            result.folder.openError_ = length < 0 ? LastSystemError() : SystemErrorFromCode(ENAMETOOLONG);
             return result;
         }
         target.resize(static_cast<std::size_t>(length));
@@ -316,7 +329,7 @@ Folder::Resolved Folder::resolveLinks(const std::string& name) const
         SplitTarget(target, folderPart, namePart);
         if (!IsBareEntryName(namePart)) {
             result.folder = Folder();
-            result.folder.openError_ = EISDIR;
+            result.folder.openError_ = SystemErrorFromCode(EISDIR);
             return result;
         }
         if (!folderPart.empty()) {
@@ -324,8 +337,9 @@ Folder::Resolved Folder::resolveLinks(const std::string& name) const
             next.path_ = folderPart[0] == '/' ? folderPart : AbsolutePath(JoinPath(result.folder.path_, folderPart));
             // A relative target is relative to the link's own folder handle.
             next.fd_ = ::openat(result.folder.fd_, folderPart.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            next.handleNumber_ = NextHandleNumber();
             if (next.fd_ < 0)
-                next.openError_ = errno;
+                next.openError_ = LastSystemError();
             result.folder = std::move(next);
             if (!result.folder.valid())
                 return result;
@@ -333,7 +347,7 @@ Folder::Resolved Folder::resolveLinks(const std::string& name) const
         result.name = namePart;
     }
     result.folder = Folder();
-    result.folder.openError_ = ELOOP;
+    result.folder.openError_ = SystemErrorFromCode(ELOOP);
     return result;
 }
 

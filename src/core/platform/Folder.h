@@ -26,53 +26,57 @@ public:
     Folder& operator=(const Folder&) = delete;
 
     // Opens the folder at path (following links). On failure the result is not
-    // valid() and openError() holds the errno.
+    // valid() and openError() tells why.
     static Folder Open(const std::string& path);
 
     bool valid() const noexcept { return fd_ >= 0; }
-    int openError() const noexcept { return openError_; }
+    SystemError openError() const noexcept { return openError_; }
     // The path the folder was opened by: only for texts shown to the user.
     const std::string& path() const noexcept { return path_; }
     // path() joined with a name, for error texts.
     std::string pathOf(std::string_view name) const;
 
-    // The entry, links followed or not; a name holding "/" is Missing (ENOENT).
+    // The entry, links followed or not; a name holding "/" is Missing (not found).
     EntryStatus status(const std::string& name, bool followLinks) const;
-    // Whether this user may write the entry (links followed).
-    bool writable(const std::string& name) const;
+    // No error when this user may write the entry (links followed); else why not.
+    SystemError whyNotWritable(const std::string& name) const;
 
+    // The files these open are not valid() on failure, their lastError() telling why.
+    //
     // Opens for reading, links followed; non-blocking, so that a named pipe cannot
-    // hang the open. Not valid() with errno set on failure.
+    // hang the open.
     File openForReading(const std::string& name) const;
-    // Opens for reading and writing, links followed; not valid() with errno set.
+    // Opens for reading and writing, links followed.
     File openForUpdate(const std::string& name) const;
     // Opens an existing file for writing from its start without cutting it, links
-    // not followed; not valid() with errno set.
+    // not followed.
     File openForRewrite(const std::string& name) const;
-    // Creates a new file that must not exist yet; not valid() with errno set.
+    // Creates a new file that must not exist yet.
     File createExclusive(const std::string& name, std::uint32_t mode) const;
     // A new, empty file under an unused name that starts with prefix; name receives
-    // it. Not valid() with errno set on failure.
+    // it.
     File createTemporary(const std::string& prefix, std::string& name) const;
 
-    // Gives from the name to, never replacing an entry at to: 0 or the errno
-    // (EEXIST when to is taken). Where the file system does not know the
-    // no-replace rename, a hard link and an unlink give the same guarantee.
-    int renameNoReplace(const std::string& from, const std::string& to) const;
+    // These give no error, or the failure.
+    //
+    // Gives from the name to, never replacing an entry at to (Exists when to is
+    // taken). Where the file system does not know the no-replace rename, a hard
+    // link and an unlink give the same guarantee.
+    SystemError renameNoReplace(const std::string& from, const std::string& to) const;
     // The same from this folder into target (on the same file system).
-    int moveNoReplace(const std::string& from, const Folder& target, const std::string& to) const;
-    // Moves from over to, replacing it: 0 or the errno.
-    int renameReplacing(const std::string& from, const std::string& to) const;
-    // Removes a non-folder entry (a link as the link): 0 or the errno.
-    int remove(const std::string& name) const;
-    // Sets an entry's modification time (a link's own); 0 or the errno.
-    int setModifiedTime(const std::string& name, std::int64_t nanoseconds) const;
-    // Creates a folder: 0 or the errno (EEXIST when the name is taken).
-    int createFolder(const std::string& name, std::uint32_t mode) const;
-    // Removes an empty folder: 0 or the errno.
-    int removeFolder(const std::string& name) const;
-    // Makes the folder's entries durable: 0 or the errno.
-    int sync() const;
+    SystemError moveNoReplace(const std::string& from, const Folder& target, const std::string& to) const;
+    // Moves from over to, replacing it.
+    SystemError renameReplacing(const std::string& from, const std::string& to) const;
+    // Removes a non-folder entry (a link as the link).
+    SystemError remove(const std::string& name) const;
+    // Sets an entry's modification time (a link's own).
+    SystemError setModifiedTime(const std::string& name, std::int64_t nanoseconds) const;
+    // Creates a folder (Exists when the name is taken).
+    SystemError createFolder(const std::string& name, std::uint32_t mode) const;
+    // Removes an empty folder.
+    SystemError removeFolder(const std::string& name) const;
+    // Makes the folder's entries durable.
+    SystemError sync() const;
     // The folder itself.
     EntryStatus selfStatus() const;
 
@@ -86,12 +90,18 @@ public:
     struct Resolved;
     Resolved resolveLinks(const std::string& name) const;
 
-    int descriptor() const noexcept { return fd_; }
+    // A number this handle got when it was opened, which no other handle of this
+    // process ever gets: tells two handles apart even where one was opened after
+    // the other was closed. Moves with the handle.
+    std::uint64_t handleNumber() const noexcept { return handleNumber_; }
 
 private:
     friend class File;   // links a file into a folder by descriptor
+    int descriptor() const noexcept { return fd_; }
+
     int fd_ = -1;
-    int openError_ = 0;
+    std::uint64_t handleNumber_ = 0;
+    SystemError openError_;
     std::string path_;
 };
 

@@ -222,6 +222,11 @@ std::int64_t EntryBytes(const std::string& folder)
     return sum;
 }
 
+std::int64_t FolderSizeKB(const std::string& folder)
+{
+    return EntryBytes(folder.empty() ? std::string(".") : folder) / 1000;
+}
+
 std::vector<std::string> ListSubfolders(const std::string& folder)
 {
     std::vector<std::string> names;

@@ -35,6 +35,10 @@ std::vector<std::string> ListFiles(const std::string& folder, const std::string&
 // A symbolic link counts as the link entry itself, not what it points to; entries
 // that vanish meanwhile count nothing. An unreadable folder gives 0.
 std::int64_t EntryBytes(const std::string& folder);
+// Total size in thousands of bytes of every entry of the folder (hidden files too,
+// not descending), each entry's full 64-bit size; 0 for a missing folder. An
+// empty name is the current folder.
+std::int64_t FolderSizeKB(const std::string& folder);
 // Sub-folder names (hidden ones excluded), sorted without regard to case.
 std::vector<std::string> ListSubfolders(const std::string& folder);
 

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform/SystemErrors.h"
+
 namespace vantor {
 
 EntryStatus StatusOf(const struct stat& info)
@@ -27,11 +29,11 @@ EntryStatus StatusOf(const struct stat& info)
     return status;
 }
 
-EntryStatus FailedStatus(int error)
+EntryStatus FailedStatus(int errorCode)
 {
     EntryStatus status;
-    status.error = error;
-    status.kind = (error == ENOENT || error == ENOTDIR) ? EntryKind::Missing : EntryKind::Other;
+    status.error = SystemErrorFromCode(errorCode);
+    status.kind = (errorCode == ENOENT || errorCode == ENOTDIR) ? EntryKind::Missing : EntryKind::Other;
     return status;
 }
 

@@ -9,6 +9,6 @@ namespace vantor {
 // The status a stat record describes.
 EntryStatus StatusOf(const struct stat& info);
 // The status of an entry that could not be looked at, for the errno of the look.
-EntryStatus FailedStatus(int error);
+EntryStatus FailedStatus(int errorCode);
 
 }  // namespace vantor

@@ -302,8 +302,8 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
             throw ProfileWriteError(path_);
         original.setBlocking();
         FileRewrite rewrite(folder, name, original, info);
-        if (rewrite.start() != 0 || rewrite.write(updated.data(), updated.size()) != 0 || rewrite.commit() != 0) {
-            const bool restored = rewrite.abandon() == 0 && !rewrite.restoreFailed();
+        if (rewrite.start() || rewrite.write(updated.data(), updated.size()) || rewrite.commit()) {
+            const bool restored = !rewrite.abandon() && !rewrite.restoreFailed();
             if (!restored)
                 throw VantorError(Message{MessageKind::CannotWriteSettingsKept, {path_, rewrite.backupPath()}});
             throw ProfileWriteError(path_);
@@ -317,8 +317,8 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
     if (!file.valid())
         throw ProfileWriteError(path_);
     bool ok = file.writeAll(updated.data(), updated.size()) && file.setMode(DefaultFileMode()) && file.sync();
-    ok = file.close() == 0 && ok;
-    ok = ok && folder.renameReplacing(temporary, name) == 0;
+    ok = !file.close() && ok;
+    ok = ok && !folder.renameReplacing(temporary, name);
     if (!ok) {
         (void)folder.remove(temporary);
         throw ProfileWriteError(path_);

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "platform/Paths.h"
+#include "platform/SystemErrors.h"
 
 namespace vantor {
 
@@ -99,7 +100,7 @@ std::string NumberedName(const std::string& name, int number)
 std::optional<TrashCan> TrashFor(const Folder& folder)
 {
     const EntryStatus self = folder.selfStatus();
-    if (self.error != 0)
+    if (self.error)
         return std::nullopt;
     const std::string home = HomeTrashPath();
     if (!home.empty()) {
@@ -138,7 +139,7 @@ std::string TrashInfoText(const std::string& originalPath, const std::string& to
     return "[Trash Info]\nPath=" + PercentEncoded(path) + "\nDeletionDate=" + date + "\n";
 }
 
-int MoveToTrash(const Folder& folder, const std::string& name, const TrashCan& can, TrashedFile& trashed)
+SystemError MoveToTrash(const Folder& folder, const std::string& name, const TrashCan& can, TrashedFile& trashed)
 {
     const Folder files = Folder::Open(can.files);
     const Folder info = Folder::Open(can.info);
@@ -154,24 +155,24 @@ int MoveToTrash(const Folder& folder, const std::string& name, const TrashCan& c
         // lacks one.
         File record = info.createExclusive(infoName, 0600);
         if (!record.valid()) {
-            if (errno == EEXIST)
+            if (record.lastError().kind == SystemErrorKind::Exists)
                 continue;
-            return errno;
+            return record.lastError();
         }
-        int error = record.writeAll(text.data(), text.size()) ? 0 : errno;
-        if (error == 0)
+        SystemError error = record.writeAll(text.data(), text.size()) ? SystemError{} : record.lastError();
+        if (!error)
             error = record.close();
-        if (error == 0)
+        if (!error)
             error = folder.moveNoReplace(name, files, trashName);
-        if (error == 0) {
+        if (!error) {
             trashed = {files.pathOf(trashName), info.pathOf(infoName)};
-            return 0;
+            return {};
         }
         (void)info.remove(infoName);
-        if (error != EEXIST)
+        if (error.kind != SystemErrorKind::Exists)
             return error;
     }
-    return EEXIST;
+    return SystemErrorOf(SystemErrorKind::Exists);
 }
 
 }  // namespace vantor

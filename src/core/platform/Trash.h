@@ -31,9 +31,9 @@ struct TrashedFile {
 };
 
 // Moves the entry 'name' of folder into can (a link as the link) under a name that
-// is free in the trash ("a.txt", "a.2.txt", ...), its record written first. 0 or
-// the errno; on failure nothing has moved and no record is left.
-int MoveToTrash(const Folder& folder, const std::string& name, const TrashCan& can, TrashedFile& trashed);
+// is free in the trash ("a.txt", "a.2.txt", ...), its record written first. No
+// error, or the failure; on failure nothing has moved and no record is left.
+SystemError MoveToTrash(const Folder& folder, const std::string& name, const TrashCan& can, TrashedFile& trashed);
 
 // The text of a .trashinfo record: the original path percent-encoded (relative
 // to the volume's top for a volume trash) and the local deletion time.

@@ -1,6 +1,5 @@
 #include "undo/Undo.h"
 
-#include <cerrno>
 #include <map>
 #include <memory>
 #include <new>
@@ -8,6 +7,7 @@
 #include "platform/FileRewrite.h"
 #include "platform/Folder.h"
 #include "platform/Paths.h"
+#include "platform/SystemErrors.h"
 #include "undo/UndoJournal.h"
 #include "util/Errors.h"
 
@@ -47,9 +47,9 @@ public:
     UndoOutcome outcome;
 
 private:
-    void refuse(const std::string& name, NotUndoneReason reason, int error = 0)
+    void refuse(const std::string& name, NotUndoneReason reason, const SystemError& error = {})
     {
-        outcome.notUndone.push_back({name, reason, error != 0 ? SystemReason(error) : std::string()});
+        outcome.notUndone.push_back({name, reason, error ? SystemReason(error) : std::string()});
     }
 
     // The folder a record happened in, if it is still the same folder.
@@ -80,10 +80,10 @@ private:
                 return;   // announced but, as the folder shows, never made
             return refuse(record.newName, now.exists() ? NotUndoneReason::ChangedSince : NotUndoneReason::Missing);
         }
-        const int error = folder->renameNoReplace(record.newName, record.name);
-        if (error == EEXIST)
+        const SystemError error = folder->renameNoReplace(record.newName, record.name);
+        if (error.kind == SystemErrorKind::Exists)
             return refuse(record.newName, NotUndoneReason::NameTaken);
-        if (error != 0)
+        if (error)
             return refuse(record.newName, NotUndoneReason::Failed, error);
         ++outcome.undone;
     }
@@ -104,54 +104,54 @@ private:
             return refuse(record.name, NotUndoneReason::ChangedSince);
         if (record.kept.empty())
             return refuse(record.name, NotUndoneReason::NotKept);
-        if (const int error = restoreContent(*folder, record))
+        if (const SystemError error = restoreContent(*folder, record))
             return refuse(record.name, NotUndoneReason::Failed, error);
         ++outcome.undone;
     }
 
     // Gives the file its kept content back, the same careful way the run wrote
     // the new one: owner, mode and links stay, a failure leaves it as it is.
-    int restoreContent(const Folder& folder, const JournalRecord& record)
+    SystemError restoreContent(const Folder& folder, const JournalRecord& record)
     {
         const Folder kept = Folder::Open(JoinPath(JoinPath(history_, id_), "kept"));
         if (!kept.valid())
             return kept.openError();
         File source = kept.openForReading(record.kept);
         if (!source.valid())
-            return errno;
+            return source.lastError();
         source.setBlocking();
         File current = folder.openForReading(record.name);
         if (!current.valid())
-            return errno;
+            return current.lastError();
         current.setBlocking();
         const EntryStatus info = current.status();
         if (info.kind != EntryKind::RegularFile || !AsLeft(info, record.after))
-            return EBUSY;   // replaced between the look and the open
+            return SystemErrorOf(SystemErrorKind::Busy);   // replaced between the look and the open
         FileRewrite rewrite(folder, record.name, current, info);
-        if (const int error = rewrite.start())
+        if (const SystemError error = rewrite.start())
             return error;
         std::unique_ptr<char[]> buffer;
         try {
             buffer = std::make_unique_for_overwrite<char[]>(1024 * 1024);
         } catch (const std::bad_alloc&) {
             rewrite.abandon();
-            return ENOMEM;
+            return SystemErrorOf(SystemErrorKind::OutOfMemory);
         }
         for (;;) {
             const std::int64_t got = source.read(buffer.get(), 1024 * 1024);
             if (got < 0) {
-                const int error = errno;
+                const SystemError error = source.lastError();
                 rewrite.abandon();
                 return error;
             }
             if (got == 0)
                 break;
-            if (const int error = rewrite.write(buffer.get(), static_cast<std::size_t>(got))) {
+            if (const SystemError error = rewrite.write(buffer.get(), static_cast<std::size_t>(got))) {
                 rewrite.abandon();
                 return error;
             }
         }
-        if (const int error = rewrite.commit())
+        if (const SystemError error = rewrite.commit())
             return error;
         // Back as it was, its time included.
         return folder.setModifiedTime(record.name, record.before.modifiedNs);
@@ -168,7 +168,7 @@ private:
         // it is left to the user.
         if (!record.done || !AsLeft(now, record.after))
             return refuse(record.name, NotUndoneReason::ChangedSince);
-        if (const int error = target->remove(record.name))
+        if (const SystemError error = target->remove(record.name))
             return refuse(record.name, NotUndoneReason::Failed, error);
         ++outcome.undone;
     }
@@ -191,10 +191,10 @@ private:
             return refuse(record.name, NotUndoneReason::Missing);
         if (!AsLeft(inTrash, record.before))
             return refuse(record.name, NotUndoneReason::ChangedSince);
-        const int error = trash.moveNoReplace(trashName, *folder, record.name);
-        if (error == EEXIST)
+        const SystemError error = trash.moveNoReplace(trashName, *folder, record.name);
+        if (error.kind == SystemErrorKind::Exists)
             return refuse(record.name, NotUndoneReason::NameTaken);
-        if (error != 0)
+        if (error)
             return refuse(record.name, NotUndoneReason::Failed, error);
         // The record goes too, so that file managers no longer list the file.
         if (const Folder info = Folder::Open(ParentFolder(record.trashInfo)); info.valid())

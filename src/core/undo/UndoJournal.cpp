@@ -1,12 +1,12 @@
 #include "undo/UndoJournal.h"
 
-#include <cerrno>
 #include <charconv>
 #include <ctime>
 #include <string_view>
 
 #include "platform/CopyContents.h"
 #include "platform/Paths.h"
+#include "platform/SystemErrors.h"
 #include "util/Errors.h"
 
 // Each record reaches the file (write) before the change it announces is made;
@@ -18,9 +18,9 @@ namespace vantor {
 
 namespace {
 
-[[noreturn]] void JournalFailed(const std::string& path, int error)
+[[noreturn]] void JournalFailed(const std::string& path, const SystemError& error)
 {
-    throw VantorError(Message{MessageKind::CannotWriteUndoHistory, {path}, 0, error});
+    throw VantorError(SystemFailure(MessageKind::CannotWriteUndoHistory, {path}, error));
 }
 
 }  // namespace
@@ -68,10 +68,10 @@ void UndoJournal::begin()
     for (;; ++next) {
         std::string name = std::to_string(next);
         name.insert(0, name.size() < 10 ? 10 - name.size() : 0, '0');
-        const int error = history.createFolder(name, 0700);
-        if (error == EEXIST)
+        const SystemError error = history.createFolder(name, 0700);
+        if (error.kind == SystemErrorKind::Exists)
             continue;
-        if (error != 0)
+        if (error)
             JournalFailed(history_, error);
         runName_ = name;
         break;
@@ -80,18 +80,18 @@ void UndoJournal::begin()
     runFolder_ = Folder::Open(runPath);
     if (!runFolder_.valid())
         JournalFailed(runPath, runFolder_.openError());
-    if (const int error = runFolder_.createFolder(kKeptName, 0700))
+    if (const SystemError error = runFolder_.createFolder(kKeptName, 0700))
         JournalFailed(JoinPath(runPath, kKeptName), error);
     keptFolder_ = Folder::Open(JoinPath(runPath, kKeptName));
     journal_ = runFolder_.createExclusive(kJournalName, 0600);
     if (!journal_.valid())
-        JournalFailed(JoinPath(runPath, kJournalName), errno);
+        JournalFailed(JoinPath(runPath, kJournalName), journal_.lastError());
     // Held while the run goes on: no other copy of the program prunes or undoes it.
     (void)journal_.tryLock(/*exclusive=*/false);
     begun_ = true;
     append(RunRecords(optionId_, listedFolder_, std::time(nullptr)));
     if (!journal_.sync())
-        JournalFailed(JoinPath(runPath, kJournalName), errno);
+        JournalFailed(JoinPath(runPath, kJournalName), journal_.lastError());
     runFolder_.sync();
     history.sync();
     PruneHistory(history_, sizeLimit_, runName_, reserve_);
@@ -104,15 +104,15 @@ void UndoJournal::append(const std::string& record)
     std::string line = std::move(pendingDone_) + record + '\n';
     pendingDone_.clear();
     if (!journal_.writeAll(line.data(), line.size()))
-        JournalFailed(JoinPath(JoinPath(history_, runName_), kJournalName), errno);
+        JournalFailed(JoinPath(JoinPath(history_, runName_), kJournalName), journal_.lastError());
 }
 
 const std::string& UndoJournal::folderFields(const Folder& folder)
 {
     // A run works in one folder: its identity is looked up once, not per record.
-    if (folder.descriptor() != fieldsDescriptor_ || folder.path() != fieldsPath_) {
+    if (folder.handleNumber() != fieldsHandle_ || folder.path() != fieldsPath_) {
         const EntryStatus self = folder.selfStatus();
-        fieldsDescriptor_ = folder.descriptor();
+        fieldsHandle_ = folder.handleNumber();
         fieldsPath_ = folder.path();
         fields_ = FolderFields(folder.path(), self);
     }
@@ -139,25 +139,25 @@ std::string UndoJournal::keepContent(const File& original, bool originalSurvives
 {
     const std::string name = std::to_string(++keptCount_);
     const std::string path = JoinPath(keptFolder_.path(), name);
-    if (originalSurvives && original.linkAs(keptFolder_, name) == 0)
+    if (originalSurvives && !original.linkAs(keptFolder_, name))
         return name;
     File kept = keptFolder_.createExclusive(name, 0600);
     if (!kept.valid())
-        JournalFailed(path, errno);
-    if (original.cloneTo(kept) == 0)
+        JournalFailed(path, kept.lastError());
+    if (!original.cloneTo(kept))
         return name;
     File source = original.reopenForReading();
-    int error = source.valid() ? 0 : errno;
-    if (error == 0) {
+    SystemError error = source.valid() ? SystemError{} : source.lastError();
+    if (!error) {
         try {
             error = CopyContents(source, kept, source.status().size);
         } catch (const std::bad_alloc&) {
-            error = ENOMEM;
+            error = SystemErrorOf(SystemErrorKind::OutOfMemory);
         }
     }
-    if (error == 0 && !kept.sync())
-        error = errno;
-    if (error != 0) {
+    if (!error && !kept.sync())
+        error = kept.lastError();
+    if (error) {
         kept.close();
         keptFolder_.remove(name);
         JournalFailed(path, error);

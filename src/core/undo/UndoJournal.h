@@ -67,7 +67,7 @@ private:
     std::int64_t done_ = 0;
     std::int64_t reserve_ = 0;
     std::string pendingDone_;   // confirmations written with the next record
-    int fieldsDescriptor_ = -1; // the folder whose fields_ these are
+    std::uint64_t fieldsHandle_ = 0; // the folder whose fields_ these are
     std::string fieldsPath_;
     std::string fields_;
     std::string runName_;

@@ -1,7 +1,5 @@
 #include "util/Errors.h"
 
-#include <cerrno>
-#include <cstring>
 #include <utility>
 
 namespace vantor {
@@ -26,49 +24,40 @@ ConvertError ConvertError::notADriveLetter()
     return ConvertError(Message{MessageKind::NotADriveLetter, {}});
 }
 
-std::string IoErrorText(int errorNumber)
+std::string IoErrorText(const SystemError& error)
 {
-    switch (errorNumber) {
-    case ENOENT: return "File not found";
-    case EACCES:
-    case EPERM: return "File access denied";
-    default: return "I/O error " + std::to_string(errorNumber);
+    switch (error.kind) {
+    case SystemErrorKind::NotFound: return "File not found";
+    case SystemErrorKind::AccessDenied:
+    case SystemErrorKind::NotPermitted: return "File access denied";
+    default: return "I/O error " + std::to_string(error.code);
     }
 }
 
-std::string SystemReason(int errorNumber)
+InOutError InOutError::from(const SystemError& error)
 {
-    return std::strerror(errorNumber);
+    return InOutError(SystemFailure(MessageKind::IoError, {}, error));
 }
 
-InOutError InOutError::fromErrno(int errorNumber)
+InOutError InOutError::from(const SystemError& error, const std::string& path)
 {
-    Message message{MessageKind::IoError, {}};
-    message.errorNumber = errorNumber;
-    return InOutError(std::move(message));
+    return InOutError(SystemFailure(MessageKind::IoError, {path}, error));
 }
 
-InOutError InOutError::fromErrno(int errorNumber, const std::string& path)
-{
-    Message message{MessageKind::IoError, {path}};
-    message.errorNumber = errorNumber;
-    return InOutError(std::move(message));
-}
-
-Message SystemFailure(MessageKind kind, std::vector<std::string> args, int errorNumber)
+Message SystemFailure(MessageKind kind, std::vector<std::string> args, const SystemError& error)
 {
     Message message{kind, std::move(args)};
-    message.errorNumber = errorNumber;
+    message.systemError = error;
     return message;
 }
 
-FileOpenError::FileOpenError(const std::string& path, int errorNumber)
-    : VantorError(SystemFailure(MessageKind::CannotOpenFile, {path}, errorNumber)), path_(path)
+FileOpenError::FileOpenError(const std::string& path, const SystemError& error)
+    : VantorError(SystemFailure(MessageKind::CannotOpenFile, {path}, error)), path_(path)
 {
 }
 
-FileCreateError::FileCreateError(const std::string& path, int errorNumber)
-    : VantorError(SystemFailure(MessageKind::CannotCreateFile, {path}, errorNumber)), path_(path)
+FileCreateError::FileCreateError(const std::string& path, const SystemError& error)
+    : VantorError(SystemFailure(MessageKind::CannotCreateFile, {path}, error)), path_(path)
 {
 }
 

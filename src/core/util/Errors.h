@@ -28,12 +28,12 @@ public:
     static ConvertError notADriveLetter();
 };
 
-// An input/output failure of the system, with the errno that caused it.
+// An input/output failure of the system, with the failure that caused it.
 class InOutError : public VantorError {
 public:
-    static InOutError fromErrno(int errorNumber);   // "File not found", "File access denied", "I/O error %d"
-    static InOutError fromErrno(int errorNumber, const std::string& path);  // same text + " (path)"
-    int errorNumber() const { return message().errorNumber; }
+    static InOutError from(const SystemError& error);   // "File not found", "File access denied", "I/O error %d"
+    static InOutError from(const SystemError& error, const std::string& path);  // same text + " (path)"
+    const SystemError& systemError() const { return message().systemError; }
 private:
     using VantorError::VantorError;
 };
@@ -41,7 +41,7 @@ private:
 // A file could not be opened: "Cannot open file \"path\". reason".
 class FileOpenError : public VantorError {
 public:
-    FileOpenError(const std::string& path, int errorNumber);
+    FileOpenError(const std::string& path, const SystemError& error);
     const std::string& path() const { return path_; }
 private:
     std::string path_;
@@ -50,7 +50,7 @@ private:
 // A file could not be created or written: "Cannot create file \"path\". reason".
 class FileCreateError : public VantorError {
 public:
-    FileCreateError(const std::string& path, int errorNumber);
+    FileCreateError(const std::string& path, const SystemError& error);
     const std::string& path() const { return path_; }
 private:
     std::string path_;
@@ -62,8 +62,8 @@ public:
     explicit ProfileWriteError(const std::string& path);
 };
 
-// A message with the system's errno as the reason it names.
-Message SystemFailure(MessageKind kind, std::vector<std::string> args, int errorNumber);
+// A message with the system's failure as the reason it names.
+Message SystemFailure(MessageKind kind, std::vector<std::string> args, const SystemError& error);
 
 // Memory ran out while a file was read or rewritten (a line or a file too large
 // to hold): "Out of memory while processing file \"path\"". The file is left as it was.
@@ -81,9 +81,7 @@ public:
     explicit ListIndexError(long index);
 };
 
-// "File not found" / "File access denied" / "I/O error %d" for an errno value.
-std::string IoErrorText(int errorNumber);
-// The system's reason for an errno value (strerror), used in open/create texts.
-std::string SystemReason(int errorNumber);
+// "File not found" / "File access denied" / "I/O error %d" (the system's code).
+std::string IoErrorText(const SystemError& error);
 
 }  // namespace vantor

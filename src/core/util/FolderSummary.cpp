@@ -2,14 +2,7 @@
 
 #include <cmath>
 
-#include "platform/FolderListing.h"
-
 namespace vantor {
-
-std::int64_t FolderSizeKB(const std::string& folder)
-{
-    return EntryBytes(folder.empty() ? std::string(".") : folder) / 1000;
-}
 
 ShownSize ShownSizeOf(std::int64_t kiloBytes)
 {

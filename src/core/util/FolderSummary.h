@@ -1,13 +1,11 @@
 #pragma once
-// The folder size and the summary line shared by the main window and the copy window.
+// How a folder's size is shown, and the summary line shared by the main window
+// and the copy window (the size itself: FolderSizeKB, platform/FolderListing.h).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace vantor {
-
-// Total size in thousands of bytes of every entry of the folder (hidden files too,
-// not descending), each entry's full 64-bit size; 0 for a missing folder.
-std::int64_t FolderSizeKB(const std::string& folder);
 
 // A folder size as it is shown: whole thousands of bytes below 1000 KB, else
 // megabytes or gigabytes to one decimal (halves to even).

@@ -48,18 +48,18 @@ std::string EnglishText(const Message& message)
     case MessageKind::NotAnInteger: return "'" + first + "' is not a valid integer value";
     case MessageKind::NotADriveLetter: return "Not a valid drive letter";
     case MessageKind::IoError:
-        return IoErrorText(message.errorNumber) + (message.args.empty() ? std::string() : " (" + first + ")");
+        return IoErrorText(message.systemError) + (message.args.empty() ? std::string() : " (" + first + ")");
     case MessageKind::CannotOpenFile:
-        return "Cannot open file \"" + first + "\". " + SystemReason(message.errorNumber);
+        return "Cannot open file \"" + first + "\". " + SystemReason(message.systemError);
     case MessageKind::CannotCreateFile:
-        return "Cannot create file \"" + first + "\". " + SystemReason(message.errorNumber);
+        return "Cannot create file \"" + first + "\". " + SystemReason(message.systemError);
     case MessageKind::CannotWriteUndoHistory:
-        return "Cannot write the undo history \"" + first + "\". " + SystemReason(message.errorNumber);
+        return "Cannot write the undo history \"" + first + "\". " + SystemReason(message.systemError);
     case MessageKind::TooLargeToUndoQuestion:
         return "These files are larger than the undo history can keep, so this run cannot be undone. "
                "Replace all the same?";
     case MessageKind::CannotCreateFileKept:
-        return "Cannot create file \"" + first + "\". " + SystemReason(message.errorNumber)
+        return "Cannot create file \"" + first + "\". " + SystemReason(message.systemError)
             + ". Its original content is kept in \"" + second + "\".";
     case MessageKind::CannotWriteSettings: return "Unable to write to " + first;
     case MessageKind::CannotWriteSettingsKept:

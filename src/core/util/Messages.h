@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "util/SystemError.h"
+
 namespace vantor {
 
 enum class MessageKind {
@@ -30,13 +32,13 @@ enum class MessageKind {
     DeleteFilesQuestion,      // "Delete all Selected Files?"
     DeleteForGoodQuestion,    // the same, with the warning that the folder has no trash
     TooLargeToUndoQuestion,   // a Replace String larger than the undo history can keep
-    // Errors (the error box). 'errorNumber' is the system's errno where one caused it.
+    // Errors (the error box). 'systemError' is the system's failure where one caused it.
     NotAnInteger,             // args: the text
     NotADriveLetter,
-    IoError,                  // errorNumber; args: the path, or none
-    CannotOpenFile,           // args: the path; errorNumber
-    CannotCreateFile,         // args: the path; errorNumber
-    CannotCreateFileKept,     // args: the path, the backup; errorNumber
+    IoError,                  // systemError; args: the path, or none
+    CannotOpenFile,           // args: the path; systemError
+    CannotCreateFile,         // args: the path; systemError
+    CannotCreateFileKept,     // args: the path, the backup; systemError
     CannotWriteSettings,      // args: the path
     CannotWriteSettingsKept,  // args: the path, the backup
     OutOfMemoryInFile,        // args: the path
@@ -44,7 +46,7 @@ enum class MessageKind {
     TextNotEncodable,         // the new text has no form in the text's encoding
     TextNotEncodableInFile,   // args: the file's name
     NoVersionInformation,
-    CannotWriteUndoHistory,   // args: the path; errorNumber
+    CannotWriteUndoHistory,   // args: the path; systemError
     // A text that is already in the user's language (args: the text).
     Plain,
 };
@@ -55,7 +57,7 @@ struct Message {
     MessageKind kind = MessageKind::Plain;
     std::vector<std::string> args;   // names and paths, shown as they are
     std::int64_t number = 0;
-    int errorNumber = 0;
+    SystemError systemError{};
     bool cancelled = false;
     bool operator==(const Message&) const = default;
 };

@@ -2,7 +2,6 @@
 
 #include <QLocale>
 
-#include <cerrno>
 #include <climits>
 
 #include "app/TextConversion.h"
@@ -40,16 +39,16 @@ QString Summary(const vantor::Message& message)
 // The system's reason for the kinds that name one.
 QString Reason(const vantor::Message& message)
 {
-    return SystemErrorText(message.errorNumber);
+    return SystemErrorText(message.systemError);
 }
 
-QString IoErrorText(int errorNumber)
+QString TranslatedIoErrorText(const vantor::SystemError& error)
 {
-    switch (errorNumber) {
-    case ENOENT: return Messages::tr("File not found");
-    case EACCES:
-    case EPERM: return Messages::tr("File access denied");
-    default: return Messages::tr("I/O error %1").arg(errorNumber);
+    switch (error.kind) {
+    case vantor::SystemErrorKind::NotFound: return Messages::tr("File not found");
+    case vantor::SystemErrorKind::AccessDenied:
+    case vantor::SystemErrorKind::NotPermitted: return Messages::tr("File access denied");
+    default: return Messages::tr("I/O error %1").arg(error.code);
     }
 }
 
@@ -83,8 +82,8 @@ QString MessageText(const vantor::Message& message)
     case MessageKind::NotADriveLetter: return Messages::tr("Not a valid drive letter");
     case MessageKind::IoError:
         if (message.args.empty())
-            return IoErrorText(message.errorNumber);
-        return Messages::tr("%1 (%2)", "an error and the file it happened to").arg(IoErrorText(message.errorNumber), first);
+            return TranslatedIoErrorText(message.systemError);
+        return Messages::tr("%1 (%2)", "an error and the file it happened to").arg(TranslatedIoErrorText(message.systemError), first);
     case MessageKind::CannotOpenFile:
         return Messages::tr("Cannot open file \"%1\". %2").arg(first, Reason(message));
     case MessageKind::CannotCreateFile:
@@ -117,40 +116,42 @@ std::string MessageString(const vantor::Message& message)
     return FromQt(MessageText(message));
 }
 
-QString SystemErrorText(int errorNumber)
+QString SystemErrorText(const vantor::SystemError& error)
 {
     // The sources are the C library's English texts, so that a program without a
     // translation says exactly what strerror says.
+    using Kind = vantor::SystemErrorKind;
     const char* own = nullptr;
-    switch (errorNumber) {
-    case ENOENT: own = QT_TRANSLATE_NOOP("SystemError", "No such file or directory"); break;
-    case EACCES: own = QT_TRANSLATE_NOOP("SystemError", "Permission denied"); break;
-    case EPERM: own = QT_TRANSLATE_NOOP("SystemError", "Operation not permitted"); break;
-    case ENOSPC: own = QT_TRANSLATE_NOOP("SystemError", "No space left on device"); break;
-    case EDQUOT: own = QT_TRANSLATE_NOOP("SystemError", "Disk quota exceeded"); break;
-    case EROFS: own = QT_TRANSLATE_NOOP("SystemError", "Read-only file system"); break;
-    case EEXIST: own = QT_TRANSLATE_NOOP("SystemError", "File exists"); break;
-    case EISDIR: own = QT_TRANSLATE_NOOP("SystemError", "Is a directory"); break;
-    case ENOTDIR: own = QT_TRANSLATE_NOOP("SystemError", "Not a directory"); break;
-    case EIO: own = QT_TRANSLATE_NOOP("SystemError", "Input/output error"); break;
-    case ENAMETOOLONG: own = QT_TRANSLATE_NOOP("SystemError", "File name too long"); break;
-    case ELOOP: own = QT_TRANSLATE_NOOP("SystemError", "Too many levels of symbolic links"); break;
-    case EBUSY: own = QT_TRANSLATE_NOOP("SystemError", "Device or resource busy"); break;
-    case ETXTBSY: own = QT_TRANSLATE_NOOP("SystemError", "Text file busy"); break;
-    case EFBIG: own = QT_TRANSLATE_NOOP("SystemError", "File too large"); break;
-    case EINVAL: own = QT_TRANSLATE_NOOP("SystemError", "Invalid argument"); break;
-    case EMFILE: own = QT_TRANSLATE_NOOP("SystemError", "Too many open files"); break;
-    case ENOMEM: own = QT_TRANSLATE_NOOP("SystemError", "Cannot allocate memory"); break;
-    case ENOTEMPTY: own = QT_TRANSLATE_NOOP("SystemError", "Directory not empty"); break;
-    case ESTALE: own = QT_TRANSLATE_NOOP("SystemError", "Stale file handle"); break;
-    default: break;
+    switch (error.kind) {
+    case Kind::NotFound: own = QT_TRANSLATE_NOOP("SystemError", "No such file or directory"); break;
+    case Kind::AccessDenied: own = QT_TRANSLATE_NOOP("SystemError", "Permission denied"); break;
+    case Kind::NotPermitted: own = QT_TRANSLATE_NOOP("SystemError", "Operation not permitted"); break;
+    case Kind::NoSpace: own = QT_TRANSLATE_NOOP("SystemError", "No space left on device"); break;
+    case Kind::QuotaExceeded: own = QT_TRANSLATE_NOOP("SystemError", "Disk quota exceeded"); break;
+    case Kind::ReadOnly: own = QT_TRANSLATE_NOOP("SystemError", "Read-only file system"); break;
+    case Kind::Exists: own = QT_TRANSLATE_NOOP("SystemError", "File exists"); break;
+    case Kind::IsAFolder: own = QT_TRANSLATE_NOOP("SystemError", "Is a directory"); break;
+    case Kind::NotAFolder: own = QT_TRANSLATE_NOOP("SystemError", "Not a directory"); break;
+    case Kind::InputOutput: own = QT_TRANSLATE_NOOP("SystemError", "Input/output error"); break;
+    case Kind::NameTooLong: own = QT_TRANSLATE_NOOP("SystemError", "File name too long"); break;
+    case Kind::LinkLoop: own = QT_TRANSLATE_NOOP("SystemError", "Too many levels of symbolic links"); break;
+    case Kind::Busy: own = QT_TRANSLATE_NOOP("SystemError", "Device or resource busy"); break;
+    case Kind::FileBusy: own = QT_TRANSLATE_NOOP("SystemError", "Text file busy"); break;
+    case Kind::TooLarge: own = QT_TRANSLATE_NOOP("SystemError", "File too large"); break;
+    case Kind::InvalidArgument: own = QT_TRANSLATE_NOOP("SystemError", "Invalid argument"); break;
+    case Kind::TooManyOpenFiles: own = QT_TRANSLATE_NOOP("SystemError", "Too many open files"); break;
+    case Kind::OutOfMemory: own = QT_TRANSLATE_NOOP("SystemError", "Cannot allocate memory"); break;
+    case Kind::FolderNotEmpty: own = QT_TRANSLATE_NOOP("SystemError", "Directory not empty"); break;
+    case Kind::Stale: own = QT_TRANSLATE_NOOP("SystemError", "Stale file handle"); break;
+    case Kind::None:
+    case Kind::Other: break;
     }
     if (own != nullptr) {
         const QString translated = SystemError::tr(own);
         if (translated != QLatin1String(own))
             return translated;
     }
-    return ToQt(vantor::SystemReason(errorNumber));
+    return ToQt(vantor::SystemReason(error));
 }
 
 QString ShownSizeText(std::int64_t kiloBytes)

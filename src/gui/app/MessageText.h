@@ -23,7 +23,7 @@ std::string MessageString(const vantor::Message& message);
 // The reason for a system error: the program's own text for the common ones, the
 // C library's (strerror, in the user's locale) for the others and wherever the
 // program has no translation loaded.
-QString SystemErrorText(int errorNumber);
+QString SystemErrorText(const vantor::SystemError& error);
 
 // "12 files  (1.2 MB)": the summary line of a file list, the size with the
 // locale's decimal separator.

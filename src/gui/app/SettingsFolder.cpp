@@ -1,7 +1,7 @@
 #include "app/SettingsFolder.h"
 
+#include "platform/AppDataFolder.h"
 #include "platform/Paths.h"
-#include "util/AppDataFolder.h"
 
 namespace {
 std::string settingsFolder;

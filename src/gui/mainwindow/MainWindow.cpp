@@ -33,7 +33,7 @@
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
 #include "undo/UndoJournal.h"
-#include "util/FolderSummary.h"
+#include "platform/FolderListing.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/DriveComboBox.h"
 #include "widgets/FileListBox.h"

@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <cerrno>
 
 #include "app/TextConversion.h"
 #include "platform/Drives.h"
@@ -54,7 +53,7 @@ void checkReadable(const std::string& folder)
 {
     const vantor::Folder handle = vantor::Folder::Open(folder);
     if (!handle.valid())
-        throw vantor::InOutError::fromErrno(handle.openError(), folder);
+        throw vantor::InOutError::from(handle.openError(), folder);
 }
 
 QByteArray toBytes(const std::string& text)

@@ -14,7 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
 #include "util/Errors.h"
-#include "util/FolderSummary.h"
+#include "platform/FolderListing.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/DriveComboBox.h"
 #include "widgets/FileListBox.h"

@@ -1,4 +1,6 @@
 #pragma once
+// The user's folders for settings and documents, by the XDG base-directory and
+// user-dirs rules.
 #include <string>
 
 namespace vantor {
