@@ -236,9 +236,9 @@ TEST(SearchAheadMessages, EveryCallIsHandedOverWhole)
                                        vantor::RunObserver& observer, vantor::SearchBuffers&) -> std::int64_t {
         const std::string name = run.nameOf(item);
         observer.resultLine("line of " + name);
-        observer.summaryLine(Message{MessageKind::LinesFound, {}, static_cast<std::int64_t>(item), 0, true});
+        observer.summaryLine(Message{MessageKind::LinesFound, {}, static_cast<std::int64_t>(item), {}, true});
         observer.notice(Message{MessageKind::Plain, {"notice of " + name}});
-        observer.itemFailed(Message{MessageKind::NoSuccess, {name}, 0, 5});
+        observer.itemFailed(Message{MessageKind::NoSuccess, {name}, 0, {vantor::SystemErrorKind::InputOutput, 5}});
         return static_cast<std::int64_t>(item) + 1;
     };
     TempFolder folder;
@@ -267,9 +267,9 @@ TEST(SearchAheadMessages, EveryCallIsHandedOverWhole)
         std::vector<Message> messages;
         for (std::size_t item = 0; item < 3; ++item) {
             const std::string& name = made.items[item].name;
-            messages.push_back({MessageKind::LinesFound, {}, static_cast<std::int64_t>(item), 0, true});
+            messages.push_back({MessageKind::LinesFound, {}, static_cast<std::int64_t>(item), {}, true});
             messages.push_back({MessageKind::Plain, {"notice of " + name}});
-            messages.push_back({MessageKind::NoSuccess, {name}, 0, 5});
+            messages.push_back({MessageKind::NoSuccess, {name}, 0, {vantor::SystemErrorKind::InputOutput, 5}});
         }
         EXPECT_EQ(recorder.messages, messages) << heldBytes;
     }
