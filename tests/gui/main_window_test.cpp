@@ -107,6 +107,38 @@ private:
     }
 
 private slots:
+    // The progress line in a narrow summary line: the counts stay whole and the
+    // name gives way in its middle, or goes when too little of it would show.
+    void progressKeepsItsCounts_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 2000;
+        QTest::newRow("summary line") << 200;
+        QTest::newRow("narrow") << 140;
+        QTest::newRow("too narrow for a name") << 60;
+    }
+
+    void progressKeepsItsCounts()
+    {
+        QFETCH(int, width);
+        const std::string name = "REPORT_03583_Quarterly Summary.TXT";
+        const QFontMetrics metrics(QApplication::font());
+        const QString fitted = FittedProgressLine(metrics, width, 3583, 10005, name);
+        const QString counts = QStringLiteral("3583 of 10005 files");
+        QVERIFY2(fitted.startsWith(counts), qPrintable(fitted));
+        const QString whole = counts + QStringLiteral(": ") + QString::fromStdString(name);
+        if (metrics.horizontalAdvance(whole) <= width) {
+            QCOMPARE(fitted, whole);
+        } else if (fitted != counts) {
+            QVERIFY2(metrics.horizontalAdvance(fitted) <= width, qPrintable(fitted));
+            QVERIFY2(fitted.contains(QChar(0x2026)), qPrintable(fitted));
+            QVERIFY(fitted.startsWith(counts + QStringLiteral(": REP")));
+            QVERIFY(fitted.endsWith(QStringLiteral("TXT")));
+        } else {
+            QVERIFY(metrics.horizontalAdvance(counts + QStringLiteral(": MMM\u2026")) > width);
+        }
+    }
+
     void init()
     {
         dialogs.clear();

@@ -361,8 +361,11 @@ void MainWindow::layoutControls()
     labelCaption->setGeometry(6, 19, 181, labelHeight);
     labelBox->setGeometry(3, 32, 377, 21);
     closeButton->setGeometry(4, 55, 80, 23);
-    undoButton->setGeometry(88, 55, 60, 23);
-    selectAllButton->setGeometry(152, 55, 80, 23);
+    // A language whose word for Undo is longer widens the button; Select All makes room.
+    const QString undoText = QString(undoButton->text()).remove(QLatin1Char('&'));
+    const int undoWidth = std::max(60, undoButton->fontMetrics().horizontalAdvance(undoText) + 16);
+    undoButton->setGeometry(88, 55, undoWidth, 23);
+    selectAllButton->setGeometry(std::max(152, 88 + undoWidth + 4), 55, 80, 23);
     okButton->setGeometry(300, 55, 80, 23);
 }
 
