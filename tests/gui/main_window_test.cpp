@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 #include <filesystem>
@@ -355,6 +357,61 @@ private slots:
                 QCOMPARE(back, face);
                 QCOMPARE(fore, scheme.color(button->foregroundRole()));
             }
+        }
+        QApplication::setPalette(before);
+    }
+
+    // Under a dark scheme the unchosen options' circles and the Close button's glyph
+    // stand out from their faces as much as under a light one (whose circle outline
+    // is some 70 levels of lightness off the face).
+    void circlesAndGlyphsReadInEveryScheme_data()
+    {
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("face");
+        QTest::addColumn<QColor>("base");
+        QTest::newRow("light scheme") << QColor(Qt::black) << QColor(0xf0, 0xf0, 0xf0) << QColor(Qt::white);
+        QTest::newRow("dark scheme") << QColor(0xee, 0xee, 0xee) << QColor(0x35, 0x35, 0x35) << QColor(0x2a, 0x2a, 0x2a);
+    }
+
+    void circlesAndGlyphsReadInEveryScheme()
+    {
+        QFETCH(QColor, text);
+        QFETCH(QColor, face);
+        QFETCH(QColor, base);
+        const QPalette before = QApplication::palette();
+        QPalette scheme = before;
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            scheme.setColor(role, text);
+        scheme.setColor(QPalette::Button, face);
+        scheme.setColor(QPalette::Window, face);
+        scheme.setColor(QPalette::Base, base);
+        QApplication::setPalette(scheme);
+        const auto strongestContrast = [&face](const QImage& image, const QRect& area) {
+            int strongest = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    if (pixel.alpha() > 128)
+                        strongest = std::max(strongest, std::abs(pixel.lightness() - face.lightness()));
+                }
+            }
+            return strongest;
+        };
+        {
+            MainWindow window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QRadioButton* unchosen = window.optionButton(Option::DeleteFiles);
+            QVERIFY(!unchosen->isChecked());
+            QStyleOptionButton option;
+            option.initFrom(unchosen);
+            const QRect circle = unchosen->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, unchosen);
+            const QImage shown = unchosen->grab().toImage();
+            QVERIFY2(strongestContrast(shown, circle.intersected(shown.rect())) >= 60,
+                     qPrintable(QString::number(strongestContrast(shown, circle.intersected(shown.rect())))));
+            const QImage glyph = window.closeButton->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+            QVERIFY(!glyph.isNull());
+            QVERIFY2(strongestContrast(glyph, glyph.rect()) >= 96, qPrintable(QString::number(strongestContrast(glyph, glyph.rect()))));
         }
         QApplication::setPalette(before);
     }

@@ -11,12 +11,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <cctype>
+#include <cstdlib>
 
 #include "app/DateFormat.h"
 #include "app/TextConversion.h"
@@ -88,6 +90,38 @@ QString latin(const char* text)
 }
 
 
+// The glyph as it is where it stands out from the button's face, else in the
+// button's text colour: a dark glyph on a dark scheme's button cannot be seen.
+QIcon ReadableGlyph(const QIcon& glyph, const QPalette& palette)
+{
+    const QColor face = palette.color(QPalette::Button);
+    const QColor text = palette.color(QPalette::ButtonText);
+    const QPixmap probe = glyph.pixmap(16, 16);
+    if (probe.isNull())
+        return glyph;
+    const QImage image = probe.toImage().convertToFormat(QImage::Format_ARGB32);
+    long long lightness = 0, weight = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            lightness += static_cast<long long>(pixel.lightness()) * pixel.alpha();
+            weight += pixel.alpha();
+        }
+    }
+    if (weight == 0 || std::abs(lightness / weight - face.lightness()) >= 96)
+        return glyph;
+    QIcon recoloured;
+    for (const int size : {16, 24, 32, 48}) {
+        QImage shape = glyph.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&shape);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(shape.rect(), text);
+        painter.end();
+        recoloured.addPixmap(QPixmap::fromImage(shape));
+    }
+    return recoloured;
+}
+
 // A slot that runs a handler and shows what it throws, also when no
 // VantorApplication is there to catch it (tests drive the window directly).
 auto guarded(MainWindow* form, void (MainWindow::*handler)())
@@ -157,7 +191,8 @@ void MainWindow::createControls()
     labelBox->setCompleter(nullptr);
     labelBox->setAccessibleName(tr("Labels"));
     labelCaption->setBuddy(labelBox);
-    closeButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), tr("&Close"), labelPanel);
+    closeButton = new QPushButton(tr("&Close"), labelPanel);
+    closeButton->setIcon(ReadableGlyph(style()->standardIcon(QStyle::SP_DialogCloseButton), closeButton->palette()));
     // Not every style has a "yes to all" glyph; the apply check mark stands in.
     QIcon allGlyph = style()->standardIcon(QStyle::SP_DialogYesToAllButton);
     if (allGlyph.isNull())
@@ -303,12 +338,19 @@ void MainWindow::paintOptionButtons(QRadioButton* chosen)
     // The chosen option is white in every colour scheme, so its text is black: the
     // scheme's text colour may be light. The others follow the scheme.
     const QPalette scheme = QApplication::palette();
+    const QColor face = scheme.color(QPalette::Button);
     for (QRadioButton* button : optionButtons_) {
         QPalette palette = button->palette();
         const bool isChosen = button == chosen;
-        palette.setColor(button->backgroundRole(), isChosen ? QColor(Qt::white) : scheme.color(QPalette::Button));
+        // The face is the Button colour, so that Window stays free for the circle:
+        // the style draws its outline a shade darker than Window, which on a dark
+        // face would be dark on dark. There the outline is drawn from the text colour.
+        button->setBackgroundRole(QPalette::Button);
+        palette.setColor(QPalette::Button, isChosen ? QColor(Qt::white) : face);
         palette.setColor(button->foregroundRole(),
                          isChosen ? QColor(Qt::black) : scheme.color(button->foregroundRole()));
+        const bool darkFace = !isChosen && face.lightness() < 128;
+        palette.setColor(QPalette::Window, darkFace ? scheme.color(QPalette::WindowText) : scheme.color(QPalette::Window));
         button->setPalette(palette);
     }
 }
