@@ -294,7 +294,8 @@ private slots:
         QCOMPARE(form->height() - form->searchField->mapTo(form.get(), QPoint(0, 0)).y(), editFromBottom);
     }
 
-    // The standard size is the smallest: shrinking stops there, and nothing is cut off.
+    // The standard width is the smallest; in height the folder list gives way down
+    // to a few rows, and shrinking stops there: nothing is cut off or covered.
     void designedSizeIsTheMinimum_data()
     {
         QTest::addColumn<QSize>("asked");
@@ -309,9 +310,11 @@ private slots:
         const QSize frame = form->frameGeometry().size() - form->size();
         form->resize(asked - frame);
         QTRY_COMPARE(form->frameGeometry().width(), std::max(asked.width(), 391));
-        QTRY_COMPARE(form->frameGeometry().height(), std::max(asked.height(), 627));
+        QTRY_COMPARE(form->frameGeometry().height(), std::max(asked.height(), MainWindow::minimumClientHeight() + frame.height()));
+        QVERIFY(MainWindow::minimumClientHeight() < 627);
+        QVERIFY(form->folderList->height() >= 60);
         const QRect client = form->rect();
-        for (QWidget* control : std::initializer_list<QWidget*>{form->okButton, form->selectAllButton, form->closeButton, form->labelBox,
+        for (QWidget* control : std::initializer_list<QWidget*>{form->okButton, form->selectAllButton, form->closeButton, form->labelBox, form->undoButton, form->searchField,
                                                                 form->driveBox, form->optionGroup}) {
             const QRect place(control->mapTo(form.get(), QPoint(0, 0)), control->size());
             QVERIFY2(client.contains(place), qPrintable(control->objectName()));

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
@@ -166,7 +167,9 @@ MainWindow::MainWindow(QWidget* parent)
     // Before the first showing the frame is not known; the outer size is then
     // taken for the client size and corrected once the frame exists.
     resize(kDesignedWidth, kDesignedHeight);
-    setMinimumSize(kDesignedWidth, kDesignedHeight);   // the standard size is the smallest
+    // The standard width is the smallest; in height the folder list gives way down
+    // to a few rows, so that a small or scaled screen still shows every control.
+    setMinimumSize(kDesignedWidth, minimumClientHeight());
     move(kDesignedLeft, kDesignedTop);
 }
 
@@ -422,24 +425,40 @@ void MainWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
-        QTimer::singleShot(0, this, [this] { fitDesignedOuterSize(); });
+        WhenFramed(*this, [this] { fitDesignedOuterSize(); });
     }
 }
 
-// Once the window manager has framed the window, the standard size is the
-// outer size; nothing changes when there is no frame or the user resized already.
+int MainWindow::minimumClientHeight()
+{
+    // The folder list is as high as the client area less the panels, the drive box,
+    // the gaps and the option frame (see layoutControls).
+    constexpr int kFolderListRows = 60;
+    int frameHeight = kFirstOptionTop + kOptionFrameMargin;
+    for (const vantor::OptionDescription& option : vantor::OptionTable())
+        frameHeight += option.button.rowHeight;
+    const int aboveFolderListBottom = kDesignPanel2Height - kOptionFrameBottom + kPanel1Height + 23 + kGapAboveOptionFrame;
+    return frameHeight + aboveFolderListBottom + kFolderListRows;
+}
+
+// Once the window manager has framed the window, the standard size is the outer
+// size, as far as the screen's available area holds it: on a small or scaled
+// screen the window is made lower (the folder list gives way) and moved so that
+// its frame and every control are on the screen. Nothing changes when there is no
+// frame, nor in a minimised or maximised window.
 void MainWindow::fitDesignedOuterSize()
 {
     const QSize frameExtra = frameGeometry().size() - size();
-    if (frameExtra.isNull() || size() != QSize(kDesignedWidth, kDesignedHeight))
+    if (frameExtra.isNull() || !IsNormalState(*this))
         return;
-    if (!IsNormalState(*this))
-        return;
+    const QSize minimum(kDesignedWidth - frameExtra.width(), minimumClientHeight());
+    setMinimumSize(minimum);
+    QRect outer(frameGeometry().topLeft(), QSize(kDesignedWidth, kDesignedHeight));
+    if (const QScreen* shownOn = screen())
+        outer = FitIntoScreen(outer, shownOn->availableGeometry(), minimum + frameExtra);
     // Some platforms shift a window on resize; the frame keeps its place.
-    const QPoint place = frameGeometry().topLeft();
-    setMinimumSize(kDesignedWidth - frameExtra.width(), kDesignedHeight - frameExtra.height());
-    resize(kDesignedWidth - frameExtra.width(), kDesignedHeight - frameExtra.height());
-    move(place);
+    resize(outer.size() - frameExtra);
+    move(outer.topLeft());
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event)

@@ -126,6 +126,9 @@ public:
     static constexpr int kDesignedHeight = 627;
     static constexpr int kDesignedLeft = 0;
     static constexpr int kDesignedTop = 2;
+    // The lowest client area that still shows every control: the folder list keeps
+    // a few rows.
+    static int minimumClientHeight();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
