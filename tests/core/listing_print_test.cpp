@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -404,8 +405,15 @@ TEST(PrintListingRows, ColumnsNeverOverlapInAnyShippedLanguage)
     };
     const std::vector<Language> languages = {
         {"en_US", "%m/%d/%Y"}, {"de_DE", "%d.%m.%Y"}, {"fi_FI", "%d.%m.%Y"}};
+    const std::string before = std::setlocale(LC_TIME, nullptr);
     for (const Language& language : languages) {
-        vantor::SetDateTimeFormatsForTesting(language.dateFormat, "%H:%M:%S");
+        // The installed locale where there is one (tools/generate-locales.sh), else
+        // its date format as the C library has it.
+        const bool installed = std::setlocale(LC_TIME, (std::string(language.name) + ".UTF-8").c_str()) != nullptr;
+        if (installed)
+            vantor::SetDateTimeFormatsForTesting("", "");
+        else
+            vantor::SetDateTimeFormatsForTesting(language.dateFormat, "%H:%M:%S");
         for (const int dpi : {300, 600, 1200}) {
             SCOPED_TRACE(std::string(language.name) + " at " + std::to_string(dpi) + " dpi");
             RecordingCanvas canvas(dpi, 100 * dpi, 8 * dpi);   // a page 8 inches wide
@@ -465,6 +473,7 @@ TEST(PrintListingRows, ColumnsNeverOverlapInAnyShippedLanguage)
         }
     }
     vantor::SetDateTimeFormatsForTesting("", "");
+    std::setlocale(LC_TIME, before.c_str());
 }
 
 // Short texts keep the design places; a wide name moves the sizes and dates right
