@@ -8,7 +8,7 @@ packages=(
   libgtest-dev
   libicu-dev
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n locales
-  xvfb xauth xdotool x11-apps imagemagick
+  xvfb xauth xdotool x11-apps imagemagick openbox
   poppler-utils fonts-dejavu-core fonts-noto-mono
   cups printer-driver-cups-pdf
   dosfstools

@@ -55,8 +55,8 @@
 <context>
     <name>Dialogs</name>
     <message>
-        <location filename="../src/gui/app/Dialogs.cpp" line="+35"/>
-        <location line="+9"/>
+        <location filename="../src/gui/app/Dialogs.cpp" line="+52"/>
+        <location line="+136"/>
         <source>Confirm</source>
         <translation>Vahvista</translation>
     </message>
@@ -72,7 +72,7 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+181"/>
+        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+201"/>
         <source>&amp;Cancel</source>
         <translation>&amp;Peruuta</translation>
     </message>
@@ -86,6 +86,22 @@
         <location filename="../src/gui/mainwindow/MainWindow.cpp" line="+166"/>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+40"/>
+        <source>The copy stopped as the window closed: %n file was copied.</source>
+        <translation>
+            <numerusform>Kopiointi keskeytyi, kun ikkuna suljettiin: %n tiedosto kopioitiin.</numerusform>
+            <numerusform>Kopiointi keskeytyi, kun ikkuna suljettiin: %n tiedostoa kopioitiin.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>The copy stopped as the window closed: %n files were copied.</source>
+        <translation>
+            <numerusform>Kopiointi keskeytyi, kun ikkuna suljettiin: %n tiedosto kopioitiin.</numerusform>
+            <numerusform>Kopiointi keskeytyi, kun ikkuna suljettiin: %n tiedostoa kopioitiin.</numerusform>
+        </translation>
     </message>
     <message>
         <location filename="../src/gui/mainwindow/MainWindow.cpp" line="-120"/>
@@ -191,7 +207,7 @@
 <context>
     <name>Messages</name>
     <message numerus="yes">
-        <location filename="../src/gui/app/MessageText.cpp" line="+32"/>
+        <location filename="../src/gui/app/MessageText.cpp" line="+30"/>
         <source>%n lines found</source>
         <translation>
             <numerusform>%n rivi löytyi</numerusform>
@@ -366,6 +382,12 @@
     </message>
     <message>
         <location line="+3"/>
+        <source>.</source>
+        <comment>the decimal separator of sizes such as 1.6 GB</comment>
+        <translation>,</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>%1 MB</source>
         <translation>%1 Mt</translation>
     </message>
@@ -508,12 +530,22 @@
 <context>
     <name>Preview</name>
     <message>
-        <location filename="../src/gui/run/WindowRunObserver.cpp" line="+51"/>
+        <location filename="../src/gui/run/WindowRunObserver.cpp" line="+50"/>
+        <source>Old name</source>
+        <translation>Vanha nimi</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>New name</source>
+        <translation>Uusi nimi</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>  (name taken: stays as it is)</source>
         <translation>  (nimi varattu: pysyy ennallaan)</translation>
     </message>
     <message numerus="yes">
-        <location line="+12"/>
+        <location line="+16"/>
         <source>%n name changes</source>
         <translation>
             <numerusform>%n nimi muuttuu</numerusform>
@@ -567,6 +599,11 @@
             <numerusform>%n tiedosto:</numerusform>
             <numerusform>%n tiedostoa:</numerusform>
         </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Name</source>
+        <translation>Nimi</translation>
     </message>
 </context>
 <context>
@@ -667,7 +704,7 @@
 <context>
     <name>SystemError</name>
     <message>
-        <location filename="../src/gui/app/MessageText.cpp" line="-53"/>
+        <location filename="../src/gui/app/MessageText.cpp" line="-56"/>
         <source>No such file or directory</source>
         <translation>Tiedostoa tai kansiota ei ole</translation>
     </message>

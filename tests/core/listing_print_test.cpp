@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -28,7 +29,7 @@ struct Call {
 
 class RecordingCanvas : public vantor::PrintCanvas {
 public:
-    RecordingCanvas(int dpi, int height) : dpi_(dpi), height_(height) {}
+    RecordingCanvas(int dpi, int height, int width = 100000) : dpi_(dpi), height_(height), width_(width) {}
 
     void beginDocument(const std::string& jobTitle) override { calls.push_back({"begin", 0, 0, jobTitle}); }
     void endDocument() override { calls.push_back({"end", 0, 0, ""}); }
@@ -43,8 +44,20 @@ public:
             throw std::runtime_error("printer out of paper");
         calls.push_back({"text", x, y, std::string(text)});
     }
-    int textWidth(std::string_view text) override { return 10 * static_cast<int>(text.size()); }
+    int textWidth(std::string_view text) override
+    {
+        if (!proportional)
+            return 10 * static_cast<int>(text.size());
+        // A 9-point face at this resolution: digits and letters about 0.55 em,
+        // blanks and punctuation half that.
+        const double digit = dpi_ * 9.0 / 72.0 * 0.55;
+        double width = 0;
+        for (const char c : text)
+            width += (c == ' ' || c == '.' || c == '/' || c == ',' || c == '-') ? digit / 2 : digit;
+        return static_cast<int>(width + 0.5);
+    }
     int pageHeight() override { return height_; }
+    int pageWidth() override { return width_; }
     int resolutionX() override { return dpi_; }
     int resolutionY() override { return dpi_; }
 
@@ -78,10 +91,12 @@ public:
 
     std::vector<Call> calls;
     std::string failOn;
+    bool proportional = false;   // text widths of a real face instead of 10 pixels a character
 
 private:
     int dpi_;
     int height_;
+    int width_;
 };
 
 std::ostream& operator<<(std::ostream& out, const RecordingCanvas::Placed& p)
@@ -374,5 +389,124 @@ TEST(PrintFileListing, DocumentEndsWhenPrintingFails)
         const std::vector<std::string> kinds = canvas.kinds();
         EXPECT_EQ(kinds.back(), "end");
         EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "end"), 1);
+    }
+}
+
+// The columns are placed by the widest text each holds: with the widest date of
+// each shipped language's short format (day and month of two digits, a four-digit
+// year) and the longest sizes, at every resolution, no text reaches into the next
+// column and every column stays on the page. At 1200 dpi a German date is wider than
+// the 400 pixels the fixed places leave it.
+TEST(PrintListingRows, ColumnsNeverOverlapInAnyShippedLanguage)
+{
+    struct Language {
+        const char* name;
+        const char* dateFormat;   // the locale's D_FMT
+    };
+    const std::vector<Language> languages = {
+        {"en_US", "%m/%d/%Y"}, {"de_DE", "%d.%m.%Y"}, {"fi_FI", "%d.%m.%Y"}};
+    const std::string before = std::setlocale(LC_TIME, nullptr);
+    for (const Language& language : languages) {
+        // The installed locale where there is one (tools/generate-locales.sh), else
+        // its date format as the C library has it.
+        const bool installed = std::setlocale(LC_TIME, (std::string(language.name) + ".UTF-8").c_str()) != nullptr;
+        if (installed)
+            vantor::SetDateTimeFormatsForTesting("", "");
+        else
+            vantor::SetDateTimeFormatsForTesting(language.dateFormat, "%H:%M:%S");
+        for (const int dpi : {300, 600, 1200}) {
+            SCOPED_TRACE(std::string(language.name) + " at " + std::to_string(dpi) + " dpi");
+            RecordingCanvas canvas(dpi, 100 * dpi, 8 * dpi);   // a page 8 inches wide
+            canvas.proportional = true;
+            // The widest date of a year in this format.
+            std::string widestDate;
+            for (int month = 1; month <= 12; ++month) {
+                for (int day = 1; day <= 28; ++day) {
+                    const std::string date = vantor::ShortDateText(vantor::DateTime{2026, month, day, 0, 0, 0, 0});
+                    if (canvas.textWidth(date) > canvas.textWidth(widestDate))
+                        widestDate = date;
+                }
+            }
+            ASSERT_EQ(widestDate.size(), 10u) << widestDate;
+            const std::vector<vantor::ListingRow> rows = {
+                {"Quarterly Summary.txt", vantor::ListingSizeText(INT64_MAX), widestDate},
+                {"a.txt", vantor::ListingSizeText(2147483647), vantor::ShortDateText(vantor::DateTime{2026, 1, 1})},
+                {"b.txt", "1 KB", widestDate},
+                {"zero.txt", "", ""},
+            };
+            vantor::PrintListingRows(canvas, "/data", rows);
+            const std::vector<Placed> texts = canvas.texts();
+            const int gap = dpi * 40 / 300;
+            int sizeEnd = -1, dateEnd = -1;
+            for (const vantor::ListingRow& row : rows) {
+                const auto placed = [&](const std::string& text, int from) {
+                    for (std::size_t i = static_cast<std::size_t>(from); i < texts.size(); ++i) {
+                        if (texts[i].text == text)
+                            return static_cast<int>(i);
+                    }
+                    return -1;
+                };
+                const int name = placed(row.name, 1);
+                ASSERT_GE(name, 0) << row.name;
+                if (row.size.empty())
+                    continue;
+                const int size = placed(row.size, name + 1);
+                const int date = placed(row.date, name + 1);
+                ASSERT_GE(size, 0);
+                ASSERT_GE(date, 0);
+                const Placed& n = texts[name];
+                const Placed& z = texts[size];
+                const Placed& d = texts[date];
+                EXPECT_EQ(z.y, n.y) << row.name;   // nothing here needs a line of its own
+                EXPECT_EQ(d.y, n.y);
+                EXPECT_LE(n.x + canvas.textWidth(n.text) + gap, z.x) << row.name;
+                EXPECT_LE(z.x + canvas.textWidth(z.text) + gap, d.x) << row.name;
+                // Right-aligned columns: every size ends at one place, every date at another.
+                const int thisSizeEnd = z.x + canvas.textWidth(z.text);
+                const int thisDateEnd = d.x + canvas.textWidth(d.text);
+                EXPECT_TRUE(sizeEnd < 0 || sizeEnd == thisSizeEnd);
+                EXPECT_TRUE(dateEnd < 0 || dateEnd == thisDateEnd);
+                sizeEnd = thisSizeEnd;
+                dateEnd = thisDateEnd;
+                EXPECT_LE(thisDateEnd, 8 * dpi);
+            }
+        }
+    }
+    vantor::SetDateTimeFormatsForTesting("", "");
+    std::setlocale(LC_TIME, before.c_str());
+}
+
+// Short texts keep the design places; a wide name moves the sizes and dates right
+// while they fit on the page; a name too wide for that puts its size and date on a
+// line of their own below it, and nothing is lost.
+TEST(PrintListingRows, WideNamesMoveTheColumnsOrTakeALineOfTheirOwn)
+{
+    const std::string wide(150, 'w');       // 1500 pixels at 10 a character
+    const std::string wider(250, 'v');      // 2500 pixels: no room beside it on the page
+    struct Case {
+        std::vector<vantor::ListingRow> rows;
+        std::vector<Placed> expected;
+    };
+    const std::vector<Case> cases = {
+        {{{"a.txt", "2 KB", "1/2/2026"}},
+         {{1, 200, 40, "/d"}, {1, 200, 190, "a.txt"}, {1, 1460, 190, "2 KB"}, {1, 1820, 190, "1/2/2026"},
+          {1, 170, 240, "1"}}},
+        // Sizes end past the wide name, a gap and the widest size (200 + 1500 + 40 +
+        // 40); the dates still end at their design place, a gap after them.
+        {{{wide, "2 KB", "1/2/2026"}, {"b", "1 KB", "1/3/2026"}},
+         {{1, 200, 40, "/d"}, {1, 200, 190, wide}, {1, 1740, 190, "2 KB"}, {1, 1820, 190, "1/2/2026"},
+          {1, 200, 240, "b"}, {1, 1740, 240, "1 KB"}, {1, 1820, 240, "1/3/2026"}, {1, 170, 290, "2"}}},
+        // The page (2400 wide) ends the move: dates end at its edge, sizes a date
+        // and a gap before (2400 - 80 - 40); the widest name's size and date go one
+        // line lower.
+        {{{wider, "2 KB", "1/2/2026"}, {"c", "1 KB", "1/4/2026"}},
+         {{1, 200, 40, "/d"}, {1, 200, 190, wider}, {1, 2240, 240, "2 KB"}, {1, 2320, 240, "1/2/2026"},
+          {1, 200, 290, "c"}, {1, 2240, 290, "1 KB"}, {1, 2320, 290, "1/4/2026"}, {1, 170, 340, "2"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows.front().name.size());
+        RecordingCanvas canvas(300, kTallPage, 2400);
+        vantor::PrintListingRows(canvas, "/d", c.rows);
+        EXPECT_EQ(canvas.texts(), c.expected);
     }
 }

@@ -5,7 +5,8 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QListWidget>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
@@ -22,6 +23,9 @@
 #include "MainWindowDriver.h"
 #include "TempFolder.h"
 #include "mainwindow/ProgramWindows.h"
+#include "platform/ProfileFile.h"
+#include "run/WindowRunObserver.h"
+#include "util/TextRoutines.h"
 #include "app/SettingsFolder.h"
 #include "mainwindow/MainWindow.h"
 #include "windows/CopyTargetWindow.h"
@@ -387,7 +391,10 @@ private slots:
         QCOMPARE(dialogs.lists.size(), std::size_t(1));
         QCOMPARE(dialogs.lists[0].first, std::string("1 name changes, 1 stays (name taken):"));
         QCOMPARE(dialogs.lists[0].second, (std::vector<std::string>{
-            "B.TXT \u2192 b.txt", "Mixed.TXT \u2192 mixed.txt  (name taken: stays as it is)"}));
+            "Mixed.TXT \u2192 mixed.txt  (name taken: stays as it is)", "B.TXT \u2192 b.txt"}));
+        QCOMPARE(dialogs.previews[0].columns, (std::vector<std::string>{"Old name", "New name"}));
+        QVERIFY(dialogs.previews[0].rows[0].marked);
+        QVERIFY(!dialogs.previews[0].rows[1].marked);
         QVERIFY(exists(*folder, "b.txt"));
         QVERIFY(exists(*folder, "Mixed.TXT"));
         QCOMPARE(dialogs.messages, std::vector<std::string>{"No success: Mixed.TXT"});
@@ -403,30 +410,110 @@ private slots:
         QVERIFY(exists(*folder, "same.txt"));
     }
 
-    // The real confirmation with its list: Yes and No, No the default, the list
-    // holding every line.
+    // The real confirmation with its list, for 10,000 real names with five clashes
+    // deep inside: the question mark, Yes and No with No the default, the clashes
+    // first and marked, both columns wide enough for their longest name and in
+    // view, and the size the user gives the box kept for the next time.
     void theListedConfirmationIsARealDialog()
     {
+        vantor::RunPreview preview;
+        for (int i = 1; i <= 10000; ++i) {
+            const std::string number = std::to_string(100000 + i).substr(1);
+            const std::string old = "REPORT_" + number + "_Quarterly Summary.TXT";
+            preview.renames.push_back({old, vantor::LowerCaseNordic(old), i >= 170 && i <= 174});
+        }
+        const PreviewList list = PreviewListOf(preview);
+        QCOMPARE(list.heading, std::string("9995 names change, 5 stay (name taken):"));
+        const std::string settingsFile = settings.file("settings.ini");
         QtDialogs real;
-        bool checked = false;
-        QTimer::singleShot(0, [&checked] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            QVERIFY(dialog != nullptr);
-            QCOMPARE(dialog->windowTitle(), QStringLiteral("Confirm"));
-            auto* list = dialog->findChild<QListWidget*>(QStringLiteral("previewList"));
-            QVERIFY(list != nullptr);
-            QCOMPARE(list->count(), 200);
-            QCOMPARE(list->item(199)->text(), QStringLiteral("f199 \u2192 g199"));
-            auto* buttons = dialog->findChild<QDialogButtonBox*>();
-            QVERIFY(buttons->button(QDialogButtonBox::No)->isDefault());
-            checked = true;
-            QTest::keyClick(dialog, Qt::Key_Return);   // the default: No
+        SetDialogs(&real);
+        struct Restore {
+            RecordingDialogs* recording;
+            ~Restore() { SetDialogs(recording); }
+        } restore{&dialogs};
+        int opened = 0;
+        QSize firstSize;
+        const auto check = [&](const std::function<void(QDialog&)>& more) {
+            QTimer::singleShot(0, [&, more] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog != nullptr);
+                // A failed check below returns early: the box is closed all the same.
+                struct Closer {
+                    QDialog* dialog;
+                    ~Closer() { if (dialog->isVisible()) dialog->reject(); }
+                } closer{dialog};
+                ++opened;
+                QCOMPARE(dialog->windowTitle(), QStringLiteral("Confirm"));
+                auto* icon = dialog->findChild<QLabel*>(QStringLiteral("questionIcon"));
+                QVERIFY(icon != nullptr);
+                QVERIFY(!icon->pixmap().isNull());
+                QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("previewHeading"))->text(),
+                         QStringLiteral("9995 names change, 5 stay (name taken):"));
+                auto* view = dialog->findChild<QTreeView*>(QStringLiteral("previewList"));
+                QVERIFY(view != nullptr);
+                const QAbstractItemModel* model = view->model();
+                QCOMPARE(model->rowCount(), 10000);
+                QCOMPARE(model->columnCount(), 2);
+                QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Old name"));
+                QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("New name"));
+                for (int row = 0; row < 5; ++row) {
+                    QCOMPARE(model->index(row, 0).data().toString(),
+                             QStringLiteral("REPORT_%1_Quarterly Summary.TXT").arg(170 + row, 5, 10, QLatin1Char('0')));
+                    QVERIFY(model->index(row, 1).data().toString().endsWith(QStringLiteral("(name taken: stays as it is)")));
+                    QVERIFY(!model->index(row, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+                }
+                QCOMPARE(model->index(5, 0).data().toString(), QStringLiteral("REPORT_00001_Quarterly Summary.TXT"));
+                QCOMPARE(model->index(5, 1).data().toString(), QStringLiteral("report_00001_quarterly summary.txt"));
+                QVERIFY(model->index(5, 0).data(Qt::DecorationRole).isNull());
+                // Each column holds its longest text, and both are in view.
+                QFont bold = view->font();
+                bold.setBold(true);
+                const QString longestOld = model->index(0, 0).data().toString();
+                const QString longestNew = model->index(0, 1).data().toString();
+                QVERIFY(view->header()->sectionSize(0) > QFontMetrics(bold).horizontalAdvance(longestOld));
+                QVERIFY(view->header()->sectionSize(1) > QFontMetrics(bold).horizontalAdvance(longestNew));
+                // The box opens as wide as its columns, unless the screen is narrower:
+                // then it takes most of the screen and the list scrolls sideways.
+                const int columns = view->header()->sectionSize(0) + view->header()->sectionSize(1);
+                const int room = dialog->screen()->availableGeometry().width() * 9 / 10;
+                if (opened != 2) {
+                    QVERIFY2(dialog->width() >= std::min(columns, room) - 1,
+                             qPrintable(QStringLiteral("%1 for %2 of columns, %3 of room")
+                                            .arg(dialog->width()).arg(columns).arg(room)));
+                    if (columns + 60 < room)
+                        QVERIFY(view->visualRect(model->index(0, 1)).right() <= view->viewport()->width());
+                }
+                auto* buttons = dialog->findChild<QDialogButtonBox*>();
+                QVERIFY(buttons->button(QDialogButtonBox::Yes) != nullptr);
+                QVERIFY(buttons->button(QDialogButtonBox::No)->isDefault());
+                more(*dialog);
+                QTest::keyClick(dialog, Qt::Key_Return);   // the default: No
+            });
+        };
+        check([&](QDialog& dialog) {
+            firstSize = dialog.size();
+            dialog.resize(firstSize.width() - 40, 300);
         });
-        std::vector<std::string> lines;
-        for (int i = 0; i < 200; ++i)
-            lines.push_back("f" + std::to_string(i) + " \u2192 g" + std::to_string(i));
-        QVERIFY(!real.askYesNoWithList("Change Names of Selected Files?", "200 names change:", lines));
-        QVERIFY(checked);
+        QVERIFY(!real.askYesNoWithList("Change Names of Selected Files?", list));
+        QCOMPARE(opened, 1);
+        const vantor::ProfileFile file(settingsFile);
+        QCOMPARE(file.ReadString("ConfirmForm_1", "fConfirm", ""),
+                 "300," + std::to_string(firstSize.width() - 40));
+        check([&](QDialog& dialog) { QCOMPARE(dialog.size(), QSize(firstSize.width() - 40, 300)); });
+        QVERIFY(!real.askYesNoWithList("Change Names of Selected Files?", list));
+        QCOMPARE(opened, 2);
+
+        // A broken value is reported, the box opens as wide as its names want and
+        // its close writes a good value again.
+        vantor::ProfileFile(settingsFile).WriteString("ConfirmForm_1", "fConfirm", "tall,wide");
+        SetDialogs(&dialogs);
+        check([&](QDialog& dialog) { QCOMPARE(dialog.size(), firstSize); });
+        QVERIFY(!real.askYesNoWithList("Change Names of Selected Files?", list));
+        QCOMPARE(opened, 3);
+        QCOMPARE(dialogs.errors, std::vector<std::string>{"'tall' is not a valid integer value"});
+        dialogs.errors.clear();
+        QCOMPARE(vantor::ProfileFile(settingsFile).ReadString("ConfirmForm_1", "fConfirm", ""),
+                 std::to_string(firstSize.height()) + "," + std::to_string(firstSize.width()));
     }
 
     void printNamesOfFilesPrintsAtOnce()

@@ -544,9 +544,37 @@ private slots:
         QCOMPARE(Entries(target.path()), Names{"1.txt"});
         QCOMPARE(ReadAll(target.file("1.txt")), std::string("kept"));
         QCOMPARE(windows->messageWindow->messageText->text(), QStringLiteral("* 0 files copied * (cancelled)"));
+        // The timed message goes with the program: a box tells that the copy stopped.
+        QCOMPARE(dialogs.messages,
+                 std::vector<std::string>{"The copy stopped as the window closed: 0 files were copied."});
         // Both windows wrote their settings when they closed.
         QCOMPARE(vantor::ProfileFile(settingsFile()).ReadString("MainForm", "Directory", ""), folder->path());
         QCOMPARE(vantor::ProfileFile(settingsFile()).ReadString("CopyForm_1", "Directory2", ""), target.path());
+    }
+
+    // Cancel in the middle of a copy: the copy window lists what is in its folder
+    // now, and its summary line counts the same files; a copy that ends by itself
+    // leaves no box behind.
+    void cancelDuringACopyRenewsTheCopyWindowsCount()
+    {
+        startProgram();
+        TempFolder target;
+        for (const char* name : {"1.txt", "2.txt", "3.txt"})
+            folder->write(name, std::string("new ") + name);
+        target.write("2.txt", "kept");
+        OpenFolder(*windows->main, folder->path());
+        Choose(windows->main->optionButton(Option::CopyFiles));
+        windows->copyWindow->folderList->setDirectory(target.path());
+        windows->copyWindow->folderChanged();
+        QCOMPARE(windows->copyWindow->summaryLabel->text(), QStringLiteral("1 files  (0 KB)"));
+        // "* Fresh file found, no copy *" for 2.txt, after 1.txt was copied.
+        atFirstTimedMessage([this] { windows->main->okButton->click(); });
+        PressOk(*windows->main);
+        QCOMPARE(Entries(target.path()), (Names{"1.txt", "2.txt"}));
+        QCOMPARE(windows->messageWindow->messageText->text(), QStringLiteral("* 1 files copied * (cancelled)"));
+        QCOMPARE(windows->copyWindow->fileList->count(), 2);
+        QCOMPARE(windows->copyWindow->summaryLabel->text(), QStringLiteral("2 files  (0 KB)"));
+        QVERIFY(dialogs.messages.empty());
     }
 
     // Choosing another option while a run goes on must not change what the run

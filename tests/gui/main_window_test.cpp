@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 #include <filesystem>
@@ -107,6 +109,38 @@ private:
     }
 
 private slots:
+    // The progress line in a narrow summary line: the counts stay whole and the
+    // name gives way in its middle, or goes when too little of it would show.
+    void progressKeepsItsCounts_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 2000;
+        QTest::newRow("summary line") << 200;
+        QTest::newRow("narrow") << 140;
+        QTest::newRow("too narrow for a name") << 60;
+    }
+
+    void progressKeepsItsCounts()
+    {
+        QFETCH(int, width);
+        const std::string name = "REPORT_03583_Quarterly Summary.TXT";
+        const QFontMetrics metrics(QApplication::font());
+        const QString fitted = FittedProgressLine(metrics, width, 3583, 10005, name);
+        const QString counts = QStringLiteral("3583 of 10005 files");
+        QVERIFY2(fitted.startsWith(counts), qPrintable(fitted));
+        const QString whole = counts + QStringLiteral(": ") + QString::fromStdString(name);
+        if (metrics.horizontalAdvance(whole) <= width) {
+            QCOMPARE(fitted, whole);
+        } else if (fitted != counts) {
+            QVERIFY2(metrics.horizontalAdvance(fitted) <= width, qPrintable(fitted));
+            QVERIFY2(fitted.contains(QChar(0x2026)), qPrintable(fitted));
+            QVERIFY(fitted.startsWith(counts + QStringLiteral(": REP")));
+            QVERIFY(fitted.endsWith(QStringLiteral("TXT")));
+        } else {
+            QVERIFY(metrics.horizontalAdvance(counts + QStringLiteral(": MMM\u2026")) > width);
+        }
+    }
+
     void init()
     {
         dialogs.clear();
@@ -260,7 +294,8 @@ private slots:
         QCOMPARE(form->height() - form->searchField->mapTo(form.get(), QPoint(0, 0)).y(), editFromBottom);
     }
 
-    // The standard size is the smallest: shrinking stops there, and nothing is cut off.
+    // The standard width is the smallest; in height the folder list gives way down
+    // to a few rows, and shrinking stops there: nothing is cut off or covered.
     void designedSizeIsTheMinimum_data()
     {
         QTest::addColumn<QSize>("asked");
@@ -275,9 +310,11 @@ private slots:
         const QSize frame = form->frameGeometry().size() - form->size();
         form->resize(asked - frame);
         QTRY_COMPARE(form->frameGeometry().width(), std::max(asked.width(), 391));
-        QTRY_COMPARE(form->frameGeometry().height(), std::max(asked.height(), 627));
+        QTRY_COMPARE(form->frameGeometry().height(), std::max(asked.height(), MainWindow::minimumClientHeight() + frame.height()));
+        QVERIFY(MainWindow::minimumClientHeight() < 627);
+        QVERIFY(form->folderList->height() >= 60);
         const QRect client = form->rect();
-        for (QWidget* control : std::initializer_list<QWidget*>{form->okButton, form->selectAllButton, form->closeButton, form->labelBox,
+        for (QWidget* control : std::initializer_list<QWidget*>{form->okButton, form->selectAllButton, form->closeButton, form->labelBox, form->undoButton, form->searchField,
                                                                 form->driveBox, form->optionGroup}) {
             const QRect place(control->mapTo(form.get(), QPoint(0, 0)), control->size());
             QVERIFY2(client.contains(place), qPrintable(control->objectName()));
@@ -323,6 +360,61 @@ private slots:
                 QCOMPARE(back, face);
                 QCOMPARE(fore, scheme.color(button->foregroundRole()));
             }
+        }
+        QApplication::setPalette(before);
+    }
+
+    // Under a dark scheme the unchosen options' circles and the Close button's glyph
+    // stand out from their faces as much as under a light one (whose circle outline
+    // is some 70 levels of lightness off the face).
+    void circlesAndGlyphsReadInEveryScheme_data()
+    {
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("face");
+        QTest::addColumn<QColor>("base");
+        QTest::newRow("light scheme") << QColor(Qt::black) << QColor(0xf0, 0xf0, 0xf0) << QColor(Qt::white);
+        QTest::newRow("dark scheme") << QColor(0xee, 0xee, 0xee) << QColor(0x35, 0x35, 0x35) << QColor(0x2a, 0x2a, 0x2a);
+    }
+
+    void circlesAndGlyphsReadInEveryScheme()
+    {
+        QFETCH(QColor, text);
+        QFETCH(QColor, face);
+        QFETCH(QColor, base);
+        const QPalette before = QApplication::palette();
+        QPalette scheme = before;
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            scheme.setColor(role, text);
+        scheme.setColor(QPalette::Button, face);
+        scheme.setColor(QPalette::Window, face);
+        scheme.setColor(QPalette::Base, base);
+        QApplication::setPalette(scheme);
+        const auto strongestContrast = [&face](const QImage& image, const QRect& area) {
+            int strongest = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    if (pixel.alpha() > 128)
+                        strongest = std::max(strongest, std::abs(pixel.lightness() - face.lightness()));
+                }
+            }
+            return strongest;
+        };
+        {
+            MainWindow window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QRadioButton* unchosen = window.optionButton(Option::DeleteFiles);
+            QVERIFY(!unchosen->isChecked());
+            QStyleOptionButton option;
+            option.initFrom(unchosen);
+            const QRect circle = unchosen->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, unchosen);
+            const QImage shown = unchosen->grab().toImage();
+            QVERIFY2(strongestContrast(shown, circle.intersected(shown.rect())) >= 60,
+                     qPrintable(QString::number(strongestContrast(shown, circle.intersected(shown.rect())))));
+            const QImage glyph = window.closeButton->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+            QVERIFY(!glyph.isNull());
+            QVERIFY2(strongestContrast(glyph, glyph.rect()) >= 96, qPrintable(QString::number(strongestContrast(glyph, glyph.rect()))));
         }
         QApplication::setPalette(before);
     }

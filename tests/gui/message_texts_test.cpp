@@ -201,6 +201,25 @@ private slots:
         QCOMPARE(MessageText(Message{static_cast<MessageKind>(kind), {}, count}), expected);
     }
 
+    // A locale without a translation writes sizes as English does, with a point,
+    // whatever its own decimal separator.
+    void untranslatedLocalesKeepThePoint_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("fr_FR") << QStringLiteral("fr_FR");
+        QTest::newRow("ru_RU") << QStringLiteral("ru_RU");
+        QTest::newRow("pt_BR") << QStringLiteral("pt_BR");
+    }
+
+    void untranslatedLocalesKeepThePoint()
+    {
+        QFETCH(QString, locale);
+        QLocale::setDefault(QLocale(locale));
+        QCOMPARE(QLocale().decimalPoint(), QStringLiteral(","));   // the fault would show
+        QCOMPARE(FileListSummary(4, 1600000), QStringLiteral("4 files  (1.6 GB)"));
+        QCOMPARE(FileListSummary(1, 1250), QStringLiteral("1 files  (1.2 MB)"));
+    }
+
     // The summary line, the progress and the confirmation's list in the locale's
     // words and numbers.
     void listsAndSizes_data()
@@ -232,7 +251,12 @@ private slots:
         vantor::RunPreview preview;
         preview.renames = {{"a", "b", false}, {"c", "d", true}, {"e", "f", true}};
         QTEST(QString::fromStdString(PreviewListOf(preview).heading), "renames");
-        QVERIFY(QString::fromStdString(PreviewListOf(preview).lines[1]).startsWith(QStringLiteral("c \u2192 d  (")));
+        const PreviewList list = PreviewListOf(preview);
+        QCOMPARE(list.rows[0].cells[0], std::string("c"));   // the clashes first
+        QVERIFY(QString::fromStdString(list.rows[0].cells[1]).startsWith(QStringLiteral("d  (")));
+        QCOMPARE(list.rows[2].cells, (std::vector<std::string>{"a", "b"}));
+        QCOMPARE(list.columns.size(), std::size_t(2));
+        QVERIFY(list.columns[0] != "Old name");
         vantor::RunPreview deletions;
         deletions.deletions = {"x"};
         QTEST(QString::fromStdString(PreviewListOf(deletions).heading), "deletions");

@@ -11,7 +11,9 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QRadioButton>
 #include <QAccessible>
 #include <QAction>
@@ -22,7 +24,9 @@
 #include <cerrno>
 #include <clocale>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "RecordingDialogs.h"
 #include "MainWindowDriver.h"
@@ -247,6 +251,23 @@ private slots:
         QCOMPARE(windows->copyWindow->windowTitle(), text(expected->copyWindow));
     }
 
+    // Every button says what its accessible name says, in one word, and its text
+    // fits it without touching the next button.
+    void buttonsReadAsTheyAreNamed()
+    {
+        QPushButton* const buttons[] = {windows->main->closeButton, windows->main->undoButton,
+                                        windows->main->selectAllButton, windows->main->okButton};
+        QCOMPARE(QString(windows->main->undoButton->text()).remove(QLatin1Char('&')),
+                 windows->main->undoButton->accessibleName());
+        for (std::size_t i = 0; i < std::size(buttons); ++i) {
+            QPushButton* button = buttons[i];
+            const QString shown = QString(button->text()).remove(QLatin1Char('&'));
+            QVERIFY2(button->fontMetrics().horizontalAdvance(shown) + 8 <= button->width(), qPrintable(shown));
+            if (i + 1 < std::size(buttons))
+                QVERIFY2(button->geometry().right() < buttons[i + 1]->geometry().left(), qPrintable(shown));
+        }
+    }
+
     // No window keeps an English text that the translation words otherwise.
     void noEnglishLeftInAnyWindow()
     {
@@ -322,6 +343,56 @@ private slots:
         const std::string listed = vantor::ShortDateText(vantor::DateTime{1999, 12, 2});
         QCOMPARE(windows->main->datePicker->text(), QString::fromStdString(listed));
         QVERIFY2(windows->main->datePicker->text().contains(QStringLiteral("1999")), qPrintable(windows->main->datePicker->text()));
+    }
+
+    // The listing printed to a PDF in the language's date format, with the printer's
+    // own font: every size ends before its date begins, as the words' boxes that
+    // pdftotext reads back show ("3 KB" ran into a German date before).
+    void printedSizesAndDatesStandApart()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed (Debian package poppler-utils)");
+        folder->write("alpha.txt", std::string(2500, 'a'));
+        vantor::testing::SetLocalModificationTime(folder->file("alpha.txt"), 2026, 12, 28, 12, 0, 0);
+        folder->write("Quarterly Summary 2026.txt", std::string(123456, 'q'));
+        vantor::testing::SetLocalModificationTime(folder->file("Quarterly Summary 2026.txt"), 2026, 12, 16, 12, 0, 0);
+        RefreshList(*windows->main);
+        dialogs.pdfPath = QString::fromStdString(folder->file("listing.pdf"));
+        Choose(windows->main->optionButton(Option::PrintNames));
+        QCOMPARE(dialogs.printDialogs, 1);
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), dialogs.pdfPath, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        // The words of each line, left to right, with their left and right edges.
+        struct Word {
+            double left, right;
+            QString text;
+        };
+        std::map<int, std::vector<Word>> lines;
+        QXmlStreamReader xml(pdftotext.readAllStandardOutput());
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("word")) {
+                const auto attributes = xml.attributes();
+                const Word word{attributes.value(QLatin1String("xMin")).toDouble(),
+                                attributes.value(QLatin1String("xMax")).toDouble(), QString()};
+                const int line = qRound(attributes.value(QLatin1String("yMin")).toDouble());
+                lines[line].push_back({word.left, word.right, xml.readElementText()});
+            }
+        }
+        int checked = 0;
+        for (const auto& [top, words] : lines) {
+            for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+                if (words[i].text != QLatin1String("KB"))
+                    continue;
+                const Word& date = words[i + 1];
+                QVERIFY2(date.text.contains(QStringLiteral("2026")), qPrintable(date.text));
+                QVERIFY2(words[i].right + 2 < date.left,
+                         qPrintable(QStringLiteral("KB ends at %1, %2 begins at %3").arg(words[i].right).arg(date.text).arg(date.left)));
+                ++checked;
+            }
+        }
+        QCOMPARE(checked, 2);
+        Choose(windows->main->optionButton(Option::FindInFiles));
     }
 
     // The system's reason in the program's words, never the C library's English.

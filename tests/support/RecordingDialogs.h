@@ -29,12 +29,21 @@ public:
         answers.pop_front();
         return answer;
     }
-    // The heading and lines of each confirmation that came with a list.
+    // The heading and rows of each confirmation that came with a list, each row its
+    // cells joined by " → " ("old → new"); 'previews' keeps the lists whole.
     std::vector<std::pair<std::string, std::vector<std::string>>> lists;
-    bool askYesNoWithList(const std::string& question, const std::string& heading,
-                          const std::vector<std::string>& lines) override
+    std::vector<PreviewList> previews;
+    bool askYesNoWithList(const std::string& question, const PreviewList& list) override
     {
-        lists.emplace_back(heading, lines);
+        std::vector<std::string> lines;
+        for (const PreviewList::Row& row : list.rows) {
+            std::string line;
+            for (std::size_t i = 0; i < row.cells.size(); ++i)
+                line += (i == 0 ? "" : " \u2192 ") + row.cells[i];
+            lines.push_back(std::move(line));
+        }
+        lists.emplace_back(list.heading, std::move(lines));
+        previews.push_back(list);
         return askYesNo(question);
     }
     void showError(const std::string& text) override { errors.push_back(text); }
@@ -53,6 +62,7 @@ public:
         messages.clear();
         questions.clear();
         lists.clear();
+        previews.clear();
         errors.clear();
         answers.clear();
         printDialogs = 0;

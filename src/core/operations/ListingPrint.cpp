@@ -1,6 +1,7 @@
 #include "operations/ListingPrint.h"
 
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -136,44 +137,95 @@ std::string DateSizeText(const Folder& folder, const std::string& name)
 void PrintFileListing(PrintCanvas& canvas, const std::string& folder,
                       const std::vector<std::string>& names)
 {
+    const Folder open = Folder::Open(folder.empty() ? std::string(".") : folder);
+    std::vector<ListingRow> rows;
+    rows.reserve(names.size());
+    for (const std::string& name : names) {
+        const std::string dateSize = DateSizeText(open, name);
+        // The size is the digits after the last "_"; the date is what comes before.
+        const std::size_t split = dateSize.rfind('_');
+        ListingRow row{name, {}, {}};
+        std::int64_t size = 0;
+        if (split != std::string::npos && ParseSize(dateSize.substr(split + 1), size)) {
+            row.date = dateSize.substr(0, split);
+            row.size = ListingSizeText(size);
+        }
+        rows.push_back(std::move(row));
+    }
+    PrintListingRows(canvas, folder, rows);
+}
+
+namespace {
+
+// Where the columns of the listing end, from the widest text each one holds.
+struct ListingColumns {
+    int sizeEnd = 0;
+    int dateEnd = 0;
+    int sizeStart = 0;   // where the widest size begins: names must end a gap before it
+    int gap = 0;
+};
+
+ListingColumns PlaceColumns(PrintCanvas& canvas, const std::vector<ListingRow>& rows,
+                            std::vector<int>& nameWidths, int left, int gap)
+{
+    // The design places: plain device pixels past the scaled left margin.
+    constexpr int kSizeEnd = 1300, kDateEnd = 1700;
+    int widestName = 0, widestSize = 0, widestDate = 0;
+    nameWidths.clear();
+    nameWidths.reserve(rows.size());
+    for (const ListingRow& row : rows) {
+        nameWidths.push_back(row.name.empty() ? 0 : canvas.textWidth(row.name));
+        if (!row.size.empty() || !row.date.empty())
+            widestName = std::max(widestName, nameWidths.back());
+        if (!row.size.empty())
+            widestSize = std::max(widestSize, canvas.textWidth(row.size));
+        if (!row.date.empty())
+            widestDate = std::max(widestDate, canvas.textWidth(row.date));
+    }
+    const auto dateEndFor = [&](int sizeEnd) { return std::max(left + kDateEnd, sizeEnd + gap + widestDate); };
+    ListingColumns columns;
+    columns.gap = gap;
+    // The sizes never start left of the margin; the names push them right as far
+    // as the dates still fit on the page.
+    int sizeEnd = std::max(left + kSizeEnd, left + widestSize);
+    const int wantedForNames = left + widestName + gap + widestSize;
+    if (wantedForNames > sizeEnd) {
+        const int pageWidth = canvas.pageWidth();
+        int room = wantedForNames;
+        if (pageWidth > 0 && dateEndFor(room) > pageWidth)
+            room = pageWidth - widestDate - gap;
+        sizeEnd = std::max(sizeEnd, std::min(wantedForNames, room));
+    }
+    columns.sizeEnd = sizeEnd;
+    columns.dateEnd = dateEndFor(sizeEnd);
+    columns.sizeStart = sizeEnd - widestSize;
+    return columns;
+}
+
+}  // namespace
+
+void PrintListingRows(PrintCanvas& canvas, const std::string& folder, const std::vector<ListingRow>& rows)
+{
     constexpr long long kLeft = 200, kPageNumberLeft = 400, kCountLeft = 170;
     constexpr long long kPageTop = 40, kHeadingGap = 150, kPageNumberGap = 100, kPitch = 50;
-    constexpr long long kBottomReserve = 150;
-    // The two column ends are plain device pixels past the scaled left margin.
-    constexpr int kSizeEnd = 1300, kDateEnd = 1700;
+    constexpr long long kBottomReserve = 150, kColumnGap = 40;
 
     PrintDocument(canvas, [&] {
         const Scale sx(canvas.resolutionX());
         const Scale sy(canvas.resolutionY());
         long long top = kPageTop;
         int page = 1;
-        const std::size_t count = names.size();
-        const Folder open = Folder::Open(folder.empty() ? std::string(".") : folder);
         canvas.setFont("", 9);
 
         canvas.textOut(sx(kLeft), sy(top), folder);
         top += kHeadingGap;
 
         const int left = sx(kLeft);
-        for (const std::string& name : names) {
-            const std::string dateSize = DateSizeText(open, name);
-            // The size is the digits after the last "_"; the date is what comes before.
-            const std::size_t split = dateSize.rfind('_');
-            std::string dateText, sizeText;
-            std::int64_t size = 0;
-            if (split != std::string::npos && ParseSize(dateSize.substr(split + 1), size)) {
-                dateText = dateSize.substr(0, split);
-                sizeText = ListingSizeText(size);
-            }
-            const int y = sy(top);
-            TextOutIfAny(canvas, left, y, name);
-            if (!sizeText.empty())
-                canvas.textOut(left + kSizeEnd - canvas.textWidth(sizeText), y, sizeText);
-            if (!dateText.empty())
-                canvas.textOut(left + kDateEnd - canvas.textWidth(dateText), y, dateText);
-
-            // Tested after every line, the last one included, so the count may come
-            // alone on a new page.
+        std::vector<int> nameWidths;
+        const ListingColumns columns = PlaceColumns(canvas, rows, nameWidths, left, sx(kColumnGap));
+        // Tested after every line, the last one included, so the count may come
+        // alone on a new page.
+        const auto nextLine = [&] {
             if (canvas.pageHeight() < sy(top + kBottomReserve)) {
                 canvas.newPage();
                 top = kPageTop;
@@ -182,8 +234,24 @@ void PrintFileListing(PrintCanvas& canvas, const std::string& folder,
                 top += kPageNumberGap;
             }
             top += kPitch;
+        };
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const ListingRow& row = rows[i];
+            TextOutIfAny(canvas, left, sy(top), row.name);
+            if (row.size.empty() && row.date.empty()) {
+                nextLine();
+                continue;
+            }
+            if (left + nameWidths[i] + columns.gap > columns.sizeStart)
+                nextLine();   // the name fills the line: its size and date go below it
+            const int y = sy(top);
+            if (!row.size.empty())
+                canvas.textOut(columns.sizeEnd - canvas.textWidth(row.size), y, row.size);
+            if (!row.date.empty())
+                canvas.textOut(columns.dateEnd - canvas.textWidth(row.date), y, row.date);
+            nextLine();
         }
-        canvas.textOut(sx(kCountLeft), sy(top), std::to_string(count));
+        canvas.textOut(sx(kCountLeft), sy(top), std::to_string(rows.size()));
     });
 }
 

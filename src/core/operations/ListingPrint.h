@@ -31,4 +31,18 @@ std::string DateSizeText(const Folder& folder, const std::string& name);
 void PrintFileListing(PrintCanvas& canvas, const std::string& folder,
                       const std::vector<std::string>& names);
 
+// One line of the listing: the name, and the size and date texts (both empty for a
+// file that was not found or is empty).
+struct ListingRow {
+    std::string name;
+    std::string size;
+    std::string date;
+};
+// The listing of these rows under the heading 'folder'. The names start at the
+// left margin (200); the sizes end 1300 device pixels past it and the dates 1700,
+// unless a column's widest text would reach into the column before it: that column
+// then moves right, as far as the printable width allows. A name too wide for the
+// room left before the sizes puts its size and date on a line of their own below it.
+void PrintListingRows(PrintCanvas& canvas, const std::string& folder, const std::vector<ListingRow>& rows);
+
 }  // namespace vantor

@@ -93,6 +93,7 @@ public:
     virtual void textOut(int x, int y, std::string_view text) = 0;
     virtual int textWidth(std::string_view text) = 0;
     virtual int pageHeight() = 0;        // printable height in device pixels
+    virtual int pageWidth() = 0;         // printable width in device pixels
     virtual int resolutionX() = 0;       // dots per inch
     virtual int resolutionY() = 0;
 };

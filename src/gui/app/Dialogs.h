@@ -8,6 +8,20 @@
 class QPrinter;
 class QWidget;
 
+// The list under a confirmation: a heading that counts what it lists, the captions
+// of its columns ("Old name", "New name"; or "Name") and its rows, the marked ones
+// (a rename whose new name is taken) first.
+struct PreviewList {
+    struct Row {
+        std::vector<std::string> cells;
+        bool marked = false;
+        bool operator==(const Row&) const = default;
+    };
+    std::string heading;
+    std::vector<std::string> columns;
+    std::vector<Row> rows;
+};
+
 class GuiDialogs {
 public:
     virtual ~GuiDialogs() = default;
@@ -15,13 +29,12 @@ public:
     virtual void showMessage(const std::string& text) = 0;
     // The Yes/No confirmation (caption "Confirm"); true only for Yes.
     virtual bool askYesNo(const std::string& question) = 0;
-    // The same confirmation with a heading and a list of what will happen under
-    // the question (the list scrolls when long).
-    virtual bool askYesNoWithList(const std::string& question, const std::string& heading,
-                                  const std::vector<std::string>& lines)
+    // The same confirmation, its question mark included, with the list of what
+    // will happen under the question (in columns sized to the names; it scrolls
+    // when long).
+    virtual bool askYesNoWithList(const std::string& question, const PreviewList& list)
     {
-        (void)heading;
-        (void)lines;
+        (void)list;
         return askYesNo(question);
     }
     // The application's standard error box, titled with the application title.
@@ -35,8 +48,10 @@ class QtDialogs : public GuiDialogs {
 public:
     void showMessage(const std::string& text) override;
     bool askYesNo(const std::string& question) override;
-    bool askYesNoWithList(const std::string& question, const std::string& heading,
-                          const std::vector<std::string>& lines) override;
+    // The box opens wide enough for its columns (within the screen) or at the size
+    // the user last gave it, kept in settings.ini as "fConfirm" (Height,Width) of
+    // section "ConfirmForm_1".
+    bool askYesNoWithList(const std::string& question, const PreviewList& list) override;
     void showError(const std::string& text) override;
     bool runPrintDialog(QPrinter& printer, QWidget* parent) override;
 };

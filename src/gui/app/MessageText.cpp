@@ -1,7 +1,5 @@
 #include "app/MessageText.h"
 
-#include <QLocale>
-
 #include <climits>
 
 #include "app/TextConversion.h"
@@ -159,7 +157,10 @@ QString ShownSizeText(std::int64_t kiloBytes)
     const vantor::ShownSize size = vantor::ShownSizeOf(kiloBytes);
     if (size.unit == vantor::ShownSize::Unit::KB)
         return Messages::tr("%1 KB").arg(QString::number(size.whole));
-    const QString number = QString::number(size.whole) + QLocale().decimalPoint() + QString::number(size.tenths);
+    // The separator is the translation's: untranslated languages read "1.6 GB" as
+    // English does, whatever their locale writes; German and Finnish write a comma.
+    const QString separator = Messages::tr(".", "the decimal separator of sizes such as 1.6 GB");
+    const QString number = QString::number(size.whole) + separator + QString::number(size.tenths);
     if (size.unit == vantor::ShownSize::Unit::MB)
         return Messages::tr("%1 MB").arg(number);
     return Messages::tr("%1 GB").arg(number);

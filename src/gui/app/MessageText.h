@@ -26,7 +26,7 @@ std::string MessageString(const vantor::Message& message);
 QString SystemErrorText(const vantor::SystemError& error);
 
 // "12 files  (1.2 MB)": the summary line of a file list, the size with the
-// locale's decimal separator.
+// translation's decimal separator (a point where the language has no translation).
 QString FileListSummary(std::size_t fileCount, std::int64_t kiloBytes);
 QString ShownSizeText(std::int64_t kiloBytes);
 // "12 of 345 files: name"; without a name (between items) "12 of 345 files".

@@ -36,34 +36,128 @@ bool IsNormalState(const QWidget& window)
     return !(window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
+
+namespace {
+
+bool HasFrame(const QWidget& window)
+{
+    const QSize extra = window.frameGeometry().size() - window.size();
+    return extra.width() > 0 || extra.height() > 0;
+}
+
+// Watches a shown window until its frame is known: at each move, resize or show
+// of the window and every 20 ms, for at most kPatienceMs.
+class FrameWatcher : public QObject {
+public:
+    FrameWatcher(QWidget& window, std::function<void()> framed)
+        : QObject(&window), window_(&window), framed_(std::move(framed))
+    {
+        window.installEventFilter(this);
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, [this] { check(); });
+        timer_.start();
+        clock_.start();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize
+                                   || event->type() == QEvent::Show))
+            QTimer::singleShot(0, this, [this] { check(); });
+        return false;
+    }
+
+private:
+    static constexpr int kPatienceMs = 5000;
+
+    void check()
+    {
+        if (done_)
+            return;
+        if (window_ && HasFrame(*window_)) {
+            done_ = true;
+            timer_.stop();
+            window_->removeEventFilter(this);
+            const std::function<void()> framed = std::move(framed_);
+            deleteLater();
+            framed();
+            return;
+        }
+        if (!window_ || clock_.elapsed() > kPatienceMs) {
+            done_ = true;
+            timer_.stop();
+            deleteLater();
+        }
+    }
+
+    QPointer<QWidget> window_;
+    std::function<void()> framed_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    bool done_ = false;
+};
+
+}  // namespace
+
+void WhenFramed(QWidget& window, std::function<void()> framed)
+{
+    if (HasFrame(window)) {
+        framed();
+        return;
+    }
+    new FrameWatcher(window, std::move(framed));
+}
+
+QRect FitIntoScreen(const QRect& outer, const QRect& available, const QSize& minimum)
+{
+    if (!available.isValid())
+        return outer;
+    const QSize size = outer.size().boundedTo(available.size()).expandedTo(minimum);
+    QRect fitted(outer.topLeft(), size);
+    if (fitted.right() > available.right())
+        fitted.moveRight(available.right());
+    if (fitted.bottom() > available.bottom())
+        fitted.moveBottom(available.bottom());
+    if (fitted.left() < available.left())
+        fitted.moveLeft(available.left());
+    if (fitted.top() < available.top())
+        fitted.moveTop(available.top());
+    return fitted;
+}
 
 void PendingOuterSize::remember(const QWidget& window)
 {
     size_ = window.frameGeometry().size();
 }
 
-bool PendingOuterSize::fit(QWidget& window)
+void PendingOuterSize::fit(QWidget& window)
 {
     if (!size_.isValid())
-        return true;
+        return;
     const QSize frameExtra = window.frameGeometry().size() - window.size();
-    if (frameExtra.width() <= 0 && frameExtra.height() <= 0)
-        return false;   // no frame yet (or none at all): nothing to correct
-    window.resize(size_ - frameExtra);
+    QRect outer(window.frameGeometry().topLeft(), size_);
     size_ = QSize();
-    return true;
+    if (!IsNormalState(window))
+        return;
+    if (const QScreen* screen = window.screen())
+        outer = FitIntoScreen(outer, screen->availableGeometry(), window.minimumSize() + frameExtra);
+    window.resize(outer.size() - frameExtra);
+    if (outer.topLeft() != window.frameGeometry().topLeft())
+        window.move(outer.topLeft());
 }
 
 void PendingOuterSize::fitOnShow(QWidget& window)
 {
-    if (fit(window))
+    if (!size_.isValid())
         return;
     QPointer<QWidget> guarded(&window);
-    QTimer::singleShot(0, &window, [this, guarded] {
+    WhenFramed(window, [this, guarded] {
         if (guarded)
             fit(*guarded);
-        size_ = QSize();
     });
 }

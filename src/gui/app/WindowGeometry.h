@@ -14,12 +14,24 @@ void ApplyGeometryValue(QWidget& window, const std::string& value, int fieldCoun
 // Neither minimised nor maximised (nor full screen).
 bool IsNormalState(const QWidget& window);
 
+#include <QRect>
 #include <QSize>
+#include <functional>
+
+// Calls 'framed' once the window manager has framed the window (its frame is known),
+// which under X11 may be several event-loop turns after the first showing; at once
+// when it is framed already. Without a frame after a few seconds (no window manager,
+// or one that draws none) it gives up and 'framed' is not called.
+void WhenFramed(QWidget& window, std::function<void()> framed);
+
+// The frame rectangle 'outer' moved, and where it must be shrunk, into 'available'
+// (a screen's available geometry); it is never made smaller than 'minimum'.
+QRect FitIntoScreen(const QRect& outer, const QRect& available, const QSize& minimum);
 
 // Stored and standard sizes are outer sizes, but the frame is only known once the
-// window is shown. This keeps the wanted outer size until then and corrects the
-// client size once, at the first showing (and once more when the window manager
-// frames the window a moment later); a size the user chooses afterwards stays.
+// window is shown and framed. This keeps the wanted outer size until then and
+// corrects the client size once the frame is known, keeping the window within the
+// screen's available geometry; a size the user chooses afterwards stays.
 class PendingOuterSize {
 public:
     void remember(const QWidget& window);
@@ -27,6 +39,6 @@ public:
     void fitOnShow(QWidget& window);
 
 private:
-    bool fit(QWidget& window);
+    void fit(QWidget& window);
     QSize size_;
 };

@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <climits>
 #include <exception>
 #include <functional>
 #include <string>
@@ -169,8 +171,26 @@ void MainWindow::showProgress()
     const BackgroundRun::Progress progress = run_->progress();
     if (!progress.reported)
         return;
-    const QString text = ProgressLine(progress.done, progress.total, progress.name);
-    summaryLabel->setText(summaryLabel->fontMetrics().elidedText(text, Qt::ElideMiddle, summaryLabel->width()));
+    summaryLabel->setText(FittedProgressLine(summaryLabel->fontMetrics(), summaryLabel->width(), progress.done,
+                                             progress.total, progress.name));
+}
+
+QString FittedProgressLine(const QFontMetrics& metrics, int width, std::size_t done, std::size_t total,
+                           const std::string& name)
+{
+    const QString whole = ProgressLine(done, total, name);
+    if (name.empty() || metrics.horizontalAdvance(whole) <= width)
+        return whole;
+    // The counts stay whole; the name gives way in its middle, and goes when even
+    // a few of its characters would not fit.
+    const QString marker = QStringLiteral("\u0001");
+    const QString frame = ProgressLine(done, total, FromQt(marker));
+    const int room = width - (metrics.horizontalAdvance(frame) - metrics.horizontalAdvance(marker));
+    const QString shortName = metrics.elidedText(ToQt(name), Qt::ElideMiddle, room);
+    if (room < metrics.horizontalAdvance(QStringLiteral("MMM\u2026")) || shortName.isEmpty())
+        return ProgressLine(done, total, {});
+    QString text = frame;
+    return text.replace(marker, shortName);
 }
 
 void MainWindow::showRunning(bool running)
@@ -196,14 +216,19 @@ void MainWindow::runFinished(const vantor::RunResult& result)
     run_ = nullptr;
     showRunning(false);
 
-    RunGuarded([this, &result] {
+    const bool copied = vantor::Describe(runOption_).alters == vantor::Alters::Copies;
+    RunGuarded([this, &result, copied] {
         if (result.error) {
             summaryLabel->setText(summaryBeforeRun_);
             std::rethrow_exception(result.error);
         }
-        // The copy window lists the folder the run copied into.
-        if (vantor::Describe(runOption_).alters == vantor::Alters::Copies && result.folderOpened)
+        // The copy window lists the folder the run copied into; after a stop its
+        // summary line counts what is there now, as its list shows it.
+        if (copied && result.folderOpened) {
             windows_.copyWindow->fileList->reread();
+            if (result.stopped)
+                windows_.copyWindow->renewSummary();
+        }
 
         // Refresh, whether or not the run went ahead.
         fileList->reread();
@@ -213,6 +238,13 @@ void MainWindow::runFinished(const vantor::RunResult& result)
 
     if (closeAfterRun_) {
         closeAfterRun_ = false;
+        // The timed message would go with the window: a copy cut short by the
+        // close says so in a box the user acknowledges.
+        if (copied && result.stopped && !result.error) {
+            const int count = result.count > INT_MAX ? INT_MAX : static_cast<int>(result.count);
+            Dialogs().showMessage(FromQt(count == 1 ? tr("The copy stopped as the window closed: %n file was copied.", nullptr, 1)
+                                                    : tr("The copy stopped as the window closed: %n files were copied.", nullptr, count)));
+        }
         close();
     }
 }

@@ -11,12 +11,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <cctype>
+#include <cstdlib>
 
 #include "app/DateFormat.h"
 #include "app/TextConversion.h"
@@ -88,6 +91,38 @@ QString latin(const char* text)
 }
 
 
+// The glyph as it is where it stands out from the button's face, else in the
+// button's text colour: a dark glyph on a dark scheme's button cannot be seen.
+QIcon ReadableGlyph(const QIcon& glyph, const QPalette& palette)
+{
+    const QColor face = palette.color(QPalette::Button);
+    const QColor text = palette.color(QPalette::ButtonText);
+    const QPixmap probe = glyph.pixmap(16, 16);
+    if (probe.isNull())
+        return glyph;
+    const QImage image = probe.toImage().convertToFormat(QImage::Format_ARGB32);
+    long long lightness = 0, weight = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            lightness += static_cast<long long>(pixel.lightness()) * pixel.alpha();
+            weight += pixel.alpha();
+        }
+    }
+    if (weight == 0 || std::abs(lightness / weight - face.lightness()) >= 96)
+        return glyph;
+    QIcon recoloured;
+    for (const int size : {16, 24, 32, 48}) {
+        QImage shape = glyph.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&shape);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(shape.rect(), text);
+        painter.end();
+        recoloured.addPixmap(QPixmap::fromImage(shape));
+    }
+    return recoloured;
+}
+
 // A slot that runs a handler and shows what it throws, also when no
 // VantorApplication is there to catch it (tests drive the window directly).
 auto guarded(MainWindow* form, void (MainWindow::*handler)())
@@ -132,7 +167,9 @@ MainWindow::MainWindow(QWidget* parent)
     // Before the first showing the frame is not known; the outer size is then
     // taken for the client size and corrected once the frame exists.
     resize(kDesignedWidth, kDesignedHeight);
-    setMinimumSize(kDesignedWidth, kDesignedHeight);   // the standard size is the smallest
+    // The standard width is the smallest; in height the folder list gives way down
+    // to a few rows, so that a small or scaled screen still shows every control.
+    setMinimumSize(kDesignedWidth, minimumClientHeight());
     move(kDesignedLeft, kDesignedTop);
 }
 
@@ -157,7 +194,8 @@ void MainWindow::createControls()
     labelBox->setCompleter(nullptr);
     labelBox->setAccessibleName(tr("Labels"));
     labelCaption->setBuddy(labelBox);
-    closeButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), tr("&Close"), labelPanel);
+    closeButton = new QPushButton(tr("&Close"), labelPanel);
+    closeButton->setIcon(ReadableGlyph(style()->standardIcon(QStyle::SP_DialogCloseButton), closeButton->palette()));
     // Not every style has a "yes to all" glyph; the apply check mark stands in.
     QIcon allGlyph = style()->standardIcon(QStyle::SP_DialogYesToAllButton);
     if (allGlyph.isNull())
@@ -303,12 +341,19 @@ void MainWindow::paintOptionButtons(QRadioButton* chosen)
     // The chosen option is white in every colour scheme, so its text is black: the
     // scheme's text colour may be light. The others follow the scheme.
     const QPalette scheme = QApplication::palette();
+    const QColor face = scheme.color(QPalette::Button);
     for (QRadioButton* button : optionButtons_) {
         QPalette palette = button->palette();
         const bool isChosen = button == chosen;
-        palette.setColor(button->backgroundRole(), isChosen ? QColor(Qt::white) : scheme.color(QPalette::Button));
+        // The face is the Button colour, so that Window stays free for the circle:
+        // the style draws its outline a shade darker than Window, which on a dark
+        // face would be dark on dark. There the outline is drawn from the text colour.
+        button->setBackgroundRole(QPalette::Button);
+        palette.setColor(QPalette::Button, isChosen ? QColor(Qt::white) : face);
         palette.setColor(button->foregroundRole(),
                          isChosen ? QColor(Qt::black) : scheme.color(button->foregroundRole()));
+        const bool darkFace = !isChosen && face.lightness() < 128;
+        palette.setColor(QPalette::Window, darkFace ? scheme.color(QPalette::WindowText) : scheme.color(QPalette::Window));
         button->setPalette(palette);
     }
 }
@@ -361,8 +406,11 @@ void MainWindow::layoutControls()
     labelCaption->setGeometry(6, 19, 181, labelHeight);
     labelBox->setGeometry(3, 32, 377, 21);
     closeButton->setGeometry(4, 55, 80, 23);
-    undoButton->setGeometry(88, 55, 60, 23);
-    selectAllButton->setGeometry(152, 55, 80, 23);
+    // A language whose word for Undo is longer widens the button; Select All makes room.
+    const QString undoText = QString(undoButton->text()).remove(QLatin1Char('&'));
+    const int undoWidth = std::max(60, undoButton->fontMetrics().horizontalAdvance(undoText) + 16);
+    undoButton->setGeometry(88, 55, undoWidth, 23);
+    selectAllButton->setGeometry(std::max(152, 88 + undoWidth + 4), 55, 80, 23);
     okButton->setGeometry(300, 55, 80, 23);
 }
 
@@ -377,24 +425,40 @@ void MainWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
-        QTimer::singleShot(0, this, [this] { fitDesignedOuterSize(); });
+        WhenFramed(*this, [this] { fitDesignedOuterSize(); });
     }
 }
 
-// Once the window manager has framed the window, the standard size is the
-// outer size; nothing changes when there is no frame or the user resized already.
+int MainWindow::minimumClientHeight()
+{
+    // The folder list is as high as the client area less the panels, the drive box,
+    // the gaps and the option frame (see layoutControls).
+    constexpr int kFolderListRows = 60;
+    int frameHeight = kFirstOptionTop + kOptionFrameMargin;
+    for (const vantor::OptionDescription& option : vantor::OptionTable())
+        frameHeight += option.button.rowHeight;
+    const int aboveFolderListBottom = kDesignPanel2Height - kOptionFrameBottom + kPanel1Height + 23 + kGapAboveOptionFrame;
+    return frameHeight + aboveFolderListBottom + kFolderListRows;
+}
+
+// Once the window manager has framed the window, the standard size is the outer
+// size, as far as the screen's available area holds it: on a small or scaled
+// screen the window is made lower (the folder list gives way) and moved so that
+// its frame and every control are on the screen. Nothing changes when there is no
+// frame, nor in a minimised or maximised window.
 void MainWindow::fitDesignedOuterSize()
 {
     const QSize frameExtra = frameGeometry().size() - size();
-    if (frameExtra.isNull() || size() != QSize(kDesignedWidth, kDesignedHeight))
+    if (frameExtra.isNull() || !IsNormalState(*this))
         return;
-    if (!IsNormalState(*this))
-        return;
+    const QSize minimum(kDesignedWidth - frameExtra.width(), minimumClientHeight());
+    setMinimumSize(minimum);
+    QRect outer(frameGeometry().topLeft(), QSize(kDesignedWidth, kDesignedHeight));
+    if (const QScreen* shownOn = screen())
+        outer = FitIntoScreen(outer, shownOn->availableGeometry(), minimum + frameExtra);
     // Some platforms shift a window on resize; the frame keeps its place.
-    const QPoint place = frameGeometry().topLeft();
-    setMinimumSize(kDesignedWidth - frameExtra.width(), kDesignedHeight - frameExtra.height());
-    resize(kDesignedWidth - frameExtra.width(), kDesignedHeight - frameExtra.height());
-    move(place);
+    resize(outer.size() - frameExtra);
+    move(outer.topLeft());
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event)

@@ -126,6 +126,9 @@ public:
     static constexpr int kDesignedHeight = 627;
     static constexpr int kDesignedLeft = 0;
     static constexpr int kDesignedTop = 2;
+    // The lowest client area that still shows every control: the folder list keeps
+    // a few rows.
+    static int minimumClientHeight();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -166,6 +169,12 @@ private:
     DrivenWindows windows_;
     bool endsProgramWhenClosed_ = false;
 };
+
+// The progress line as it fits 'width': "12 of 345 files: name" with the name cut
+// in its middle, or without the name; the counts are never cut.
+class QFontMetrics;
+QString FittedProgressLine(const QFontMetrics& metrics, int width, std::size_t done, std::size_t total,
+                           const std::string& name);
 
 // Tests: 'hook' is called on the run's worker thread as each file of a run is
 // taken up, before anything is done to it; runs started later use it. An empty

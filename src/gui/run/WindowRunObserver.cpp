@@ -47,19 +47,23 @@ PreviewList PreviewListOf(const vantor::RunPreview& preview)
 {
     PreviewList list;
     if (!preview.renames.empty()) {
-        std::size_t changes = 0;
+        list.columns = {FromQt(Preview::tr("Old name")), FromQt(Preview::tr("New name"))};
         const std::string clashMark = FromQt(Preview::tr("  (name taken: stays as it is)"));
+        // The clashes first, each in the run's order: they are what the user must see.
+        std::size_t clashes = 0;
         for (const vantor::NameChange& change : preview.renames) {
-            std::string line = change.from + " \u2192 " + change.to;
-            if (change.clashes)
-                line += clashMark;
-            else
-                ++changes;
-            list.lines.push_back(std::move(line));
+            if (change.clashes) {
+                list.rows.push_back({{change.from, change.to + clashMark}, true});
+                ++clashes;
+            }
+        }
+        for (const vantor::NameChange& change : preview.renames) {
+            if (!change.clashes)
+                list.rows.push_back({{change.from, change.to}, false});
         }
         // English has its singular as a text of its own (no English translation is
         // loaded); every language gives both texts all of its plural forms.
-        const std::size_t clashes = preview.renames.size() - changes;
+        const std::size_t changes = preview.renames.size() - clashes;
         const QString changing = changes == 1 ? Preview::tr("%n name changes", nullptr, 1)
                                               : Preview::tr("%n names change", nullptr, Count(changes));
         const QString heading = clashes == 0
@@ -72,7 +76,9 @@ PreviewList PreviewListOf(const vantor::RunPreview& preview)
         const std::size_t count = preview.deletions.size();
         list.heading = FromQt(count == 1 ? Preview::tr("%n file:", nullptr, 1)
                                          : Preview::tr("%n files:", nullptr, Count(count)));
-        list.lines = preview.deletions;
+        list.columns = {FromQt(Preview::tr("Name"))};
+        for (const std::string& name : preview.deletions)
+            list.rows.push_back({{name}, false});
     }
     return list;
 }
@@ -81,7 +87,7 @@ bool WindowRunObserver::confirm(const vantor::Message& question, const vantor::R
 {
     const std::string text = MessageString(question);
     const PreviewList list = PreviewListOf(preview);
-    if (list.lines.empty())
+    if (list.rows.empty())
         return dialogs_.askYesNo(text);
-    return dialogs_.askYesNoWithList(text, list.heading, list.lines);
+    return dialogs_.askYesNoWithList(text, list);
 }

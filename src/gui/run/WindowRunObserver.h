@@ -5,18 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "app/Dialogs.h"
 #include "operations/UserInterface.h"
 
 class ResultViewer;
 class MessageWindow;
-class GuiDialogs;
 
-// The list under a confirmation: its heading and its lines ("old → new", a clash
-// marked), or nothing to list.
-struct PreviewList {
-    std::string heading;
-    std::vector<std::string> lines;
-};
+// The list under a confirmation: the renames as old and new name, the clashes
+// first and marked, or the files to delete; no rows when there is nothing to list.
 PreviewList PreviewListOf(const vantor::RunPreview& preview);
 
 class WindowRunObserver : public vantor::RunObserver {

@@ -146,6 +146,11 @@ void CopyTargetWindow::folderChanged()
 {
     folderList->openSelected();
     fileList->setDirectory(folderList->directory());
+    renewSummary();
+}
+
+void CopyTargetWindow::renewSummary()
+{
     const std::int64_t kiloBytes = vantor::FolderSizeKB(fileList->directory());
     summaryLabel->setText(FileListSummary(static_cast<std::size_t>(fileList->count()), kiloBytes));
 }

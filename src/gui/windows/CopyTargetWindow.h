@@ -27,6 +27,8 @@ public:
     void saveSettings();
     void driveChanged();
     void folderChanged();
+    // The summary line anew from the list as it stands and the folder's size.
+    void renewSummary();
     // Shows without modality, or brings to the front.
     void showWindow();
     std::string targetFolder() const;

@@ -97,6 +97,11 @@ int QtPrintCanvas::pageHeight()
     return static_cast<int>(std::floor(printer_.pageRect(QPrinter::DevicePixel).height()));
 }
 
+int QtPrintCanvas::pageWidth()
+{
+    return static_cast<int>(std::floor(printer_.pageRect(QPrinter::DevicePixel).width()));
+}
+
 int QtPrintCanvas::resolutionX()
 {
     return printer_.resolution();

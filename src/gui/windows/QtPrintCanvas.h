@@ -39,6 +39,7 @@ public:
     void textOut(int x, int y, std::string_view text) override;
     int textWidth(std::string_view text) override;
     int pageHeight() override;
+    int pageWidth() override;
     int resolutionX() override;
     int resolutionY() override;
 
