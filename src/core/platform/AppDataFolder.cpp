@@ -106,4 +106,16 @@ std::string GetAppDataFolder()
     return GetAppDataFolder(UserFolderSources::FromEnvironment());
 }
 
+SettingsLocation ChooseSettingsLocation(const std::string& executableFolder)
+{
+    if (FileExists(JoinPath(executableFolder, "portable.ini")))
+        return {WithTrailingSlash(executableFolder), true};
+    const std::string appData = GetAppDataFolder();
+    if (appData.empty())
+        return {};
+    SettingsLocation location{WithTrailingSlash(appData + "/Brenta/Vantor"), false};
+    CreateFolders(location.folder);
+    return location;
+}
+
 }  // namespace vantor
