@@ -3,6 +3,7 @@
 #include <QPrinter>
 #include <QString>
 #include <deque>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,17 @@ public:
         lists.emplace_back(heading, lines);
         return askYesNo(question);
     }
+    std::vector<std::string> textQuestions;           // the labels of texts asked for
+    std::deque<std::optional<std::string>> texts;     // next texts typed; cancelled when empty
+    std::optional<std::string> askText(const std::string&, const std::string& label, const std::string&) override
+    {
+        textQuestions.push_back(label);
+        if (texts.empty())
+            return std::nullopt;
+        std::optional<std::string> text = texts.front();
+        texts.pop_front();
+        return text;
+    }
     void showError(const std::string& text) override { errors.push_back(text); }
     bool runPrintDialog(QPrinter& printer, QWidget*) override
     {
@@ -55,6 +67,8 @@ public:
         lists.clear();
         errors.clear();
         answers.clear();
+        textQuestions.clear();
+        texts.clear();
         printDialogs = 0;
     }
 };

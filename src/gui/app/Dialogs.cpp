@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -62,6 +63,17 @@ bool QtDialogs::askYesNoWithList(const std::string& question, const std::string&
     layout->addWidget(list);
     layout->addWidget(buttons);
     return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<std::string> QtDialogs::askText(const std::string& title, const std::string& label,
+                                              const std::string& initial)
+{
+    bool accepted = false;
+    const QString text = QInputDialog::getText(dialogParent(), ToQt(title), ToQt(label), QLineEdit::Normal,
+                                               ToQt(initial), &accepted);
+    if (!accepted)
+        return std::nullopt;
+    return FromQt(text);
 }
 
 void QtDialogs::showError(const std::string& text)

@@ -168,7 +168,11 @@ void MainWindow::createControls()
     undoButton->setObjectName(latin("btUndo"));
     undoButton->setAccessibleName(tr("Undo"));
     undoButton->setEnabled(false);
-    for (QPushButton* button : {closeButton, undoButton, selectAllButton, okButton})
+    jobsButton = new QPushButton(tr("&Jobs"), labelPanel);
+    jobsButton->setObjectName(latin("btJobs"));
+    jobsButton->setAccessibleName(tr("Jobs"));
+    jobsButton->setToolTip(tr("Save what is set up as a job, or load or delete a saved job"));
+    for (QPushButton* button : {closeButton, undoButton, selectAllButton, jobsButton, okButton})
         button->setAutoDefault(true);
     okButton->setDefault(true);
 
@@ -247,7 +251,8 @@ void MainWindow::createControls()
     setTabOrder(labelBox, closeButton);
     setTabOrder(closeButton, undoButton);
     setTabOrder(undoButton, selectAllButton);
-    setTabOrder(selectAllButton, okButton);
+    setTabOrder(selectAllButton, jobsButton);
+    setTabOrder(jobsButton, okButton);
 }
 
 void MainWindow::connectHandlers()
@@ -269,6 +274,7 @@ void MainWindow::connectHandlers()
     connect(selectAllButton, &QPushButton::clicked, this, guarded(this, &MainWindow::selectAllClicked));
     connect(closeButton, &QPushButton::clicked, this, guarded(this, &MainWindow::closeClicked));
     connect(undoButton, &QPushButton::clicked, this, guarded(this, &MainWindow::undoClicked));
+    connect(jobsButton, &QPushButton::clicked, this, guarded(this, &MainWindow::showJobsMenu));
     // Ctrl+Z; a text field with the focus keeps it for its own typing.
     auto* undoKey = new QShortcut(QKeySequence::Undo, this);
     connect(undoKey, &QShortcut::activated, this, [this] {
@@ -363,6 +369,7 @@ void MainWindow::layoutControls()
     closeButton->setGeometry(4, 55, 80, 23);
     undoButton->setGeometry(88, 55, 60, 23);
     selectAllButton->setGeometry(152, 55, 80, 23);
+    jobsButton->setGeometry(236, 55, 60, 23);
     okButton->setGeometry(300, 55, 80, 23);
 }
 
