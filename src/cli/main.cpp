@@ -426,7 +426,8 @@ std::int64_t WritePreview(Writer& writer, const Prepared& prepared, const RunPre
     for (const std::size_t index : prepared.taking) {
         const std::string& name = request.items[index].name;
         switch (option.alters) {
-        case Alters::Contents: put({.type = "would-search", .file = name, .text = "rewritten where it holds the text"}); break;
+        case Alters::Contents: put({.type = "would-replace", .file = name, .text = "rewritten where it holds the text"});
+            break;
         case Alters::Names: put({.type = "would-rename", .file = name, .text = "into the group"}); break;
         case Alters::Copies:
             if (FileExists(JoinPath(request.copyTarget, name)))
