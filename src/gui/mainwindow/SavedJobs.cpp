@@ -143,6 +143,7 @@ void MainWindow::loadJob(const std::string& name)
     } else {
         folderList->setDirectory(job.folder);
         folderChanged();
+        fileList->reread();   // the folder as it is now, also when it was shown already
         labelBox->setEditText(ToQt(job.label));
         if (!job.label.empty()) {
             labelChanged();
