@@ -48,7 +48,7 @@ void Complain(const std::string& text)
 
 SettingsLocation Settings()
 {
-    static const SettingsLocation location = ChooseSettingsLocation(ExecutableFolder());
+    static const SettingsLocation location = ChooseSettingsLocation(ExecutableFolder(), /*makeFolders=*/false);
     return location;
 }
 

@@ -70,7 +70,34 @@ $want_out"
     fi
 }
 
+# bad_case NAME ARGS...: status 2, one line on stderr, nothing touched (the
+# folder, the target, the home folder).
+bad_case() {
+    local name=$1
+    shift
+    make_fixture
+    local args=() arg
+    for arg in "$@"; do arg=${arg//@F/$work/f}; args+=("${arg//@T/$work/t}"); done
+    local before_home out status
+    before_home=$(find "$HOME" | LC_ALL=C sort)
+    out=$("$batch" "${args[@]}" 2>"$work/stderr")
+    status=$?
+    [ "$status" = 2 ] || fail "$name: exit status $status, expected 2"
+    [ -z "$out" ] || fail "$name: wrote to stdout: $out"
+    [ "$(wc -l < "$work/stderr")" = 1 ] && grep -q '^vantor-batch: ' "$work/stderr" \
+        || fail "$name: not one error line: $(cat "$work/stderr")"
+    [ "$(state "$work/f")" = "$initial" ] || fail "$name: the folder changed"
+    [ "$(state "$work/t")" = "d.txt=old|;" ] || fail "$name: the target changed"
+    [ "$(find "$HOME" | LC_ALL=C sort)" = "$before_home" ] || fail "$name: the home folder changed"
+}
 nl=$'\n' cr=$'\r'
+# On a home folder where nothing of Vantor exists yet, reading and refused
+# command lines create nothing there: no settings folder, no documents folder.
+bad_case "unknown job, fresh home" --job nothing
+make_fixture
+"$batch" find --text beta "$work/f" >/dev/null 2>&1
+"$batch" jobs >/dev/null 2>&1
+[ -z "$(ls -A "$HOME")" ] || fail "reading runs created $(ls -A "$HOME") in the home folder"
 # --- Reading options ---
 run_case "find text" 0 "Beta line${nl}a.txt${nl}beta${nl}B.TXT${nl}beta beta${nl}d.txt${nl}3 lines found" "$initial" \
     find --text beta @F
@@ -158,24 +185,6 @@ run_case "delete yes" 0 "deleted: c.md -> $trashed" "B.TXT=beta|;a.txt=alpha|Bet
 rm -rf "$XDG_DATA_HOME/Trash"
 
 # --- Bad command lines: status 2, one line on stderr, nothing touched ---
-bad_case() {
-    local name=$1
-    shift
-    make_fixture
-    local args=() arg
-    for arg in "$@"; do arg=${arg//@F/$work/f}; args+=("${arg//@T/$work/t}"); done
-    local before_home out status
-    before_home=$(find "$HOME" | LC_ALL=C sort)
-    out=$("$batch" "${args[@]}" 2>"$work/stderr")
-    status=$?
-    [ "$status" = 2 ] || fail "$name: exit status $status, expected 2"
-    [ -z "$out" ] || fail "$name: wrote to stdout: $out"
-    [ "$(wc -l < "$work/stderr")" = 1 ] && grep -q '^vantor-batch: ' "$work/stderr" \
-        || fail "$name: not one error line: $(cat "$work/stderr")"
-    [ "$(state "$work/f")" = "$initial" ] || fail "$name: the folder changed"
-    [ "$(state "$work/t")" = "d.txt=old|;" ] || fail "$name: the target changed"
-    [ "$(find "$HOME" | LC_ALL=C sort)" = "$before_home" ] || fail "$name: the home folder changed"
-}
 bad_case "no option"
 bad_case "unknown option" frob @F
 bad_case "unknown switch" lower --frob -y @F

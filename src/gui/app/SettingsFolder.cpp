@@ -15,7 +15,7 @@ const std::string& SettingsFolder()
 
 void ChooseSettingsFolder()
 {
-    const vantor::SettingsLocation location = vantor::ChooseSettingsLocation(vantor::ExecutableFolder());
+    const vantor::SettingsLocation location = vantor::ChooseSettingsLocation(vantor::ExecutableFolder(), /*makeFolders=*/true);
     settingsFolder = location.folder;
     portableMode = location.portable;
 }
