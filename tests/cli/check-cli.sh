@@ -50,6 +50,8 @@ run_case() {
     out=$("$batch" "${args[@]}" 2>"$work/stderr")
     status=$?
     got_state=$(state "$work/f")
+    # stderr is a file here: no progress lines on it.
+    ! grep -q $'\r' "$work/stderr" || fail "$name: progress written to a stderr that is no terminal"
     [ "$status" = "$want_status" ] || fail "$name: exit status $status, expected $want_status ($(head -c 300 "$work/stderr"))"
     [ "$out" = "$want_out" ] || fail "$name: output
 --- got:
