@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -71,6 +73,42 @@ private:
         finished.out = QString::fromUtf8(process.readAllStandardOutput());
         finished.err = QString::fromUtf8(process.readAllStandardError());
         return finished;
+    }
+
+    // Opens the Jobs menu and chooses the entry at 'path' (a top entry, or a
+    // submenu and one of its entries), as a click would.
+    void chooseFromJobsMenu(const QStringList& path)
+    {
+        bool chosen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu != nullptr);
+            for (int depth = 0; depth < path.size(); ++depth) {
+                QAction* found = nullptr;
+                for (QAction* action : menu->actions())
+                    if (action->text() == path[depth])
+                        found = action;
+                QVERIFY2(found != nullptr, qPrintable(path[depth]));
+                QVERIFY(found->isEnabled());
+                menu->setActiveAction(found);
+                if (depth + 1 < path.size()) {
+                    QTest::keyClick(menu, Qt::Key_Right);   // opens the submenu
+                    menu = found->menu();
+                    QVERIFY(menu != nullptr);
+                } else {
+                    chosen = true;
+                    QTest::keyClick(menu, Qt::Key_Return);
+                }
+            }
+        });
+        // A failed check above leaves the menu open: closed after a while, so the test
+        // fails instead of hanging.
+        QTimer::singleShot(5000, this, [] {
+            while (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+        });
+        QTest::mouseClick(windows->main->jobsButton, Qt::LeftButton);
+        QVERIFY(chosen);
     }
 
     void pressOk()
@@ -234,6 +272,33 @@ private slots:
         const Finished run = batch({"--job", "delete gamma", "--yes"});
         QCOMPARE(run.status, 2);
         QVERIFY2(run.err.contains(QStringLiteral("no file 'gamma.md'")), qPrintable(run.err));
+        Choose(windows->main->optionButton(Option::FindInFiles));
+    }
+
+    void theJobsMenuSavesLoadsAndDeletes()
+    {
+        Choose(windows->main->optionButton(Option::NumberOfLine));
+        windows->main->searchField->setText(QStringLiteral("gamma"));
+        dialogs.texts.push_back(std::string("from the menu"));
+        chooseFromJobsMenu({QStringLiteral("&Save Job...")});
+        QCOMPARE(dialogs.textQuestions, std::vector<std::string>{"Name of the job:"});
+        QCOMPARE(windows->main->savedJobNames(), std::vector<std::string>{"from the menu"});
+        // Cancelled: nothing saved.
+        chooseFromJobsMenu({QStringLiteral("&Save Job...")});
+        QCOMPARE(windows->main->savedJobNames(), std::vector<std::string>{"from the menu"});
+
+        Choose(windows->main->optionButton(Option::FindInFiles));
+        windows->main->searchField->clear();
+        chooseFromJobsMenu({QStringLiteral("&Load Job"), QStringLiteral("from the menu")});
+        QVERIFY(windows->main->optionButton(Option::NumberOfLine)->isChecked());
+        QCOMPARE(windows->main->searchField->text(), QStringLiteral("gamma"));
+
+        dialogs.answers.push_back(false);
+        chooseFromJobsMenu({QStringLiteral("&Delete Job"), QStringLiteral("from the menu")});
+        QCOMPARE(windows->main->savedJobNames(), std::vector<std::string>{"from the menu"});
+        chooseFromJobsMenu({QStringLiteral("&Delete Job"), QStringLiteral("from the menu")});
+        QCOMPARE(dialogs.questions.back(), std::string("Delete the job \"from the menu\"?"));
+        QVERIFY(windows->main->savedJobNames().empty());
         Choose(windows->main->optionButton(Option::FindInFiles));
     }
 
