@@ -18,7 +18,9 @@
 #include "operations/Participation.h"
 #include "operations/RunBatch.h"
 #include "operations/RunProgress.h"
+#include "operations/TextReplace.h"
 #include "platform/AppDataFolder.h"
+#include "platform/Folder.h"
 #include "platform/FolderListing.h"
 #include "platform/LocalTime.h"
 #include "platform/Paths.h"
@@ -423,10 +425,19 @@ std::int64_t WritePreview(Writer& writer, const Prepared& prepared, const RunPre
         return entries;
     }
     const OptionDescription& option = *prepared.option;
+    const Folder folder = option.alters == Alters::Contents ? Folder::Open(request.folder) : Folder();
     for (const std::size_t index : prepared.taking) {
         const std::string& name = request.items[index].name;
         switch (option.alters) {
-        case Alters::Contents: put({.type = "would-replace", .file = name, .text = "rewritten where it holds the text"});
+        case Alters::Contents:
+            // The run's own survey: the files it would rewrite, and the one it would stop at.
+            try {
+                if (WouldReplaceInFile(folder, name, request.oldText, request.newText, request.caseInsignificant))
+                    put({.type = "would-replace", .file = name});
+            } catch (const std::exception& error) {
+                put({.type = "would-fail", .file = name, .text = error.what()});
+                return entries;
+            }
             break;
         case Alters::Names: put({.type = "would-rename", .file = name, .text = "into the group"}); break;
         case Alters::Copies:

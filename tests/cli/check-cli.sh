@@ -164,7 +164,10 @@ run_case "replace-names yes json" 0 '{"type":"renamed","file":"d.txt","line":nul
 run_case "group preview" 0 "would-rename: a.txt (into the group)${nl}would-rename: d.txt (into the group)" "$initial" group -g Pic @F a.txt d.txt
 run_case "group yes" 0 "Picxt${nl}Picxt1" "B.TXT=beta|;Picxt=alpha|Beta line|gamma|;Picxt1=x|beta beta|;c.md=nothing here|;" \
     group -g Pic -y @F a.txt d.txt
-run_case "replace preview" 0 "would-replace: d.txt (rewritten where it holds the text)" "$initial" replace --old beta --new X @F d.txt
+run_case "replace preview" 0 "would-replace: B.TXT${nl}would-replace: d.txt" "$initial" replace --old beta --new X @F
+run_case "replace preview any case" 0 "would-replace: a.txt${nl}would-replace: B.TXT${nl}would-replace: d.txt" "$initial" \
+    replace --old BETA --new X -i @F
+run_case "replace preview nothing" 1 "" "$initial" replace --old zebra --new X @F
 run_case "replace yes exact case" 0 "rewritten: B.TXT${nl}rewritten: d.txt" \
     "B.TXT=X|;a.txt=alpha|Beta line|gamma|;c.md=nothing here|;d.txt=x|X X|;" replace --old beta --new X --yes @F
 run_case "replace yes any case" 0 "rewritten: a.txt${nl}rewritten: B.TXT${nl}rewritten: d.txt" \
