@@ -200,6 +200,23 @@ TEST(Jobs, AFileThatCannotBeWrittenKeepsTheOldOne)
     EXPECT_EQ(ReadAll(locked + "/jobs.txt"), before);
 }
 
+TEST(Jobs, APipeOrFolderOfThatNameIsNotReadAndNotReplaced)
+{
+    TempFolder folder;
+    const std::string pipe = folder.file("jobs.txt");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_THROW(vantor::ReadJobs(pipe), vantor::FileOpenError);   // at once: no writer is waited for
+    Job job;
+    job.name = "a";
+    job.optionId = "find";
+    EXPECT_THROW(vantor::SaveJob(pipe, job), vantor::FileOpenError);
+    struct stat status {};
+    ASSERT_EQ(lstat(pipe.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    const std::string made = folder.makeFolder("other/jobs.txt");
+    EXPECT_THROW(vantor::ReadJobs(made), vantor::FileOpenError);
+}
+
 TEST(Jobs, IsoDates)
 {
     struct Case {

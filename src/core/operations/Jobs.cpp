@@ -289,8 +289,10 @@ std::vector<Job> ReadJobs(const std::string& path)
     File file = folder.openForReading(name);
     if (!file.valid())
         throw FileOpenError(path, file.lastError());
+    // A folder, pipe or device of that name is no jobs file: never waited on.
     if (status.kind != EntryKind::RegularFile)
-        throw FileOpenError(path, SystemErrorOf(SystemErrorKind::IsAFolder));
+        throw FileOpenError(path, SystemErrorOf(status.kind == EntryKind::Folder ? SystemErrorKind::IsAFolder
+                                                                                 : SystemErrorKind::InvalidArgument));
     std::string text;
     char buffer[65536];
     for (;;) {
