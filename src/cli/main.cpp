@@ -16,6 +16,7 @@
 #include "operations/ListingPrint.h"
 #include "operations/Options.h"
 #include "operations/Participation.h"
+#include "operations/Preview.h"
 #include "operations/RunBatch.h"
 #include "operations/RunProgress.h"
 #include "operations/TextReplace.h"
@@ -425,6 +426,10 @@ std::int64_t WritePreview(Writer& writer, const Prepared& prepared, const RunPre
         return entries;
     }
     const OptionDescription& option = *prepared.option;
+    if (option.option == Option::FileNameGroup) {
+        const RunPreview group = PreviewRun(request, prepared.taking);
+        return WritePreview(writer, prepared, &group);
+    }
     const Folder folder = option.alters == Alters::Contents ? Folder::Open(request.folder) : Folder();
     for (const std::size_t index : prepared.taking) {
         const std::string& name = request.items[index].name;
@@ -439,7 +444,7 @@ std::int64_t WritePreview(Writer& writer, const Prepared& prepared, const RunPre
                 return entries;
             }
             break;
-        case Alters::Names: put({.type = "would-rename", .file = name, .text = "into the group"}); break;
+        case Alters::Names: break;   // the group: below, worked out as a whole
         case Alters::Copies:
             if (FileExists(JoinPath(request.copyTarget, name)))
                 put({.type = "would-skip", .file = name, .text = "present in the target"});

@@ -161,7 +161,7 @@ run_case "replace-names yes json" 0 '{"type":"renamed","file":"d.txt","line":nul
 {"type":"summary","command":"replace-names","folder":"@F","results":1,"changes":1,"skips":0,"files":1,"preview":false,"cancelled":false,"message":"Task performed","error":null,"status":0}' \
     "B.TXT=beta|;a.txt=alpha|Beta line|gamma|;c.md=nothing here|;e.txt=x|beta beta|;" \
     replace-names --old d --new e --yes --format json @F d.txt
-run_case "group preview" 0 "would-rename: a.txt (into the group)${nl}would-rename: d.txt (into the group)" "$initial" group -g Pic @F a.txt d.txt
+run_case "group preview" 0 "would-rename: a.txt -> Picxt${nl}would-rename: d.txt -> Picxt1" "$initial" group -g Pic @F a.txt d.txt
 run_case "group yes" 0 "Picxt${nl}Picxt1" "B.TXT=beta|;Picxt=alpha|Beta line|gamma|;Picxt1=x|beta beta|;c.md=nothing here|;" \
     group -g Pic -y @F a.txt d.txt
 run_case "replace preview" 0 "would-replace: B.TXT${nl}would-replace: d.txt" "$initial" replace --old beta --new X @F
