@@ -2,6 +2,7 @@
 // (RunBatch), with the window's undo history, settings folder and saved jobs.
 // Changing options only show what they would do unless given --yes. Exit
 // status: 0 something found or changed, 1 nothing, 2 bad input or an error.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -195,9 +196,7 @@ Prepared Prepare(const Job& setup)
         request.items.push_back({name, bySelection && selected.count(name) > 0});
     if (bySelection) {
         for (const auto& [file, _] : selected) {
-            const bool isListed = std::binary_search(listed.begin(), listed.end(), file)
-                || std::find(listed.begin(), listed.end(), file) != listed.end();
-            if (!isListed)
+            if (std::find(listed.begin(), listed.end(), file) == listed.end())
                 throw UsageError("no file '" + file + "' in " + folder);
         }
     }
