@@ -47,6 +47,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -85,6 +86,11 @@ public:
     {
         note("question", question);
         return false;
+    }
+    std::optional<std::string> askText(const std::string&, const std::string& label, const std::string&) override
+    {
+        note("text asked", label);
+        return std::nullopt;
     }
     void showError(const std::string& text) override { note("error", text); }
     // Accepted, into this PDF file, when it is set.

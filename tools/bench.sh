@@ -53,12 +53,13 @@ rg_tool=$(command -v rg)
 
 build="$root/build-bench"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-targets=(generate_data vantor_bench)
+targets=(generate_data vantor_bench vantor-batch)
 if grep -q '^VANTOR_BUILD_GUI:BOOL=ON' "$build/CMakeCache.txt"; then targets+=(gui_bench); fi
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
 gen="$build/bench/generate_data"
 bench="$build/bench/vantor_bench"
 gui="$build/bench/gui_bench"
+batch="$build/src/cli/vantor-batch"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -148,6 +149,17 @@ add_case "Number of Line, text-utf16 (grep: text-utf8)" report "grep -niF" "" \
   "cd '$data/text-utf16' && '$bench' numbers . '$uword'" "" \
   "cd '$data/text-utf8' && grep -niF -- '$uword' *" n
 fi
+# vantor-batch, the whole process started from the shell, writing its lines to a
+# file: against ripgrep, and its JSON Lines against its own text.
+if have mix; then
+  add_case "vantor-batch find, mix (ripgrep)" 1.0 "rg -c -i -F" "" \
+    "cd '$data/mix' && '$batch' find --text '$word' ." "" "cd '$data/mix' && '$rg_tool' -c -i -F -- '$word' *" c
+  add_case "vantor-batch numbers, mix (ripgrep)" 1.0 "rg -n -i -F" "" \
+    "cd '$data/mix' && '$batch' numbers --text '$word' ." "" "cd '$data/mix' && '$rg_tool' -n -i -F -- '$word' *" n
+  add_case "vantor-batch find --format json, mix" 1.3 "vantor-batch find" "" \
+    "cd '$data/mix' && '$batch' find --format json --text '$word' ." "" \
+    "cd '$data/mix' && '$batch' find --text '$word' ."
+fi
 have text-crlf && add_case "Replace String, text-crlf copy" 1.0 "sed -i" \
   "rm -rf '$work/rv' && cp -r '$data/text-crlf' '$work/rv'" \
   "cd '$work/rv' && '$bench' replace ." \
@@ -210,6 +222,11 @@ for name in "${cases[@]}"; do
   [ -n "${count_kind[$name]}" ] || continue
   key=$(echo "$name" | tr -c 'A-Za-z0-9\n' '_')
   mine=$(sed -n 's/.*\bcount=\([0-9]*\).*/\1/p' "$work/times/$key.vantor.out")
+  # vantor-batch: its count line, or for Number of Line one line per found line.
+  if [[ $name == vantor-batch* ]]; then
+    mine=$(sed -n 's/^\([0-9]*\) lines found$/\1/p' "$work/times/$key.vantor.out" | tail -n1)
+    [ -n "$mine" ] || mine=$(wc -l <"$work/times/$key.vantor.out")
+  fi
   if [ "${count_kind[$name]}" = c ]; then
     theirs=$(awk -F: '{s += $NF} END {print s + 0}' "$work/times/$key.ref.out")
   else
@@ -248,6 +265,30 @@ if [ -x "$gui" ] && [[ " ${targets[*]} " == *" gui_bench "* ]] && [ -z "$case_fi
   done
 fi
 
+# vantor-batch's start-up: from the shell's launch to its first (and only) output
+# line on an empty folder, beside /bin/true started the same way (what any
+# process costs on this machine). Bash's clock, so no other process is started
+# in between.
+if [ -z "$case_filter" ] || grep -qE -- "$case_filter" <<<"vantor-batch start-up"; then
+  mkdir -p "$work/empty"
+  "$batch" find --text x "$work/empty" >/dev/null || true
+  : >"$work/times/batch-startup"
+  : >"$work/times/true-startup"
+  for _ in $(seq 1 $((rounds * 10))); do
+    start=$EPOCHREALTIME
+    "$batch" find --text x "$work/empty" >/dev/null || true
+    end=$EPOCHREALTIME
+    awk -v s="$start" -v e="$end" 'BEGIN {printf "%.0f\n", (e - s) * 1000000}' >>"$work/times/batch-startup"
+    start=$EPOCHREALTIME
+    /bin/true
+    end=$EPOCHREALTIME
+    awk -v s="$start" -v e="$end" 'BEGIN {printf "%.0f\n", (e - s) * 1000000}' >>"$work/times/true-startup"
+  done
+  startup_us=$(median "$work/times/batch-startup")
+  true_us=$(median "$work/times/true-startup")
+  gui_lines+=("| vantor-batch start-up to its first output line, empty folder (goal ≤ 5 ms) | $(awk -v u="$startup_us" 'BEGIN {printf "%.1f", u / 1000}') ms | $((rounds * 10)) runs; met: $(awk -v u="$startup_us" 'BEGIN {print (u <= 5000) ? "yes" : "no"}'); \`/bin/true\` started the same way: $(awk -v u="$true_us" 'BEGIN {printf "%.1f", u / 1000}') ms |")
+fi
+
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 echo "Counts equal on both sides: ${#counts_checked[@]} search cases." >&2
 {
@@ -276,7 +317,7 @@ echo "Counts equal on both sides: ${#counts_checked[@]} search cases." >&2
   done
   if [ ${#gui_lines[@]} -gt 0 ]; then
     echo
-    echo "| Main window (offscreen) | Median | |"
+    echo "| Main window (offscreen), vantor-batch start-up | Median | |"
     echo "|---|---|---|"
     printf '%s\n' "${gui_lines[@]}"
   fi

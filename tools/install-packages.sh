@@ -14,6 +14,7 @@ packages=(
   dosfstools
   desktop-file-utils appstream dpkg-dev file lintian
   clang libclang-rt-14-dev
+  jq ripgrep bash-completion
   "$@"
 )
 export DEBIAN_FRONTEND=noninteractive

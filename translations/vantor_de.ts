@@ -55,10 +55,73 @@
 <context>
     <name>Dialogs</name>
     <message>
-        <location filename="../src/gui/app/Dialogs.cpp" line="+52"/>
+        <location filename="../src/gui/app/Dialogs.cpp" line="+53"/>
         <location line="+136"/>
         <source>Confirm</source>
         <translation>Bestätigen</translation>
+    </message>
+</context>
+<context>
+    <name>Jobs</name>
+    <message>
+        <location filename="../src/gui/mainwindow/SavedJobs.cpp" line="+37"/>
+        <source>There is no settings folder to keep jobs in</source>
+        <translation>Es gibt keinen Einstellungsordner für die Aufträge</translation>
+    </message>
+    <message>
+        <location line="+60"/>
+        <source>There is no job &quot;%1&quot;</source>
+        <translation>Es gibt keinen Auftrag „%1“</translation>
+    </message>
+    <message>
+        <location line="+39"/>
+        <source>The copy target &quot;%1&quot; is gone</source>
+        <translation>Der Zielordner „%1“ ist nicht mehr da</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The folder &quot;%1&quot; is gone</source>
+        <translation>Der Ordner „%1“ ist nicht mehr da</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>The file &quot;%1&quot; is no longer in the folder</source>
+        <translation>Die Datei „%1“ ist nicht mehr im Ordner</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>&amp;Save Job...</source>
+        <translation>Auftrag &amp;speichern...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Load Job</source>
+        <translation>Auftrag &amp;laden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Delete Job</source>
+        <translation>Auftrag l&amp;öschen</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>Save Job</source>
+        <translation>Auftrag speichern</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Name of the job:</source>
+        <translation>Name des Auftrags:</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Replace the job &quot;%1&quot;?</source>
+        <translation>Den Auftrag „%1“ ersetzen?</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Delete the job &quot;%1&quot;?</source>
+        <translation>Den Auftrag „%1“ löschen?</translation>
     </message>
 </context>
 <context>
@@ -83,7 +146,7 @@
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="+166"/>
+        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="+204"/>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
     </message>
@@ -104,12 +167,12 @@
         </translation>
     </message>
     <message>
-        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="-120"/>
+        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="-155"/>
         <source>Give labels of files to be selected</source>
         <translation>Masken der auszuwählenden Dateien angeben</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+130"/>
         <source>Select files with shift and ctrl, double click to edit name</source>
         <translation>Dateien mit Umschalt und Strg auswählen, Doppelklick übernimmt den Namen</translation>
     </message>
@@ -141,7 +204,7 @@
         <translation>&amp;Schließen</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Select &amp;All</source>
         <translation>&amp;Alle wählen</translation>
     </message>
@@ -156,7 +219,22 @@
         <translation>Rückgängig</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+2"/>
+        <source>&amp;Jobs</source>
+        <translation>Auf&amp;träge</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Jobs</source>
+        <translation>Aufträge</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Save what is set up as a job, or load or delete a saved job</source>
+        <translation>Die Einstellungen als Auftrag speichern, oder einen gespeicherten Auftrag laden oder löschen</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Folder and options</source>
         <translation>Ordner und Optionen</translation>
     </message>
@@ -332,6 +410,16 @@
     </message>
     <message>
         <location line="+2"/>
+        <source>The job file &quot;%1&quot; is broken at line %2</source>
+        <translation>Die Auftragsdatei „%1“ ist in Zeile %2 beschädigt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The job &quot;%2&quot; in &quot;%1&quot; was changed outside Vantor and is not used</source>
+        <translation>Der Auftrag „%2“ in „%1“ wurde außerhalb von Vantor geändert und wird nicht verwendet</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>These files are larger than the undo history can keep, so this run cannot be undone. Replace all the same?</source>
         <translation>Diese Dateien sind größer, als der Rückgängig-Verlauf aufnehmen kann; dieser Lauf lässt sich daher nicht rückgängig machen. Trotzdem ersetzen?</translation>
     </message>

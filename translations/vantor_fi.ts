@@ -55,10 +55,73 @@
 <context>
     <name>Dialogs</name>
     <message>
-        <location filename="../src/gui/app/Dialogs.cpp" line="+52"/>
+        <location filename="../src/gui/app/Dialogs.cpp" line="+53"/>
         <location line="+136"/>
         <source>Confirm</source>
         <translation>Vahvista</translation>
+    </message>
+</context>
+<context>
+    <name>Jobs</name>
+    <message>
+        <location filename="../src/gui/mainwindow/SavedJobs.cpp" line="+37"/>
+        <source>There is no settings folder to keep jobs in</source>
+        <translation>Töille ei ole asetuskansiota</translation>
+    </message>
+    <message>
+        <location line="+60"/>
+        <source>There is no job &quot;%1&quot;</source>
+        <translation>Työtä ”%1” ei ole</translation>
+    </message>
+    <message>
+        <location line="+39"/>
+        <source>The copy target &quot;%1&quot; is gone</source>
+        <translation>Kohdekansiota ”%1” ei enää ole</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The folder &quot;%1&quot; is gone</source>
+        <translation>Kansiota ”%1” ei enää ole</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>The file &quot;%1&quot; is no longer in the folder</source>
+        <translation>Tiedostoa ”%1” ei enää ole kansiossa</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>&amp;Save Job...</source>
+        <translation>&amp;Tallenna työ...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Load Job</source>
+        <translation>&amp;Lataa työ</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Delete Job</source>
+        <translation>&amp;Poista työ</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>Save Job</source>
+        <translation>Tallenna työ</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Name of the job:</source>
+        <translation>Työn nimi:</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Replace the job &quot;%1&quot;?</source>
+        <translation>Korvataanko työ ”%1”?</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Delete the job &quot;%1&quot;?</source>
+        <translation>Poistetaanko työ ”%1”?</translation>
     </message>
 </context>
 <context>
@@ -83,7 +146,7 @@
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="+166"/>
+        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="+204"/>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
     </message>
@@ -104,12 +167,12 @@
         </translation>
     </message>
     <message>
-        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="-120"/>
+        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="-155"/>
         <source>Give labels of files to be selected</source>
         <translation>Anna valittavien tiedostojen tunnisteet</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+130"/>
         <source>Select files with shift and ctrl, double click to edit name</source>
         <translation>Valitse tiedostot vaihto- ja ctrl-näppäimellä, kaksoisnapsautus muokkaa nimeä</translation>
     </message>
@@ -141,7 +204,7 @@
         <translation>&amp;Sulje</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Select &amp;All</source>
         <translation>&amp;Kaikki</translation>
     </message>
@@ -156,7 +219,22 @@
         <translation>Kumoa</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+2"/>
+        <source>&amp;Jobs</source>
+        <translation>T&amp;yöt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Jobs</source>
+        <translation>Työt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Save what is set up as a job, or load or delete a saved job</source>
+        <translation>Tallenna asetukset työksi tai lataa tai poista tallennettu työ</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Folder and options</source>
         <translation>Kansio ja valinnat</translation>
     </message>
@@ -332,6 +410,16 @@
     </message>
     <message>
         <location line="+2"/>
+        <source>The job file &quot;%1&quot; is broken at line %2</source>
+        <translation>Työtiedosto ”%1” on rikki rivillä %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The job &quot;%2&quot; in &quot;%1&quot; was changed outside Vantor and is not used</source>
+        <translation>Työtä ”%2” tiedostossa ”%1” on muutettu Vantorin ulkopuolella, eikä sitä käytetä</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>These files are larger than the undo history can keep, so this run cannot be undone. Replace all the same?</source>
         <translation>Nämä tiedostot ovat suurempia kuin kumoamishistoriaan mahtuu, joten tätä ajoa ei voi kumota. Korvataanko silti?</translation>
     </message>

@@ -20,7 +20,9 @@
 #include "MakeDateTime.h"
 #include "RecordingUserInterface.h"
 #include "TempFolder.h"
+#include "operations/NameOperations.h"
 #include "operations/Options.h"
+#include "operations/Preview.h"
 #include "operations/RunBatch.h"
 #include "util/Errors.h"
 
@@ -1035,6 +1037,55 @@ TEST_F(RunBatchTest, AWrapperThatAddsOnlyToProgressPassesTheWholeRunOn)
         EXPECT_EQ(wrapper.reports, inner.progressed.size()) << what;
         EXPECT_EQ(wrappedResult.changes, directResult.changes) << what;
         EXPECT_EQ(wrappedResult.stopped, directResult.stopped) << what;
+    }
+}
+
+// File Name Group asks nothing, but its preview (vantor-batch without --yes)
+// names what the run then does: the running numbers where a name is taken, by a
+// file of the folder or an earlier file of the group; a folder of that name does
+// not count.
+TEST_F(RunBatchTest, ThePreviewOfAGroupIsWhatTheRunDoes)
+{
+    struct Case {
+        const char* what;
+        Strings files;
+        std::string group;
+        Strings folders;
+    } cases[] = {
+        {"every base name the same", {"a.txt", "b.txt", "c.txt"}, "Pic", {}},
+        {"a name taken before the run", {"a.txt", "b.txt"}, "Pic", {"Pic"}},
+        {"the first file already has the base name", {"Picxt", "b.txt"}, "Pic", {}},
+        {"a file that keeps its name between others", {"x.md", "Pic.md", "y.md"}, "Pic", {}},
+    };
+    for (const Case& c : cases) {
+        TempFolder place;
+        const std::string folder = place.makeFolder("f");
+        for (const std::string& name : c.files)
+            place.write("f/" + name, name);
+        // A folder named as the first file's base name, when asked for.
+        for (const std::string& name : c.folders)
+            place.makeFolder("f/" + vantor::GroupBaseName(c.files[0], c.group, 0));
+        RunRequest made = request(Option::FileNameGroup, c.files);
+        made.folder = folder;
+        made.searchText = c.group;
+        std::vector<std::size_t> items;
+        for (std::size_t i = 0; i < c.files.size(); ++i)
+            items.push_back(i);
+        const vantor::RunPreview preview = vantor::PreviewRun(made, items);
+        PreviewRecorder recorder;
+        const RunResult result = vantor::RunBatch(made, recorder);
+        std::vector<vantor::Change> expected;
+        Strings failed;
+        for (const vantor::NameChange& change : preview.renames) {
+            if (change.clashes)
+                failed.push_back("No success: " + change.from);
+            else
+                expected.push_back(vantor::Renamed{change.from, change.to});
+        }
+        EXPECT_EQ(result.changes, expected) << c.what;
+        EXPECT_EQ(recorder.failures, failed) << c.what;
+        EXPECT_EQ(failed.empty(), c.folders.empty()) << c.what;   // only a folder makes a clash here
+        EXPECT_FALSE(preview.renames.empty()) << c.what;
     }
 }
 

@@ -719,3 +719,54 @@ TEST_F(ReplaceInFileTest, ANewTextTheLegacyEncodingCannotHoldIsAnError)
     EXPECT_TRUE(replace("wide.txt", "GR\xC3\x96\xC3\x9F" "E", "\xCE\xA3", true));
     EXPECT_EQ(ReadAll(folder.file("wide.txt")), Encoded("\xCE\xA3\r\n", TextEncoding::Utf16LE, true));
 }
+
+// The survey alone says what the rewrite will do, and changes nothing: for each
+// kind of file its answer is ReplaceInFile's, or the same error.
+TEST(WouldReplaceInFile, AnswersAsTheRewriteWillAndChangesNothing)
+{
+    struct Case {
+        const char* what;
+        std::string content;
+        std::string oldText, newText;
+        bool caseInsensitive;
+        int expected;   // 1: rewritten, 0: left alone, -1: an error
+    } cases[] = {
+        {"an occurrence", "a beta b\n", "beta", "X", false, 1},
+        {"none", "a b\n", "beta", "X", false, 0},
+        {"only in another case", "a BETA b\n", "beta", "X", false, 0},
+        {"another case, case insignificant", "a BETA b\n", "beta", "X", true, 1},
+        {"binary: a NUL byte", std::string("beta\0x", 6), "beta", "X", false, 0},
+        {"UTF-16 little endian", std::string("\xFF\xFE" "b\0e\0t\0a\0", 10), "beta", "X", false, 1},
+        {"Windows-1252 cannot hold the new text", "caf\xE9 beta\n", "beta", "\xE4\xB8\xAD", false, -1},
+        {"an old text with a line end", "beta\n", "beta\n", "X", false, 0},
+        {"an empty old text", "beta\n", "", "X", false, 0},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        folder.write("f.txt", c.content);
+        const Folder open = Folder::Open(folder.path());
+        bool would = false;
+        std::string wouldError;
+        try {
+            would = WouldReplaceInFile(open, "f.txt", c.oldText, c.newText, c.caseInsensitive);
+        } catch (const VantorError& error) {
+            wouldError = error.what();
+        }
+        EXPECT_EQ(ReadAll(folder.file("f.txt")), c.content) << c.what;
+        EXPECT_EQ(wouldError.empty() ? (would ? 1 : 0) : -1, c.expected) << c.what << ": " << wouldError;
+        bool did = false;
+        std::string didError;
+        try {
+            did = ReplaceInFile(open, "f.txt", c.oldText, c.newText, c.caseInsensitive);
+        } catch (const VantorError& error) {
+            didError = error.what();
+        }
+        EXPECT_EQ(would, did) << c.what;
+        EXPECT_EQ(wouldError, didError) << c.what;
+        EXPECT_EQ(did, ReadAll(folder.file("f.txt")) != c.content) << c.what;
+    }
+    // A file that is gone: the same error as the rewrite's.
+    TempFolder folder;
+    const Folder open = Folder::Open(folder.path());
+    EXPECT_THROW(WouldReplaceInFile(open, "missing.txt", "a", "b", false), InOutError);
+}

@@ -171,7 +171,8 @@ private:
     {
         WidgetList controls{windows->main->driveBox, windows->main->folderList, windows->main->searchField,
                             windows->main->datePicker, windows->main->fileList, windows->main->labelBox,
-                            windows->main->closeButton, windows->main->undoButton, windows->main->selectAllButton, windows->main->okButton};
+                            windows->main->closeButton, windows->main->undoButton, windows->main->selectAllButton, windows->main->jobsButton,
+                            windows->main->okButton};
         for (QRadioButton* option : windows->main->optionButtons())
             controls << option;
         return controls;
@@ -260,6 +261,7 @@ private slots:
             {"main: OK", windows->main->okButton, "OK", QAccessible::Button},
             {"main: Close", windows->main->closeButton, "Close", QAccessible::Button},
             {"main: Select All", windows->main->selectAllButton, "Select All", QAccessible::Button},
+            {"main: Jobs", windows->main->jobsButton, "Jobs", QAccessible::Button},
             {"main: label caption", windows->main->labelCaption, "Labels", QAccessible::StaticText},
             {"main: selection hint", windows->main->selectionHint, "Select files or use label selection ", QAccessible::StaticText},
             {"main: text field caption", windows->main->searchCaption, "Search String", QAccessible::StaticText},
@@ -586,7 +588,8 @@ private slots:
         // Undo is a stop while it has something to undo (the Enter test's runs left some).
         if (windows->main->undoButton->isEnabled())
             expected << windows->main->undoButton;
-        expected << windows->main->selectAllButton << windows->main->okButton << windows->main->driveBox;
+        expected << windows->main->selectAllButton << windows->main->jobsButton << windows->main->okButton
+                 << windows->main->driveBox;
         const WidgetList forwards = walkFocus(windows->main, windows->main->driveBox, mainControls(),
                                               int(expected.size()) - 1);
         QVERIFY2(forwards == expected, qPrintable(describe(forwards)));

@@ -56,6 +56,22 @@ exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 [ "$exec_line" = "$executable" ] || fail "Exec=$exec_line, but the installed program is $executable"
 grep -q "<binary>$executable</binary>" "$metainfo" || fail "metainfo does not provide the binary $executable"
 
+# vantor-batch's manual page and its bash completion, where man and bash-completion look.
+for page in vantor vantor-batch; do
+  man_page="$share/man/man1/$page.1.gz"
+  if [ ! -f "$man_page" ]; then
+    fail "missing ${man_page#$scratch}"
+  elif ! gzip -dc "$man_page" | grep -q "^\.TH ${page^^} 1"; then
+    fail "${man_page#$scratch} is not the manual page of $page"
+  fi
+done
+completion="$share/bash-completion/completions/vantor-batch"
+if [ ! -f "$completion" ]; then
+  fail "missing ${completion#$scratch}"
+elif ! bash -n "$completion" || ! grep -q "^complete -F _vantor_batch vantor-batch" "$completion"; then
+  fail "${completion#$scratch} is not vantor-batch's bash completion"
+fi
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
   exit 1

@@ -3,6 +3,7 @@
 #include <QPrinter>
 #include <QString>
 #include <deque>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,17 @@ public:
         previews.push_back(list);
         return askYesNo(question);
     }
+    std::vector<std::string> textQuestions;           // the labels of texts asked for
+    std::deque<std::optional<std::string>> texts;     // next texts typed; cancelled when empty
+    std::optional<std::string> askText(const std::string&, const std::string& label, const std::string&) override
+    {
+        textQuestions.push_back(label);
+        if (texts.empty())
+            return std::nullopt;
+        std::optional<std::string> text = texts.front();
+        texts.pop_front();
+        return text;
+    }
     void showError(const std::string& text) override { errors.push_back(text); }
     bool runPrintDialog(QPrinter& printer, QWidget*) override
     {
@@ -65,6 +77,8 @@ public:
         previews.clear();
         errors.clear();
         answers.clear();
+        textQuestions.clear();
+        texts.clear();
         printDialogs = 0;
     }
 };

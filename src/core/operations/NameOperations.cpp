@@ -1,5 +1,7 @@
 #include "operations/NameOperations.h"
 
+#include <functional>
+
 #include <algorithm>
 #include <vector>
 
@@ -181,16 +183,24 @@ std::optional<Deleted> DeleteItem(const Folder& folder, const std::string& name,
     return Deleted{name, trashed.file, trashed.info};
 }
 
-std::optional<Renamed> GroupRename(const Folder& folder, const std::string& name, const std::string& group,
-                                   int counter, RunObserver& observer, UndoJournal* journal)
+std::string GroupNewName(const std::string& name, const std::string& group, int counter,
+                         const std::function<bool(const std::string&)>& taken)
 {
     const std::string number = std::to_string(counter);
     std::string newName = GroupBaseName(name, group, counter);
     // Two tries only; these also find the item's own file when the name is unchanged.
-    if (FileNamed(folder, newName))
+    if (taken(newName))
         newName += number;
-    if (FileNamed(folder, newName))
+    if (taken(newName))
         newName += number;
+    return newName;
+}
+
+std::optional<Renamed> GroupRename(const Folder& folder, const std::string& name, const std::string& group,
+                                   int counter, RunObserver& observer, UndoJournal* journal)
+{
+    const std::string newName = GroupNewName(name, group, counter,
+                                             [&folder](const std::string& candidate) { return FileNamed(folder, candidate); });
     const bool moves = newName != name;
     if (journal != nullptr && moves)
         journal->willRename(folder, name, newName);

@@ -1,5 +1,6 @@
 #pragma once
 // Name and date operations applied to one item of the listed folder.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ std::string ReplaceInFileName(const std::string& name, const std::string& oldTex
                               const std::string& newText);
 // The group name rule before the existence tests (G + rest, or G + n).
 std::string GroupBaseName(const std::string& name, const std::string& group, int counter);
+// The name GroupRename gives: the base name, with the running number added once
+// or twice while 'taken' says a file has that name (the item's own included).
+std::string GroupNewName(const std::string& name, const std::string& group, int counter,
+                         const std::function<bool(const std::string&)>& taken);
 
 // The new name a rule gave a name, or nullopt when the name stays (the rule gave
 // an empty name or the same one). The preview of a run and the run itself both

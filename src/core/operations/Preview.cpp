@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "operations/NameOperations.h"
 #include "operations/Options.h"
 #include "platform/Folder.h"
 
@@ -17,9 +18,40 @@ RunPreview PreviewRun(const RunRequest& request, const std::vector<std::size_t>&
             preview.deletions.push_back(request.items[item].name);
         return preview;
     }
+    const Folder folder = Folder::Open(request.folder);
+    if (request.option == Option::FileNameGroup) {
+        // The group's running number goes up for every taking item; a name taken
+        // by a file (not a folder) gets the number, as the renaming does. A name
+        // still taken then (by a folder, say) is a clash: that file keeps its name.
+        std::set<std::string> files;
+        std::set<std::string> entries;
+        if (folder.valid()) {
+            for (const FolderEntry& entry : folder.list()) {
+                entries.insert(entry.name);
+                if (!entry.isFolder)
+                    files.insert(entry.name);
+            }
+        }
+        int counter = 0;
+        for (const std::size_t item : items) {
+            const std::string& name = request.items[item].name;
+            const std::string newName = GroupNewName(name, request.searchText, counter++,
+                                                     [&files](const std::string& candidate) { return files.count(candidate) != 0; });
+            if (newName == name)
+                continue;
+            const bool taken = entries.count(newName) != 0;
+            preview.renames.push_back({name, newName, taken});
+            if (!taken) {
+                files.erase(name);
+                entries.erase(name);
+                files.insert(newName);
+                entries.insert(newName);
+            }
+        }
+        return preview;
+    }
     if (option.run.newName == nullptr)
         return preview;
-    const Folder folder = Folder::Open(request.folder);
     // The names the folder holds as the run goes, changed rename by rename.
     std::set<std::string> present;
     if (folder.valid())

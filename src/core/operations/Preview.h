@@ -10,7 +10,7 @@
 namespace vantor {
 
 // 'items' are the indexes of the request's taking items, in the order the run
-// takes them. A rename whose new name is taken at its turn is marked as clashing
+// takes them. File Name Group's new names come with their running numbers. A rename whose new name is taken at its turn is marked as clashing
 // and keeps its old name for the later ones, as the run's no-replace rename does.
 RunPreview PreviewRun(const RunRequest& request, const std::vector<std::size_t>& items);
 

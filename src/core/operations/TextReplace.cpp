@@ -371,13 +371,30 @@ private:
 // Two passes in blocks: a survey (a NUL byte leaves the file untouched, as does a
 // file without the old text), then the rewrite, which streams the old content
 // through the replacement into the file's new content.
-bool ReplaceInFile(const Folder& folder, const std::string& name, const std::string& oldText,
-                   const std::string& newText, bool caseInsensitive, UndoJournal* journal, RewriteQueue* queue)
-try {
-    File in = folder.openForReading(name);
+namespace {
+
+// What ReplaceInFile looks at before it changes anything: the file opened, its
+// status, the survey and where a link leads; nullopt when the file is left as it
+// is (no occurrence, binary, not a regular file). Throws as ReplaceInFile does,
+// for a file that cannot be read, a new text its encoding cannot hold, or a file
+// that may not be written.
+struct ReplaceCheck {
+    File in;
+    EntryStatus info;
+    Survey survey;
+    Folder::Resolved resolved;
+};
+
+std::optional<ReplaceCheck> CheckReplace(const Folder& folder, const std::string& name, const std::string& oldText,
+                                         const std::string& newText, bool caseInsensitive)
+{
+    ReplaceCheck check;
+    check.in = folder.openForReading(name);
+    File& in = check.in;
     if (!in.valid())
         throw InOutError::from(in.lastError(), name);
-    const EntryStatus info = in.status();
+    check.info = in.status();
+    const EntryStatus& info = check.info;
     if (info.error)
         throw InOutError::from(info.error, name);
     if (info.kind == EntryKind::Folder)
@@ -386,29 +403,52 @@ try {
     // end can never occur inside a line.
     if (info.kind != EntryKind::RegularFile || oldText.empty()
         || oldText.find_first_of("\r\n") != std::string::npos)
-        return false;
+        return std::nullopt;
     in.setBlocking();
 
-    Survey survey;
     try {
-        survey = SurveyFile(in, oldText, newText, caseInsensitive, name);
+        check.survey = SurveyFile(in, oldText, newText, caseInsensitive, name);
     } catch (const NewTextNotEncodable&) {
         throw VantorError(Message{MessageKind::TextNotEncodableInFile, {name}});
     }
-    if (survey.binary || !survey.occurs)
-        return false;
+    if (check.survey.binary || !check.survey.occurs)
+        return std::nullopt;
 
     const std::string shownPath = folder.pathOf(name);
     // A link is followed: the file it points to is rewritten in its own folder.
-    Folder::Resolved resolved = folder.resolveLinks(name);
-    if (!resolved.folder.valid())
-        throw FileCreateError(shownPath, resolved.folder.openError());
+    check.resolved = folder.resolveLinks(name);
+    if (!check.resolved.folder.valid())
+        throw FileCreateError(shownPath, check.resolved.folder.openError());
     // A file without write permission is read-only; it is not rewritten, even
     // where its folder would allow a replace (or for root).
-    if (const SystemError error = resolved.folder.whyNotWritable(resolved.name))
+    if (const SystemError error = check.resolved.folder.whyNotWritable(check.resolved.name))
         throw FileCreateError(shownPath, error);
     if (!info.anyWriteBit())
         throw FileCreateError(shownPath, SystemErrorOf(SystemErrorKind::AccessDenied));
+    return check;
+}
+
+}  // namespace
+
+bool WouldReplaceInFile(const Folder& folder, const std::string& name, const std::string& oldText,
+                        const std::string& newText, bool caseInsensitive)
+try {
+    return CheckReplace(folder, name, oldText, newText, caseInsensitive).has_value();
+} catch (const std::bad_alloc&) {
+    throw OutOfMemoryError(folder.pathOf(name));
+}
+
+bool ReplaceInFile(const Folder& folder, const std::string& name, const std::string& oldText,
+                   const std::string& newText, bool caseInsensitive, UndoJournal* journal, RewriteQueue* queue)
+try {
+    std::optional<ReplaceCheck> check = CheckReplace(folder, name, oldText, newText, caseInsensitive);
+    if (!check)
+        return false;
+    File& in = check->in;
+    const EntryStatus& info = check->info;
+    const Survey& survey = check->survey;
+    Folder::Resolved& resolved = check->resolved;
+    const std::string shownPath = folder.pathOf(name);
 
     const bool throughLink = folder.status(name, false).kind == EntryKind::Symlink;
     auto job = std::make_unique<ReplaceRewrite>(std::move(resolved.folder), resolved.name, std::move(in), info,

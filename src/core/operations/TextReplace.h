@@ -65,6 +65,13 @@ private:
 // own folder). The queue's 'committed' then tells when the new content is the
 // file's, and true only says that the file went to the queue; a failure found
 // in the queue may be thrown by a later call.
+// Whether ReplaceInFile would rewrite the file, found by the same survey without
+// changing anything: true when it holds an occurrence and would be rewritten;
+// throws what ReplaceInFile would throw before its first change (a file that
+// cannot be read or written, a new text its encoding cannot hold).
+bool WouldReplaceInFile(const Folder& folder, const std::string& name, const std::string& oldText,
+                        const std::string& newText, bool caseInsensitive);
+
 bool ReplaceInFile(const Folder& folder, const std::string& name, const std::string& oldText,
                    const std::string& newText, bool caseInsensitive, UndoJournal* journal = nullptr,
                    RewriteQueue* queue = nullptr);

@@ -106,4 +106,19 @@ std::string GetAppDataFolder()
     return GetAppDataFolder(UserFolderSources::FromEnvironment());
 }
 
+SettingsLocation ChooseSettingsLocation(const std::string& executableFolder, bool makeFolders)
+{
+    if (FileExists(JoinPath(executableFolder, "portable.ini")))
+        return {WithTrailingSlash(executableFolder), true};
+    const UserFolderSources sources = UserFolderSources::FromEnvironment();
+    const std::string appData = makeFolders ? GetAppDataFolder(sources)
+                                            : (sources.home.empty() ? std::string() : ConfigFolder(sources));
+    if (appData.empty())
+        return {};
+    SettingsLocation location{WithTrailingSlash(appData + "/Brenta/Vantor"), false};
+    if (makeFolders)
+        CreateFolders(location.folder);
+    return location;
+}
+
 }  // namespace vantor

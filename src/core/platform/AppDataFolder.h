@@ -22,6 +22,20 @@ struct UserFolderSources {
     static UserFolderSources FromEnvironment();
 };
 std::string GetAppDataFolder(const UserFolderSources& sources);
+
+// Where the program keeps settings.ini (and the saved jobs beside it): the
+// executable's folder when a file "portable.ini" is there (portable mode), else
+// <application data>/Brenta/Vantor/. The folder ends in "/"; it is empty when no
+// home folder exists. The window and vantor-batch both decide it so, and so share
+// their settings, jobs and undo history. With makeFolders (the window's start-up)
+// the folder is made when missing, and so is the documents folder's
+// "Brenta/Poldaren"; without it (vantor-batch, which only reads there) nothing
+// is created.
+struct SettingsLocation {
+    std::string folder;
+    bool portable = false;
+};
+SettingsLocation ChooseSettingsLocation(const std::string& executableFolder, bool makeFolders);
 std::string DocumentsFolder(const UserFolderSources& sources);
 
 }  // namespace vantor

@@ -55,6 +55,10 @@ std::string EnglishText(const Message& message)
         return "Cannot create file \"" + first + "\". " + SystemReason(message.systemError);
     case MessageKind::CannotWriteUndoHistory:
         return "Cannot write the undo history \"" + first + "\". " + SystemReason(message.systemError);
+    case MessageKind::JobFileBroken:
+        return "The job file \"" + first + "\" is broken at line " + std::to_string(message.number);
+    case MessageKind::JobFileTampered:
+        return "The job \"" + second + "\" in \"" + first + "\" was changed outside Vantor and is not used";
     case MessageKind::TooLargeToUndoQuestion:
         return "These files are larger than the undo history can keep, so this run cannot be undone. "
                "Replace all the same?";

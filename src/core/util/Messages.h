@@ -47,6 +47,8 @@ enum class MessageKind {
     TextNotEncodableInFile,   // args: the file's name
     NoVersionInformation,
     CannotWriteUndoHistory,   // args: the path; systemError
+    JobFileBroken,            // args: the jobs file; number: the line that is not a job
+    JobFileTampered,          // args: the jobs file, the job's name
     // A text that is already in the user's language (args: the text).
     Plain,
 };

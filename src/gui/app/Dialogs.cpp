@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -251,6 +252,17 @@ bool QtDialogs::askYesNoWithList(const std::string& question, const PreviewList&
     const bool yes = dialog.exec() == QDialog::Accepted;
     StoreConfirmationSize(dialog);
     return yes;
+}
+
+std::optional<std::string> QtDialogs::askText(const std::string& title, const std::string& label,
+                                              const std::string& initial)
+{
+    bool accepted = false;
+    const QString text = QInputDialog::getText(dialogParent(), ToQt(title), ToQt(label), QLineEdit::Normal,
+                                               ToQt(initial), &accepted);
+    if (!accepted)
+        return std::nullopt;
+    return FromQt(text);
 }
 
 void QtDialogs::showError(const std::string& text)

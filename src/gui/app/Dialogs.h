@@ -2,6 +2,7 @@
 // Every modal box of the program goes through Dialogs(): the message box, the
 // Yes/No confirmation and the standard error box. Tests install a recorder that
 // answers without a person.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
         (void)list;
         return askYesNo(question);
     }
+    // A one-line text asked for (a saved job's name): the text typed, or nullopt
+    // when the user cancels.
+    virtual std::optional<std::string> askText(const std::string& title, const std::string& label,
+                                               const std::string& initial) = 0;
     // The application's standard error box, titled with the application title.
     virtual void showError(const std::string& text) = 0;
     // The standard print dialog for printer; false when the user cancels.
@@ -52,6 +57,8 @@ public:
     // the user last gave it, kept in settings.ini as "fConfirm" (Height,Width) of
     // section "ConfirmForm_1".
     bool askYesNoWithList(const std::string& question, const PreviewList& list) override;
+    std::optional<std::string> askText(const std::string& title, const std::string& label,
+                                       const std::string& initial) override;
     void showError(const std::string& text) override;
     bool runPrintDialog(QPrinter& printer, QWidget* parent) override;
 };

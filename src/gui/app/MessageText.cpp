@@ -88,6 +88,11 @@ QString MessageText(const vantor::Message& message)
         return Messages::tr("Cannot create file \"%1\". %2").arg(first, Reason(message));
     case MessageKind::CannotWriteUndoHistory:
         return Messages::tr("Cannot write the undo history \"%1\". %2").arg(first, Reason(message));
+    case MessageKind::JobFileBroken:
+        return Messages::tr("The job file \"%1\" is broken at line %2").arg(first, QString::number(message.number));
+    case MessageKind::JobFileTampered:
+        return Messages::tr("The job \"%2\" in \"%1\" was changed outside Vantor and is not used")
+            .arg(first, second);
     case MessageKind::TooLargeToUndoQuestion:
         return Messages::tr("These files are larger than the undo history can keep, so this run cannot be "
                             "undone. Replace all the same?");

@@ -15,20 +15,9 @@ const std::string& SettingsFolder()
 
 void ChooseSettingsFolder()
 {
-    const std::string executableFolder = vantor::ExecutableFolder();
-    if (vantor::FileExists(vantor::JoinPath(executableFolder, "portable.ini"))) {
-        settingsFolder = vantor::WithTrailingSlash(executableFolder);
-        portableMode = true;
-        return;
-    }
-    portableMode = false;
-    const std::string appData = vantor::GetAppDataFolder();
-    if (appData.empty()) {
-        settingsFolder.clear();
-        return;
-    }
-    settingsFolder = vantor::WithTrailingSlash(appData + "/Brenta/Vantor");
-    vantor::CreateFolders(settingsFolder);
+    const vantor::SettingsLocation location = vantor::ChooseSettingsLocation(vantor::ExecutableFolder(), /*makeFolders=*/true);
+    settingsFolder = location.folder;
+    portableMode = location.portable;
 }
 
 bool PortableMode()

@@ -206,7 +206,11 @@ void MainWindow::createControls()
     undoButton->setObjectName(latin("btUndo"));
     undoButton->setAccessibleName(tr("Undo"));
     undoButton->setEnabled(false);
-    for (QPushButton* button : {closeButton, undoButton, selectAllButton, okButton})
+    jobsButton = new QPushButton(tr("&Jobs"), labelPanel);
+    jobsButton->setObjectName(latin("btJobs"));
+    jobsButton->setAccessibleName(tr("Jobs"));
+    jobsButton->setToolTip(tr("Save what is set up as a job, or load or delete a saved job"));
+    for (QPushButton* button : {closeButton, undoButton, selectAllButton, jobsButton, okButton})
         button->setAutoDefault(true);
     okButton->setDefault(true);
 
@@ -285,7 +289,8 @@ void MainWindow::createControls()
     setTabOrder(labelBox, closeButton);
     setTabOrder(closeButton, undoButton);
     setTabOrder(undoButton, selectAllButton);
-    setTabOrder(selectAllButton, okButton);
+    setTabOrder(selectAllButton, jobsButton);
+    setTabOrder(jobsButton, okButton);
 }
 
 void MainWindow::connectHandlers()
@@ -307,6 +312,7 @@ void MainWindow::connectHandlers()
     connect(selectAllButton, &QPushButton::clicked, this, guarded(this, &MainWindow::selectAllClicked));
     connect(closeButton, &QPushButton::clicked, this, guarded(this, &MainWindow::closeClicked));
     connect(undoButton, &QPushButton::clicked, this, guarded(this, &MainWindow::undoClicked));
+    connect(jobsButton, &QPushButton::clicked, this, guarded(this, &MainWindow::showJobsMenu));
     // Ctrl+Z; a text field with the focus keeps it for its own typing.
     auto* undoKey = new QShortcut(QKeySequence::Undo, this);
     connect(undoKey, &QShortcut::activated, this, [this] {
@@ -406,11 +412,28 @@ void MainWindow::layoutControls()
     labelCaption->setGeometry(6, 19, 181, labelHeight);
     labelBox->setGeometry(3, 32, 377, 21);
     closeButton->setGeometry(4, 55, 80, 23);
-    // A language whose word for Undo is longer widens the button; Select All makes room.
-    const QString undoText = QString(undoButton->text()).remove(QLatin1Char('&'));
-    const int undoWidth = std::max(60, undoButton->fontMetrics().horizontalAdvance(undoText) + 16);
+    // Undo, Select All and Jobs share the room between Close and OK. A language whose
+    // words are longer widens a button; when the three no longer fit, Select All and
+    // Jobs give up their margins first, down to their texts.
+    const auto textWidth = [](const QPushButton* button) {
+        return button->fontMetrics().horizontalAdvance(QString(button->text()).remove(QLatin1Char('&')));
+    };
+    const int room = 296 - 88 - 8;
+    const int undoWidth = std::max(60, textWidth(undoButton) + 16);
+    int selectAllWidth = std::max(80, textWidth(selectAllButton) + 16);
+    int jobsWidth = std::max(60, textWidth(jobsButton) + 16);
+    const int excess = undoWidth + selectAllWidth + jobsWidth - room;
+    if (excess > 0) {
+        const int selectAllSlack = std::max(0, selectAllWidth - textWidth(selectAllButton) - 8);
+        const int jobsSlack = std::max(0, jobsWidth - textWidth(jobsButton) - 8);
+        const int fromSelectAll = std::min(selectAllSlack, (excess + 1) / 2);
+        const int fromJobs = std::min(jobsSlack, excess - fromSelectAll);
+        selectAllWidth -= std::min(selectAllSlack, excess - fromJobs);
+        jobsWidth -= fromJobs;
+    }
     undoButton->setGeometry(88, 55, undoWidth, 23);
-    selectAllButton->setGeometry(std::max(152, 88 + undoWidth + 4), 55, 80, 23);
+    selectAllButton->setGeometry(88 + undoWidth + 4, 55, selectAllWidth, 23);
+    jobsButton->setGeometry(88 + undoWidth + 4 + selectAllWidth + 4, 55, jobsWidth, 23);
     okButton->setGeometry(300, 55, 80, 23);
 }
 

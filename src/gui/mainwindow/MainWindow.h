@@ -13,6 +13,7 @@
 
 // The browsing widgets are part of the window's public face: users of the
 // window reach them through its members.
+#include "operations/Jobs.h"
 #include "operations/Options.h"
 #include "operations/RunBatch.h"
 #include "operations/RunProgress.h"
@@ -78,6 +79,7 @@ public:
     QDateTimeEdit* datePicker = nullptr;
     QPushButton* selectAllButton = nullptr;
     QPushButton* undoButton = nullptr;
+    QPushButton* jobsButton = nullptr;
 
     // Creation: restores place, drive, folder and label from the settings file,
     // then sets the file list's label and fills the label list. A bad "fFiles"
@@ -115,6 +117,22 @@ public:
     // Paints the chosen option button white and the others in the button-face
     // colour.
     void paintOptionButtons(QRadioButton* chosen);
+
+    // Saved jobs (SavedJobs.cpp), in the jobs file beside settings.ini, shared
+    // with vantor-batch. A job holds the option, the folder, the label (or, with
+    // an empty label, the selected files) and what the option reads: the text
+    // field, the Replace dialog, the date, the copy window's folder.
+    vantor::Job jobFromWindow(const std::string& name) const;
+    // Saves what is set up now under the name, replacing a job of that name.
+    void saveJob(const std::string& name);
+    // Sets the window up as the job says. A folder that is gone or a selected
+    // file that is no longer there throws, after the rest has been set up.
+    void loadJob(const std::string& name);
+    void deleteJob(const std::string& name);
+    // The saved jobs' names in the file's order; a broken or changed file throws.
+    std::vector<std::string> savedJobNames() const;
+    // The Jobs button's menu: "Save Job...", and a job to load or delete.
+    void showJobsMenu();
 
     // The folder that the folder list (and so the file list) shows.
     std::string folder() const;
