@@ -2,10 +2,13 @@
 // folder as it was, refusing wherever newer work would be lost.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -315,7 +318,23 @@ TEST_F(UndoTest, ChangesMadeSinceTheRunAreLeftAloneAndListed)
             const Contents& then = c.option == Option::CopyFiles ? meddledTarget : meddled;
             EXPECT_EQ(now.count(refused.name) ? now.at(refused.name) : "", then.count(refused.name) ? then.at(refused.name) : "");
         }
+        // A run that keeps previous contents stays while a change of it is not
+        // undone, with only that change left; another undo tries it alone.
+        const bool keeps = c.option == Option::ReplaceString;
+        EXPECT_EQ(outcome.runKept, keeps);
+        if (keeps) {
+            const auto left = runs();
+            ASSERT_EQ(left.size(), 1u);
+            EXPECT_EQ(left[0].changes, 1);
+            EXPECT_FALSE(fs::is_empty(history + "/" + left[0].id + "/kept"));
+            const vantor::UndoOutcome again = undoNewest();
+            EXPECT_EQ(again.undone, 0);
+            EXPECT_EQ(again.notUndone, c.refused);
+            EXPECT_TRUE(again.runKept);
+            vantor::DropRun(history, left[0].id);
+        }
         EXPECT_TRUE(runs().empty());
+        EXPECT_TRUE(fs::is_empty(history));
     }
 }
 
@@ -515,50 +534,103 @@ TEST_F(UndoTest, TheHistoryStaysWithinItsLimits)
     EXPECT_EQ(runs().size(), 1u);
     EXPECT_TRUE(observer.questions.empty());
 
-    // Larger than the history: asked; No changes nothing.
+    // Larger than the whole history: the run goes ahead as always, asks nothing,
+    // is not kept, and the message window says so after the summary.
     RunRequest tooLarge = request(Option::ReplaceString, {"big.txt"});
     tooLarge.oldText = "o";
     tooLarge.newText = "y";
     tooLarge.undoSizeLimit = 10;
-    observer.answer = false;
-    const Contents before = Snapshot(listed);
-    EXPECT_FALSE(vantor::RunBatch(tooLarge, observer).error);
-    EXPECT_EQ(observer.questions, std::vector<std::string>{"These files are larger than the undo history can keep, "
-                                                          "so this run cannot be undone. Replace all the same?"});
-    EXPECT_EQ(Snapshot(listed), before);
-
-    // Yes: the run goes ahead, and its undo says the content was not kept.
-    observer.answer = true;
+    const auto runsBefore = runs();
     run(tooLarge);
+    EXPECT_TRUE(observer.questions.empty());
     EXPECT_EQ(ReadAll(listed + "/big.txt"), std::string(60, 'y'));
-    EXPECT_EQ(undoNewest().notUndone,
-              (std::vector<NotUndone>{{"big.txt", NotUndoneReason::NotKept, ""}}));
+    ASSERT_FALSE(observer.notices.empty());
+    EXPECT_EQ(observer.notices.back(),
+              "These files are larger than the undo history can keep, so this run cannot be undone.");
+    EXPECT_EQ(runs().size(), runsBefore.size());
+    EXPECT_EQ(runs().front().id, runsBefore.front().id);
 }
 
-// A journal that cannot be written stops the run before its first change, with
-// an error naming it.
-TEST_F(UndoTest, ARunWhoseJournalCannotBeWrittenChangesNothing)
+// The undo history never stops the work it protects: a history that cannot be
+// written at all leaves the run going, and the message window says which run
+// cannot be undone.
+TEST_F(UndoTest, ARunWhoseJournalCannotBeWrittenGoesAheadAndSaysSo)
 {
-    put("A.txt", "old");
     const std::string notAFolder = base.write("history-file", "");
-    const Contents before = Snapshot(listed);
     for (Option option : {Option::LowerCaseNames, Option::ReplaceString, Option::CopyFiles}) {
+        SCOPED_TRACE(IdOf(option));
+        emptyFolders();
+        put("A.txt", "old");
+        observer.notices.clear();
         RunRequest made = request(option, {"A.txt"});
-        made.undoHistory = notAFolder;
+        made.undoHistory = notAFolder + "/undo";
         made.oldText = "old";
         made.newText = "new";
-        const vantor::RunResult result = vantor::RunBatch(made, observer);
-        ASSERT_TRUE(result.error);
-        try {
-            std::rethrow_exception(result.error);
-        } catch (const std::exception& error) {
-            EXPECT_NE(std::string(error.what()).find("Cannot write the undo history \"" + notAFolder + "\""),
-                      std::string::npos)
-                << error.what();
-        }
-        EXPECT_EQ(Snapshot(listed), before);
-        EXPECT_TRUE(fs::is_empty(target));
+        run(made);
+        if (option == Option::LowerCaseNames)
+            EXPECT_EQ(names(), std::vector<std::string>{"a.txt"});
+        else if (option == Option::ReplaceString)
+            EXPECT_EQ(ReadAll(listed + "/A.txt"), "new");
+        else
+            EXPECT_EQ(ReadAll(target + "/A.txt"), "old");
+        ASSERT_FALSE(observer.notices.empty());
+        const std::string& notice = observer.notices.back();
+        EXPECT_TRUE(notice.starts_with("Cannot write the undo history \"" + notAFolder + "/undo\". "))
+            << notice;
+        EXPECT_TRUE(notice.ends_with(". This run cannot be undone from \"A.txt\" on.")) << notice;
+        EXPECT_EQ(ReadAll(notAFolder), "");
     }
+}
+
+// A history write that fails midway (here the file-size limit, in a child
+// process) ends the history, not the run: every file is renamed, the changes
+// journaled before the failure stay undoable, and the notice names the file
+// from which the run cannot be undone.
+TEST_F(UndoTest, AHistoryWriteFailingMidwayEndsTheHistoryNotTheRun)
+{
+    std::vector<std::string> all;
+    for (int i = 0; i < 40; ++i) {
+        all.push_back("NAME" + std::to_string(100 + i) + ".TXT");
+        put(all.back(), "x");
+    }
+    const std::string noticeFile = base.path() + "/notice";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1500, 1500};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        RecordingObserver recording;
+        const vantor::RunResult result = vantor::RunBatch(request(Option::LowerCaseNames, all), recording);
+        std::ofstream(noticeFile) << (recording.notices.empty() ? "" : recording.notices.back());
+        ::_exit(result.error ? 2 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the run ended in an error";
+    std::vector<std::string> lowered;
+    for (std::string name : all) {
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        lowered.push_back(name);
+    }
+    EXPECT_EQ(names(), lowered);
+    const std::string notice = ReadAll(noticeFile);
+    EXPECT_TRUE(notice.starts_with("Cannot write the undo history \"" + history + "/")) << notice;
+    EXPECT_NE(notice.find("This run cannot be undone from \"NAME1"), std::string::npos) << notice;
+
+    const auto kept = runs();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_FALSE(kept[0].finished);
+    EXPECT_GT(kept[0].changes, 0);
+    EXPECT_LT(kept[0].changes, 40);
+    const vantor::UndoOutcome outcome = undoNewest();
+    EXPECT_EQ(outcome.notUndone, std::vector<NotUndone>{});
+    // The first names are back, the rest stay lower case.
+    const std::int64_t back = outcome.undone;
+    EXPECT_GE(back, kept[0].changes);
+    for (std::size_t i = 0; i < all.size(); ++i)
+        EXPECT_TRUE(fs::exists(listed + "/" + (static_cast<std::int64_t>(i) < back ? all[i] : lowered[i]))) << i;
 }
 
 // Journals are read back exactly, whatever the names hold; a damaged journal is

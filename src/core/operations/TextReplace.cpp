@@ -319,12 +319,11 @@ public:
 
     FileRewrite& rewrite() { return rewrite_; }
 
-    // Before the first byte changes. A journal that cannot be written throws; the
-    // rewrite, not committed, leaves the file as it was.
+    // Before the first byte changes (in place), or before the rename (beside).
     void writeJournal()
     {
         if (journal_ != nullptr && !journalWritten_)
-            journal_->willRewrite(folder_, fileName_, original_, info_, rewrite_.way() == FileRewrite::Way::Beside);
+            journal_->willRewrite(folder_, fileName_, original_, info_, rewrite_);
         journalWritten_ = true;
     }
 

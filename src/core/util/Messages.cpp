@@ -53,11 +53,11 @@ std::string EnglishText(const Message& message)
         return "Cannot open file \"" + first + "\". " + SystemReason(message.systemError);
     case MessageKind::CannotCreateFile:
         return "Cannot create file \"" + first + "\". " + SystemReason(message.systemError);
-    case MessageKind::CannotWriteUndoHistory:
-        return "Cannot write the undo history \"" + first + "\". " + SystemReason(message.systemError);
-    case MessageKind::TooLargeToUndoQuestion:
-        return "These files are larger than the undo history can keep, so this run cannot be undone. "
-               "Replace all the same?";
+    case MessageKind::TooLargeToUndo:
+        return "These files are larger than the undo history can keep, so this run cannot be undone.";
+    case MessageKind::UndoHistoryEnded:
+        return "Cannot write the undo history \"" + first + "\". " + SystemReason(message.systemError)
+            + ". This run cannot be undone from \"" + second + "\" on.";
     case MessageKind::CannotCreateFileKept:
         return "Cannot create file \"" + first + "\". " + SystemReason(message.systemError)
             + ". Its original content is kept in \"" + second + "\".";
