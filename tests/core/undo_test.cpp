@@ -363,6 +363,65 @@ TEST_F(UndoTest, DeleteIsUndoneFromTheTrashEvenWhenTrashNamesClash)
     EXPECT_EQ(ReadAll(files + "/a.txt"), "first");
 }
 
+// Undo of Delete brings back only the file it trashed: the same inode, with the
+// record written for it. A foreign file of the same name, size and time (the
+// trash emptied, another file trashed since), or the run's file whose record
+// now names another place, is "not found", and the trash keeps it.
+TEST_F(UndoTest, DeleteUndoLeavesAForeignFileOfEqualSizeAndTimeInTheTrash)
+{
+    if (!homeTrashServes())
+        GTEST_SKIP() << "no trash for the temporary folder here";
+    const std::string files = trashHome.path() + "/Trash/files";
+    const std::string info = trashHome.path() + "/Trash/info";
+    const std::string other = base.makeFolder("w");
+    const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 6);
+    struct Case {
+        const char* what;
+        std::function<void()> meddle;   // after the delete, before the undo
+        std::string foreignContent;     // what the trash must still hold as y.txt
+    };
+    const Case cases[] = {
+        {"the trash emptied, a foreign file trashed",
+         [&] {
+             fs::remove_all(files);
+             fs::remove_all(info);
+             base.write("w/y.txt", "theirs");
+             fs::last_write_time(other + "/y.txt", then);
+             const Folder folder = Folder::Open(other);
+             vantor::TrashedFile trashed;
+             ASSERT_FALSE(vantor::MoveToTrash(folder, "y.txt", *vantor::TrashFor(folder), trashed));
+             ASSERT_EQ(trashed.file, files + "/y.txt");
+         },
+         "theirs"},
+        {"the run's file, its record naming another place",
+         [&] {
+             std::ofstream(info + "/y.txt.trashinfo", std::ios::trunc)
+                 << "[Trash Info]\nPath=" << other << "/y.txt\nDeletionDate=2020-01-01T00:00:00\n";
+         },
+         "mine!!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        emptyFolders();
+        put("y.txt", "mine!!");
+        fs::last_write_time(listed + "/y.txt", then);
+        run(request(Option::DeleteFiles, {"y.txt"}));
+        ASSERT_EQ(ReadAll(files + "/y.txt"), "mine!!");
+        c.meddle();
+        ASSERT_EQ(fs::file_size(files + "/y.txt"), 6u);
+        ASSERT_EQ(fs::last_write_time(files + "/y.txt"), then);
+
+        const vantor::UndoOutcome outcome = undoNewest();
+        EXPECT_EQ(outcome.undone, 0);
+        EXPECT_EQ(outcome.notUndone, (std::vector<NotUndone>{{"y.txt", NotUndoneReason::Missing, ""}}));
+        EXPECT_TRUE(fs::is_empty(listed));
+        EXPECT_EQ(ReadAll(files + "/y.txt"), c.foreignContent);
+        EXPECT_TRUE(fs::exists(info + "/y.txt.trashinfo"));
+        fs::remove_all(files);
+        fs::remove_all(info);
+    }
+}
+
 // A file deleted for good (no trash) cannot come back: a run of such deletions
 // is no run to undo, and among other changes the undo names it.
 TEST_F(UndoTest, AFileDeletedForGoodIsListedAsSuch)

@@ -123,10 +123,12 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
         if (rewrites) {
             // Larger than the whole history: the run goes ahead without it.
             const std::int64_t bytes = BytesToKeep(run.folder, request, items);
-            if (bytes > request.undoSizeLimit)
+            if (bytes > request.undoSizeLimit) {
                 journal.keepNothing();
-            else
+            } else {
                 journal.makeRoomFor(bytes);
+                journal.prepare();
+            }
         }
     }
     // A search that only reads may run ahead on the machine's cores; its results

@@ -164,6 +164,17 @@ const std::string& UndoJournal::folderFields(const Folder& folder)
     return fields_;
 }
 
+void UndoJournal::prepare()
+{
+    if (!enabled() || begin(std::string()))
+        return;
+    // Nothing is lost yet: the first change tries again, and a failure then names
+    // its file.
+    ended_ = false;
+    begun_ = false;
+    notice_.reset();
+}
+
 void UndoJournal::willRename(const Folder& folder, const std::string& from, const std::string& to)
 {
     if (!enabled() || !begin(from))

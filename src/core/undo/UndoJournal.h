@@ -40,6 +40,11 @@ public:
     // 'bytes' more of kept contents fit.
     void makeRoomFor(std::int64_t bytes);
 
+    // Starts the run's entry before its first change: a run whose files get new
+    // contents written beside them first, so that a crash before the first change
+    // still leaves the entry that names the folder those temporaries are in.
+    void prepare();
+
     void willRename(const Folder& folder, const std::string& from, const std::string& to);
     void didRename();
     // 'original' is open on the file about to be rewritten (whose status is
