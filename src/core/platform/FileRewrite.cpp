@@ -204,6 +204,10 @@ SystemError RestoreLeftoverBackup(const LeftoverBackup& leftover)
 
 void DropLeftoverBackup(const std::string& backupPath)
 {
+    // A rewrite going on holds its backup: that one is not a leftover.
+    if (const Folder folder = Folder::Open(ParentFolder(backupPath));
+        !folder.valid() || InUse(folder, BaseNameOf(backupPath)))
+        return;
     const std::string record = backupPath + kOriginSuffix;
     (void)::unlink(record.c_str());
     (void)::unlink(backupPath.c_str());

@@ -53,7 +53,8 @@ SystemError ForgetLeftoverBackup(const LeftoverBackup& leftover);
 // record knows it, and removes the backup and its record. No error, or the
 // failure (the backup and its record stay then).
 SystemError RestoreLeftoverBackup(const LeftoverBackup& leftover);
-// Removes a backup and its record (after its content went back another way).
+// Removes a backup and its record (after its content went back another way);
+// leaves one that a rewrite going on holds.
 void DropLeftoverBackup(const std::string& backupPath);
 // The entries of the backup folder that no rewrite will use: backups without
 // their record (a crash came before it), records being written ("backup-N.part-M")

@@ -165,7 +165,7 @@ private:
         if (const SystemError error = restoreContent(folder, record, now, source))
             return refuse(record.name, NotUndoneReason::Failed, error);
         // The backup a crash left is not needed any more: the file is as it was.
-        if (!record.backup.empty())
+        if (!record.done && !record.backup.empty())
             DropLeftoverBackup(record.backup);
         return undone();
     }

@@ -19,10 +19,10 @@ namespace vantor {
 // Writes one run's journal. Every call before a change ("will...") writes its
 // record before returning. The history never stops the work it protects: when a
 // record cannot be written (no space, no permission), the journal ends there and
-// the run goes on; what was written stays undoable, and notice() tells the user
-// that the rest of the run cannot be undone. None of its calls throws. A journal
-// without a history folder does nothing. The history folder is made by the first
-// change, not before.
+// the run goes on; what was written stays undoable, and takeNotice() gives what
+// tells the user that the rest of the run cannot be undone. None of its calls
+// throws. A journal without a history folder does nothing. The history folder is
+// made by the first change (or prepare()), not before.
 class UndoJournal {
 public:
     // 'optionId' names the option that makes the run (OptionDescription::id).
@@ -48,10 +48,10 @@ public:
     void willRename(const Folder& folder, const std::string& from, const std::string& to);
     void didRename();
     // 'original' is open on the file about to be rewritten (whose status is
-    // 'info'); 'originalSurvives' says the rewrite leaves that inode as it is (it
-    // writes a new file beside it), so a hard link can keep its content.
-    // 'rewrite' is started; a rewrite beside the file has all its new content
-    // written (its record comes just before the rename).
+    // 'info'); 'rewrite' is started. A rewrite beside the file leaves the old inode
+    // as it is, so a hard link keeps its content; its new content is all written
+    // (the record comes just before the rename) and the record notes the new
+    // file's mark. An in-place rewrite's record notes its backup.
     void willRewrite(const Folder& folder, const std::string& name, const File& original,
                      const EntryStatus& info, const FileRewrite& rewrite);
     void didRewrite(const Folder& folder, const std::string& name);
@@ -70,7 +70,8 @@ public:
     std::optional<Message> takeNotice();
 
 private:
-    // false when the journal cannot be had (it has ended then).
+    // false when the journal cannot be had (it has ended then). 'name' is the
+    // file whose change is to be journaled, for the notice.
     bool begin(const std::string& name);
     bool append(const std::string& record);
     // Ends the journal at a failure to write 'path' while journaling 'name'.
