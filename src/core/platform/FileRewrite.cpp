@@ -104,6 +104,14 @@ bool InUse(const Folder& folder, const std::string& name)
     return file.valid() && !file.tryLock(/*exclusive=*/true);
 }
 
+// The record first: a backup without its record is never taken for a whole one.
+void RemoveBackupAndRecord(const std::string& backupPath)
+{
+    const std::string record = backupPath + kOriginSuffix;
+    (void)::unlink(record.c_str());
+    (void)::unlink(backupPath.c_str());
+}
+
 std::string BackupFallbackFolder()
 {
     const char* temporary = std::getenv("TMPDIR");
@@ -198,7 +206,7 @@ SystemError RestoreLeftoverBackup(const LeftoverBackup& leftover)
         return error;
     if (leftover.knowsBefore)
         (void)folder.setModifiedTime(name, leftover.modifiedNs);
-    DropLeftoverBackup(leftover.backup);
+    RemoveBackupAndRecord(leftover.backup);   // still held by this lock
     return {};
 }
 
@@ -208,9 +216,7 @@ void DropLeftoverBackup(const std::string& backupPath)
     if (const Folder folder = Folder::Open(ParentFolder(backupPath));
         !folder.valid() || InUse(folder, BaseNameOf(backupPath)))
         return;
-    const std::string record = backupPath + kOriginSuffix;
-    (void)::unlink(record.c_str());
-    (void)::unlink(backupPath.c_str());
+    RemoveBackupAndRecord(backupPath);
 }
 
 std::vector<std::string> FindOrphanedBackups(const std::string& backupFolder)
