@@ -610,6 +610,30 @@ TEST_F(UndoTest, TheHistoryStaysWithinItsLimits)
     EXPECT_EQ(runs().front().id, runsBefore.front().id);
 }
 
+// Older runs make room only for a run that changes something: a Replace String
+// that finds its text nowhere leaves the history as it was.
+TEST_F(UndoTest, AReplaceThatChangesNothingPrunesNothing)
+{
+    put("big.txt", std::string(60, 'o'));
+    RunRequest first = request(Option::ReplaceString, {"big.txt"});
+    first.oldText = "o";
+    first.newText = "x";
+    first.undoSizeLimit = 100;
+    run(first);
+    const auto before = runs();
+    ASSERT_EQ(before.size(), 1u);
+
+    RunRequest nothing = request(Option::ReplaceString, {"big.txt"});
+    nothing.oldText = "not there";
+    nothing.newText = "y";
+    nothing.undoSizeLimit = 100;
+    run(nothing);
+    const auto after = runs();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].id, before[0].id);
+    EXPECT_EQ(vantor::testing::EntryNames(history), std::vector<std::string>{before[0].id});
+}
+
 // The undo history never stops the work it protects: a history that cannot be
 // written at all leaves the run going, and the message window says which run
 // cannot be undone.

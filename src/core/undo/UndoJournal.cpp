@@ -72,8 +72,10 @@ bool UndoJournal::begin(const std::string& name)
     current_ = name;
     if (ended_)
         return false;
-    if (begun_)
+    if (begun_) {
+        makeRoom();
         return true;
+    }
     // The history's folder is made by the first run that changes a file.
     if (!CreateFolders(ParentFolder(history_)) || !PrivateFolder(history_)) {
         const Folder parent = Folder::Open(ParentFolder(history_));
@@ -133,8 +135,18 @@ bool UndoJournal::begin(const std::string& name)
     }
     runFolder_.sync();
     history.sync();
-    PruneHistory(history_, sizeLimit_, runName_, reserve_);
+    makeRoom();
     return true;
+}
+
+void UndoJournal::makeRoom()
+{
+    // The older runs go only once this run is sure to change something: a run
+    // prepared before its first change may end up changing nothing.
+    if (roomMade_ || current_.empty())
+        return;
+    roomMade_ = true;
+    PruneHistory(history_, sizeLimit_, runName_, reserve_);
 }
 
 bool UndoJournal::append(const std::string& record)

@@ -74,6 +74,8 @@ private:
     // file whose change is to be journaled, for the notice.
     bool begin(const std::string& name);
     bool append(const std::string& record);
+    // Cuts the older runs down, once, when the first change is journaled.
+    void makeRoom();
     // Ends the journal at a failure to write 'path' while journaling 'name'.
     void fail(const std::string& path, const SystemError& error);
     // The kept content's name in kept/; nullopt when it cannot be kept (the
@@ -88,7 +90,8 @@ private:
     std::int64_t sizeLimit_;
     bool begun_ = false;
     bool finished_ = false;
-    bool ended_ = false;        // nothing more is written: the run is not kept further
+    bool ended_ = false;
+    bool roomMade_ = false;        // nothing more is written: the run is not kept further
     std::int64_t wills_ = 0;    // "will" records written
     std::string current_;       // the file whose change is being journaled
     std::optional<Message> notice_;
