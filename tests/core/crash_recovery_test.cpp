@@ -176,7 +176,9 @@ public:
 // to a private backup. Killed anywhere, the file is old, new, or cut short; cut
 // short, the start-up finds its backup and can put it back. Undo then gives the
 // old content back in every case (from the kept copy or the backup), to the
-// very file that both names share, with its old time.
+// very file that both names share, with its old time. The backup stays until the
+// "did" is written and is Undo's sign that the file is as the crash left it:
+// without it, a file cut short is left alone and the run kept for another try.
 TEST_F(CrashRecoveryTest, AnInPlaceRewriteKilledAtEachStepIsRecovered)
 {
     std::string old;
@@ -196,6 +198,7 @@ TEST_F(CrashRecoveryTest, AnInPlaceRewriteKilledAtEachStepIsRecovered)
         return request(Option::ReplaceString, {"a.txt"});
     };
     int cutShort = 0;
+    int leftAlone = 0;
     const auto recover = [&](long step) {
         const std::string left = ReadAll(path);
         const std::vector<vantor::LeftoverBackup> leftovers = vantor::FindLeftoverBackups(backups);
@@ -205,6 +208,21 @@ TEST_F(CrashRecoveryTest, AnInPlaceRewriteKilledAtEachStepIsRecovered)
             ASSERT_EQ(leftovers.size(), 1u);
             EXPECT_EQ(leftovers[0].original, path);
             EXPECT_EQ(ReadAll(leftovers[0].backup), old);
+        }
+        // With the backup gone (the user dealt with the file), a file cut short is
+        // left alone, and the run stays for another try.
+        if (left != old && left != fresh && step % 2 == 1) {
+            const std::string away = leftovers[0].backup + ".away";
+            ASSERT_EQ(::rename(leftovers[0].backup.c_str(), away.c_str()), 0);
+            const std::vector<vantor::UndoableRun> runs = vantor::ListUndoableRuns(history);
+            ASSERT_EQ(runs.size(), 1u);
+            const vantor::UndoOutcome refused = vantor::UndoRun(history, runs[0].id);
+            EXPECT_EQ(refused.notUndone,
+                      (std::vector<NotUndone>{{"a.txt", vantor::NotUndoneReason::ChangedSince, ""}}));
+            EXPECT_TRUE(refused.runKept);
+            EXPECT_EQ(ReadAll(path), left);
+            ASSERT_EQ(::rename(away.c_str(), leftovers[0].backup.c_str()), 0);
+            ++leftAlone;
         }
         // Every other step the user takes the start-up's offer first.
         if (step % 2 == 0 && !leftovers.empty()) {
@@ -224,6 +242,7 @@ TEST_F(CrashRecoveryTest, AnInPlaceRewriteKilledAtEachStepIsRecovered)
     };
     killAtEveryStep(setUp, recover, 10);
     EXPECT_GT(cutShort, 0) << "no kill came between the first write and the truncate";
+    EXPECT_GT(leftAlone, 0);
 }
 
 // Files with one name get their new contents beside them, renamed over them in

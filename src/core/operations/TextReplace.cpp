@@ -345,10 +345,15 @@ public:
         // A rewrite beside the file changes it only with the rename, so its record
         // may come this late: the records of a run stay in the order of its changes.
         writeJournal();
+        // In place, the backup goes only after the "did": until then it tells the
+        // undo that a file found changed is the one this rewrite left.
+        if (journal_ != nullptr)
+            rewrite_.holdBackupAfterCommit();
         if (const SystemError error = rewrite_.commit())
             fail(error);
         if (journal_ != nullptr)
             journal_->didRewrite(folder_, fileName_);
+        rewrite_.releaseBackup();
     }
 
     const std::string& name() const override { return listedName_; }

@@ -277,6 +277,7 @@ FileRewrite::FileRewrite(const Folder& folder, std::string name, File& original,
 FileRewrite::~FileRewrite()
 {
     (void)abandon();
+    releaseBackup();   // a committed rewrite whose backup was held
 }
 
 SystemError FileRewrite::start()
@@ -427,8 +428,15 @@ SystemError FileRewrite::commit()
     if (error)
         return error;
     finished_ = true;
-    dropBackup();
+    if (!holdBackup_)
+        dropBackup();
     return {};
+}
+
+void FileRewrite::releaseBackup()
+{
+    if (finished_)
+        dropBackup();
 }
 
 SystemError FileRewrite::abandon()

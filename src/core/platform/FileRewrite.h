@@ -106,6 +106,11 @@ public:
     // Makes the new content the file's: no error, or the failure (the file is as
     // it was then, unless restoreFailed()).
     SystemError commit();
+    // In place: commit() keeps the backup until releaseBackup() (or the end of this
+    // object), so that a record of the rewrite's end can be written while the
+    // backup still stands for the file.
+    void holdBackupAfterCommit() { holdBackup_ = true; }
+    void releaseBackup();
     // Gives up: the file is left, or put back, as it was. No error, or the failure
     // of a restore (the original is then still in backupPath()).
     SystemError abandon();
@@ -131,6 +136,7 @@ private:
     bool finished_ = false;
     bool restoreFailed_ = false;
     bool syncFolder_ = true;
+    bool holdBackup_ = false;
     // Beside
     File temporary_;
     std::string temporaryName_;

@@ -37,6 +37,15 @@ bool SameFile(const EntryStatus& now, const FileMark& mark)
     return now.exists() && now.device == mark.device && now.inode == mark.inode;
 }
 
+// The in-place rewrite's backup is still where the journal says.
+bool BackupStands(const JournalRecord& record)
+{
+    if (record.backup.empty())
+        return false;
+    const Folder backups = Folder::Open(ParentFolder(record.backup));
+    return backups.valid() && backups.status(BaseName(record.backup), false).exists();
+}
+
 class Undoer {
 public:
     Undoer(std::string historyFolder, std::string id) : history_(std::move(historyFolder)), id_(std::move(id)) {}
@@ -117,6 +126,10 @@ private:
         if (record.done) {
             if (!now.exists())
                 return refuse(record.name, NotUndoneReason::Missing);
+            // Put back already (the start-up's offer of an in-place rewrite's
+            // backup): the very file with its old size and time.
+            if (!AsLeft(now, record.after) && SameFile(now, record.before) && AsLeft(now, record.before))
+                return Result::NotMade;
             if (!AsLeft(now, record.after))
                 return refuse(record.name, NotUndoneReason::ChangedSince);
             return restore(*folder, record, now);
@@ -133,11 +146,16 @@ private:
             return changedOrMissing();
         case JournalRecord::Way::InPlace:
             // The same file, written from its first byte on: old, new, or cut
-            // short in between. Untouched, it has its old size and time.
+            // short in between. Untouched, it has its old size and time. Its
+            // backup stays until the "did" is written: while it is there, the file
+            // is as the rewrite left it; without it, someone has dealt with the
+            // file since (the start-up's offers), and it is left alone.
             if (!SameFile(now, record.before))
                 return changedOrMissing();
             if (AsLeft(now, record.before))
                 return Result::NotMade;
+            if (!BackupStands(record))
+                return changedOrMissing();
             return restore(*folder, record, now);
         case JournalRecord::Way::Unknown:
             break;
