@@ -6,13 +6,16 @@
 //   gets the original's owner, group, mode and extended attributes (access control
 //   lists among them) and is then renamed over it. Taken only when all of that can
 //   be carried over, the file has a single link and the folder lets us create a
-//   file. A crash leaves the original untouched (and a stray temporary file).
+//   file. A crash leaves the original untouched (and a stray temporary file,
+//   which FindLeftoverTemporaries() finds; a rewrite going on holds a lock on it).
 // - In place: the original content is first copied to a private backup and
 //   synced, then the file is rewritten through its own descriptor and cut to its
-//   new length; the backup goes when the new content is synced. If anything fails
-//   the original is put back from the backup. A crash leaves either the original,
-//   the new content, or the original in the backup, which FindLeftoverBackups()
-//   reports at the next start.
+//   new length; the backup goes when the new content is synced (or when the caller
+//   releases it: holdBackupAfterCommit). If anything fails the original is put
+//   back from the backup. A crash leaves either the original, the new content, or
+//   the original in the backup, which FindLeftoverBackups() reports at the next
+//   start and RestoreLeftoverBackup() puts back; a rewrite going on holds a lock on
+//   its backup.
 #include <cstddef>
 #include <cstdint>
 #include <string>
