@@ -64,22 +64,22 @@
 <context>
     <name>LeftoverBackups</name>
     <message>
-        <location filename="../src/gui/app/LeftoverBackups.cpp" line="+19"/>
+        <location filename="../src/gui/app/LeftoverBackups.cpp" line="+20"/>
         <source>Vantor ended while rewriting &quot;%1&quot;. The file may hold part of its new content; its original content is kept in &quot;%2&quot;.</source>
         <translation>Vantor päättyi kesken tiedoston &quot;%1&quot; uudelleenkirjoituksen. Tiedostossa voi olla osa sen uudesta sisällöstä; sen alkuperäinen sisältö on tallessa tiedostossa &quot;%2&quot;.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>Put the original content back now?</source>
         <translation>Palautetaanko alkuperäinen sisältö nyt?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+7"/>
         <source>The original content of &quot;%1&quot; could not be put back. %2. It stays in &quot;%3&quot;.</source>
         <translation>Tiedoston &quot;%1&quot; alkuperäistä sisältöä ei voitu palauttaa. %2. Se on yhä tallessa tiedostossa &quot;%3&quot;.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+26"/>
         <source>Vantor ended during a run and left files behind: new contents that were still waiting to take their file&apos;s place, and backups that no rewrite needs any more. The files themselves are as the run left them.
 
 Remove what was left behind?</source>
@@ -88,7 +88,7 @@ Remove what was left behind?</source>
 Poistetaanko jälkeen jääneet?</translation>
     </message>
     <message numerus="yes">
-        <location line="+3"/>
+        <location line="+6"/>
         <source>%n files left behind</source>
         <translation>
             <numerusform>%n tiedosto jäi jälkeen</numerusform>
@@ -96,7 +96,7 @@ Poistetaanko jälkeen jääneet?</translation>
         </translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>%1 (%2)</source>
         <translation>%1 (%2)</translation>
     </message>

@@ -16,18 +16,24 @@ namespace {
 void OfferRestores(const std::string& backupFolder)
 {
     for (const vantor::LeftoverBackup& leftover : vantor::FindLeftoverBackups(backupFolder)) {
-        const QString told = QCoreApplication::translate("LeftoverBackups", "Vantor ended while rewriting \"%1\". The file may hold part of its new "
-                                "content; its original content is kept in \"%2\".")
-                                 .arg(ToQt(leftover.original), ToQt(leftover.backup));
-        if (!Dialogs().askYesNo(FromQt(told + QLatin1String("\n\n") + QCoreApplication::translate("LeftoverBackups", "Put the original content back now?")))) {
+        const QString told =
+            QCoreApplication::translate("LeftoverBackups",
+                                        "Vantor ended while rewriting \"%1\". The file may hold part of its new "
+                                        "content; its original content is kept in \"%2\".")
+                .arg(ToQt(leftover.original), ToQt(leftover.backup));
+        const QString offer = QCoreApplication::translate("LeftoverBackups", "Put the original content back now?");
+        if (!Dialogs().askYesNo(FromQt(told + QLatin1String("\n\n") + offer))) {
             (void)vantor::ForgetLeftoverBackup(leftover);
             continue;
         }
-        if (const vantor::SystemError error = vantor::RestoreLeftoverBackup(leftover))
-            Dialogs().showMessage(FromQt(QCoreApplication::translate("LeftoverBackups", "The original content of \"%1\" could not be put back. %2. It stays "
+        if (const vantor::SystemError error = vantor::RestoreLeftoverBackup(leftover)) {
+            const QString failed =
+                QCoreApplication::translate("LeftoverBackups",
+                                            "The original content of \"%1\" could not be put back. %2. It stays "
                                             "in \"%3\".")
-                                             .arg(ToQt(leftover.original), SystemErrorText(error),
-                                                  ToQt(leftover.backup))));
+                    .arg(ToQt(leftover.original), SystemErrorText(error), ToQt(leftover.backup));
+            Dialogs().showMessage(FromQt(failed));
+        }
     }
 }
 
@@ -48,20 +54,20 @@ void ReportLeftovers(const std::string& historyFolder, std::vector<std::string> 
     if (leftovers.empty())
         return;
 
-    std::vector<std::string> lines;
-    for (const std::string& path : leftovers)
-        lines.push_back(path);
+    const QString question = QCoreApplication::translate(
+        "LeftoverBackups",
+        "Vantor ended during a run and left files behind: new contents that were still waiting to take their "
+        "file's place, and backups that no rewrite needs any more. The files themselves are as the run left "
+        "them.\n\nRemove what was left behind?");
     const int count = static_cast<int>(leftovers.size());
-    const QString question = QCoreApplication::translate("LeftoverBackups", "Vantor ended during a run and left files behind: new contents that were still "
-                                "waiting to take their file's place, and backups that no rewrite needs any more. "
-                                "The files themselves are as the run left them.\n\nRemove what was left behind?");
-    if (!Dialogs().askYesNoWithList(FromQt(question), FromQt(QCoreApplication::translate("LeftoverBackups", "%n files left behind", nullptr, count)), lines))
+    const QString heading = QCoreApplication::translate("LeftoverBackups", "%n files left behind", nullptr, count);
+    if (!Dialogs().askYesNoWithList(FromQt(question), FromQt(heading), leftovers))
         return;
     QStringList failed;
     for (const std::string& path : leftovers)
         if (const vantor::SystemError error = vantor::RemoveLeftover(path))
             failed << QCoreApplication::translate("LeftoverBackups", "%1 (%2)").arg(ToQt(path), SystemErrorText(error));
     if (!failed.isEmpty())
-        Dialogs().showMessage(FromQt(QCoreApplication::translate("LeftoverBackups", "These could not be removed:") + QLatin1Char('\n')
-                                     + failed.join(QLatin1Char('\n'))));
+        Dialogs().showMessage(FromQt(QCoreApplication::translate("LeftoverBackups", "These could not be removed:")
+                                     + QLatin1Char('\n') + failed.join(QLatin1Char('\n'))));
 }
