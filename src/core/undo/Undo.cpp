@@ -319,12 +319,15 @@ UndoOutcome UndoRun(const std::string& historyFolder, const std::string& id)
             handled.push_back(i);
     }
     // A kept content stays while any change of its run is not undone: the run
-    // stays, with what was undone marked, until the user drops it.
-    if (!undoer.outcome.notUndone.empty() && KeepsContents(historyFolder, id)
-        && MarkUndone(historyFolder, id, handled))
+    // stays, with what was undone marked (where the journal can take the marks;
+    // else a later try finds those changes taken back already and lists them),
+    // until the user drops it.
+    if (!undoer.outcome.notUndone.empty() && KeepsContents(historyFolder, id)) {
+        (void)MarkUndone(historyFolder, id, handled);
         undoer.outcome.runKept = true;
-    else
+    } else {
         DropRun(historyFolder, id);
+    }
     return std::move(undoer.outcome);
 }
 
