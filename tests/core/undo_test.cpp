@@ -841,6 +841,41 @@ TEST_F(UndoTest, AJournalNamesItsOptionByItsId)
 
 // Each option's number in a journal names the option it named when written;
 // a number past the list, or no number, is no journal.
+// A rewrite's record says how it is made (the new file's mark beside the file,
+// the backup's path in place), records without it (older journals) still read,
+// and an undo's marks name a change of the journal or make it no journal.
+TEST(UndoJournalFormat, ARewritesWayAndTheUndoneMarksReadBack)
+{
+    const std::string head = "vantor-undo\t1\noption\treplace\n";
+    const std::string fields = vantor::FolderFields("/f", vantor::EntryStatus{});
+    const vantor::FileMark before{1, 2, 3, 4};
+    const vantor::FileMark expected{1, 9, 5, 6};
+    const std::string beside = vantor::WillRewriteBesideRecord(fields, "a.txt", "1", before, expected) + "\n";
+    const std::string inPlace =
+        vantor::WillRewriteInPlaceRecord(fields, "b.txt", "2", before, "/s/backup-7\tx") + "\n";
+    const std::string older = vantor::WillRewriteRecord(fields, "c.txt", "", before) + "\n";
+
+    vantor::Journal journal;
+    ASSERT_TRUE(vantor::ParseJournal(head + beside + inPlace + older + vantor::UndoneRecord(1) + "\n", journal));
+    ASSERT_EQ(journal.records.size(), 3u);
+    EXPECT_EQ(journal.records[0].way, vantor::JournalRecord::Way::Beside);
+    EXPECT_EQ(journal.records[0].expected, expected);
+    EXPECT_EQ(journal.records[0].before, before);
+    EXPECT_EQ(journal.records[1].way, vantor::JournalRecord::Way::InPlace);
+    EXPECT_EQ(journal.records[1].backup, "/s/backup-7\tx");
+    EXPECT_EQ(journal.records[2].way, vantor::JournalRecord::Way::Unknown);
+    EXPECT_EQ(std::vector<bool>({journal.records[0].undone, journal.records[1].undone, journal.records[2].undone}),
+              std::vector<bool>({false, true, false}));
+
+    for (const std::string& damaged : {head + beside + vantor::UndoneRecord(1) + "\n",        // no such change
+                                       head + beside + "undone\tone\n",
+                                       head + older.substr(0, older.size() - 1) + "\tbeside\t1\t2\n",
+                                       head + older.substr(0, older.size() - 1) + "\tsideways\t/x\n"}) {
+        vantor::Journal refused;
+        EXPECT_FALSE(vantor::ParseJournal(damaged, refused)) << damaged;
+    }
+}
+
 TEST(UndoJournalFormat, AnOptionsNumberNamesTheOptionItNamedWhenWritten)
 {
     const std::pair<const char*, Option> numbered[] = {
