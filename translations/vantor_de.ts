@@ -127,9 +127,46 @@
 <context>
     <name>LeftoverBackups</name>
     <message>
-        <location filename="../src/gui/app/LeftoverBackups.cpp" line="+14"/>
+        <location filename="../src/gui/app/LeftoverBackups.cpp" line="+20"/>
         <source>Vantor ended while rewriting &quot;%1&quot;. The file may hold part of its new content; its original content is kept in &quot;%2&quot;.</source>
         <translation>Vantor wurde beendet, während „%1“ neu geschrieben wurde. Die Datei kann einen Teil ihres neuen Inhalts enthalten; ihr ursprünglicher Inhalt ist in „%2“ aufbewahrt.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Put the original content back now?</source>
+        <translation>Den ursprünglichen Inhalt jetzt zurückschreiben?</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>The original content of &quot;%1&quot; could not be put back. %2. It stays in &quot;%3&quot;.</source>
+        <translation>Der ursprüngliche Inhalt von „%1“ konnte nicht zurückgeschrieben werden. %2. Er bleibt in „%3“.</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>Vantor ended during a run and left files behind: new contents that were still waiting to take their file&apos;s place, and backups that no rewrite needs any more. The files themselves are as the run left them.
+
+Remove what was left behind?</source>
+        <translation>Vantor wurde während eines Laufs beendet und hat Dateien zurückgelassen: neue Inhalte, die noch darauf warteten, an die Stelle ihrer Datei zu treten, und Sicherungen, die kein Neuschreiben mehr braucht. Die Dateien selbst sind so, wie der Lauf sie hinterlassen hat.
+
+Das Zurückgelassene entfernen?</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+6"/>
+        <source>%n files left behind</source>
+        <translation>
+            <numerusform>%n Datei zurückgelassen</numerusform>
+            <numerusform>%n Dateien zurückgelassen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>These could not be removed:</source>
+        <translation>Diese konnten nicht entfernt werden:</translation>
     </message>
 </context>
 <context>
@@ -404,12 +441,17 @@
         <translation>Die Datei „%1“ kann nicht angelegt werden. %2</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source>Cannot write the undo history &quot;%1&quot;. %2</source>
-        <translation>Der Rückgängig-Verlauf „%1“ kann nicht geschrieben werden. %2</translation>
+        <location line="+7"/>
+        <source>These files are larger than the undo history can keep, so this run cannot be undone.</source>
+        <translation>Diese Dateien sind größer, als der Rückgängig-Verlauf aufnehmen kann; dieser Lauf lässt sich daher nicht rückgängig machen.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
+        <source>Cannot write the undo history &quot;%1&quot;. %2. This run cannot be undone from &quot;%3&quot; on.</source>
+        <translation>Der Rückgängig-Verlauf „%1“ kann nicht geschrieben werden. %2. Dieser Lauf lässt sich ab „%3“ nicht rückgängig machen.</translation>
+    </message>
+    <message>
+        <location line="-8"/>
         <source>The job file &quot;%1&quot; is broken at line %2</source>
         <translation>Die Auftragsdatei „%1“ ist in Zeile %2 beschädigt</translation>
     </message>
@@ -419,12 +461,7 @@
         <translation>Der Auftrag „%2“ in „%1“ wurde außerhalb von Vantor geändert und wird nicht verwendet</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>These files are larger than the undo history can keep, so this run cannot be undone. Replace all the same?</source>
-        <translation>Diese Dateien sind größer, als der Rückgängig-Verlauf aufnehmen kann; dieser Lauf lässt sich daher nicht rückgängig machen. Trotzdem ersetzen?</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location line="+9"/>
         <source>Cannot create file &quot;%1&quot;. %2. Its original content is kept in &quot;%3&quot;.</source>
         <translation>Die Datei „%1“ kann nicht angelegt werden. %2. Ihr ursprünglicher Inhalt ist in „%3“ aufbewahrt.</translation>
     </message>
@@ -1025,6 +1062,15 @@
         <source>... and %1 more not undone</source>
         <comment>more files</comment>
         <translation>... und %1 weitere Dateien nicht rückgängig gemacht</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Some changes of this run were not undone. The run stays in the undo history with the previous contents it keeps, so that Undo can try again.
+
+Remove the run from the undo history now? Its kept contents are then deleted.</source>
+        <translation>Einige Änderungen dieses Laufs wurden nicht rückgängig gemacht. Der Lauf bleibt mit den aufbewahrten früheren Inhalten im Rückgängig-Verlauf, damit Rückgängig es noch einmal versuchen kann.
+
+Den Lauf jetzt aus dem Rückgängig-Verlauf entfernen? Seine aufbewahrten Inhalte werden dann gelöscht.</translation>
     </message>
 </context>
 <context>

@@ -127,9 +127,46 @@
 <context>
     <name>LeftoverBackups</name>
     <message>
-        <location filename="../src/gui/app/LeftoverBackups.cpp" line="+14"/>
+        <location filename="../src/gui/app/LeftoverBackups.cpp" line="+20"/>
         <source>Vantor ended while rewriting &quot;%1&quot;. The file may hold part of its new content; its original content is kept in &quot;%2&quot;.</source>
         <translation>Vantor päättyi kesken tiedoston &quot;%1&quot; uudelleenkirjoituksen. Tiedostossa voi olla osa sen uudesta sisällöstä; sen alkuperäinen sisältö on tallessa tiedostossa &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Put the original content back now?</source>
+        <translation>Palautetaanko alkuperäinen sisältö nyt?</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>The original content of &quot;%1&quot; could not be put back. %2. It stays in &quot;%3&quot;.</source>
+        <translation>Tiedoston &quot;%1&quot; alkuperäistä sisältöä ei voitu palauttaa. %2. Se on yhä tallessa tiedostossa &quot;%3&quot;.</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>Vantor ended during a run and left files behind: new contents that were still waiting to take their file&apos;s place, and backups that no rewrite needs any more. The files themselves are as the run left them.
+
+Remove what was left behind?</source>
+        <translation>Vantor päättyi kesken ajon ja jätti jälkeensä tiedostoja: uusia sisältöjä, jotka vielä odottivat pääsyä tiedostonsa paikalle, ja varmuuskopioita, joita mikään uudelleenkirjoitus ei enää tarvitse. Itse tiedostot ovat sellaisina kuin ajo ne jätti.
+
+Poistetaanko jälkeen jääneet?</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+6"/>
+        <source>%n files left behind</source>
+        <translation>
+            <numerusform>%n tiedosto jäi jälkeen</numerusform>
+            <numerusform>%n tiedostoa jäi jälkeen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>These could not be removed:</source>
+        <translation>Näitä ei voitu poistaa:</translation>
     </message>
 </context>
 <context>
@@ -404,12 +441,17 @@
         <translation>Tiedostoa &quot;%1&quot; ei voi luoda. %2</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source>Cannot write the undo history &quot;%1&quot;. %2</source>
-        <translation>Kumoamishistoriaa &quot;%1&quot; ei voi kirjoittaa. %2</translation>
+        <location line="+7"/>
+        <source>These files are larger than the undo history can keep, so this run cannot be undone.</source>
+        <translation>Nämä tiedostot ovat suurempia kuin kumoamishistoriaan mahtuu, joten tätä ajoa ei voi kumota.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
+        <source>Cannot write the undo history &quot;%1&quot;. %2. This run cannot be undone from &quot;%3&quot; on.</source>
+        <translation>Kumoamishistoriaa &quot;%1&quot; ei voi kirjoittaa. %2. Tätä ajoa ei voi kumota tiedostosta &quot;%3&quot; alkaen.</translation>
+    </message>
+    <message>
+        <location line="-8"/>
         <source>The job file &quot;%1&quot; is broken at line %2</source>
         <translation>Työtiedosto ”%1” on rikki rivillä %2</translation>
     </message>
@@ -419,12 +461,7 @@
         <translation>Työtä ”%2” tiedostossa ”%1” on muutettu Vantorin ulkopuolella, eikä sitä käytetä</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>These files are larger than the undo history can keep, so this run cannot be undone. Replace all the same?</source>
-        <translation>Nämä tiedostot ovat suurempia kuin kumoamishistoriaan mahtuu, joten tätä ajoa ei voi kumota. Korvataanko silti?</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location line="+9"/>
         <source>Cannot create file &quot;%1&quot;. %2. Its original content is kept in &quot;%3&quot;.</source>
         <translation>Tiedostoa &quot;%1&quot; ei voi luoda. %2. Sen alkuperäinen sisältö on tallessa tiedostossa &quot;%3&quot;.</translation>
     </message>
@@ -1025,6 +1062,15 @@
         <source>... and %1 more not undone</source>
         <comment>more files</comment>
         <translation>... ja %1 muuta tiedostoa jäi palauttamatta</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Some changes of this run were not undone. The run stays in the undo history with the previous contents it keeps, so that Undo can try again.
+
+Remove the run from the undo history now? Its kept contents are then deleted.</source>
+        <translation>Joitakin tämän ajon muutoksia ei kumottu. Ajo jää kumoamishistoriaan säilyttämiensä aiempien sisältöjen kanssa, jotta kumoamista voi yrittää uudelleen.
+
+Poistetaanko ajo nyt kumoamishistoriasta? Sen säilytetyt sisällöt poistetaan silloin.</translation>
     </message>
 </context>
 <context>

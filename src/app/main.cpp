@@ -1,10 +1,12 @@
 // Program entry: the application, its windows in their fixed order, the event loop.
 #include "app/LeftoverBackups.h"
+#include "app/SettingsFolder.h"
 #include "app/Translations.h"
 #include "app/VantorApplication.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ProgramWindows.h"
 #include "platform/TextCase.h"
+#include "undo/UndoHistory.h"
 
 int main(int argc, char** argv)
 {
@@ -14,6 +16,6 @@ int main(int argc, char** argv)
     // Gone before the application is.
     const ProgramWindows windows;
     windows.main->show();
-    ReportLeftoverBackups();
+    ReportLeftovers(vantor::UndoHistoryFolder(PortableMode() ? SettingsFolder() : std::string()));
     return application.exec();
 }

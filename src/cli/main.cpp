@@ -306,8 +306,6 @@ public:
         }
         if (question.kind == MessageKind::DeleteForGoodQuestion)
             Complain("this folder has no trash: the files are deleted for good");
-        if (question.kind == MessageKind::TooLargeToUndoQuestion)
-            Complain("these files are larger than the undo history can keep: this run cannot be undone");
         return true;
     }
 

@@ -198,3 +198,32 @@ TEST(RewriteQueueTest, AQueueEndedUnfinishedGivesUpWhatWaits)
         EXPECT_EQ(log.problems, std::vector<std::string>{});
     }
 }
+
+// What a crash can leave behind: the new contents written and waiting, and the
+// next one being written before it is added, are never more than the window.
+// Without worker threads the queue fills the window exactly.
+TEST(RewriteQueueTest, NoMoreThanTheWindowOfNewContentsIsEverOnDisk)
+{
+    for (const RewriteQueue::Limits& limits : kLimits) {
+        SCOPED_TRACE("threads " + std::to_string(limits.threads) + ", window " + std::to_string(limits.window));
+        Log log;
+        RewriteQueue queue([&log](const std::string& name) { log.add(log.toldDone, name); }, limits);
+        std::size_t most = 0;
+        std::size_t added = 0;
+        for (const std::string& name : Names(0, 50)) {
+            std::size_t onDisk = 0;
+            {
+                std::lock_guard lock(log.mutex);
+                onDisk = added - log.committed.size() + 1;   // the waiting ones and this one
+            }
+            most = std::max(most, onDisk);
+            queue.add(std::make_unique<FakeJob>(log, name, 0, false));
+            ++added;
+        }
+        queue.finish();
+        EXPECT_LE(most, limits.window);
+        if (limits.threads == 0)
+            EXPECT_EQ(most, limits.window);
+        EXPECT_EQ(log.committed, Names(0, 50));
+    }
+}

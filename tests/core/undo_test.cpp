@@ -2,10 +2,13 @@
 // folder as it was, refusing wherever newer work would be lost.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -315,7 +318,23 @@ TEST_F(UndoTest, ChangesMadeSinceTheRunAreLeftAloneAndListed)
             const Contents& then = c.option == Option::CopyFiles ? meddledTarget : meddled;
             EXPECT_EQ(now.count(refused.name) ? now.at(refused.name) : "", then.count(refused.name) ? then.at(refused.name) : "");
         }
+        // A run that keeps previous contents stays while a change of it is not
+        // undone, with only that change left; another undo tries it alone.
+        const bool keeps = c.option == Option::ReplaceString;
+        EXPECT_EQ(outcome.runKept, keeps);
+        if (keeps) {
+            const auto left = runs();
+            ASSERT_EQ(left.size(), 1u);
+            EXPECT_EQ(left[0].changes, 1);
+            EXPECT_FALSE(fs::is_empty(history + "/" + left[0].id + "/kept"));
+            const vantor::UndoOutcome again = undoNewest();
+            EXPECT_EQ(again.undone, 0);
+            EXPECT_EQ(again.notUndone, c.refused);
+            EXPECT_TRUE(again.runKept);
+            vantor::DropRun(history, left[0].id);
+        }
         EXPECT_TRUE(runs().empty());
+        EXPECT_TRUE(fs::is_empty(history));
     }
 }
 
@@ -342,6 +361,65 @@ TEST_F(UndoTest, DeleteIsUndoneFromTheTrashEvenWhenTrashNamesClash)
     const vantor::UndoOutcome blocked = undoNewest();
     EXPECT_EQ(blocked.notUndone, (std::vector<NotUndone>{{"a.txt", NotUndoneReason::NameTaken, ""}}));
     EXPECT_EQ(ReadAll(files + "/a.txt"), "first");
+}
+
+// Undo of Delete brings back only the file it trashed: the same inode, with the
+// record written for it. A foreign file of the same name, size and time (the
+// trash emptied, another file trashed since), or the run's file whose record
+// now names another place, is "not found", and the trash keeps it.
+TEST_F(UndoTest, DeleteUndoLeavesAForeignFileOfEqualSizeAndTimeInTheTrash)
+{
+    if (!homeTrashServes())
+        GTEST_SKIP() << "no trash for the temporary folder here";
+    const std::string files = trashHome.path() + "/Trash/files";
+    const std::string info = trashHome.path() + "/Trash/info";
+    const std::string other = base.makeFolder("w");
+    const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 6);
+    struct Case {
+        const char* what;
+        std::function<void()> meddle;   // after the delete, before the undo
+        std::string foreignContent;     // what the trash must still hold as y.txt
+    };
+    const Case cases[] = {
+        {"the trash emptied, a foreign file trashed",
+         [&] {
+             fs::remove_all(files);
+             fs::remove_all(info);
+             base.write("w/y.txt", "theirs");
+             fs::last_write_time(other + "/y.txt", then);
+             const Folder folder = Folder::Open(other);
+             vantor::TrashedFile trashed;
+             ASSERT_FALSE(vantor::MoveToTrash(folder, "y.txt", *vantor::TrashFor(folder), trashed));
+             ASSERT_EQ(trashed.file, files + "/y.txt");
+         },
+         "theirs"},
+        {"the run's file, its record naming another place",
+         [&] {
+             std::ofstream(info + "/y.txt.trashinfo", std::ios::trunc)
+                 << "[Trash Info]\nPath=" << other << "/y.txt\nDeletionDate=2020-01-01T00:00:00\n";
+         },
+         "mine!!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        emptyFolders();
+        put("y.txt", "mine!!");
+        fs::last_write_time(listed + "/y.txt", then);
+        run(request(Option::DeleteFiles, {"y.txt"}));
+        ASSERT_EQ(ReadAll(files + "/y.txt"), "mine!!");
+        c.meddle();
+        ASSERT_EQ(fs::file_size(files + "/y.txt"), 6u);
+        ASSERT_EQ(fs::last_write_time(files + "/y.txt"), then);
+
+        const vantor::UndoOutcome outcome = undoNewest();
+        EXPECT_EQ(outcome.undone, 0);
+        EXPECT_EQ(outcome.notUndone, (std::vector<NotUndone>{{"y.txt", NotUndoneReason::Missing, ""}}));
+        EXPECT_TRUE(fs::is_empty(listed));
+        EXPECT_EQ(ReadAll(files + "/y.txt"), c.foreignContent);
+        EXPECT_TRUE(fs::exists(info + "/y.txt.trashinfo"));
+        fs::remove_all(files);
+        fs::remove_all(info);
+    }
 }
 
 // A file deleted for good (no trash) cannot come back: a run of such deletions
@@ -515,50 +593,127 @@ TEST_F(UndoTest, TheHistoryStaysWithinItsLimits)
     EXPECT_EQ(runs().size(), 1u);
     EXPECT_TRUE(observer.questions.empty());
 
-    // Larger than the history: asked; No changes nothing.
+    // Larger than the whole history: the run goes ahead as always, asks nothing,
+    // is not kept, and the message window says so after the summary.
     RunRequest tooLarge = request(Option::ReplaceString, {"big.txt"});
     tooLarge.oldText = "o";
     tooLarge.newText = "y";
     tooLarge.undoSizeLimit = 10;
-    observer.answer = false;
-    const Contents before = Snapshot(listed);
-    EXPECT_FALSE(vantor::RunBatch(tooLarge, observer).error);
-    EXPECT_EQ(observer.questions, std::vector<std::string>{"These files are larger than the undo history can keep, "
-                                                          "so this run cannot be undone. Replace all the same?"});
-    EXPECT_EQ(Snapshot(listed), before);
-
-    // Yes: the run goes ahead, and its undo says the content was not kept.
-    observer.answer = true;
+    const auto runsBefore = runs();
     run(tooLarge);
+    EXPECT_TRUE(observer.questions.empty());
     EXPECT_EQ(ReadAll(listed + "/big.txt"), std::string(60, 'y'));
-    EXPECT_EQ(undoNewest().notUndone,
-              (std::vector<NotUndone>{{"big.txt", NotUndoneReason::NotKept, ""}}));
+    ASSERT_FALSE(observer.notices.empty());
+    EXPECT_EQ(observer.notices.back(),
+              "These files are larger than the undo history can keep, so this run cannot be undone.");
+    EXPECT_EQ(runs().size(), runsBefore.size());
+    EXPECT_EQ(runs().front().id, runsBefore.front().id);
 }
 
-// A journal that cannot be written stops the run before its first change, with
-// an error naming it.
-TEST_F(UndoTest, ARunWhoseJournalCannotBeWrittenChangesNothing)
+// Older runs make room only for a run that changes something: a Replace String
+// that finds its text nowhere leaves the history as it was.
+TEST_F(UndoTest, AReplaceThatChangesNothingPrunesNothing)
 {
-    put("A.txt", "old");
+    put("big.txt", std::string(60, 'o'));
+    RunRequest first = request(Option::ReplaceString, {"big.txt"});
+    first.oldText = "o";
+    first.newText = "x";
+    first.undoSizeLimit = 100;
+    run(first);
+    const auto before = runs();
+    ASSERT_EQ(before.size(), 1u);
+
+    RunRequest nothing = request(Option::ReplaceString, {"big.txt"});
+    nothing.oldText = "not there";
+    nothing.newText = "y";
+    nothing.undoSizeLimit = 100;
+    run(nothing);
+    const auto after = runs();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].id, before[0].id);
+    EXPECT_EQ(vantor::testing::EntryNames(history), std::vector<std::string>{before[0].id});
+}
+
+// The undo history never stops the work it protects: a history that cannot be
+// written at all leaves the run going, and the message window says which run
+// cannot be undone.
+TEST_F(UndoTest, ARunWhoseJournalCannotBeWrittenGoesAheadAndSaysSo)
+{
     const std::string notAFolder = base.write("history-file", "");
-    const Contents before = Snapshot(listed);
     for (Option option : {Option::LowerCaseNames, Option::ReplaceString, Option::CopyFiles}) {
+        SCOPED_TRACE(IdOf(option));
+        emptyFolders();
+        put("A.txt", "old");
+        observer.notices.clear();
         RunRequest made = request(option, {"A.txt"});
-        made.undoHistory = notAFolder;
+        made.undoHistory = notAFolder + "/undo";
         made.oldText = "old";
         made.newText = "new";
-        const vantor::RunResult result = vantor::RunBatch(made, observer);
-        ASSERT_TRUE(result.error);
-        try {
-            std::rethrow_exception(result.error);
-        } catch (const std::exception& error) {
-            EXPECT_NE(std::string(error.what()).find("Cannot write the undo history \"" + notAFolder + "\""),
-                      std::string::npos)
-                << error.what();
-        }
-        EXPECT_EQ(Snapshot(listed), before);
-        EXPECT_TRUE(fs::is_empty(target));
+        run(made);
+        if (option == Option::LowerCaseNames)
+            EXPECT_EQ(names(), std::vector<std::string>{"a.txt"});
+        else if (option == Option::ReplaceString)
+            EXPECT_EQ(ReadAll(listed + "/A.txt"), "new");
+        else
+            EXPECT_EQ(ReadAll(target + "/A.txt"), "old");
+        ASSERT_FALSE(observer.notices.empty());
+        const std::string& notice = observer.notices.back();
+        EXPECT_TRUE(notice.starts_with("Cannot write the undo history \"" + notAFolder + "/undo\". "))
+            << notice;
+        EXPECT_TRUE(notice.ends_with(". This run cannot be undone from \"A.txt\" on.")) << notice;
+        EXPECT_EQ(ReadAll(notAFolder), "");
     }
+}
+
+// A history write that fails midway (here the file-size limit, in a child
+// process) ends the history, not the run: every file is renamed, the changes
+// journaled before the failure stay undoable, and the notice names the file
+// from which the run cannot be undone.
+TEST_F(UndoTest, AHistoryWriteFailingMidwayEndsTheHistoryNotTheRun)
+{
+    std::vector<std::string> all;
+    for (int i = 0; i < 40; ++i) {
+        all.push_back("NAME" + std::to_string(100 + i) + ".TXT");
+        put(all.back(), "x");
+    }
+    const std::string noticeFile = base.path() + "/notice";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1500, 1500};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        RecordingObserver recording;
+        const vantor::RunResult result = vantor::RunBatch(request(Option::LowerCaseNames, all), recording);
+        std::ofstream(noticeFile) << (recording.notices.empty() ? "" : recording.notices.back());
+        ::_exit(result.error ? 2 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the run ended in an error";
+    std::vector<std::string> lowered;
+    for (std::string name : all) {
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        lowered.push_back(name);
+    }
+    EXPECT_EQ(names(), lowered);
+    const std::string notice = ReadAll(noticeFile);
+    EXPECT_TRUE(notice.starts_with("Cannot write the undo history \"" + history + "/")) << notice;
+    EXPECT_NE(notice.find("This run cannot be undone from \"NAME1"), std::string::npos) << notice;
+
+    const auto kept = runs();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_FALSE(kept[0].finished);
+    EXPECT_GT(kept[0].changes, 0);
+    EXPECT_LT(kept[0].changes, 40);
+    const vantor::UndoOutcome outcome = undoNewest();
+    EXPECT_EQ(outcome.notUndone, std::vector<NotUndone>{});
+    // The first names are back, the rest stay lower case.
+    const std::int64_t back = outcome.undone;
+    EXPECT_GE(back, kept[0].changes);
+    for (std::size_t i = 0; i < all.size(); ++i)
+        EXPECT_TRUE(fs::exists(listed + "/" + (static_cast<std::int64_t>(i) < back ? all[i] : lowered[i]))) << i;
 }
 
 // Journals are read back exactly, whatever the names hold; a damaged journal is
@@ -686,6 +841,41 @@ TEST_F(UndoTest, AJournalNamesItsOptionByItsId)
 
 // Each option's number in a journal names the option it named when written;
 // a number past the list, or no number, is no journal.
+// A rewrite's record says how it is made (the new file's mark beside the file,
+// the backup's path in place), records without it (older journals) still read,
+// and an undo's marks name a change of the journal or make it no journal.
+TEST(UndoJournalFormat, ARewritesWayAndTheUndoneMarksReadBack)
+{
+    const std::string head = "vantor-undo\t1\noption\treplace\n";
+    const std::string fields = vantor::FolderFields("/f", vantor::EntryStatus{});
+    const vantor::FileMark before{1, 2, 3, 4};
+    const vantor::FileMark expected{1, 9, 5, 6};
+    const std::string beside = vantor::WillRewriteBesideRecord(fields, "a.txt", "1", before, expected) + "\n";
+    const std::string inPlace =
+        vantor::WillRewriteInPlaceRecord(fields, "b.txt", "2", before, "/s/backup-7\tx") + "\n";
+    const std::string older = vantor::WillRewriteRecord(fields, "c.txt", "", before) + "\n";
+
+    vantor::Journal journal;
+    ASSERT_TRUE(vantor::ParseJournal(head + beside + inPlace + older + vantor::UndoneRecord(1) + "\n", journal));
+    ASSERT_EQ(journal.records.size(), 3u);
+    EXPECT_EQ(journal.records[0].way, vantor::JournalRecord::Way::Beside);
+    EXPECT_EQ(journal.records[0].expected, expected);
+    EXPECT_EQ(journal.records[0].before, before);
+    EXPECT_EQ(journal.records[1].way, vantor::JournalRecord::Way::InPlace);
+    EXPECT_EQ(journal.records[1].backup, "/s/backup-7\tx");
+    EXPECT_EQ(journal.records[2].way, vantor::JournalRecord::Way::Unknown);
+    EXPECT_EQ(std::vector<bool>({journal.records[0].undone, journal.records[1].undone, journal.records[2].undone}),
+              std::vector<bool>({false, true, false}));
+
+    for (const std::string& damaged : {head + beside + vantor::UndoneRecord(1) + "\n",        // no such change
+                                       head + beside + "undone\tone\n",
+                                       head + older.substr(0, older.size() - 1) + "\tbeside\t1\t2\n",
+                                       head + older.substr(0, older.size() - 1) + "\tsideways\t/x\n"}) {
+        vantor::Journal refused;
+        EXPECT_FALSE(vantor::ParseJournal(damaged, refused)) << damaged;
+    }
+}
+
 TEST(UndoJournalFormat, AnOptionsNumberNamesTheOptionItNamedWhenWritten)
 {
     const std::pair<const char*, Option> numbered[] = {

@@ -6,6 +6,11 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <memory>
 
@@ -384,23 +389,124 @@ private slots:
     }
 
     // A rewrite cut short by the end of the program left the original in a backup:
-    // the next start says which file and where the original is, once.
+    // the next start says which file and where the original is, and offers to
+    // put it back. No keeps the backup and asks no more about it; backups that no
+    // rewrite needs (without their record, records being written) are listed with
+    // the offer to remove them, and No leaves them too.
     void aBackupLeftByAnUnfinishedRewriteIsReportedOnce()
     {
         TempFolder backups;
         backups.write("backup-17", "the original content\n");
         backups.write("backup-17.origin", "/home/user/notes.txt\n");
         backups.write("backup-18", "a backup without its record: not yet complete\n");
+        backups.write("backup-18.part-5", "/home/user/other.txt\n");
 
-        ReportLeftoverBackups(backups.path());
-        QCOMPARE(dialogs.messages.size(), std::size_t(1));
-        const std::string& message = dialogs.messages[0];
-        QVERIFY2(message.find("\"/home/user/notes.txt\"") != std::string::npos, message.c_str());
-        QVERIFY2(message.find("\"" + backups.file("backup-17") + "\"") != std::string::npos, message.c_str());
+        dialogs.answers = {false, false};
+        ReportLeftovers({}, {backups.path()});
+        QCOMPARE(dialogs.questions.size(), std::size_t(2));
+        const std::string& question = dialogs.questions[0];
+        QVERIFY2(question.find("\"/home/user/notes.txt\"") != std::string::npos, question.c_str());
+        QVERIFY2(question.find("\"" + backups.file("backup-17") + "\"") != std::string::npos, question.c_str());
+        QVERIFY2(question.find("Put the original content back now?") != std::string::npos, question.c_str());
+        QCOMPARE(dialogs.lists.size(), std::size_t(1));
+        QCOMPARE(dialogs.lists[0].first, std::string("2 files left behind"));
+        QCOMPARE(dialogs.lists[0].second,
+                 (std::vector<std::string>{backups.file("backup-18"), backups.file("backup-18.part-5")}));
 
-        ReportLeftoverBackups(backups.path());
+        // Told once: backup-17 is now a backup without its record, kept.
+        dialogs.clear();
+        dialogs.answers = {true};
+        ReportLeftovers({}, {backups.path()});
+        QCOMPARE(dialogs.questions.size(), std::size_t(1));
+        QCOMPARE(dialogs.lists[0].second,
+                 (std::vector<std::string>{backups.file("backup-17"), backups.file("backup-18"),
+                                           backups.file("backup-18.part-5")}));
+        QVERIFY(dialogs.messages.empty());
+        QVERIFY(vantor::testing::EntryNames(backups.path()).empty());
+    }
+
+    // Yes puts the original content back into the very file, with its old time,
+    // and the backup goes; a file that is another one now is left alone.
+    void aBackupIsPutBackIntoItsFileOnYes()
+    {
+        TempFolder backups;
+        TempFolder files;
+        const std::string notes = files.write("notes.txt", "the new content, cut sh");
+        const std::string other = files.write("other.txt", "someone else's file");
+        struct stat info {};
+        QCOMPARE(::stat(notes.c_str(), &info), 0);
+        const long long oldTime = 1'577'836'800'123'456'789LL;   // 2020-01-01
+        const auto record = [&](const std::string& path, const struct stat& of) {
+            return path + "\n21 " + std::to_string(oldTime) + " " + std::to_string(of.st_dev) + " "
+                + std::to_string(of.st_ino) + "\n";
+        };
+        backups.write("backup-1", "the original content\n");
+        backups.write("backup-1.origin", record(notes, info));
+        backups.write("backup-2", "not other's content\n");
+        struct stat stale = info;
+        stale.st_ino += 1000000;   // the record's file is gone; another has its name
+        backups.write("backup-2.origin", record(other, stale));
+
+        dialogs.answers = {true, true};
+        ReportLeftovers({}, {backups.path()});
+        QCOMPARE(ReadAll(notes), std::string("the original content\n"));
+        QCOMPARE(::stat(notes.c_str(), &info), 0);
+        QCOMPARE(info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec, oldTime);
+        QCOMPARE(ReadAll(other), std::string("someone else's file"));
         QCOMPARE(dialogs.messages.size(), std::size_t(1));
-        QCOMPARE(ReadAll(backups.file("backup-17")), std::string("the original content\n"));
+        QVERIFY2(dialogs.messages[0].find("\"" + backups.file("backup-2") + "\"") != std::string::npos,
+                 dialogs.messages[0].c_str());
+        QCOMPARE(vantor::testing::EntryNames(backups.path()),
+                 (std::vector<std::string>{"backup-2", "backup-2.origin"}));
+    }
+
+    // The new contents a run left waiting beside their files are found through
+    // the run's unfinished journal and removed on Yes; a rewrite going on (its
+    // temporary file locked) and a finished run are passed by.
+    void temporariesOfARunThatEndedUncleanlyAreListedAndRemoved()
+    {
+        TempFolder history;
+        TempFolder work;
+        const std::string crashed = work.makeFolder("crashed");
+        const std::string finished = work.makeFolder("finished");
+        const auto journal = [&](const std::string& run, const std::string& folder, bool end) {
+            history.makeFolder(run);
+            history.write(run + "/journal", "vantor-undo\t1\noption\treplace\nfolder\t" + folder
+                                                + "\ntime\t0\n" + (end ? "end\n" : ""));
+        };
+        journal("0000000001", crashed, false);
+        journal("0000000002", finished, true);
+        work.write("crashed/a.txt", "a");
+        const std::string left1 = work.write("crashed/.vantor-rewrite-11", "new a");
+        const std::string left2 = work.write("crashed/.vantor-rewrite-12", "new b");
+        const std::string live = work.write("crashed/.vantor-rewrite-13", "being written");
+        const std::string other = work.write("finished/.vantor-rewrite-14", "not this run's");
+        const int held = ::open(live.c_str(), O_RDONLY);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_SH), 0);
+        TempFolder backups;
+
+        dialogs.answers = {true};
+        ReportLeftovers(history.path(), {backups.path()});
+        ::close(held);
+        QCOMPARE(dialogs.lists.size(), std::size_t(1));
+        QCOMPARE(dialogs.lists[0].second, (std::vector<std::string>{left1, left2}));
+        QVERIFY(!QFileInfo::exists(QString::fromStdString(left1)));
+        QVERIFY(!QFileInfo::exists(QString::fromStdString(left2)));
+        QVERIFY(QFileInfo::exists(QString::fromStdString(live)));
+        QVERIFY(QFileInfo::exists(QString::fromStdString(other)));
+        QCOMPARE(ReadAll(work.file("crashed/a.txt")), std::string("a"));
+    }
+
+    // Nothing left behind: no question, and nothing made, not even the folders.
+    void aCleanStartAsksNothingAndMakesNothing()
+    {
+        TempFolder state;
+        const std::string backups = state.path() + "/backups";
+        ReportLeftovers(state.path() + "/undo", {backups});
+        QVERIFY(dialogs.questions.empty());
+        QVERIFY(dialogs.messages.empty());
+        QVERIFY(vantor::testing::EntryNames(state.path()).empty());
     }
 };
 

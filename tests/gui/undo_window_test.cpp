@@ -68,6 +68,7 @@ private:
 
 
     std::string history() const { return state.path() + "/Brenta/Vantor/undo"; }
+    std::vector<std::string> stateAtStart_;
 
 private slots:
     void initTestCase()
@@ -76,6 +77,7 @@ private slots:
         qputenv("XDG_STATE_HOME", QByteArray::fromStdString(state.path()));
         qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.path()));
         ShowMainWindow(windows, &dialogs, settings.path());
+        stateAtStart_ = EntryNames(state.path());
     }
 
     void cleanupTestCase() { CloseMainWindow(windows); }
@@ -154,11 +156,25 @@ private slots:
         windows->main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(windows->main));
         windows->main->fileList->setFocus();
+        // The run keeps B.txt's previous content: asked whether to drop it, No
+        // keeps the run for that one file.
+        dialogs.answers = {false};
         QTest::keyClick(windows->main->fileList, Qt::Key_Z, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(dialogs.messages.size() == 1, 10000);
         WaitForRun(*windows->main);
         QCOMPARE(dialogs.messages.front(), std::string("Not undone: B.txt (changed since)"));
+        QVERIFY(!dialogs.questions.empty());
+        QCOMPARE(dialogs.questions.back(), DropKeptRunQuestion().toStdString());
+        const std::size_t asked = dialogs.questions.size();
         QCOMPARE(ReadAll(folder->file("A.txt")), std::string("cat one"));
+        QCOMPARE(ReadAll(folder->file("B.txt")), std::string("dog two and more"));
+        QCOMPARE(windows->main->undoButton->toolTip(), QStringLiteral("Undo: text replaced in 1 file"));
+
+        // Tried again, refused again; Yes drops the run and its kept content.
+        pressUndo();
+        QCOMPARE(dialogs.messages.back(), std::string("Not undone: B.txt (changed since)"));
+        QCOMPARE(dialogs.questions.size(), asked + 1);
+        QCOMPARE(dialogs.questions.back(), DropKeptRunQuestion().toStdString());
         QCOMPARE(ReadAll(folder->file("B.txt")), std::string("dog two and more"));
         QCOMPARE(windows->main->undoButton->toolTip(), QStringLiteral("Undo: 2 names changed to first letter upper case"));
 
@@ -196,6 +212,27 @@ private slots:
         QCOMPARE(report.size(), lines);
         QCOMPARE(report.first(), QStringLiteral("Not undone: f1.txt (changed since)"));
         QCOMPARE(report.last(), last);
+    }
+
+    // The history and the backups are made when first needed, not before: the
+    // window's start and a run that only reads make nothing in the state folder;
+    // the first run that changes files makes the history (and no backups, as
+    // nothing was rewritten in place).
+    void noStateIsMadeBeforeTheFirstChangingRun()
+    {
+        QCOMPARE(stateAtStart_, std::vector<std::string>{});
+        fs::remove_all(state.path() + "/Brenta");
+        folder->write("Alpha.TXT", "a");
+        RefreshList(*windows->main);
+        pressOk();   // Find in Files
+        QCOMPARE(EntryNames(state.path()), std::vector<std::string>{});
+
+        Choose(windows->main->optionButton(Option::LowerCaseNames));
+        pressOk();
+        QCOMPARE(EntryNames(state.path() + "/Brenta/Vantor"), std::vector<std::string>{"undo"});
+        QVERIFY(windows->main->undoButton->isEnabled());
+        pressUndo();
+        QCOMPARE(EntryNames(folder->path()), std::vector<std::string>{"Alpha.TXT"});
     }
 
     // A run written to the history by another copy of the program (or before a

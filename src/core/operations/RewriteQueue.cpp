@@ -62,7 +62,10 @@ void RewriteQueue::add(std::unique_ptr<Job> job)
             toFlush_.push_back(entry);
     }
     queued_.notify_one();
-    commitOldest(false, limits_.window);
+    // The next file's new content is written beside it before it is added: one
+    // place of the window stays free for it, so that no more than 'window' new
+    // contents are ever on disk waiting (what a crash can leave behind).
+    commitOldest(false, limits_.window - 1);
 }
 
 void RewriteQueue::commitNow(std::unique_ptr<Job> job)

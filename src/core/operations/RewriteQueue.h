@@ -37,7 +37,7 @@ public:
 
     struct Limits {
         unsigned threads = 4;       // flushes going on at once
-        std::size_t window = 32;    // files written and waiting, at most
+        std::size_t window = 32;    // new contents on disk at most: waiting, and the next one being written
     };
 
     // 'committed' is called, on the caller's thread, with each job's name once its

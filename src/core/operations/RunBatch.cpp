@@ -77,6 +77,14 @@ void SyncRewrittenFolder(const OptionDescription& option, const RunContext& run)
         (void)run.folder.sync();
 }
 
+// When the undo history could not keep the run, the message window says so last,
+// after the summary, so that it is what stays in view.
+void TellWhyNotUndoable(UndoJournal& journal, RunObserver& observer)
+{
+    if (const std::optional<Message> notice = journal.takeNotice())
+        observer.notice(*notice);
+}
+
 }  // namespace
 
 RunResult RunBatch(const RunRequest& request, RunObserver& observer)
@@ -113,14 +121,13 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
     if (journal.enabled()) {
         run.journal = &journal;
         if (rewrites) {
+            // Larger than the whole history: the run goes ahead without it.
             const std::int64_t bytes = BytesToKeep(run.folder, request, items);
             if (bytes > request.undoSizeLimit) {
-                const Message question{MessageKind::TooLargeToUndoQuestion, {}, 0, {}, false};
-                if (!observer.confirm(question, RunPreview{}))
-                    return result;
-                journal.keepNoContents();
+                journal.keepNothing();
             } else {
                 journal.makeRoomFor(bytes);
+                journal.prepare();
             }
         }
     }
@@ -162,23 +169,16 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
             result.error = std::current_exception();
         }
         SyncRewrittenFolder(option, run);
-        try {
-            journal.finish();
-        } catch (...) {
-            // The run's own error is the one to report.
-        }
+        journal.finish();
+        TellWhyNotUndoable(journal, observer);
         return result;
     }
     SyncRewrittenFolder(option, run);
-    try {
-        journal.finish();
-    } catch (...) {
-        result.error = std::current_exception();
-        return result;
-    }
+    journal.finish();
     ahead.reset();
     observer.progress(done, items.size(), std::string());
     Summarise(option, result, observer);
+    TellWhyNotUndoable(journal, observer);
     return result;
 }
 

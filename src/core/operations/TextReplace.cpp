@@ -319,12 +319,11 @@ public:
 
     FileRewrite& rewrite() { return rewrite_; }
 
-    // Before the first byte changes. A journal that cannot be written throws; the
-    // rewrite, not committed, leaves the file as it was.
+    // Before the first byte changes (in place), or before the rename (beside).
     void writeJournal()
     {
         if (journal_ != nullptr && !journalWritten_)
-            journal_->willRewrite(folder_, fileName_, original_, info_, rewrite_.way() == FileRewrite::Way::Beside);
+            journal_->willRewrite(folder_, fileName_, original_, info_, rewrite_);
         journalWritten_ = true;
     }
 
@@ -346,10 +345,15 @@ public:
         // A rewrite beside the file changes it only with the rename, so its record
         // may come this late: the records of a run stay in the order of its changes.
         writeJournal();
+        // In place, the backup goes only after the "did": until then it tells the
+        // undo that a file found changed is the one this rewrite left.
+        if (journal_ != nullptr)
+            rewrite_.holdBackupAfterCommit();
         if (const SystemError error = rewrite_.commit())
             fail(error);
         if (journal_ != nullptr)
             journal_->didRewrite(folder_, fileName_);
+        rewrite_.releaseBackup();
     }
 
     const std::string& name() const override { return listedName_; }

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -53,6 +55,70 @@ bool EndsWith(const std::string& text, std::string_view end)
 }
 
 
+std::string BaseNameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A number of the record's second line.
+template <typename Number>
+bool TakeNumber(std::string_view& text, Number& value)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    const auto [last, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc())
+        return false;
+    text.remove_prefix(static_cast<std::size_t>(last - text.data()));
+    return true;
+}
+
+// The record of a backup: the file's path, then "SIZE MODIFIED-NS DEVICE INODE"
+// of the file before the rewrite (records of older versions have the path only).
+LeftoverBackup ParseRecord(const std::string& text, std::string backup)
+{
+    LeftoverBackup leftover;
+    leftover.backup = std::move(backup);
+    const std::size_t end = text.find('\n');
+    leftover.original = text.substr(0, end);
+    if (end != std::string::npos) {
+        std::string_view rest = std::string_view(text).substr(end + 1);
+        LeftoverBackup mark;
+        if (TakeNumber(rest, mark.size) && TakeNumber(rest, mark.modifiedNs) && TakeNumber(rest, mark.device)
+            && TakeNumber(rest, mark.inode)) {
+            leftover.knowsBefore = true;
+            leftover.size = mark.size;
+            leftover.modifiedNs = mark.modifiedNs;
+            leftover.device = mark.device;
+            leftover.inode = mark.inode;
+        }
+    }
+    return leftover;
+}
+
+// A backup or temporary file that a rewrite going on holds (locked): not a leftover.
+bool InUse(const Folder& folder, const std::string& name)
+{
+    File file = folder.openForReading(name);
+    return file.valid() && !file.tryLock(/*exclusive=*/true);
+}
+
+// The record first: a backup without its record is never taken for a whole one.
+void RemoveBackupAndRecord(const std::string& backupPath)
+{
+    const std::string record = backupPath + kOriginSuffix;
+    (void)::unlink(record.c_str());
+    (void)::unlink(backupPath.c_str());
+}
+
+std::string BackupFallbackFolder()
+{
+    const char* temporary = std::getenv("TMPDIR");
+    return JoinPath(temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp",
+                    "vantor-backups-" + std::to_string(::geteuid()));
+}
+
 }  // namespace
 
 std::string RewriteBackupFolder()
@@ -65,10 +131,17 @@ std::string RewriteBackupFolder()
             return folder;
     }
     // No state folder: the temporary folder, in a folder of this user's own.
-    const char* temporary = std::getenv("TMPDIR");
-    const std::string folder = JoinPath(temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp",
-                                        "vantor-backups-" + std::to_string(::geteuid()));
+    const std::string folder = BackupFallbackFolder();
     return PrivateFolder(folder) ? folder : std::string();
+}
+
+std::vector<std::string> RewriteBackupFolders()
+{
+    std::vector<std::string> folders;
+    if (const std::string base = UserStateFolder(); !base.empty())
+        folders.push_back(JoinPath(base, "Brenta/Vantor/backups"));
+    folders.push_back(BackupFallbackFolder());
+    return folders;
 }
 
 std::vector<LeftoverBackup> FindLeftoverBackups(const std::string& backupFolder)
@@ -83,12 +156,14 @@ std::vector<LeftoverBackup> FindLeftoverBackups(const std::string& backupFolder)
         if (!EndsWith(entry.name, kOriginSuffix))
             continue;
         const std::string backup = entry.name.substr(0, entry.name.size() - std::string_view(kOriginSuffix).size());
-        std::string original;
-        if (!ReadSmallFile(folder, entry.name, original) || !folder.status(backup, false).exists())
+        std::string record;
+        if (!ReadSmallFile(folder, entry.name, record) || !folder.status(backup, false).exists()
+            || InUse(folder, backup))
             continue;
-        while (!original.empty() && original.back() == '\n')
-            original.pop_back();
-        found.push_back({original, folder.pathOf(backup)});
+        LeftoverBackup leftover = ParseRecord(record, folder.pathOf(backup));
+        while (!leftover.original.empty() && leftover.original.back() == '\n')
+            leftover.original.pop_back();
+        found.push_back(std::move(leftover));
     }
     return found;
 }
@@ -97,6 +172,99 @@ SystemError ForgetLeftoverBackup(const LeftoverBackup& leftover)
 {
     const std::string record = leftover.backup + kOriginSuffix;
     return ::unlink(record.c_str()) == 0 ? SystemError{} : LastSystemError();
+}
+
+SystemError RestoreLeftoverBackup(const LeftoverBackup& leftover)
+{
+    const Folder backups = Folder::Open(ParentFolder(leftover.backup));
+    if (!backups.valid())
+        return backups.openError();
+    File backup = backups.openForReading(BaseNameOf(leftover.backup));
+    if (!backup.valid())
+        return backup.lastError();
+    backup.setBlocking();
+    if (!backup.tryLock(/*exclusive=*/true))
+        return SystemErrorOf(SystemErrorKind::Busy);   // a rewrite going on holds it
+    const Folder folder = Folder::Open(ParentFolder(leftover.original));
+    if (!folder.valid())
+        return folder.openError();
+    const std::string name = BaseNameOf(leftover.original);
+    File target = folder.openForRewrite(name);
+    if (!target.valid())
+        return target.lastError();
+    const EntryStatus now = target.status();
+    // Another file now has the name: the backup is not its content.
+    if (now.kind != EntryKind::RegularFile
+        || (leftover.knowsBefore && (now.device != leftover.device || now.inode != leftover.inode)))
+        return SystemErrorOf(SystemErrorKind::Exists);
+    const std::int64_t size = backup.status().size;
+    if (const SystemError error = CopyWhole(backup, target, size))
+        return error;
+    if (!target.truncate(size) || !target.sync())
+        return target.lastError();
+    if (const SystemError error = target.close())
+        return error;
+    if (leftover.knowsBefore)
+        (void)folder.setModifiedTime(name, leftover.modifiedNs);
+    RemoveBackupAndRecord(leftover.backup);   // still held by this lock
+    return {};
+}
+
+void DropLeftoverBackup(const std::string& backupPath)
+{
+    // A rewrite going on holds its backup: that one is not a leftover.
+    if (const Folder folder = Folder::Open(ParentFolder(backupPath));
+        !folder.valid() || InUse(folder, BaseNameOf(backupPath)))
+        return;
+    RemoveBackupAndRecord(backupPath);
+}
+
+std::vector<std::string> FindOrphanedBackups(const std::string& backupFolder)
+{
+    std::vector<std::string> found;
+    if (backupFolder.empty())
+        return found;
+    const Folder folder = Folder::Open(backupFolder);
+    if (!folder.valid())
+        return found;
+    const std::vector<FolderEntry> entries = folder.list();
+    const auto exists = [&folder](const std::string& name) { return folder.status(name, false).exists(); };
+    for (const FolderEntry& entry : entries) {
+        if (!entry.name.starts_with("backup-") || entry.isFolder)
+            continue;
+        // The backup a name belongs to: "backup-N" itself, "backup-N.part-M" and
+        // "backup-N.origin" its record.
+        const std::size_t dot = entry.name.find('.');
+        const std::string backup = entry.name.substr(0, dot);
+        if (InUse(folder, backup))
+            continue;
+        const std::string suffix = dot == std::string::npos ? std::string() : entry.name.substr(dot);
+        const bool orphan = suffix.empty() ? !exists(backup + kOriginSuffix)
+            : suffix == kOriginSuffix      ? !exists(backup)
+            : suffix.starts_with(".part-");
+        if (orphan)
+            found.push_back(folder.pathOf(entry.name));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::vector<std::string> FindLeftoverTemporaries(const std::string& folderPath)
+{
+    std::vector<std::string> found;
+    const Folder folder = Folder::Open(folderPath);
+    if (!folder.valid())
+        return found;
+    for (const FolderEntry& entry : folder.list())
+        if (!entry.isFolder && entry.name.starts_with(kRewriteTemporaryPrefix) && !InUse(folder, entry.name))
+            found.push_back(folder.pathOf(entry.name));
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+SystemError RemoveLeftover(const std::string& path)
+{
+    return ::unlink(path.c_str()) == 0 ? SystemError{} : LastSystemError();
 }
 
 FileRewrite::FileRewrite(const Folder& folder, std::string name, File& original, const EntryStatus& info,
@@ -109,6 +277,7 @@ FileRewrite::FileRewrite(const Folder& folder, std::string name, File& original,
 FileRewrite::~FileRewrite()
 {
     (void)abandon();
+    releaseBackup();   // a committed rewrite whose backup was held
 }
 
 SystemError FileRewrite::start()
@@ -133,11 +302,13 @@ bool FileRewrite::tryBeside()
         // owner could not be carried over anyway.
         return false;
     }
-    temporary_ = folder_.createTemporary(".vantor-rewrite-", temporaryName_);
+    temporary_ = folder_.createTemporary(kRewriteTemporaryPrefix, temporaryName_);
     if (!temporary_.valid()) {
         temporaryName_.clear();
         return false;   // a folder we may not write in
     }
+    // Held while the rewrite goes on: the start-up's look for leftovers passes it by.
+    (void)temporary_.tryLock(/*exclusive=*/false);
     // Owner first: changing it may clear set-id bits that the mode then restores.
     const bool keeps = temporary_.setOwner(info_.owner, info_.group) && temporary_.setMode(info_.mode)
         && !original_.copyExtendedAttributesTo(temporary_);
@@ -170,6 +341,8 @@ SystemError FileRewrite::startInPlace()
         return backup_.lastError();
     }
     backupPath_ = backupFolder_.pathOf(backupName_);
+    // Held while the rewrite goes on: no start-up takes the backup for a leftover.
+    (void)backup_.tryLock(/*exclusive=*/false);
     SystemError error = original_.rewind() ? SystemError{} : original_.lastError();
     if (!error)
         error = CopyWhole(original_, backup_, info_.size);
@@ -180,7 +353,9 @@ SystemError FileRewrite::startInPlace()
     if (!error) {
         std::string recordName;
         File record = backupFolder_.createTemporary(backupName_ + ".part-", recordName);
-        const std::string text = folder_.pathOf(name_) + "\n";
+        const std::string text = folder_.pathOf(name_) + "\n" + std::to_string(info_.size) + ' '
+            + std::to_string(info_.modifiedNs) + ' ' + std::to_string(info_.device) + ' ' + std::to_string(info_.inode)
+            + "\n";
         if (!record.valid() || !record.writeAll(text.data(), text.size()) || !record.sync())
             error = record.lastError();
         else if (const SystemError closeError = record.close())
@@ -253,8 +428,15 @@ SystemError FileRewrite::commit()
     if (error)
         return error;
     finished_ = true;
-    dropBackup();
+    if (!holdBackup_)
+        dropBackup();
     return {};
+}
+
+void FileRewrite::releaseBackup()
+{
+    if (finished_)
+        dropBackup();
 }
 
 SystemError FileRewrite::abandon()

@@ -95,7 +95,70 @@ std::string NumberedName(const std::string& name, int number)
     return name.substr(0, dot) + suffix + name.substr(dot);
 }
 
+std::string BaseNameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The "Path=" value of a .trashinfo record, as written (percent-encoded); empty
+// when the record cannot be read or has none.
+std::string RecordedPath(const std::string& infoPath)
+{
+    const Folder folder = Folder::Open(ParentFolder(infoPath));
+    File file = folder.valid() ? folder.openForReading(BaseNameOf(infoPath)) : File();
+    if (!file.valid())
+        return {};
+    file.setBlocking();
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const std::int64_t got = file.read(buffer, sizeof buffer);
+        if (got < 0 || text.size() > 65536)
+            return {};
+        if (got == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    const std::size_t start = text.starts_with("Path=") ? 0 : text.find("\nPath=");
+    if (start == std::string::npos)
+        return {};
+    const std::size_t value = text.find('=', start) + 1;
+    const std::size_t end = text.find('\n', value);
+    return text.substr(value, end == std::string::npos ? std::string::npos : end - value);
+}
+
 }  // namespace
+
+bool TrashInfoNames(const std::string& infoPath, const std::string& originalPath)
+{
+    const std::string recorded = RecordedPath(infoPath);
+    if (recorded.empty())
+        return false;
+    const std::string encoded = PercentEncoded(AbsolutePath(originalPath));
+    if (recorded.front() == '/')
+        return recorded == encoded;
+    // A volume's trash records the path from the volume's top.
+    return encoded.size() > recorded.size() && encoded.ends_with(recorded)
+        && encoded[encoded.size() - recorded.size() - 1] == '/';
+}
+
+std::optional<TrashedFile> FindInTrash(const TrashCan& can, std::uint64_t device, std::uint64_t inode,
+                                       const std::string& originalPath)
+{
+    const Folder files = Folder::Open(can.files);
+    if (!files.valid())
+        return std::nullopt;
+    for (const FolderEntry& entry : files.list()) {
+        const EntryStatus status = files.status(entry.name, false);
+        if (status.device != device || status.inode != inode)
+            continue;
+        TrashedFile trashed{files.pathOf(entry.name), JoinPath(can.info, entry.name + ".trashinfo")};
+        if (TrashInfoNames(trashed.info, originalPath))
+            return trashed;
+    }
+    return std::nullopt;
+}
 
 std::optional<TrashCan> TrashFor(const Folder& folder)
 {

@@ -7,6 +7,8 @@
 // folder. Another mounted volume gets the trash at its top: "$top/.Trash/$uid"
 // where "$top/.Trash" is a real folder with the sticky bit, else "$top/.Trash-$uid"
 // (made when missing, and used only when it is this user's own real folder).
+#include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -34,6 +36,16 @@ struct TrashedFile {
 // is free in the trash ("a.txt", "a.2.txt", ...), its record written first. No
 // error, or the failure; on failure nothing has moved and no record is left.
 SystemError MoveToTrash(const Folder& folder, const std::string& name, const TrashCan& can, TrashedFile& trashed);
+
+// Whether the .trashinfo record at infoPath is the one MoveToTrash writes for
+// originalPath (its "Path=" names that file, from the volume's top for a volume
+// trash).
+bool TrashInfoNames(const std::string& infoPath, const std::string& originalPath);
+
+// The file of the trash that is the entry (device, inode) and whose record names
+// originalPath: a file this program moved there. nullopt when there is none.
+std::optional<TrashedFile> FindInTrash(const TrashCan& can, std::uint64_t device, std::uint64_t inode,
+                                       const std::string& originalPath);
 
 // The text of a .trashinfo record: the original path percent-encoded (relative
 // to the volume's top for a volume trash) and the local deletion time.

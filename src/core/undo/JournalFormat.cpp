@@ -151,6 +151,18 @@ std::string WillRewriteRecord(std::string_view folderFields, std::string_view na
         + MarkFields(before);
 }
 
+std::string WillRewriteBesideRecord(std::string_view folderFields, std::string_view name, std::string_view kept,
+                                    const FileMark& before, const FileMark& expected)
+{
+    return WillRewriteRecord(folderFields, name, kept, before) + "\tbeside\t" + MarkFields(expected);
+}
+
+std::string WillRewriteInPlaceRecord(std::string_view folderFields, std::string_view name, std::string_view kept,
+                                     const FileMark& before, std::string_view backup)
+{
+    return WillRewriteRecord(folderFields, name, kept, before) + "\tin-place\t" + EscapeJournalField(backup);
+}
+
 std::string WillCopyRecord(std::string_view folderFields, std::string_view name)
 {
     return "will-copy\t" + std::string(folderFields) + '\t' + EscapeJournalField(name);
@@ -179,6 +191,11 @@ std::string DidDeleteRecord(std::string_view trashedAs, std::string_view trashIn
 std::string EndRecord()
 {
     return "end";
+}
+
+std::string UndoneRecord(std::size_t index)
+{
+    return "undone\t" + std::to_string(index);
 }
 
 bool ParseJournal(std::string_view text, Journal& journal)
@@ -212,6 +229,11 @@ bool ParseJournal(std::string_view text, Journal& journal)
             journal.when = static_cast<std::time_t>(when);
         } else if (kind == "end") {
             journal.finished = true;
+        } else if (kind == "undone") {
+            std::size_t index = 0;
+            if (fields.size() != 2 || !ParseNumber(fields[1], index) || index >= journal.records.size())
+                return false;
+            journal.records[index].undone = true;
         } else if (kind == "did") {
             if (journal.records.empty() || journal.records.back().done)
                 return false;
@@ -238,8 +260,16 @@ bool ParseJournal(std::string_view text, Journal& journal)
             } else if (kind == "will-rewrite") {
                 record.kind = JournalRecord::Kind::Rewrite;
                 record.kept = fields.size() > 5 ? fields[5] : std::string();
-                good = fields.size() == 10 && (record.kept.empty() || IsRunningNumber(record.kept))
-                    && ParseMark(fields, 6, record.before);
+                good = (record.kept.empty() || IsRunningNumber(record.kept)) && ParseMark(fields, 6, record.before);
+                if (fields.size() == 15 && fields[10] == "beside") {
+                    record.way = JournalRecord::Way::Beside;
+                    good = good && ParseMark(fields, 11, record.expected);
+                } else if (fields.size() == 12 && fields[10] == "in-place") {
+                    record.way = JournalRecord::Way::InPlace;
+                    record.backup = fields[11];
+                } else {
+                    good = good && fields.size() == 10;
+                }
             } else if (kind == "will-copy") {
                 record.kind = JournalRecord::Kind::Copy;
                 good = fields.size() == 5;

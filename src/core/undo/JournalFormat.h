@@ -9,11 +9,17 @@
 //   option ID / folder PATH / time T  the run; ID is the option's id (older
 //                                     journals give a number: JournalFormat.cpp)
 //   will-rename FOLDER DEV INO FROM TO MARK
-//   will-rewrite FOLDER DEV INO NAME KEPT MARK   (KEPT empty: no content kept)
+//   will-rewrite FOLDER DEV INO NAME KEPT MARK [beside NEW | in-place BACKUP]
+//                                     KEPT empty: no content kept; NEW: the mark
+//                                     the file will have once renamed into place;
+//                                     BACKUP: the in-place rewrite's own backup
 //   will-copy FOLDER DEV INO NAME                (FOLDER: the copy target)
 //   will-delete FOLDER DEV INO NAME MARK
 //   did [MARK | TRASHED-AS TRASH-INFO]           the last "will" was done
 //   end                                          the run finished
+//   undone INDEX                                 an undo took back the INDEXth
+//                                                "will" (from 0): the run stayed
+//                                                for the changes it could not
 // MARK is four fields: device, inode, size, modification time in nanoseconds.
 #include <cstdint>
 #include <ctime>
@@ -50,6 +56,12 @@ struct JournalRecord {
     std::string kept;           // Rewrite: the kept content's name in kept/, empty: none
     std::string trashedAs;      // Delete: where the file went, empty: deleted for good
     std::string trashInfo;
+    // Rewrite, how it was to be made (journals of older versions do not say).
+    enum class Way { Unknown, Beside, InPlace };
+    Way way = Way::Unknown;
+    FileMark expected;          // Beside: the file as the rename leaves it
+    std::string backup;         // InPlace: the rewrite's backup of the old content
+    bool undone = false;        // an earlier undo took it back
 };
 struct Journal {
     std::string optionId;       // the id of the option that made the run
@@ -78,6 +90,11 @@ std::string WillRenameRecord(std::string_view folderFields, std::string_view fro
                              const FileMark& before);
 std::string WillRewriteRecord(std::string_view folderFields, std::string_view name, std::string_view kept,
                               const FileMark& before);
+// With the way: the new file's mark (beside) or the backup's path (in place).
+std::string WillRewriteBesideRecord(std::string_view folderFields, std::string_view name, std::string_view kept,
+                                    const FileMark& before, const FileMark& expected);
+std::string WillRewriteInPlaceRecord(std::string_view folderFields, std::string_view name, std::string_view kept,
+                                     const FileMark& before, std::string_view backup);
 std::string WillCopyRecord(std::string_view folderFields, std::string_view name);
 std::string WillDeleteRecord(std::string_view folderFields, std::string_view name, const FileMark& before);
 // "did" alone: a rename was made.
@@ -87,5 +104,7 @@ std::string DidRecord(const FileMark& after);
 // A delete was made (both empty: for good).
 std::string DidDeleteRecord(std::string_view trashedAs, std::string_view trashInfo);
 std::string EndRecord();
+// The 'index'th "will" record of the journal was undone.
+std::string UndoneRecord(std::size_t index);
 
 }  // namespace vantor

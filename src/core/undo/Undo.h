@@ -29,11 +29,18 @@ struct UndoOutcome {
     bool found = false;                 // the run was in the history and readable
     std::int64_t undone = 0;            // changes taken back
     std::vector<NotUndone> notUndone;   // in the order met (newest change first)
+    // The run stayed in the history: some changes were not undone and it keeps
+    // previous contents, which go only with DropRun (once the user is told).
+    bool runKept = false;
 };
 
 // Undoes the run 'id' of the history and removes it from the history, kept
-// contents included. Never overwrites: a file changed since, or a name taken,
-// is left as it is and listed.
+// contents included; a run that keeps previous contents and has changes not
+// undone stays instead (runKept), its undone changes marked so, for a later try.
+// Never overwrites: a file changed since, or a name taken, is left as it is and
+// listed. A change announced without its confirmation (the program ended in
+// between) is judged by the disk: undone where the file is as the change left
+// it, passed by where the change was never made.
 UndoOutcome UndoRun(const std::string& historyFolder, const std::string& id);
 
 }  // namespace vantor

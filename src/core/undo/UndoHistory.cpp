@@ -1,7 +1,9 @@
 #include "undo/UndoHistory.h"
 
 #include <algorithm>
+#include <set>
 
+#include "platform/FileRewrite.h"
 #include "platform/Paths.h"
 #include "undo/UndoJournal.h"
 
@@ -54,6 +56,10 @@ void RemoveRun(const Folder& history, const std::string& run)
             kept.remove(entry.name);
         runFolder.removeFolder(kKeptName);
     }
+    // A journal being rewritten when the program ended left its new text beside it.
+    for (const FolderEntry& entry : runFolder.list())
+        if (!entry.isFolder && entry.name != kJournalName)
+            runFolder.remove(entry.name);
     runFolder.remove(kJournalName);
     history.removeFolder(run);
 }
@@ -63,10 +69,8 @@ std::string UndoHistoryFolder(const std::string& portableFolder)
     const std::string base = portableFolder.empty() ? UserStateFolder() : portableFolder;
     if (base.empty())
         return {};
-    const std::string folder = JoinPath(base, "Brenta/Vantor/undo");
-    if (!CreateFolders(ParentFolder(folder)) || !PrivateFolder(folder))
-        return {};
-    return folder;
+    // Made by the first run that changes a file (UndoJournal), not here.
+    return JoinPath(base, "Brenta/Vantor/undo");
 }
 
 std::vector<UndoableRun> ListUndoableRuns(const std::string& historyFolder, std::size_t most)
@@ -92,6 +96,8 @@ std::vector<UndoableRun> ListUndoableRuns(const std::string& historyFolder, std:
         run.finished = journal.finished;
         bool unsure = false;
         for (const JournalRecord& record : journal.records) {
+            if (record.undone)
+                continue;   // taken back by an undo that left others
             if (!record.done)
                 unsure = true;   // announced, maybe made: the undo looks at the disk
             else if (record.kind != JournalRecord::Kind::Delete || !record.trashedAs.empty())
@@ -103,6 +109,31 @@ std::vector<UndoableRun> ListUndoableRuns(const std::string& historyFolder, std:
         runs.push_back(std::move(run));
     }
     return runs;
+}
+
+std::vector<std::string> LeftoverTemporaries(const std::string& historyFolder)
+{
+    std::vector<std::string> found;
+    if (historyFolder.empty())
+        return found;
+    const Folder history = Folder::Open(historyFolder);
+    if (!history.valid())
+        return found;
+    std::set<std::string> folders;
+    for (const std::string& name : RunNames(history)) {
+        Journal journal;
+        if (InProgress(history, name) || !ReadJournal(historyFolder, name, journal) || journal.finished)
+            continue;
+        folders.insert(journal.folder);
+        for (const JournalRecord& record : journal.records)
+            if (record.kind == JournalRecord::Kind::Rewrite)
+                folders.insert(record.folder);
+    }
+    for (const std::string& folder : folders) {
+        const std::vector<std::string> temporaries = FindLeftoverTemporaries(folder);
+        found.insert(found.end(), temporaries.begin(), temporaries.end());
+    }
+    return found;
 }
 
 void DropRun(const std::string& historyFolder, const std::string& id)

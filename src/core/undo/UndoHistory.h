@@ -28,8 +28,8 @@ inline constexpr const char* kJournalName = "journal";
 inline constexpr const char* kKeptName = "kept";
 
 // The history folder: "<base>/Brenta/Vantor/undo" with base the portable folder
-// when one is given, else the user's state folder. Made private (0700) when
-// missing; empty when it cannot be made.
+// when one is given, else the user's state folder; empty without either. Not
+// made here: the first run that changes a file makes it, private (0700).
 std::string UndoHistoryFolder(const std::string& portableFolder = {});
 
 // One run of the history, as the Undo button offers it.
@@ -45,6 +45,10 @@ struct UndoableRun {
 // The runs of the history, newest first, at most 'most' of them. Unreadable
 // entries are left out.
 std::vector<UndoableRun> ListUndoableRuns(const std::string& historyFolder, std::size_t most = kUndoRunLimit);
+
+// The temporary files of rewrites (paths) that runs which ended uncleanly (no
+// "end", not going on) left in the folders they worked in.
+std::vector<std::string> LeftoverTemporaries(const std::string& historyFolder);
 
 // Removes a run from the history, with its kept contents.
 void DropRun(const std::string& historyFolder, const std::string& id);

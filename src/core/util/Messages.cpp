@@ -53,15 +53,15 @@ std::string EnglishText(const Message& message)
         return "Cannot open file \"" + first + "\". " + SystemReason(message.systemError);
     case MessageKind::CannotCreateFile:
         return "Cannot create file \"" + first + "\". " + SystemReason(message.systemError);
-    case MessageKind::CannotWriteUndoHistory:
-        return "Cannot write the undo history \"" + first + "\". " + SystemReason(message.systemError);
     case MessageKind::JobFileBroken:
         return "The job file \"" + first + "\" is broken at line " + std::to_string(message.number);
     case MessageKind::JobFileTampered:
         return "The job \"" + second + "\" in \"" + first + "\" was changed outside Vantor and is not used";
-    case MessageKind::TooLargeToUndoQuestion:
-        return "These files are larger than the undo history can keep, so this run cannot be undone. "
-               "Replace all the same?";
+    case MessageKind::TooLargeToUndo:
+        return "These files are larger than the undo history can keep, so this run cannot be undone.";
+    case MessageKind::UndoHistoryEnded:
+        return "Cannot write the undo history \"" + first + "\". " + SystemReason(message.systemError)
+            + ". This run cannot be undone from \"" + second + "\" on.";
     case MessageKind::CannotCreateFileKept:
         return "Cannot create file \"" + first + "\". " + SystemReason(message.systemError)
             + ". Its original content is kept in \"" + second + "\".";

@@ -31,7 +31,6 @@ enum class MessageKind {
     ChangeNamesQuestion,      // "Change Names of Selected Files?"
     DeleteFilesQuestion,      // "Delete all Selected Files?"
     DeleteForGoodQuestion,    // the same, with the warning that the folder has no trash
-    TooLargeToUndoQuestion,   // a Replace String larger than the undo history can keep
     // Errors (the error box). 'systemError' is the system's failure where one caused it.
     NotAnInteger,             // args: the text
     NotADriveLetter,
@@ -46,9 +45,11 @@ enum class MessageKind {
     TextNotEncodable,         // the new text has no form in the text's encoding
     TextNotEncodableInFile,   // args: the file's name
     NoVersionInformation,
-    CannotWriteUndoHistory,   // args: the path; systemError
     JobFileBroken,            // args: the jobs file; number: the line that is not a job
     JobFileTampered,          // args: the jobs file, the job's name
+    // Notices: the undo history cannot keep this run (the run goes on).
+    TooLargeToUndo,           // the files are larger than the history can keep
+    UndoHistoryEnded,         // args: the path, the file at hand; systemError
     // A text that is already in the user's language (args: the text).
     Plain,
 };

@@ -1,8 +1,15 @@
 #pragma once
-// At start-up: tells the user about files whose in-place rewrite did not finish
-// because the program ended during it, and where their original content is.
+// At start-up: tells the user what a run that ended uncleanly (the program was
+// killed, the computer lost power) left behind, and offers to tidy it up:
+// - a file whose in-place rewrite was cut short: where its original content is,
+//   and whether to put it back now;
+// - the new contents of rewrites that were still waiting beside their files
+//   (".vantor-rewrite-…" temporaries) and backups that no rewrite will use:
+//   listed, with the offer to remove them.
 #include <string>
+#include <vector>
 
-// One message box per such file; each is told once. backupFolder defaults to the
-// program's own backup folder.
-void ReportLeftoverBackups(const std::string& backupFolder = {});
+// historyFolder is the undo history (its unfinished runs name the folders they
+// worked in); backupFolders default to the program's own backup folders. Looks
+// only: nothing is made that is not there.
+void ReportLeftovers(const std::string& historyFolder, std::vector<std::string> backupFolders = {});

@@ -86,16 +86,17 @@ QString MessageText(const vantor::Message& message)
         return Messages::tr("Cannot open file \"%1\". %2").arg(first, Reason(message));
     case MessageKind::CannotCreateFile:
         return Messages::tr("Cannot create file \"%1\". %2").arg(first, Reason(message));
-    case MessageKind::CannotWriteUndoHistory:
-        return Messages::tr("Cannot write the undo history \"%1\". %2").arg(first, Reason(message));
     case MessageKind::JobFileBroken:
         return Messages::tr("The job file \"%1\" is broken at line %2").arg(first, QString::number(message.number));
     case MessageKind::JobFileTampered:
         return Messages::tr("The job \"%2\" in \"%1\" was changed outside Vantor and is not used")
             .arg(first, second);
-    case MessageKind::TooLargeToUndoQuestion:
+    case MessageKind::TooLargeToUndo:
         return Messages::tr("These files are larger than the undo history can keep, so this run cannot be "
-                            "undone. Replace all the same?");
+                            "undone.");
+    case MessageKind::UndoHistoryEnded:
+        return Messages::tr("Cannot write the undo history \"%1\". %2. This run cannot be undone from \"%3\" on.")
+            .arg(first, Reason(message), second);
     case MessageKind::CannotCreateFileKept:
         return Messages::tr("Cannot create file \"%1\". %2. Its original content is kept in \"%3\".")
             .arg(first, Reason(message), second);

@@ -42,6 +42,9 @@ void MainWindow::undoClicked()
             observer.itemFailed(vantor::PlainMessage(FromQt(NotUndoneReport(outcome.notUndone))));
         if (outcome.undone > 0)
             observer.notice(vantor::PlainMessage(FromQt(UndoneNotice(undone.optionId, outcome.undone))));
+        // Kept contents go only when the user says so.
+        if (outcome.runKept && observer.confirm(vantor::PlainMessage(FromQt(DropKeptRunQuestion())), {}))
+            vantor::DropRun(history, undone.id);
         vantor::RunResult result;
         result.wentAhead = true;
         result.folderOpened = true;

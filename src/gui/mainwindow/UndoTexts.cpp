@@ -81,3 +81,12 @@ QString NotUndoneReport(const std::vector<vantor::NotUndone>& items)
     }
     return lines.join(QLatin1Char('\n'));
 }
+
+QString DropKeptRunQuestion()
+{
+    return QCoreApplication::translate("Undo",
+                                       "Some changes of this run were not undone. The run stays in the undo history "
+                                       "with the previous contents it keeps, so that Undo can try again.\n\n"
+                                       "Remove the run from the undo history now? Its kept contents are then "
+                                       "deleted.");
+}

@@ -24,3 +24,6 @@ QString NotUndoneText(const vantor::NotUndone& item);
 // and hide its own button.
 constexpr int kMostNotUndoneListed = 20;
 QString NotUndoneReport(const std::vector<vantor::NotUndone>& items);
+// The question after an undo that left changes of a run that keeps previous
+// contents: the run stays in the history unless the user drops it.
+QString DropKeptRunQuestion();
