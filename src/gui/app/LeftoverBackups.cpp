@@ -61,7 +61,12 @@ void ReportLeftovers(const std::string& historyFolder, std::vector<std::string> 
         "them.\n\nRemove what was left behind?");
     const int count = static_cast<int>(leftovers.size());
     const QString heading = QCoreApplication::translate("LeftoverBackups", "%n files left behind", nullptr, count);
-    if (!Dialogs().askYesNoWithList(FromQt(question), FromQt(heading), leftovers))
+    PreviewList list;
+    list.heading = FromQt(heading);
+    list.columns = {FromQt(QCoreApplication::translate("LeftoverBackups", "File"))};
+    for (const std::string& path : leftovers)
+        list.rows.push_back({{path}, false});
+    if (!Dialogs().askYesNoWithList(FromQt(question), list))
         return;
     QStringList failed;
     for (const std::string& path : leftovers)
