@@ -66,12 +66,12 @@
     <message>
         <location filename="../src/gui/mainwindow/SavedJobs.cpp" line="+37"/>
         <source>There is no settings folder to keep jobs in</source>
-        <translation>Es gibt keinen Einstellungsordner für die Aufträge</translation>
+        <translation>Es gibt keinen Einstellungsordner für die Jobs</translation>
     </message>
     <message>
         <location line="+60"/>
         <source>There is no job &quot;%1&quot;</source>
-        <translation>Es gibt keinen Auftrag „%1“</translation>
+        <translation>Es gibt keinen Job „%1“</translation>
     </message>
     <message>
         <location line="+39"/>
@@ -91,37 +91,37 @@
     <message>
         <location line="+12"/>
         <source>&amp;Save Job...</source>
-        <translation>Auftrag &amp;speichern...</translation>
+        <translation>Job &amp;speichern...</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&amp;Load Job</source>
-        <translation>Auftrag &amp;laden</translation>
+        <translation>Job &amp;laden</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&amp;Delete Job</source>
-        <translation>Auftrag l&amp;öschen</translation>
+        <translation>Job l&amp;öschen</translation>
     </message>
     <message>
         <location line="+26"/>
         <source>Save Job</source>
-        <translation>Auftrag speichern</translation>
+        <translation>Job speichern</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Name of the job:</source>
-        <translation>Name des Auftrags:</translation>
+        <translation>Name des Jobs:</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Replace the job &quot;%1&quot;?</source>
-        <translation>Den Auftrag „%1“ ersetzen?</translation>
+        <translation>Den Job „%1“ ersetzen?</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Delete the job &quot;%1&quot;?</source>
-        <translation>Den Auftrag „%1“ löschen?</translation>
+        <translation>Den Job „%1“ löschen?</translation>
     </message>
 </context>
 <context>
@@ -263,17 +263,17 @@ Das Zurückgelassene entfernen?</translation>
     <message>
         <location line="+2"/>
         <source>&amp;Jobs</source>
-        <translation>Auf&amp;träge</translation>
+        <translation>&amp;Jobs</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Jobs</source>
-        <translation>Aufträge</translation>
+        <translation>Jobs</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Save what is set up as a job, or load or delete a saved job</source>
-        <translation>Die Einstellungen als Auftrag speichern, oder einen gespeicherten Auftrag laden oder löschen</translation>
+        <translation>Die Einstellungen als Job speichern, oder einen gespeicherten Job laden oder löschen</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -458,12 +458,12 @@ Das Zurückgelassene entfernen?</translation>
     <message>
         <location line="-8"/>
         <source>The job file &quot;%1&quot; is broken at line %2</source>
-        <translation>Die Auftragsdatei „%1“ ist in Zeile %2 beschädigt</translation>
+        <translation>Die Jobdatei „%1“ ist in Zeile %2 beschädigt</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The job &quot;%2&quot; in &quot;%1&quot; was changed outside Vantor and is not used</source>
-        <translation>Der Auftrag „%2“ in „%1“ wurde außerhalb von Vantor geändert und wird nicht verwendet</translation>
+        <translation>Der Job „%2“ in „%1“ wurde außerhalb von Vantor geändert und wird nicht verwendet</translation>
     </message>
     <message>
         <location line="+9"/>

@@ -252,17 +252,20 @@ private slots:
     }
 
     // Every button says what its accessible name says, in one word, and its text
-    // fits it without touching the next button.
+    // and icon fit it without touching the next button.
     void buttonsReadAsTheyAreNamed()
     {
         QPushButton* const buttons[] = {windows->main->closeButton, windows->main->undoButton,
-                                        windows->main->selectAllButton, windows->main->okButton};
+                                        windows->main->selectAllButton, windows->main->jobsButton,
+                                        windows->main->okButton};
         QCOMPARE(QString(windows->main->undoButton->text()).remove(QLatin1Char('&')),
                  windows->main->undoButton->accessibleName());
         for (std::size_t i = 0; i < std::size(buttons); ++i) {
             QPushButton* button = buttons[i];
             const QString shown = QString(button->text()).remove(QLatin1Char('&'));
-            QVERIFY2(button->fontMetrics().horizontalAdvance(shown) + 8 <= button->width(), qPrintable(shown));
+            const int iconWidth = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+            QVERIFY2(button->fontMetrics().horizontalAdvance(shown) + iconWidth + 8 <= button->width(),
+                     qPrintable(shown));
             if (i + 1 < std::size(buttons))
                 QVERIFY2(button->geometry().right() < buttons[i + 1]->geometry().left(), qPrintable(shown));
         }

@@ -412,28 +412,31 @@ void MainWindow::layoutControls()
     labelCaption->setGeometry(6, 19, 181, labelHeight);
     labelBox->setGeometry(3, 32, 377, 21);
     closeButton->setGeometry(4, 55, 80, 23);
-    // Undo, Select All and Jobs share the room between Close and OK. A language whose
-    // words are longer widens a button; when the three no longer fit, Select All and
-    // Jobs give up their margins first, down to their texts.
-    const auto textWidth = [](const QPushButton* button) {
-        return button->fontMetrics().horizontalAdvance(QString(button->text()).remove(QLatin1Char('&')));
-    };
-    const int room = 296 - 88 - 8;
-    const int undoWidth = std::max(60, textWidth(undoButton) + 16);
-    int selectAllWidth = std::max(80, textWidth(selectAllButton) + 16);
-    int jobsWidth = std::max(60, textWidth(jobsButton) + 16);
-    const int excess = undoWidth + selectAllWidth + jobsWidth - room;
-    if (excess > 0) {
-        const int selectAllSlack = std::max(0, selectAllWidth - textWidth(selectAllButton) - 8);
-        const int jobsSlack = std::max(0, jobsWidth - textWidth(jobsButton) - 8);
-        const int fromSelectAll = std::min(selectAllSlack, (excess + 1) / 2);
-        const int fromJobs = std::min(jobsSlack, excess - fromSelectAll);
-        selectAllWidth -= std::min(selectAllSlack, excess - fromJobs);
-        jobsWidth -= fromJobs;
+    // Undo, Select All and Jobs share the room between Close and OK (88 to 296): each
+    // at its usual width, or wider where its text and icon need it. When a language's
+    // longer words do not fit so, the buttons take only what their texts need, then
+    // the gaps narrow, and Jobs takes what is left.
+    constexpr int kRowLeft = 88;
+    constexpr int kRowRight = 296;
+    QPushButton* const rowButtons[] = {undoButton, selectAllButton, jobsButton};
+    const int usualWidths[] = {60, 80, 60};
+    int widths[3];
+    int gap = 4;
+    const auto total = [&] { return widths[0] + widths[1] + widths[2] + 2 * gap; };
+    for (int i = 0; i < 3; ++i)
+        widths[i] = std::max(usualWidths[i], rowButtons[i]->sizeHint().width());
+    if (total() > kRowRight - kRowLeft)
+        for (int i = 0; i < 3; ++i)
+            widths[i] = rowButtons[i]->sizeHint().width();
+    if (total() > kRowRight - kRowLeft)
+        gap = 2;
+    if (total() > kRowRight - kRowLeft)
+        widths[2] = std::max(24, kRowRight - kRowLeft - widths[0] - widths[1] - 2 * gap);
+    int x = kRowLeft;
+    for (int i = 0; i < 3; ++i) {
+        rowButtons[i]->setGeometry(x, 55, widths[i], 23);
+        x += widths[i] + gap;
     }
-    undoButton->setGeometry(88, 55, undoWidth, 23);
-    selectAllButton->setGeometry(88 + undoWidth + 4, 55, selectAllWidth, 23);
-    jobsButton->setGeometry(88 + undoWidth + 4 + selectAllWidth + 4, 55, jobsWidth, 23);
     okButton->setGeometry(300, 55, 80, 23);
 }
 
