@@ -32,6 +32,9 @@ ResultTextArea::ResultTextArea(QWidget* parent)
     updateTimer_ = new QTimer(this);
     updateTimer_->setSingleShot(true);
     connect(updateTimer_, &QTimer::timeout, this, &ResultTextArea::updateNow);
+    autoScrollTimer_ = new QTimer(this);
+    autoScrollTimer_->setInterval(kAutoScrollIntervalMs);
+    connect(autoScrollTimer_, &QTimer::timeout, this, &ResultTextArea::autoScroll);
     sinceUpdate_.start();
 }
 
@@ -151,14 +154,15 @@ void ResultTextArea::updateScrollBars()
     horizontalScrollBar()->setRange(0, 0);
 }
 
-void ResultTextArea::scrollRows(int rows)
+int ResultTextArea::scrollRows(int rows)
 {
     if (store_.lineCount() == 0)
-        return;
-    const qreal available = std::max<qreal>(1, viewport()->height() - 2 * kMargin);
-    // Whether the rows from 'top' on fill the view: scrolling down stops where
-    // the last row is at the bottom.
-    const auto fills = [this, available](Row top) {
+        return 0;
+    // The rows below the top margin, less one pixel as Qt's plain text editor.
+    const qreal available = std::max<qreal>(1, viewport()->height() - kMargin - 1);
+    // Whether the rows from 'top' on overflow the view: scrolling down stops
+    // where the last row is wholly in view.
+    const auto overflows = [this, available](Row top) {
         qreal used = 0;
         for (Row row = top;;) {
             used += layouts_.layoutFor(row.line)->lineAt(row.row).height();
@@ -169,13 +173,15 @@ void ResultTextArea::scrollRows(int rows)
         }
     };
     Row top{std::min(topLine_, store_.lineCount() - 1), topRow_};
-    for (int i = 0; i < std::abs(rows); ++i) {
+    int moved = 0;
+    for (; moved < std::abs(rows); ++moved) {
         Row next = top;
-        if (rows > 0 ? !layouts_.nextRow(next) || !fills(next) : !layouts_.previousRow(next))
+        if (rows > 0 ? !overflows(top) || !layouts_.nextRow(next) : !layouts_.previousRow(next))
             break;
         top = next;
     }
     setTop(top);
+    return rows > 0 ? moved : -moved;
 }
 
 void ResultTextArea::scrollContentsBy(int, int)
@@ -279,8 +285,14 @@ void ResultTextArea::paintEvent(QPaintEvent*)
             y -= top->lineAt(topRow_).y();
     }
     const qreal lineBreakWidth = QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' '));
+    std::unique_ptr<QTextLayout> composing;
     for (; line < count && y < height; ++line) {
         QTextLayout* layout = layouts_.layoutFor(line);
+        if (!preedit_.isEmpty() && line == caret_.line) {
+            composing = WrappedLayout(store_.line(line), font(), viewport(), wrapWidth(),
+                                      static_cast<int>(caret_.column), preedit_);
+            layout = composing.get();
+        }
         QList<QTextLayout::FormatRange> selection;
         if (from != to && from.line <= line && line <= to.line) {
             const qsizetype start = line == from.line ? from.column : 0;
@@ -301,9 +313,17 @@ void ResultTextArea::paintEvent(QPaintEvent*)
                                  colours.brush(QPalette::Highlight));
             }
         }
+        if (layout == composing.get()) {
+            QTextLayout::FormatRange underline;   // the text being composed
+            underline.start = static_cast<int>(caret_.column);
+            underline.length = static_cast<int>(preedit_.size());
+            underline.format.setFontUnderline(true);
+            selection.append(underline);
+        }
         layout->draw(&painter, QPointF(kMargin, y), selection);
         if (showCaret && line == caret_.line)
-            layout->drawCursor(&painter, QPointF(kMargin, y), static_cast<int>(caret_.column), 1);
+            layout->drawCursor(&painter, QPointF(kMargin, y),
+                               static_cast<int>(caret_.column) + (preedit_.isEmpty() ? 0 : preeditCursor_), 1);
         y += LayoutHeight(*layout);
     }
 }

@@ -61,6 +61,8 @@ public:
     TextPosition anchorPosition() const { return anchor_; }
     void setCaretPosition(TextPosition position, bool keepAnchor = false);
     bool hasSelection() const { return caret_ != anchor_; }
+    // The text an input method is composing, shown at the caret, not yet in the text.
+    QString preeditText() const { return preedit_; }
     QString selectedText() const;
     void selectAll();
     // The user's edits, as the keys and menu do them.
@@ -85,6 +87,8 @@ public:
     static constexpr int kMargin = 4;
     // Appended lines reach the scroll bar and the screen this often at most.
     static constexpr int kUpdateIntervalMs = 20;
+    // A drag held above or below the view scrolls it this often.
+    static constexpr int kAutoScrollIntervalMs = 50;
 
 protected:
     bool event(QEvent* event) override;
@@ -115,8 +119,8 @@ private:
     // break becomes '\n'.
     static QString PlainLines(QString text);
     void setTop(Row top);
-    // Moves the view by displayed rows (down when positive).
-    void scrollRows(int rows);
+    // Moves the view by displayed rows (down when positive); returns the rows moved.
+    int scrollRows(int rows);
     void updateScrollBars();
     void scheduleUpdate();
     void ensureCaretVisible();
@@ -127,19 +131,45 @@ private:
     TextPosition previousCharacter(TextPosition position) const;
     TextPosition nextCharacter(TextPosition position) const;
     TextPosition wordEdge(TextPosition position, bool forward) const;
+    // Whether the line runs right to left (by its first strong character).
+    bool isRightToLeft(qsizetype line) const;
+    // Remembers the caret's x for Up, Down and the page keys.
+    void keepColumn();
+    void pageMove(bool down, bool keepAnchor);
     void replaceSelection(const QString& text, LineStore::Merge merge);
+    // Mouse selection: by characters, by the words a double click started, or
+    // by the lines a triple click started; and the primary selection it sets.
+    TextPosition wordStartAt(TextPosition position) const;
+    TextPosition wordEndAt(TextPosition position) const;
+    void selectWithMouse(QPoint point);
+    void dragTo(QPoint point);
+    void autoScroll();
+    void moveCaretKeepingSelection(TextPosition anchor, TextPosition caret);
+    void offerSelection() const;
+    void tellSelectionChanged();
     bool isShortcutWeTake(QKeyEvent* event) const;
 
     LineStore store_;
     TextPosition caret_;
     TextPosition anchor_;
     qreal wantedX_ = -1;            // the column kept on Up and Down
+    qreal pageCaretY_ = -1;         // the caret's place on the screen kept on Page Up and Down
     qsizetype topLine_ = 0;
     int topRow_ = 0;
     bool settingTop_ = false;
     QTimer* updateTimer_ = nullptr;
     QElapsedTimer sinceUpdate_;
     bool selectingWithMouse_ = false;
+    enum class MouseUnit { Character, Word, Line };
+    MouseUnit mouseUnit_ = MouseUnit::Character;
+    TextPosition clickedFrom_;      // the word or line a double or triple click selected
+    TextPosition clickedTo_;
+    QElapsedTimer tripleClickTimer_;
+    QPoint tripleClickPoint_;
+    QPoint lastMousePoint_;
+    QTimer* autoScrollTimer_ = nullptr;
     int wheelRemainder_ = 0;        // eighths of a degree not yet scrolled
+    QString preedit_;               // an input method's text being composed, shown at the caret
+    int preeditCursor_ = 0;
     LineLayoutCache layouts_;
 };

@@ -131,3 +131,14 @@ void ResultTextArea::tellCaretMoved()
         this, static_cast<int>(std::min<qint64>(store_.offsetOf(caret_), INT_MAX)));
     QAccessible::updateAccessibility(&moved);
 }
+
+void ResultTextArea::tellSelectionChanged()
+{
+    if (!QAccessible::isActive())
+        return;
+    const auto [from, to] = std::minmax(caret_, anchor_);
+    QAccessibleTextSelectionEvent changed(this, static_cast<int>(std::min<qint64>(store_.offsetOf(from), INT_MAX)),
+                                          static_cast<int>(std::min<qint64>(store_.offsetOf(to), INT_MAX)));
+    changed.setCursorPosition(static_cast<int>(std::min<qint64>(store_.offsetOf(caret_), INT_MAX)));
+    QAccessible::updateAccessibility(&changed);
+}
