@@ -326,7 +326,7 @@ private slots:
         QTest::newRow("Down keeps the column") << TextPosition{0, 2} << "Down" << TextPosition{1, 2};
         QTest::newRow("Down to a shorter line and on") << TextPosition{0, 5} << "Down,Down"
                                                        << TextPosition{2, 5};
-        QTest::newRow("Up from the first line") << TextPosition{0, 3} << "Up" << TextPosition{0, 0};
+        QTest::newRow("Up from the first line stays") << TextPosition{0, 3} << "Up" << TextPosition{0, 3};
         QTest::newRow("Ctrl+End") << TextPosition{0, 0} << "Ctrl+End" << TextPosition{2, 6};
         QTest::newRow("Ctrl+Home") << TextPosition{2, 2} << "Ctrl+Home" << TextPosition{0, 0};
         QTest::newRow("Ctrl+Right to the next word") << TextPosition{0, 0} << "Ctrl+Right" << TextPosition{0, 5};
@@ -543,7 +543,7 @@ private slots:
     }
 
     // The keys keep the caret in view: Ctrl+End shows the last line, Ctrl+Home
-    // the first; PgDn moves on by about a view.
+    // the first; PgDn moves the view and the caret on by the rows in view.
     void theCaretStaysInView()
     {
         QStringList lines;
@@ -561,7 +561,12 @@ private slots:
         QTest::keyClick(area, Qt::Key_PageDown);
         const qsizetype afterPage = area->caretPosition().line;
         QVERIFY2(afterPage > 3 && afterPage < 40, qPrintable(QString::number(afterPage)));
-        QCOMPARE(area->firstVisibleLine(), 0);   // still in view
+        // The row last wholly in view is now the first, and the caret keeps its
+        // place on the screen (one row lower: the top margin has scrolled away).
+        QCOMPARE(area->firstVisibleLine() + 1, afterPage);
+        QTest::keyClick(area, Qt::Key_PageUp);
+        QCOMPARE(area->firstVisibleLine(), 0);
+        QCOMPARE(area->caretPosition().line, 0);
         QTest::keyClick(area, Qt::Key_PageDown);
         QTest::keyClick(area, Qt::Key_PageDown);
         QVERIFY(area->firstVisibleLine() > 0);

@@ -44,12 +44,16 @@ ResultTextArea::~ResultTextArea() = default;
 
 void ResultTextArea::appendLine(std::string_view local8Bit)
 {
+    if (untoldFrom_ < 0 && QAccessible::isActive())
+        untoldFrom_ = store_.characterCount();
     store_.appendLine(local8Bit);
     scheduleUpdate();
 }
 
 void ResultTextArea::appendLine(const QString& text)
 {
+    if (untoldFrom_ < 0 && QAccessible::isActive())
+        untoldFrom_ = store_.characterCount();
     store_.appendLine(text);
     scheduleUpdate();
 }
@@ -64,6 +68,8 @@ void ResultTextArea::setPlainText(const QString& text)
 
 void ResultTextArea::clear()
 {
+    const qint64 characters = store_.characterCount();
+    untoldFrom_ = -1;
     store_.clear();
     caret_ = anchor_ = {};
     wantedX_ = -1;
@@ -71,6 +77,8 @@ void ResultTextArea::clear()
     setTop({0, 0});
     updateScrollBars();
     viewport()->update();
+    if (characters > 0)
+        tellCleared(characters);
 }
 
 void ResultTextArea::scheduleUpdate()
@@ -101,6 +109,7 @@ void ResultTextArea::updateNow()
     if (atEnd)
         setTop({bar->maximum(), 0});
     viewport()->update();
+    tellLinesAppended();
 }
 
 // ---- the view -----------------------------------------------------------------
@@ -370,4 +379,67 @@ void ResultTextArea::changeEvent(QEvent* event)
         updateScrollBars();
         viewport()->update();
     }
+}
+
+// ---- places of characters and rows -------------------------------------------
+
+qreal ResultTextArea::lineTop(qsizetype line) const
+{
+    const qsizetype count = store_.lineCount();
+    if (count == 0)
+        return kMargin;
+    const qsizetype top = std::min(topLine_, count - 1);
+    const QTextLayout* first = layouts_.layoutFor(top);
+    qreal y = kMargin - (topRow_ > 0 && topRow_ < first->lineCount() ? first->lineAt(topRow_).y() : 0);
+    // Lines near the view are laid out; beyond a few views' worth the rows
+    // are counted as one each, so that no query lays out a million lines.
+    constexpr qsizetype kMostWalked = 256;
+    const qreal rowHeight = QFontMetricsF(font()).height();
+    if (line >= top) {
+        qsizetype at = top;
+        for (; at < line && at - top < kMostWalked; ++at)
+            y += LayoutHeight(*layouts_.layoutFor(at));
+        return y + static_cast<qreal>(line - at) * rowHeight;
+    }
+    qsizetype at = top;
+    for (; at > line && top - at < kMostWalked; --at)
+        y -= LayoutHeight(*layouts_.layoutFor(at - 1));
+    return y - static_cast<qreal>(at - line) * rowHeight;
+}
+
+QRect ResultTextArea::characterRect(TextPosition position) const
+{
+    if (store_.lineCount() == 0 || position.line < 0 || position.line >= store_.lineCount())
+        return {};
+    const QTextLayout* layout = layouts_.layoutFor(position.line);
+    const int column = static_cast<int>(std::clamp<qsizetype>(position.column, 0, layout->text().size()));
+    const QTextLine row = layout->lineForTextPosition(column);
+    if (!row.isValid())
+        return {};
+    const qreal y = lineTop(position.line) + row.y();
+    const qreal x = row.cursorToX(column);
+    qreal width;
+    if (column >= layout->text().size()) {
+        width = QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' '));   // the line break
+    } else {
+        const int next = layout->nextCursorPosition(column, QTextLayout::SkipCharacters);
+        width = row.cursorToX(next) - x;
+        if (next > row.textStart() + row.textLength() || width == 0)
+            width = QFontMetricsF(font()).horizontalAdvance(layout->text().mid(column, next - column));
+    }
+    const qreal left = std::min(x, x + width);
+    return QRectF(kMargin + left, y, std::abs(width), row.height()).toAlignedRect();
+}
+
+std::pair<TextPosition, TextPosition> ResultTextArea::rowAround(TextPosition position) const
+{
+    if (store_.lineCount() == 0)
+        return {};
+    position = store_.clamp(position);
+    const QTextLayout* layout = layouts_.layoutFor(position.line);
+    const QTextLine row = layout->lineForTextPosition(static_cast<int>(position.column));
+    if (!row.isValid())
+        return {TextPosition{position.line, 0}, TextPosition{position.line, store_.lineLength(position.line)}};
+    return {TextPosition{position.line, row.textStart()},
+            TextPosition{position.line, row.textStart() + row.textLength()}};
 }

@@ -78,6 +78,16 @@ public:
 
     // Where a point of the viewport is in the text.
     TextPosition positionAt(QPoint point) const;
+    // Where a character is drawn, in viewport coordinates (the line break's
+    // place after the line's end); empty when there is no such character.
+    QRect characterRect(TextPosition position) const;
+    // The top of a line's first row in viewport coordinates; far from the view
+    // it is estimated by rows of the font's height.
+    qreal lineTop(qsizetype line) const;
+    // The layout of a line at the view's width.
+    const QTextLayout* layoutOf(qsizetype line) const { return layouts_.layoutFor(line); }
+    // The displayed row that holds the position, as the start and end of its text.
+    std::pair<TextPosition, TextPosition> rowAround(TextPosition position) const;
     // The line at the top of the view, and the row of it shown first.
     qsizetype firstVisibleLine() const;
     int firstVisibleRow() const { return topRow_; }
@@ -147,6 +157,12 @@ private:
     void moveCaretKeepingSelection(TextPosition anchor, TextPosition caret);
     void offerSelection() const;
     void tellSelectionChanged();
+    // Tells assistive tools of text removed and inserted at an offset, and of
+    // what the last undo or redo changed.
+    void tellTextChanged(qint64 offset, const QString& removed, const QString& inserted);
+    void tellChanges();
+    void tellLinesAppended();
+    void tellCleared(qint64 characters);
     bool isShortcutWeTake(QKeyEvent* event) const;
 
     LineStore store_;
@@ -166,6 +182,7 @@ private:
     TextPosition clickedTo_;
     QElapsedTimer tripleClickTimer_;
     QPoint tripleClickPoint_;
+    qint64 untoldFrom_ = -1;        // where appended lines begin that assistive tools were not told of
     QPoint lastMousePoint_;
     QTimer* autoScrollTimer_ = nullptr;
     int wheelRemainder_ = 0;        // eighths of a degree not yet scrolled

@@ -39,6 +39,8 @@ void ResultTextArea::moveCaret(TextPosition position, bool keepAnchor)
     viewport()->update();
     updateMicroFocus();
     tellCaretMoved();
+    if (keepAnchor)
+        tellSelectionChanged();
 }
 
 QString ResultTextArea::selectedText() const
@@ -52,6 +54,7 @@ void ResultTextArea::selectAll()
     caret_ = store_.end();
     store_.breakMerge();
     viewport()->update();
+    tellSelectionChanged();
 }
 
 // Characters and words are the layout's cursor positions, as in every Qt
@@ -228,10 +231,12 @@ void ResultTextArea::textChanged()
 
 void ResultTextArea::replaceSelection(const QString& text, LineStore::Merge merge)
 {
+    const TextPosition from = std::min(caret_, anchor_);
+    const qint64 offset = store_.offsetOf(from);
+    QString removed;
     if (hasSelection()) {
-        const TextPosition from = std::min(caret_, anchor_);
         store_.beginGroup();
-        store_.removeText(caret_, anchor_);
+        removed = store_.removeText(caret_, anchor_);
         caret_ = store_.insertText(from, text);
         store_.endGroup();
         if (text.isEmpty())
@@ -240,6 +245,7 @@ void ResultTextArea::replaceSelection(const QString& text, LineStore::Merge merg
         caret_ = store_.insertText(caret_, text, merge);
     }
     anchor_ = caret_;
+    tellTextChanged(offset, removed, text);
     textChanged();
 }
 
@@ -280,6 +286,7 @@ void ResultTextArea::undo()
     if (!store_.canUndo())
         return;
     caret_ = anchor_ = store_.undo();
+    tellChanges();
     textChanged();
 }
 
@@ -288,5 +295,6 @@ void ResultTextArea::redo()
     if (!store_.canRedo())
         return;
     caret_ = anchor_ = store_.redo();
+    tellChanges();
     textChanged();
 }

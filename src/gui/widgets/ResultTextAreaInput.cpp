@@ -127,8 +127,15 @@ void ResultTextArea::keyPressEvent(QKeyEvent* event)
         const bool down = event->key() == Qt::Key_Down;
         keepColumn();
         const qreal keptX = wantedX_;
-        moveCaret(rowMove(caret_, down ? 1 : -1), shift);
-        wantedX_ = keptX;
+        TextPosition target = rowMove(caret_, down ? 1 : -1);
+        // On the first or last row nothing moves, and a selection stays; with
+        // Shift the selection goes on to the start or end of the text.
+        if (target == caret_ && shift && store_.lineCount() > 0)
+            target = down ? store_.end() : TextPosition{};
+        if (target != caret_ || store_.lineCount() == 0) {
+            moveCaret(target, shift);
+            wantedX_ = keptX;
+        }
     } else if (plain && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
         pageMove(event->key() == Qt::Key_PageDown, shift);
     } else if ((plain || ctrl) && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
@@ -151,8 +158,10 @@ void ResultTextArea::keyPressEvent(QKeyEvent* event)
             if (!ctrl && caret_.column > 1 && store_.line(caret_.line).at(caret_.column - 1).isLowSurrogate())
                 start.column = caret_.column - 2;
             caret_ = anchor_ = store_.clamp(caret_);
-            store_.removeText(start, caret_, LineStore::Merge::Typing);
+            const qint64 offset = store_.offsetOf(std::min(start, caret_));
+            const QString removed = store_.removeText(start, caret_, LineStore::Merge::Typing);
             caret_ = anchor_ = store_.clamp(start);
+            tellTextChanged(offset, removed, QString());
             textChanged();
         }
     } else if ((plain || ctrl) && !shift && event->key() == Qt::Key_Delete) {
@@ -160,8 +169,10 @@ void ResultTextArea::keyPressEvent(QKeyEvent* event)
             deleteSelection();
         else {
             const TextPosition to = ctrl ? wordEdge(caret_, true) : nextCharacter(caret_);
-            store_.removeText(caret_, to, LineStore::Merge::Typing);
+            const qint64 offset = store_.offsetOf(caret_);
+            const QString removed = store_.removeText(caret_, to, LineStore::Merge::Typing);
             caret_ = anchor_ = store_.clamp(caret_);
+            tellTextChanged(offset, removed, QString());
             textChanged();
         }
     } else if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
@@ -180,9 +191,12 @@ void ResultTextArea::keyPressEvent(QKeyEvent* event)
 void ResultTextArea::inputMethodEvent(QInputMethodEvent* event)
 {
     // The text being composed shows inline at the caret until it is committed.
+    // A committed text is an undo step of its own, as in Qt's editors.
     const QString commit = PlainLines(event->commitString());
-    if (!commit.isEmpty())
-        replaceSelection(commit, LineStore::Merge::Typing);
+    if (!commit.isEmpty()) {
+        store_.breakMerge();
+        replaceSelection(commit, LineStore::Merge::No);
+    }
     preedit_ = event->preeditString();
     preeditCursor_ = static_cast<int>(preedit_.size());
     for (const QInputMethodEvent::Attribute& attribute : event->attributes())
