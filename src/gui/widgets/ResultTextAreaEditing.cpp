@@ -39,8 +39,10 @@ void ResultTextArea::moveCaret(TextPosition position, bool keepAnchor)
     viewport()->update();
     updateMicroFocus();
     tellCaretMoved();
-    if (keepAnchor)
+    if (keepAnchor) {
         tellSelectionChanged();
+        offerSelection();   // selecting with the keys sets the primary selection too
+    }
 }
 
 QString ResultTextArea::selectedText() const
@@ -55,6 +57,7 @@ void ResultTextArea::selectAll()
     store_.breakMerge();
     viewport()->update();
     tellSelectionChanged();
+    offerSelection();
 }
 
 // Characters and words are the layout's cursor positions, as in every Qt
