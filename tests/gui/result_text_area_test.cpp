@@ -573,6 +573,28 @@ private slots:
         QVERIFY(area->positionAt(QPoint(2, bottom)).line >= area->caretPosition().line);
     }
 
+    // Scrolled to the end of 243 lines, Ctrl+A and Ctrl+V of 9 lines leave the
+    // view full of those lines, the scroll bar at its start.
+    void pastingOverEveryLineKeepsTheViewFull()
+    {
+        QStringList lines;
+        for (int i = 0; i < 243; ++i)
+            lines.append(QStringLiteral("found line %1").arg(i));
+        fill(lines);
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        QVERIFY(area->firstVisibleLine() > 200);
+        QStringList pasted;
+        for (int i = 0; i < 9; ++i)
+            pasted.append(QStringLiteral("pasted %1").arg(i));
+        QApplication::clipboard()->setText(pasted.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(area, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(area->lineCount(), 10);
+        QCOMPARE(area->firstVisibleLine(), 0);
+        QCOMPARE(area->verticalScrollBar()->value(), 0);
+        QCOMPARE(area->positionAt(QPoint(2, ResultTextArea::kMargin + 1)).line, 0);
+    }
+
     // The wheel scrolls by displayed rows: a line wrapped into more rows than the
     // view holds can be read to its end, and the view stops with the last row at
     // the bottom.

@@ -156,8 +156,10 @@ void ResultTextArea::updateScrollBars()
     bar->setRange(0, static_cast<int>(std::min<qsizetype>(maximum, INT_MAX)));
     bar->setPageStep(static_cast<int>(std::max<qsizetype>(1, fitting)));
     settingTop_ = false;
-    if (topLine_ >= count && count > 0)
-        setTop({count - 1, 0});
+    // Fewer lines than before (a paste over all of them) leave no empty view:
+    // the top goes back as far as the last lines fill the view.
+    if (count > 0 && topLine_ > maximum)
+        setTop({maximum, 0});
     else if (count == 0)
         topLine_ = topRow_ = 0;
     horizontalScrollBar()->setRange(0, 0);
