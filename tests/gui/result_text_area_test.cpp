@@ -573,6 +573,60 @@ private slots:
         QVERIFY(area->positionAt(QPoint(2, bottom)).line >= area->caretPosition().line);
     }
 
+    // A drag held below the view goes on selecting and scrolling until the
+    // button is let go; then it stops.
+    void aDragBelowTheViewKeepsScrolling()
+    {
+        QStringList lines;
+        for (int i = 0; i < 200; ++i)
+            lines.append(QStringLiteral("line %1").arg(i));
+        fill(lines);
+        area->verticalScrollBar()->setValue(0);
+        QWidget* viewport = area->viewport();
+        const QPoint start(1, ResultTextArea::kMargin + 2);
+        const QPoint below(10, viewport->height() + 20);
+        QMouseEvent press(QEvent::MouseButtonPress, start, viewport->mapToGlobal(start), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &press);
+        QMouseEvent move(QEvent::MouseMove, below, viewport->mapToGlobal(below), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        const qsizetype firstCaret = area->caretPosition().line;
+        QTRY_VERIFY(area->caretPosition().line > firstCaret + 3);
+        QVERIFY(area->firstVisibleLine() > 0);
+        QCOMPARE(area->anchorPosition(), (TextPosition{0, 0}));
+        QMouseEvent release(QEvent::MouseButtonRelease, below, viewport->mapToGlobal(below), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &release);
+        const TextPosition released = area->caretPosition();
+        QTest::qWait(4 * ResultTextArea::kAutoScrollIntervalMs);
+        QCOMPARE(area->caretPosition(), released);
+        QCOMPARE(area->selectedText().section(QLatin1Char('\n'), 0, 0), QStringLiteral("line 0"));
+    }
+
+    // Text an input method is composing shows at the caret, underlined, and is
+    // not in the text until it is committed.
+    void preeditShowsInline()
+    {
+        fill({"ab"});
+        area->setCaretPosition({0, 1});
+        area->viewport()->repaint();
+        const QImage before = area->viewport()->grab().toImage();
+        QInputMethodEvent composing(QStringLiteral("xyz"), {});
+        QApplication::sendEvent(area, &composing);
+        QCOMPARE(area->preeditText(), QStringLiteral("xyz"));
+        QCOMPARE(area->lines(), QStringList{"ab"});
+        area->viewport()->repaint();
+        QVERIFY(area->viewport()->grab().toImage() != before);
+        QInputMethodEvent committed;
+        committed.setCommitString(QStringLiteral("XY"));
+        QApplication::sendEvent(area, &committed);
+        QCOMPARE(area->preeditText(), QString());
+        QCOMPARE(area->lines(), QStringList{"aXYb"});
+        area->viewport()->repaint();
+        QVERIFY(area->viewport()->grab().toImage() != before);
+    }
+
     // Scrolled to the end of 243 lines, Ctrl+A and Ctrl+V of 9 lines leave the
     // view full of those lines, the scroll bar at its start.
     void pastingOverEveryLineKeepsTheViewFull()

@@ -444,7 +444,7 @@ void ResultTextArea::dragTo(QPoint point)
 
 void ResultTextArea::autoScroll()
 {
-    if (!selectingWithMouse_ || !(QApplication::mouseButtons() & Qt::LeftButton)) {
+    if (!selectingWithMouse_) {   // the release ends it
         autoScrollTimer_->stop();
         return;
     }
