@@ -573,6 +573,41 @@ private slots:
         QVERIFY(area->positionAt(QPoint(2, bottom)).line >= area->caretPosition().line);
     }
 
+    // A line taller than the view counts its rows on the vertical bar while it
+    // is at the top: the bar has room to move, dragging it shows the rows in
+    // between, at its end the last row is at the bottom, and past the tall
+    // line the bar counts lines again.
+    void theBarScrollsThroughATallLine()
+    {
+        QString tall;
+        for (int i = 0; i < 3000; ++i)
+            tall += QStringLiteral("word%1 ").arg(i);
+        fill({tall});
+        QScrollBar* bar = area->verticalScrollBar();
+        area->setCaretPosition({0, 0});
+        const int rows = area->layoutOf(0)->lineCount();
+        QVERIFY(rows > 100);
+        QVERIFY2(bar->maximum() > rows / 2, qPrintable(QString::number(bar->maximum())));
+        bar->setValue(bar->maximum() / 2);
+        QCOMPARE(area->firstVisibleLine(), 0);
+        QCOMPARE(area->firstVisibleRow(), bar->maximum() / 2);
+        bar->setValue(bar->maximum());
+        const int bottom = area->viewport()->height() - ResultTextArea::kMargin - 2;
+        QCOMPARE(area->positionAt(QPoint(area->viewport()->width() - 1, bottom)), area->store().end());
+
+        fill({QStringLiteral("before"), tall, QStringLiteral("after 1"), QStringLiteral("after 2")});
+        bar->setValue(1);
+        QCOMPARE(area->firstVisibleLine(), 1);
+        // The tall line's rows, then the line after it, from where the last two fill the view.
+        QCOMPARE(bar->maximum(), 1 + rows);
+        bar->setValue(1 + 10);
+        QCOMPARE(area->firstVisibleLine(), 1);
+        QCOMPARE(area->firstVisibleRow(), 10);
+        bar->setValue(bar->maximum());
+        QCOMPARE(area->firstVisibleLine(), 2);
+        QCOMPARE(bar->maximum(), 2);   // the lines count one each again
+    }
+
     // A drag held below the view goes on selecting and scrolling until the
     // button is let go; then it stops.
     void aDragBelowTheViewKeepsScrolling()

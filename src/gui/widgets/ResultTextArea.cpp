@@ -107,7 +107,7 @@ void ResultTextArea::updateNow()
     const bool atEnd = bar->value() >= bar->maximum();
     updateScrollBars();
     if (atEnd)
-        setTop({bar->maximum(), 0});
+        setTop({lastTopLine_, 0});
     viewport()->update();
     tellLinesAppended();
 }
@@ -123,10 +123,47 @@ void ResultTextArea::setTop(Row top)
 {
     topLine_ = std::clamp<qsizetype>(top.line, 0, std::max<qsizetype>(0, store_.lineCount() - 1));
     topRow_ = top.row;
-    settingTop_ = true;
-    verticalScrollBar()->setValue(static_cast<int>(std::min<qsizetype>(topLine_, INT_MAX)));
-    settingTop_ = false;
+    applyBarRange();
     viewport()->update();
+}
+
+int ResultTextArea::tallRows(qsizetype line) const
+{
+    if (line < 0 || line >= store_.lineCount())
+        return 0;
+    const QTextLayout* layout = layouts_.layoutFor(line);
+    return LayoutHeight(*layout) > viewport()->height() - 2 * kMargin ? layout->lineCount() : 0;
+}
+
+void ResultTextArea::applyBarRange()
+{
+    // The bar counts lines; a line at the top that is taller than the view
+    // counts its rows, so that the bar can be dragged through it.
+    const int rows = tallRows(topLine_);
+    qsizetype maximum = lastTopLine_;
+    if (rows > 0) {
+        if (topLine_ + 1 >= store_.lineCount()) {
+            // The last line: the bar ends where its last row is at the bottom.
+            const qreal available = viewport()->height() - 2 * kMargin;
+            const QTextLayout* layout = layouts_.layoutFor(topLine_);
+            int fitting = 0;
+            for (qreal used = 0; fitting < rows; ++fitting) {
+                used += layout->lineAt(rows - 1 - fitting).height();
+                if (used > available)
+                    break;
+            }
+            maximum = topLine_ + std::max(0, rows - std::max(1, fitting));
+        } else {
+            maximum = std::max(lastTopLine_, topLine_) + rows - 1;
+        }
+    }
+    QScrollBar* bar = verticalScrollBar();
+    settingTop_ = true;
+    bar->setRange(0, static_cast<int>(std::min<qsizetype>(maximum, INT_MAX)));
+    bar->setValue(static_cast<int>(std::min<qsizetype>(topLine_ + (rows > 0 ? topRow_ : 0), INT_MAX)));
+    settingTop_ = false;
+    tallTop_ = rows > 0 ? topLine_ : -1;
+    tallTopRows_ = rows;
 }
 
 qsizetype ResultTextArea::firstVisibleLine() const
@@ -152,16 +189,18 @@ void ResultTextArea::updateScrollBars()
     }
     QScrollBar* bar = verticalScrollBar();
     const qsizetype maximum = std::max<qsizetype>(0, count - std::max<qsizetype>(1, fitting));
+    lastTopLine_ = maximum;
     settingTop_ = true;
-    bar->setRange(0, static_cast<int>(std::min<qsizetype>(maximum, INT_MAX)));
     bar->setPageStep(static_cast<int>(std::max<qsizetype>(1, fitting)));
     settingTop_ = false;
     // Fewer lines than before (a paste over all of them) leave no empty view:
     // the top goes back as far as the last lines fill the view.
-    if (count > 0 && topLine_ > maximum)
+    if (count > 0 && topLine_ > maximum && tallRows(topLine_) == 0)
         setTop({maximum, 0});
     else if (count == 0)
-        topLine_ = topRow_ = 0;
+        setTop({0, 0});
+    else
+        applyBarRange();
     horizontalScrollBar()->setRange(0, 0);
 }
 
@@ -198,8 +237,17 @@ int ResultTextArea::scrollRows(int rows)
 void ResultTextArea::scrollContentsBy(int, int)
 {
     if (!settingTop_) {
-        topLine_ = verticalScrollBar()->value();
-        topRow_ = 0;
+        // The bar was moved: its value is a line, or a row of the tall line at the top.
+        const qsizetype value = verticalScrollBar()->value();
+        Row top{value, 0};
+        if (tallTop_ >= 0 && value >= tallTop_) {
+            if (value < tallTop_ + tallTopRows_)
+                top = {tallTop_, static_cast<int>(value - tallTop_)};
+            else
+                top = {value - tallTopRows_ + 1, 0};
+        }
+        setTop(top);
+        return;
     }
     viewport()->update();
 }
@@ -238,7 +286,7 @@ void ResultTextArea::ensureCaretVisible()
             break;
         best = row;
     }
-    if (best.line > verticalScrollBar()->maximum())
+    if (best.line > lastTopLine_)
         updateScrollBars();
     setTop(best);
 }
@@ -369,7 +417,7 @@ void ResultTextArea::resizeEvent(QResizeEvent* event)
     topRow_ = 0;
     updateScrollBars();
     if (atEnd)
-        setTop({verticalScrollBar()->maximum(), 0});
+        setTop({lastTopLine_, 0});
 }
 
 void ResultTextArea::changeEvent(QEvent* event)

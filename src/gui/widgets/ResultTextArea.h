@@ -132,6 +132,10 @@ private:
     // Moves the view by displayed rows (down when positive); returns the rows moved.
     int scrollRows(int rows);
     void updateScrollBars();
+    // The vertical bar's range and value for the current top.
+    void applyBarRange();
+    // A line's rows when it is taller than the view, else 0.
+    int tallRows(qsizetype line) const;
     void scheduleUpdate();
     void ensureCaretVisible();
     void textChanged();
@@ -171,6 +175,9 @@ private:
     qreal wantedX_ = -1;            // the column kept on Up and Down
     qreal pageCaretY_ = -1;         // the caret's place on the screen kept on Page Up and Down
     qsizetype topLine_ = 0;
+    qsizetype lastTopLine_ = 0;     // the last line that can be at the top, the rest filling the view
+    qsizetype tallTop_ = -1;        // the line at the top when its rows count on the bar
+    int tallTopRows_ = 0;
     int topRow_ = 0;
     bool settingTop_ = false;
     QTimer* updateTimer_ = nullptr;
