@@ -3,7 +3,7 @@
 // and the caret, the selection, the text, the clipboard and the primary
 // selection must come out equal. A table of sequences names each behaviour; a
 // random generator then runs sequences for a bounded time (VANTOR_DIFF_SECONDS,
-// 3 s unless set; VANTOR_DIFF_SEED repeats a run). The few deliberate
+// 3 s unless set; VANTOR_DIFF_SEED picks other sequences than the fixed default). The few deliberate
 // differences are rows of their own that say what the text area does instead.
 #include <QApplication>
 #include <QClipboard>
@@ -494,7 +494,7 @@ private slots:
     {
         const quint32 seed = qEnvironmentVariableIsSet("VANTOR_DIFF_SEED")
             ? static_cast<quint32>(qEnvironmentVariableIntValue("VANTOR_DIFF_SEED"))
-            : QRandomGenerator::global()->generate();
+            : 20261219u;   // the same sequences in every run unless a seed is asked for
         const int seconds = qEnvironmentVariableIsSet("VANTOR_DIFF_SECONDS")
             ? qEnvironmentVariableIntValue("VANTOR_DIFF_SECONDS")
             : 3;

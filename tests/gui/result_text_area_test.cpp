@@ -608,6 +608,27 @@ private slots:
         QCOMPARE(bar->maximum(), 2);   // the lines count one each again
     }
 
+    // Scrolled far into a long line, pasting a shorter long line over all the
+    // text brings the view back to rows that exist.
+    void aPasteThatShortensTheTopLineKeepsAValidView()
+    {
+        QString tall;
+        for (int i = 0; i < 2000; ++i)
+            tall += QStringLiteral("word%1 ").arg(i);
+        fill({tall});
+        area->verticalScrollBar()->setValue(0);
+        const int rows = area->layoutOf(0)->lineCount();
+        area->verticalScrollBar()->setValue(rows / 2);
+        QCOMPARE(area->firstVisibleRow(), rows / 2);
+        QApplication::clipboard()->setText(tall.left(tall.size() / 3) + QStringLiteral("\nend"));
+        QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(area, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(area->lineCount(), 2);
+        QVERIFY(area->firstVisibleRow() < area->layoutOf(area->firstVisibleLine())->lineCount());
+        area->viewport()->repaint();
+        QCOMPARE(area->caretPosition(), (TextPosition{1, 3}));
+    }
+
     // A drag held below the view goes on selecting and scrolling until the
     // button is let go; then it stops.
     void aDragBelowTheViewKeepsScrolling()

@@ -122,7 +122,7 @@ int ResultTextArea::wrapWidth() const
 void ResultTextArea::setTop(Row top)
 {
     topLine_ = std::clamp<qsizetype>(top.line, 0, std::max<qsizetype>(0, store_.lineCount() - 1));
-    topRow_ = top.row;
+    topRow_ = store_.lineCount() == 0 ? 0 : std::clamp(top.row, 0, layouts_.rowCount(topLine_) - 1);
     applyBarRange();
     viewport()->update();
 }
@@ -174,6 +174,11 @@ qsizetype ResultTextArea::firstVisibleLine() const
 void ResultTextArea::updateScrollBars()
 {
     layouts_.dropWhenTooMany();
+    // An edit or a new width can leave the top line with fewer rows than before.
+    if (store_.lineCount() > 0) {
+        topLine_ = std::min(topLine_, store_.lineCount() - 1);
+        topRow_ = std::clamp(topRow_, 0, layouts_.rowCount(topLine_) - 1);
+    }
     // The bar counts lines; at its end the last line stands at the bottom, so
     // its maximum is the lines less those that fit below the last one's top.
     const qsizetype count = store_.lineCount();

@@ -52,6 +52,8 @@ QString ResultTextArea::selectedText() const
 
 void ResultTextArea::selectAll()
 {
+    wantedX_ = -1;
+    pageCaretY_ = -1;
     anchor_ = {};
     caret_ = store_.end();
     store_.breakMerge();

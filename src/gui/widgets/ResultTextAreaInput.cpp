@@ -130,9 +130,9 @@ void ResultTextArea::keyPressEvent(QKeyEvent* event)
         TextPosition target = rowMove(caret_, down ? 1 : -1);
         // On the first or last row nothing moves, and a selection stays; with
         // Shift the selection goes on to the start or end of the text.
-        if (target == caret_ && shift && store_.lineCount() > 0)
-            target = down ? store_.end() : TextPosition{};
-        if (target != caret_ || store_.lineCount() == 0) {
+        if (target == caret_ && shift && store_.lineCount() > 0) {
+            setCaretPosition(down ? store_.end() : TextPosition{}, true);   // a new column too
+        } else if (target != caret_ || store_.lineCount() == 0) {
             moveCaret(target, shift);
             wantedX_ = keptX;
         }
