@@ -262,10 +262,14 @@ private:
         QTextCursor cursor = reference->textCursor();
         cursor.setPosition(std::min(caret, static_cast<int>(text.size())));
         reference->setTextCursor(cursor);
+        QCoreApplication::processEvents();   // the editor's own scrolling to the caret, first
         reference->verticalScrollBar()->setValue(0);
         area->setPlainText(text);
+        // Both start at the top, the caret wherever it is: first to the start,
+        // which shows the first row, then to its place.
+        area->setCaretPosition({0, 0});
         area->setCaretPosition(area->store().positionAt(caret));
-        area->verticalScrollBar()->setValue(0);   // both start at the top, the caret wherever it is
+        area->verticalScrollBar()->setValue(0);
 
         resetClipboards();
         reference->setFocus();
@@ -282,9 +286,11 @@ private:
         // the same view, so those points are the same characters in it.
         reference->setPlainText(text);
         reference->setTextCursor(cursor);
+        QCoreApplication::processEvents();
         reference->verticalScrollBar()->setValue(0);
         resetClipboards();
         area->setFocus();
+        syncReferenceView();
         for (const Action& action : actions) {
             perform(area, action, [this](const QString& line) { area->appendLine(line); });
             // Keep the reference's view where the area's is for the next point.
@@ -487,9 +493,9 @@ private slots:
     // are left to the table: after a move that scrolled the view they can land
     // a row away from the reference's (the view is placed by rows, not pixels).
     // So are Ctrl+Z and Ctrl+Shift+Z: the text area's undo steps group edits
-    // otherwise than QTextDocument's (see the guide). The mouse is left to the
-    // table too: a sequence that scrolled the view aims the next points at rows
-    // the two widgets may place a row apart.
+    // otherwise than QTextDocument's (see the guide). A sequence may start with a
+    // click, a double click or a drag, aimed at the left-to-right lines, where a
+    // point names one position.
     void randomSequences()
     {
         const quint32 seed = qEnvironmentVariableIsSet("VANTOR_DIFF_SEED")
@@ -515,9 +521,20 @@ private slots:
             QList<Action> actions;
             const int count = 1 + static_cast<int>(random.bounded(10));
             const int length = static_cast<int>(text.size());
+            const int longStart = OffsetOfLine(text, 2);
+            const auto aim = [&] {
+                return random.bounded(2) == 0 ? static_cast<int>(random.bounded(kLatin.size() + 1))
+                                              : longStart + static_cast<int>(random.bounded(kLong.size() + 1));
+            };
             for (int i = 0; i < count; ++i) {
                 const int pick = static_cast<int>(random.bounded(12));
-                if (pick == 3)
+                if (i == 0 && pick == 0)
+                    actions.append(Click(aim()));
+                else if (i == 0 && pick == 1)
+                    actions.append(DoubleClick(aim()));
+                else if (i == 0 && pick == 2)
+                    actions.append(Drag(aim(), aim()));
+                else if (pick == 3)
                     actions.append(Type(QStringLiteral("x ")));
                 else if (pick == 4)
                     actions.append(Commit(QStringLiteral("\u05d0")));

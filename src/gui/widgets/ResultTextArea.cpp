@@ -137,9 +137,12 @@ int ResultTextArea::tallRows(qsizetype line) const
 
 void ResultTextArea::applyBarRange()
 {
-    // The bar counts lines; a line at the top that is taller than the view
-    // counts its rows, so that the bar can be dragged through it.
-    const int rows = tallRows(topLine_);
+    // The bar counts lines; a line at the top that is taller than the view, or
+    // shown from a row after its first, counts its rows, so that the bar can be
+    // dragged through it and back to its first row.
+    int rows = tallRows(topLine_);
+    if (rows == 0 && topRow_ > 0 && topLine_ < store_.lineCount())
+        rows = layouts_.rowCount(topLine_);
     qsizetype maximum = lastTopLine_;
     if (rows > 0) {
         if (topLine_ + 1 >= store_.lineCount()) {
