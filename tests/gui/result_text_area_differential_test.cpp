@@ -396,6 +396,8 @@ private slots:
         row("Page Down", kAll, 3, {K(Qt::Key_PageDown)});
         row("Page Down twice, Page Up", kAll, 3, {K(Qt::Key_PageDown), K(Qt::Key_PageDown), K(Qt::Key_PageUp)});
         row("Shift+Page Down", kAll, 3, {K(Qt::Key_PageDown, Shift)});
+        const QString mixedHeights = Join({kLatin, kHebrew, kLong, QString(), kMixed, kEmoji, kCjk, kTabs, kArabic});
+        row("Page Down over rows of two heights", mixedHeights, 0, {K(Qt::Key_PageDown)});
         row("Ctrl+End and Ctrl+Home", kAll, 7, {K(Qt::Key_End, Ctrl), K(Qt::Key_Home, Ctrl | Shift)});
         // Deleting.
         row("Backspace joins lines", kAll, longLine, {K(Qt::Key_Backspace)});

@@ -218,10 +218,10 @@ int ResultTextArea::scrollRows(int rows)
         return 0;
     // The rows below the top margin, less one pixel as Qt's plain text editor.
     const qreal available = std::max<qreal>(1, viewport()->height() - kMargin - 1);
-    // Whether the rows from 'top' on overflow the view: scrolling down stops
-    // where the last row is wholly in view.
+    // Whether the rows from 'top' on, and the margin below the last, overflow
+    // the view: scrolling down stops where the last row is wholly in view.
     const auto overflows = [this, available](Row top) {
-        qreal used = 0;
+        qreal used = kMargin;
         for (Row row = top;;) {
             used += layouts_.layoutFor(row.line)->lineAt(row.row).height();
             if (used > available)
