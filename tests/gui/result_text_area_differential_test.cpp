@@ -492,8 +492,8 @@ private slots:
     }
 
     // Random sequences over the same text, for a bounded time. Page Up and Down
-    // are left to the table: after a move that scrolled the view they can land
-    // a row away from the reference's (the view is placed by rows, not pixels).
+    // are left to the table: with the caret out of view, or after keys that
+    // scrolled the view, they can land some rows away from the reference's.
     // So are Ctrl+Z and Ctrl+Shift+Z: the text area's undo steps group edits
     // otherwise than QTextDocument's (see the guide). A sequence may start with a
     // click, a double click or a drag, aimed at the left-to-right lines, where a
