@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -120,8 +119,8 @@ TextPosition ResultTextArea::rowMove(TextPosition from, int rows) const
     if (!fromRow.isValid())
         return from;
     Row row{from.line, fromRow.lineNumber()};
-    // Past the first or last row the caret stays where it is.
-    for (int i = 0; i < std::abs(rows) && i < INT_MAX; ++i) {
+    // On the first or last row the caret stays; a longer move stops there.
+    for (int i = 0; i < std::abs(rows); ++i) {
         if (!(rows > 0 ? layouts_.nextRow(row) : layouts_.previousRow(row))) {
             if (i == 0)
                 return from;
