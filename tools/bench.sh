@@ -6,7 +6,8 @@
 # and its reference tool in turn: one untimed run of each to warm the page cache,
 # then N rounds, alternating which side goes first. Prints the median times, their
 # ratio against the goal, Vantor's peak resident memory, and the main window's own
-# start-up and folder-opening times (offscreen).
+# start-up and folder-opening times (offscreen) and result viewer runs (offscreen,
+# and Find in Files once more on Xvfb through the real X11 window).
 #
 # usage: tools/bench.sh [--rounds N] [--scale S] [--data LIST] [--cases REGEX] [--out FILE]
 #   --rounds N     timed rounds per case (default 5)
@@ -263,6 +264,15 @@ if [ -x "$gui" ] && [[ " ${targets[*]} " == *" gui_bench "* ]] && [ -z "$case_fi
     viewer_line=$("$gui" viewer "$work/viewer-data" "$option" "$rounds" | grep '^case=viewer ')
     gui_lines+=("| $label, $viewer_lines matching lines into the result viewer, until every line and the end show | $(field median_ms "$viewer_line") ms | \`$ref\` to a file: $(field grep_median_ms "$viewer_line") ms, ratio $(field ratio "$viewer_line") (goal ≤ 2); first line after $(field first_line_median_ms "$viewer_line") ms; longest event-loop stall $(field longest_stall_median_ms "$viewer_line") ms; peak $(field peak_rss_mib "$viewer_line") MiB; runs: $(field runs_ms "$viewer_line") |")
   done
+  # The same Find in Files through the real window on an X server (Xvfb), where
+  # painting reaches a screen: 2,000 files, 1,383,240 matching lines (at scale 1).
+  if command -v xvfb-run >/dev/null 2>&1; then
+    x11_lines=$(awk -v s="$scale" 'BEGIN {n = int(1383240 * s); print (n < 1000) ? 1000 : n}')
+    "$gui" viewer-data "$work/viewer-data-x11" "$x11_lines" 2000 >/dev/null
+    viewer_line=$(xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb \
+      "$gui" viewer "$work/viewer-data-x11" find "$rounds" | grep '^case=viewer ')
+    gui_lines+=("| Find in Files on X11 (Xvfb), 2,000 files, $x11_lines matching lines into the result viewer, until every line and the end show | $(field median_ms "$viewer_line") ms | \`grep -iF\` to a file: $(field grep_median_ms "$viewer_line") ms, ratio $(field ratio "$viewer_line") (goal ≤ 1.2); first line after $(field first_line_median_ms "$viewer_line") ms; longest event-loop stall $(field longest_stall_median_ms "$viewer_line") ms; peak $(field peak_rss_mib "$viewer_line") MiB; runs: $(field runs_ms "$viewer_line") |")
+  fi
 fi
 
 # vantor-batch's start-up: from the shell's launch to its first (and only) output
@@ -317,7 +327,7 @@ echo "Counts equal on both sides: ${#counts_checked[@]} search cases." >&2
   done
   if [ ${#gui_lines[@]} -gt 0 ]; then
     echo
-    echo "| Main window (offscreen), vantor-batch start-up | Median | |"
+    echo "| Main window (offscreen unless it says X11), vantor-batch start-up | Median | |"
     echo "|---|---|---|"
     printf '%s\n' "${gui_lines[@]}"
   fi

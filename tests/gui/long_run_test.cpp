@@ -35,6 +35,7 @@
 #include "platform/TextCase.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/FileListBox.h"
+#include "widgets/ResultTextArea.h"
 #include "windows/ResultViewer.h"
 #include "windows/MessageWindow.h"
 
@@ -252,6 +253,30 @@ private slots:
         QCOMPARE(windows->main->okButton->text(), QStringLiteral("&OK"));
         QCOMPARE(windows->main->okButton->accessibleName(), okName);
         windows->main->resize(before);
+    }
+
+    // Esc in the result viewer, which has the focus during Find in Files,
+    // cancels the run and leaves the viewer open; once the run is over, Esc
+    // closes the viewer.
+    void escInTheViewerCancelsTheRun()
+    {
+        writeFiles(kFiles);
+        Choose(windows->main->optionButton(Option::FindInFiles));
+        windows->main->searchField->setText(QStringLiteral("key"));
+        HeldRuns held("bb.TXT");
+        QTest::mouseClick(windows->main->okButton, Qt::LeftButton);
+        QTRY_VERIFY(held.gate().reached());
+        QVERIFY(windows->viewer->isVisible());
+        windows->viewer->resultText->setFocus();
+        QTest::keyClick(windows->viewer->resultText, Qt::Key_Escape);
+        QVERIFY(windows->viewer->isVisible());
+        held.gate().release();
+        waitForTheRunsEnd();
+        QCOMPARE(windows->viewer->lines().last(), QStringLiteral("2 lines found (cancelled)"));
+        QVERIFY(windows->viewer->isVisible());
+
+        QTest::keyClick(windows->viewer->resultText, Qt::Key_Escape);
+        QVERIFY(!windows->viewer->isVisible());
     }
 
     // Enter alone never stops a run: held at the second file, Enter is pressed,

@@ -326,7 +326,7 @@ private slots:
         QTest::newRow("Down keeps the column") << TextPosition{0, 2} << "Down" << TextPosition{1, 2};
         QTest::newRow("Down to a shorter line and on") << TextPosition{0, 5} << "Down,Down"
                                                        << TextPosition{2, 5};
-        QTest::newRow("Up from the first line") << TextPosition{0, 3} << "Up" << TextPosition{0, 0};
+        QTest::newRow("Up from the first line stays") << TextPosition{0, 3} << "Up" << TextPosition{0, 3};
         QTest::newRow("Ctrl+End") << TextPosition{0, 0} << "Ctrl+End" << TextPosition{2, 6};
         QTest::newRow("Ctrl+Home") << TextPosition{2, 2} << "Ctrl+Home" << TextPosition{0, 0};
         QTest::newRow("Ctrl+Right to the next word") << TextPosition{0, 0} << "Ctrl+Right" << TextPosition{0, 5};
@@ -543,7 +543,7 @@ private slots:
     }
 
     // The keys keep the caret in view: Ctrl+End shows the last line, Ctrl+Home
-    // the first; PgDn moves on by about a view.
+    // the first; PgDn moves the view and the caret on by the rows in view.
     void theCaretStaysInView()
     {
         QStringList lines;
@@ -561,11 +561,148 @@ private slots:
         QTest::keyClick(area, Qt::Key_PageDown);
         const qsizetype afterPage = area->caretPosition().line;
         QVERIFY2(afterPage > 3 && afterPage < 40, qPrintable(QString::number(afterPage)));
-        QCOMPARE(area->firstVisibleLine(), 0);   // still in view
+        // The row last wholly in view is now the first, and the caret keeps its
+        // place on the screen (one row lower: the top margin has scrolled away).
+        QCOMPARE(area->firstVisibleLine() + 1, afterPage);
+        QTest::keyClick(area, Qt::Key_PageUp);
+        QCOMPARE(area->firstVisibleLine(), 0);
+        QCOMPARE(area->caretPosition().line, 0);
         QTest::keyClick(area, Qt::Key_PageDown);
         QTest::keyClick(area, Qt::Key_PageDown);
         QVERIFY(area->firstVisibleLine() > 0);
         QVERIFY(area->positionAt(QPoint(2, bottom)).line >= area->caretPosition().line);
+    }
+
+    // A line taller than the view counts its rows on the vertical bar while it
+    // is at the top: the bar has room to move, dragging it shows the rows in
+    // between, at its end the last row is at the bottom, and past the tall
+    // line the bar counts lines again.
+    void theBarScrollsThroughATallLine()
+    {
+        QString tall;
+        for (int i = 0; i < 3000; ++i)
+            tall += QStringLiteral("word%1 ").arg(i);
+        fill({tall});
+        QScrollBar* bar = area->verticalScrollBar();
+        area->setCaretPosition({0, 0});
+        const int rows = area->layoutOf(0)->lineCount();
+        QVERIFY(rows > 100);
+        QVERIFY2(bar->maximum() > rows / 2, qPrintable(QString::number(bar->maximum())));
+        bar->setValue(bar->maximum() / 2);
+        QCOMPARE(area->firstVisibleLine(), 0);
+        QCOMPARE(area->firstVisibleRow(), bar->maximum() / 2);
+        bar->setValue(bar->maximum());
+        const int bottom = area->viewport()->height() - ResultTextArea::kMargin - 2;
+        QCOMPARE(area->positionAt(QPoint(area->viewport()->width() - 1, bottom)), area->store().end());
+
+        fill({QStringLiteral("before"), tall, QStringLiteral("after 1"), QStringLiteral("after 2")});
+        bar->setValue(1);
+        QCOMPARE(area->firstVisibleLine(), 1);
+        // The tall line's rows, then the line after it, from where the last two fill the view.
+        QCOMPARE(bar->maximum(), 1 + rows);
+        bar->setValue(1 + 10);
+        QCOMPARE(area->firstVisibleLine(), 1);
+        QCOMPARE(area->firstVisibleRow(), 10);
+        bar->setValue(bar->maximum());
+        QCOMPARE(area->firstVisibleLine(), 2);
+        QCOMPARE(bar->maximum(), 2);   // the lines count one each again
+    }
+
+    // Scrolled far into a long line, pasting a shorter long line over all the
+    // text brings the view back to rows that exist.
+    void aPasteThatShortensTheTopLineKeepsAValidView()
+    {
+        QString tall;
+        for (int i = 0; i < 2000; ++i)
+            tall += QStringLiteral("word%1 ").arg(i);
+        fill({tall});
+        area->verticalScrollBar()->setValue(0);
+        const int rows = area->layoutOf(0)->lineCount();
+        area->verticalScrollBar()->setValue(rows / 2);
+        QCOMPARE(area->firstVisibleRow(), rows / 2);
+        QApplication::clipboard()->setText(tall.left(tall.size() / 3) + QStringLiteral("\nend"));
+        QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(area, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(area->lineCount(), 2);
+        QVERIFY(area->firstVisibleRow() < area->layoutOf(area->firstVisibleLine())->lineCount());
+        area->viewport()->repaint();
+        QCOMPARE(area->caretPosition(), (TextPosition{1, 3}));
+    }
+
+    // A drag held below the view goes on selecting and scrolling until the
+    // button is let go; then it stops.
+    void aDragBelowTheViewKeepsScrolling()
+    {
+        QStringList lines;
+        for (int i = 0; i < 200; ++i)
+            lines.append(QStringLiteral("line %1").arg(i));
+        fill(lines);
+        area->verticalScrollBar()->setValue(0);
+        QWidget* viewport = area->viewport();
+        const QPoint start(1, ResultTextArea::kMargin + 2);
+        const QPoint below(10, viewport->height() + 20);
+        QMouseEvent press(QEvent::MouseButtonPress, start, viewport->mapToGlobal(start), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &press);
+        QMouseEvent move(QEvent::MouseMove, below, viewport->mapToGlobal(below), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        const qsizetype firstCaret = area->caretPosition().line;
+        QTRY_VERIFY(area->caretPosition().line > firstCaret + 3);
+        QVERIFY(area->firstVisibleLine() > 0);
+        QCOMPARE(area->anchorPosition(), (TextPosition{0, 0}));
+        QMouseEvent release(QEvent::MouseButtonRelease, below, viewport->mapToGlobal(below), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &release);
+        const TextPosition released = area->caretPosition();
+        QTest::qWait(4 * ResultTextArea::kAutoScrollIntervalMs);
+        QCOMPARE(area->caretPosition(), released);
+        QCOMPARE(area->selectedText().section(QLatin1Char('\n'), 0, 0), QStringLiteral("line 0"));
+    }
+
+    // Text an input method is composing shows at the caret, underlined, and is
+    // not in the text until it is committed.
+    void preeditShowsInline()
+    {
+        fill({"ab"});
+        area->setCaretPosition({0, 1});
+        area->viewport()->repaint();
+        const QImage before = area->viewport()->grab().toImage();
+        QInputMethodEvent composing(QStringLiteral("xyz"), {});
+        QApplication::sendEvent(area, &composing);
+        QCOMPARE(area->preeditText(), QStringLiteral("xyz"));
+        QCOMPARE(area->lines(), QStringList{"ab"});
+        area->viewport()->repaint();
+        QVERIFY(area->viewport()->grab().toImage() != before);
+        QInputMethodEvent committed;
+        committed.setCommitString(QStringLiteral("XY"));
+        QApplication::sendEvent(area, &committed);
+        QCOMPARE(area->preeditText(), QString());
+        QCOMPARE(area->lines(), QStringList{"aXYb"});
+        area->viewport()->repaint();
+        QVERIFY(area->viewport()->grab().toImage() != before);
+    }
+
+    // Scrolled to the end of 243 lines, Ctrl+A and Ctrl+V of 9 lines leave the
+    // view full of those lines, the scroll bar at its start.
+    void pastingOverEveryLineKeepsTheViewFull()
+    {
+        QStringList lines;
+        for (int i = 0; i < 243; ++i)
+            lines.append(QStringLiteral("found line %1").arg(i));
+        fill(lines);
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        QVERIFY(area->firstVisibleLine() > 200);
+        QStringList pasted;
+        for (int i = 0; i < 9; ++i)
+            pasted.append(QStringLiteral("pasted %1").arg(i));
+        QApplication::clipboard()->setText(pasted.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(area, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(area->lineCount(), 10);
+        QCOMPARE(area->firstVisibleLine(), 0);
+        QCOMPARE(area->verticalScrollBar()->value(), 0);
+        QCOMPARE(area->positionAt(QPoint(2, ResultTextArea::kMargin + 1)).line, 0);
     }
 
     // The wheel scrolls by displayed rows: a line wrapped into more rows than the

@@ -18,6 +18,13 @@ ProgramWindows::ProgramWindows()
     replaceDialog = new ReplaceDialog();
     viewer = new ResultViewer();
     viewer->setPrintHeading([mainWindow = main] { return mainWindow->folder(); });
+    // Esc in the viewer during a run cancels the run, as it does in the main window.
+    viewer->setEscapeTaker([mainWindow = main] {
+        if (!mainWindow->runInProgress())
+            return false;
+        mainWindow->cancelRun();
+        return true;
+    });
     RunGuarded([this] { viewer->restoreSettings(); });
     messageWindow = new MessageWindow();
     copyWindow = new CopyTargetWindow();

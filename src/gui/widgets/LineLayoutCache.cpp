@@ -14,11 +14,16 @@ constexpr std::size_t kMostLayouts = 1024;
 }  // namespace
 
 std::unique_ptr<QTextLayout> WrappedLayout(const QString& text, const QFont& font, const QPaintDevice* device,
-                                           int width)
+                                           int width, int preeditAt, const QString& preedit)
 {
     auto layout = std::make_unique<QTextLayout>(text, font, device);
+    if (preeditAt >= 0 && !preedit.isEmpty())
+        layout->setPreeditArea(preeditAt, preedit);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // A line runs in the direction of its first strong character, and starts
+    // at the left edge as in Qt's plain text editor.
+    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
     layout->beginLayout();

@@ -19,9 +19,10 @@ class QPaintDevice;
 class QTextLayout;
 class QWidget;
 
-// 'text' laid out in 'font' for 'device', its rows 'width' wide.
+// 'text' laid out in 'font' for 'device', its rows 'width' wide; with an input
+// method's text being composed ('preedit') shown at 'preeditAt'.
 std::unique_ptr<QTextLayout> WrappedLayout(const QString& text, const QFont& font, const QPaintDevice* device,
-                                           int width);
+                                           int width, int preeditAt = -1, const QString& preedit = QString());
 // From the top of the layout's first row to the bottom of its last.
 qreal LayoutHeight(const QTextLayout& layout);
 

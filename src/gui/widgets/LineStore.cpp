@@ -137,6 +137,8 @@ void LineStore::clear()
     entries_.shrink_to_fit();
     lastUsed_ = wasted_ = live_ = 0;
     characters_ = 0;
+    index_.clear();
+    indexValid_ = 0;
     undo_.clear();
     redo_.clear();
     mergeable_ = false;
@@ -181,6 +183,7 @@ QString LineStore::text(TextPosition from, TextPosition to) const
 
 void LineStore::setLine(qsizetype index, const QString& text)
 {
+    lineChanged(index);
     Entry& entry = entries_[static_cast<std::size_t>(index)];
     wasted_ += entry.size & ~kWide;
     live_ -= entry.size & ~kWide;
@@ -190,8 +193,10 @@ void LineStore::setLine(qsizetype index, const QString& text)
 
 TextPosition LineStore::rawInsert(TextPosition at, const QString& text)
 {
-    if (entries_.empty())
+    if (entries_.empty()) {
+        lineChanged(0);
         entries_.push_back(storeText(QString()));
+    }
     at = clamp(at);
     const QString current = line(at.line);
     const QStringList pieces = text.split(QLatin1Char('\n'));
@@ -208,6 +213,7 @@ TextPosition LineStore::rawInsert(TextPosition at, const QString& text)
     for (qsizetype i = 1; i + 1 < pieces.size(); ++i)
         added.push_back(storeText(pieces[i]));
     added.push_back(storeText(pieces.last() + tail));
+    lineChanged(at.line);
     entries_.insert(entries_.begin() + at.line + 1, added.begin(), added.end());
     compactIfWasteful();
     return {at.line + pieces.size() - 1, pieces.last().size()};
@@ -228,11 +234,13 @@ QString LineStore::rawRemove(TextPosition from, TextPosition to)
         wasted_ += size;
         live_ -= size;
     }
+    lineChanged(from.line);
     entries_.erase(entries_.begin() + from.line + 1, entries_.begin() + to.line + 1);
     setLine(from.line, joined);
     characters_ -= removed.size();
     // One empty line is an empty text.
     if (entries_.size() == 1 && joined.isEmpty()) {
+        lineChanged(0);
         entries_.clear();
         characters_ = 0;
     }
@@ -322,6 +330,7 @@ void LineStore::endGroup()
 
 TextPosition LineStore::apply(const Edit& edit, bool forward)
 {
+    lastChanges_.push_back({edit.insert == forward, offsetOf(edit.from), edit.text});
     if (edit.insert == forward)
         return rawInsert(edit.from, edit.text);
     rawRemove(edit.from, EndOf(edit.from, edit.text));
@@ -333,6 +342,7 @@ TextPosition LineStore::undo()
     mergeable_ = false;
     if (undo_.empty())
         return clamp(end());
+    lastChanges_.clear();
     Step step = std::move(undo_.back());
     undo_.pop_back();
     TextPosition caret;
@@ -347,6 +357,7 @@ TextPosition LineStore::redo()
     mergeable_ = false;
     if (redo_.empty())
         return clamp(end());
+    lastChanges_.clear();
     Step step = std::move(redo_.back());
     redo_.pop_back();
     TextPosition caret;
@@ -356,11 +367,40 @@ TextPosition LineStore::redo()
     return clamp(caret);
 }
 
+void LineStore::lineChanged(qsizetype index) const
+{
+    // Entries up to and including the one that holds the line stay true.
+    indexValid_ = std::min(indexValid_, index / kIndexStride + 1);
+}
+
+void LineStore::indexUpTo(qsizetype entry) const
+{
+    if (entry < indexValid_)
+        return;
+    index_.resize(static_cast<std::size_t>(entry + 1));
+    qsizetype line = 0;
+    qint64 offset = 0;
+    if (indexValid_ == 0) {
+        index_[0] = 0;
+        indexValid_ = 1;
+    }
+    line = (indexValid_ - 1) * kIndexStride;
+    offset = index_[static_cast<std::size_t>(indexValid_ - 1)];
+    for (qsizetype at = indexValid_; at <= entry; ++at) {
+        for (const qsizetype end = at * kIndexStride; line < end; ++line)
+            offset += lineLength(line) + 1;
+        index_[static_cast<std::size_t>(at)] = offset;
+    }
+    indexValid_ = entry + 1;
+}
+
 qint64 LineStore::offsetOf(TextPosition position) const
 {
     position = clamp(position);
-    qint64 offset = 0;
-    for (qsizetype i = 0; i < position.line; ++i)
+    const qsizetype entry = position.line / kIndexStride;
+    indexUpTo(entry);
+    qint64 offset = index_[static_cast<std::size_t>(entry)];
+    for (qsizetype i = entry * kIndexStride; i < position.line; ++i)
         offset += lineLength(i) + 1;
     return offset + position.column;
 }
@@ -369,7 +409,14 @@ TextPosition LineStore::positionAt(qint64 offset) const
 {
     if (offset <= 0 || entries_.empty())
         return {};
-    for (qsizetype i = 0; i < lineCount(); ++i) {
+    const qsizetype entries = (lineCount() - 1) / kIndexStride + 1;
+    indexUpTo(entries - 1);
+    // The last entry that starts at or before the offset.
+    const auto first = index_.begin();
+    const auto after = std::upper_bound(first, first + entries, offset);
+    const qsizetype entry = (after - first) - 1;
+    offset -= index_[static_cast<std::size_t>(entry)];
+    for (qsizetype i = entry * kIndexStride; i < lineCount(); ++i) {
         const qsizetype length = lineLength(i);
         if (offset <= length)
             return {i, static_cast<qsizetype>(offset)};

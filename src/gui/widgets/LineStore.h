@@ -66,6 +66,13 @@ public:
     // Take back / do again one step; return where the caret belongs after it.
     TextPosition undo();
     TextPosition redo();
+    // What the last undo or redo changed, in order: text inserted or removed at an offset.
+    struct Change {
+        bool inserted;
+        qint64 offset;
+        QString text;
+    };
+    const std::vector<Change>& lastChanges() const { return lastChanges_; }
 
     // Offsets into the text as one string (the lines joined by '\n').
     qint64 offsetOf(TextPosition position) const;
@@ -73,6 +80,8 @@ public:
 
     // Bytes held for lines, including those edits left behind.
     std::size_t storageBytes() const;
+    // Lines per entry of the offset index.
+    static constexpr qsizetype kIndexStride = 1024;
 
 private:
     struct Entry {
@@ -99,6 +108,10 @@ private:
     TextPosition apply(const Edit& edit, bool forward);
     void record(Edit edit, Merge merge);
     void compactIfWasteful();
+    // The offset index: where every kIndexStride-th line starts, made lazily
+    // and valid up to 'indexValid_' entries; an edit at a line drops the entries after it.
+    void indexUpTo(qsizetype entry) const;
+    void lineChanged(qsizetype index) const;
     static qsizetype lengthOf(const Entry& entry, const char* bytes);
 
     // Lines are copied into blocks of large memory (few page faults as they fill).
@@ -120,7 +133,10 @@ private:
     std::size_t live_ = 0;         // bytes of the current lines
     std::vector<Entry, vantor::LargeMemoryAllocator<Entry>> entries_;
     qint64 characters_ = 0;
+    mutable std::vector<qint64> index_;
+    mutable qsizetype indexValid_ = 0;
 
+    std::vector<Change> lastChanges_;
     std::vector<Step> undo_;
     std::vector<Step> redo_;
     int groupDepth_ = 0;

@@ -32,6 +32,9 @@ ResultTextArea::ResultTextArea(QWidget* parent)
     updateTimer_ = new QTimer(this);
     updateTimer_->setSingleShot(true);
     connect(updateTimer_, &QTimer::timeout, this, &ResultTextArea::updateNow);
+    autoScrollTimer_ = new QTimer(this);
+    autoScrollTimer_->setInterval(kAutoScrollIntervalMs);
+    connect(autoScrollTimer_, &QTimer::timeout, this, &ResultTextArea::autoScroll);
     sinceUpdate_.start();
 }
 
@@ -41,12 +44,16 @@ ResultTextArea::~ResultTextArea() = default;
 
 void ResultTextArea::appendLine(std::string_view local8Bit)
 {
+    if (untoldFrom_ < 0 && QAccessible::isActive())
+        untoldFrom_ = store_.characterCount();
     store_.appendLine(local8Bit);
     scheduleUpdate();
 }
 
 void ResultTextArea::appendLine(const QString& text)
 {
+    if (untoldFrom_ < 0 && QAccessible::isActive())
+        untoldFrom_ = store_.characterCount();
     store_.appendLine(text);
     scheduleUpdate();
 }
@@ -61,6 +68,8 @@ void ResultTextArea::setPlainText(const QString& text)
 
 void ResultTextArea::clear()
 {
+    const qint64 characters = store_.characterCount();
+    untoldFrom_ = -1;
     store_.clear();
     caret_ = anchor_ = {};
     wantedX_ = -1;
@@ -68,6 +77,8 @@ void ResultTextArea::clear()
     setTop({0, 0});
     updateScrollBars();
     viewport()->update();
+    if (characters > 0)
+        tellCleared(characters);
 }
 
 void ResultTextArea::scheduleUpdate()
@@ -96,8 +107,9 @@ void ResultTextArea::updateNow()
     const bool atEnd = bar->value() >= bar->maximum();
     updateScrollBars();
     if (atEnd)
-        setTop({bar->maximum(), 0});
+        setTop({lastTopLine_, 0});
     viewport()->update();
+    tellLinesAppended();
 }
 
 // ---- the view -----------------------------------------------------------------
@@ -110,11 +122,51 @@ int ResultTextArea::wrapWidth() const
 void ResultTextArea::setTop(Row top)
 {
     topLine_ = std::clamp<qsizetype>(top.line, 0, std::max<qsizetype>(0, store_.lineCount() - 1));
-    topRow_ = top.row;
-    settingTop_ = true;
-    verticalScrollBar()->setValue(static_cast<int>(std::min<qsizetype>(topLine_, INT_MAX)));
-    settingTop_ = false;
+    topRow_ = store_.lineCount() == 0 ? 0 : std::clamp(top.row, 0, layouts_.rowCount(topLine_) - 1);
+    applyBarRange();
     viewport()->update();
+}
+
+int ResultTextArea::tallRows(qsizetype line) const
+{
+    if (line < 0 || line >= store_.lineCount())
+        return 0;
+    const QTextLayout* layout = layouts_.layoutFor(line);
+    return LayoutHeight(*layout) > viewport()->height() - 2 * kMargin ? layout->lineCount() : 0;
+}
+
+void ResultTextArea::applyBarRange()
+{
+    // The bar counts lines; a line at the top that is taller than the view, or
+    // shown from a row after its first, counts its rows, so that the bar can be
+    // dragged through it and back to its first row.
+    int rows = tallRows(topLine_);
+    if (rows == 0 && topRow_ > 0 && topLine_ < store_.lineCount())
+        rows = layouts_.rowCount(topLine_);
+    qsizetype maximum = lastTopLine_;
+    if (rows > 0) {
+        if (topLine_ + 1 >= store_.lineCount()) {
+            // The last line: the bar ends where its last row is at the bottom.
+            const qreal available = viewport()->height() - 2 * kMargin;
+            const QTextLayout* layout = layouts_.layoutFor(topLine_);
+            int fitting = 0;
+            for (qreal used = 0; fitting < rows; ++fitting) {
+                used += layout->lineAt(rows - 1 - fitting).height();
+                if (used > available)
+                    break;
+            }
+            maximum = topLine_ + std::max(0, rows - std::max(1, fitting));
+        } else {
+            maximum = std::max(lastTopLine_, topLine_) + rows - 1;
+        }
+    }
+    QScrollBar* bar = verticalScrollBar();
+    settingTop_ = true;
+    bar->setRange(0, static_cast<int>(std::min<qsizetype>(maximum, INT_MAX)));
+    bar->setValue(static_cast<int>(std::min<qsizetype>(topLine_ + (rows > 0 ? topRow_ : 0), INT_MAX)));
+    settingTop_ = false;
+    tallTop_ = rows > 0 ? topLine_ : -1;
+    tallTopRows_ = rows;
 }
 
 qsizetype ResultTextArea::firstVisibleLine() const
@@ -125,6 +177,11 @@ qsizetype ResultTextArea::firstVisibleLine() const
 void ResultTextArea::updateScrollBars()
 {
     layouts_.dropWhenTooMany();
+    // An edit or a new width can leave the top line with fewer rows than before.
+    if (store_.lineCount() > 0) {
+        topLine_ = std::min(topLine_, store_.lineCount() - 1);
+        topRow_ = std::clamp(topRow_, 0, layouts_.rowCount(topLine_) - 1);
+    }
     // The bar counts lines; at its end the last line stands at the bottom, so
     // its maximum is the lines less those that fit below the last one's top.
     const qsizetype count = store_.lineCount();
@@ -140,26 +197,31 @@ void ResultTextArea::updateScrollBars()
     }
     QScrollBar* bar = verticalScrollBar();
     const qsizetype maximum = std::max<qsizetype>(0, count - std::max<qsizetype>(1, fitting));
+    lastTopLine_ = maximum;
     settingTop_ = true;
-    bar->setRange(0, static_cast<int>(std::min<qsizetype>(maximum, INT_MAX)));
     bar->setPageStep(static_cast<int>(std::max<qsizetype>(1, fitting)));
     settingTop_ = false;
-    if (topLine_ >= count && count > 0)
-        setTop({count - 1, 0});
+    // Fewer lines than before (a paste over all of them) leave no empty view:
+    // the top goes back as far as the last lines fill the view.
+    if (count > 0 && topLine_ > maximum && tallRows(topLine_) == 0)
+        setTop({maximum, 0});
     else if (count == 0)
-        topLine_ = topRow_ = 0;
+        setTop({0, 0});
+    else
+        applyBarRange();
     horizontalScrollBar()->setRange(0, 0);
 }
 
-void ResultTextArea::scrollRows(int rows)
+int ResultTextArea::scrollRows(int rows)
 {
     if (store_.lineCount() == 0)
-        return;
-    const qreal available = std::max<qreal>(1, viewport()->height() - 2 * kMargin);
-    // Whether the rows from 'top' on fill the view: scrolling down stops where
-    // the last row is at the bottom.
-    const auto fills = [this, available](Row top) {
-        qreal used = 0;
+        return 0;
+    // The rows below the top margin, less one pixel as Qt's plain text editor.
+    const qreal available = std::max<qreal>(1, viewport()->height() - kMargin - 1);
+    // Whether the rows from 'top' on, and the margin below the last, overflow
+    // the view: scrolling down stops where the last row is wholly in view.
+    const auto overflows = [this, available](Row top) {
+        qreal used = kMargin;
         for (Row row = top;;) {
             used += layouts_.layoutFor(row.line)->lineAt(row.row).height();
             if (used > available)
@@ -169,20 +231,31 @@ void ResultTextArea::scrollRows(int rows)
         }
     };
     Row top{std::min(topLine_, store_.lineCount() - 1), topRow_};
-    for (int i = 0; i < std::abs(rows); ++i) {
+    int moved = 0;
+    for (; moved < std::abs(rows); ++moved) {
         Row next = top;
-        if (rows > 0 ? !layouts_.nextRow(next) || !fills(next) : !layouts_.previousRow(next))
+        if (rows > 0 ? !overflows(top) || !layouts_.nextRow(next) : !layouts_.previousRow(next))
             break;
         top = next;
     }
     setTop(top);
+    return rows > 0 ? moved : -moved;
 }
 
 void ResultTextArea::scrollContentsBy(int, int)
 {
     if (!settingTop_) {
-        topLine_ = verticalScrollBar()->value();
-        topRow_ = 0;
+        // The bar was moved: its value is a line, or a row of the tall line at the top.
+        const qsizetype value = verticalScrollBar()->value();
+        Row top{value, 0};
+        if (tallTop_ >= 0 && value >= tallTop_) {
+            if (value < tallTop_ + tallTopRows_)
+                top = {tallTop_, static_cast<int>(value - tallTop_)};
+            else
+                top = {value - tallTopRows_ + 1, 0};
+        }
+        setTop(top);
+        return;
     }
     viewport()->update();
 }
@@ -221,7 +294,7 @@ void ResultTextArea::ensureCaretVisible()
             break;
         best = row;
     }
-    if (best.line > verticalScrollBar()->maximum())
+    if (best.line > lastTopLine_)
         updateScrollBars();
     setTop(best);
 }
@@ -279,8 +352,14 @@ void ResultTextArea::paintEvent(QPaintEvent*)
             y -= top->lineAt(topRow_).y();
     }
     const qreal lineBreakWidth = QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' '));
+    std::unique_ptr<QTextLayout> composing;
     for (; line < count && y < height; ++line) {
         QTextLayout* layout = layouts_.layoutFor(line);
+        if (!preedit_.isEmpty() && line == caret_.line) {
+            composing = WrappedLayout(store_.line(line), font(), viewport(), wrapWidth(),
+                                      static_cast<int>(caret_.column), preedit_);
+            layout = composing.get();
+        }
         QList<QTextLayout::FormatRange> selection;
         if (from != to && from.line <= line && line <= to.line) {
             const qsizetype start = line == from.line ? from.column : 0;
@@ -301,9 +380,17 @@ void ResultTextArea::paintEvent(QPaintEvent*)
                                  colours.brush(QPalette::Highlight));
             }
         }
+        if (layout == composing.get()) {
+            QTextLayout::FormatRange underline;   // the text being composed
+            underline.start = static_cast<int>(caret_.column);
+            underline.length = static_cast<int>(preedit_.size());
+            underline.format.setFontUnderline(true);
+            selection.append(underline);
+        }
         layout->draw(&painter, QPointF(kMargin, y), selection);
         if (showCaret && line == caret_.line)
-            layout->drawCursor(&painter, QPointF(kMargin, y), static_cast<int>(caret_.column), 1);
+            layout->drawCursor(&painter, QPointF(kMargin, y),
+                               static_cast<int>(caret_.column) + (preedit_.isEmpty() ? 0 : preeditCursor_), 1);
         y += LayoutHeight(*layout);
     }
 }
@@ -338,7 +425,7 @@ void ResultTextArea::resizeEvent(QResizeEvent* event)
     topRow_ = 0;
     updateScrollBars();
     if (atEnd)
-        setTop({verticalScrollBar()->maximum(), 0});
+        setTop({lastTopLine_, 0});
 }
 
 void ResultTextArea::changeEvent(QEvent* event)
@@ -350,4 +437,67 @@ void ResultTextArea::changeEvent(QEvent* event)
         updateScrollBars();
         viewport()->update();
     }
+}
+
+// ---- places of characters and rows -------------------------------------------
+
+qreal ResultTextArea::lineTop(qsizetype line) const
+{
+    const qsizetype count = store_.lineCount();
+    if (count == 0)
+        return kMargin;
+    const qsizetype top = std::min(topLine_, count - 1);
+    const QTextLayout* first = layouts_.layoutFor(top);
+    qreal y = kMargin - (topRow_ > 0 && topRow_ < first->lineCount() ? first->lineAt(topRow_).y() : 0);
+    // Lines near the view are laid out; beyond a few views' worth the rows
+    // are counted as one each, so that no query lays out a million lines.
+    constexpr qsizetype kMostWalked = 256;
+    const qreal rowHeight = QFontMetricsF(font()).height();
+    if (line >= top) {
+        qsizetype at = top;
+        for (; at < line && at - top < kMostWalked; ++at)
+            y += LayoutHeight(*layouts_.layoutFor(at));
+        return y + static_cast<qreal>(line - at) * rowHeight;
+    }
+    qsizetype at = top;
+    for (; at > line && top - at < kMostWalked; --at)
+        y -= LayoutHeight(*layouts_.layoutFor(at - 1));
+    return y - static_cast<qreal>(at - line) * rowHeight;
+}
+
+QRect ResultTextArea::characterRect(TextPosition position) const
+{
+    if (store_.lineCount() == 0 || position.line < 0 || position.line >= store_.lineCount())
+        return {};
+    const QTextLayout* layout = layouts_.layoutFor(position.line);
+    const int column = static_cast<int>(std::clamp<qsizetype>(position.column, 0, layout->text().size()));
+    const QTextLine row = layout->lineForTextPosition(column);
+    if (!row.isValid())
+        return {};
+    const qreal y = lineTop(position.line) + row.y();
+    const qreal x = row.cursorToX(column);
+    qreal width;
+    if (column >= layout->text().size()) {
+        width = QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' '));   // the line break
+    } else {
+        const int next = layout->nextCursorPosition(column, QTextLayout::SkipCharacters);
+        width = row.cursorToX(next) - x;
+        if (next > row.textStart() + row.textLength() || width == 0)
+            width = QFontMetricsF(font()).horizontalAdvance(layout->text().mid(column, next - column));
+    }
+    const qreal left = std::min(x, x + width);
+    return QRectF(kMargin + left, y, std::abs(width), row.height()).toAlignedRect();
+}
+
+std::pair<TextPosition, TextPosition> ResultTextArea::rowAround(TextPosition position) const
+{
+    if (store_.lineCount() == 0)
+        return {};
+    position = store_.clamp(position);
+    const QTextLayout* layout = layouts_.layoutFor(position.line);
+    const QTextLine row = layout->lineForTextPosition(static_cast<int>(position.column));
+    if (!row.isValid())
+        return {TextPosition{position.line, 0}, TextPosition{position.line, store_.lineLength(position.line)}};
+    return {TextPosition{position.line, row.textStart()},
+            TextPosition{position.line, row.textStart() + row.textLength()}};
 }

@@ -61,6 +61,8 @@ public:
     TextPosition anchorPosition() const { return anchor_; }
     void setCaretPosition(TextPosition position, bool keepAnchor = false);
     bool hasSelection() const { return caret_ != anchor_; }
+    // The text an input method is composing, shown at the caret, not yet in the text.
+    QString preeditText() const { return preedit_; }
     QString selectedText() const;
     void selectAll();
     // The user's edits, as the keys and menu do them.
@@ -76,6 +78,16 @@ public:
 
     // Where a point of the viewport is in the text.
     TextPosition positionAt(QPoint point) const;
+    // Where a character is drawn, in viewport coordinates (the line break's
+    // place after the line's end); empty when there is no such character.
+    QRect characterRect(TextPosition position) const;
+    // The top of a line's first row in viewport coordinates; far from the view
+    // it is estimated by rows of the font's height.
+    qreal lineTop(qsizetype line) const;
+    // The layout of a line at the view's width.
+    const QTextLayout* layoutOf(qsizetype line) const { return layouts_.layoutFor(line); }
+    // The displayed row that holds the position, as the start and end of its text.
+    std::pair<TextPosition, TextPosition> rowAround(TextPosition position) const;
     // The line at the top of the view, and the row of it shown first.
     qsizetype firstVisibleLine() const;
     int firstVisibleRow() const { return topRow_; }
@@ -85,6 +97,8 @@ public:
     static constexpr int kMargin = 4;
     // Appended lines reach the scroll bar and the screen this often at most.
     static constexpr int kUpdateIntervalMs = 20;
+    // A drag held above or below the view scrolls it this often.
+    static constexpr int kAutoScrollIntervalMs = 50;
 
 protected:
     bool event(QEvent* event) override;
@@ -115,9 +129,13 @@ private:
     // break becomes '\n'.
     static QString PlainLines(QString text);
     void setTop(Row top);
-    // Moves the view by displayed rows (down when positive).
-    void scrollRows(int rows);
+    // Moves the view by displayed rows (down when positive); returns the rows moved.
+    int scrollRows(int rows);
     void updateScrollBars();
+    // The vertical bar's range and value for the current top.
+    void applyBarRange();
+    // A line's rows when it is taller than the view, else 0.
+    int tallRows(qsizetype line) const;
     void scheduleUpdate();
     void ensureCaretVisible();
     void textChanged();
@@ -127,19 +145,55 @@ private:
     TextPosition previousCharacter(TextPosition position) const;
     TextPosition nextCharacter(TextPosition position) const;
     TextPosition wordEdge(TextPosition position, bool forward) const;
+    // Whether the line runs right to left (by its first strong character).
+    bool isRightToLeft(qsizetype line) const;
+    // Remembers the caret's x for Up, Down and the page keys.
+    void keepColumn();
+    void pageMove(bool down, bool keepAnchor);
     void replaceSelection(const QString& text, LineStore::Merge merge);
+    // Mouse selection: by characters, by the words a double click started, or
+    // by the lines a triple click started; and the primary selection it sets.
+    TextPosition wordStartAt(TextPosition position) const;
+    TextPosition wordEndAt(TextPosition position) const;
+    void selectWithMouse(QPoint point);
+    void dragTo(QPoint point);
+    void autoScroll();
+    void moveCaretKeepingSelection(TextPosition anchor, TextPosition caret);
+    void offerSelection() const;
+    void tellSelectionChanged();
+    // Tells assistive tools of text removed and inserted at an offset, and of
+    // what the last undo or redo changed.
+    void tellTextChanged(qint64 offset, const QString& removed, const QString& inserted);
+    void tellChanges();
+    void tellLinesAppended();
+    void tellCleared(qint64 characters);
     bool isShortcutWeTake(QKeyEvent* event) const;
 
     LineStore store_;
     TextPosition caret_;
     TextPosition anchor_;
     qreal wantedX_ = -1;            // the column kept on Up and Down
+    qreal pageCaretY_ = -1;         // the caret's place on the screen kept on Page Up and Down
     qsizetype topLine_ = 0;
+    qsizetype lastTopLine_ = 0;     // the last line that can be at the top, the rest filling the view
+    qsizetype tallTop_ = -1;        // the line at the top when its rows count on the bar
+    int tallTopRows_ = 0;
     int topRow_ = 0;
     bool settingTop_ = false;
     QTimer* updateTimer_ = nullptr;
     QElapsedTimer sinceUpdate_;
     bool selectingWithMouse_ = false;
+    enum class MouseUnit { Character, Word, Line };
+    MouseUnit mouseUnit_ = MouseUnit::Character;
+    TextPosition clickedFrom_;      // the word or line a double or triple click selected
+    TextPosition clickedTo_;
+    QElapsedTimer tripleClickTimer_;
+    QPoint tripleClickPoint_;
+    qint64 untoldFrom_ = -1;        // where appended lines begin that assistive tools were not told of
+    QPoint lastMousePoint_;
+    QTimer* autoScrollTimer_ = nullptr;
     int wheelRemainder_ = 0;        // eighths of a degree not yet scrolled
+    QString preedit_;               // an input method's text being composed, shown at the caret
+    int preeditCursor_ = 0;
     LineLayoutCache layouts_;
 };

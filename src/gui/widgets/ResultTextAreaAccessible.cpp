@@ -1,9 +1,13 @@
 // The result text area as assistive tools see it: editable text with the text
 // and editable-text interfaces, offsets counting into the lines joined by '\n'.
+// Every query reads only the lines it is about (the store's offset index finds
+// them), so a million lines answer as fast as ten; a "line" is a displayed row.
 #include "widgets/ResultTextArea.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <climits>
@@ -72,7 +76,41 @@ public:
     {
         return static_cast<int>(std::min<qint64>(area()->store().characterCount(), INT_MAX));
     }
-    QRect characterRect(int) const override { return {}; }
+    QRect characterRect(int offset) const override
+    {
+        const QRect rect = area()->characterRect(position(offset));
+        if (rect.isNull())
+            return {};
+        return QRect(area()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                         int* endOffset) const override
+    {
+        const auto [from, to] = unitAt(offset, type);
+        *startOffset = from;
+        *endOffset = to;
+        return from < to ? text(from, to) : QString();
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                             int* endOffset) const override
+    {
+        const int start = unitAt(offset, type).first;
+        if (start <= 0) {
+            *startOffset = *endOffset = 0;
+            return {};
+        }
+        return textAtOffset(start - 1, type, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                            int* endOffset) const override
+    {
+        const int end = unitAt(offset, type).second;
+        if (end >= characterCount()) {
+            *startOffset = *endOffset = characterCount();
+            return {};
+        }
+        return textAtOffset(end, type, startOffset, endOffset);
+    }
     int offsetAtPoint(const QPoint& point) const override
     {
         return offset(area()->positionAt(area()->viewport()->mapFromGlobal(point)));
@@ -104,6 +142,57 @@ public:
 
 private:
     ResultTextArea* area() const { return static_cast<ResultTextArea*>(widget()); }
+
+    // The character, word, displayed row, line or whole text around an offset;
+    // a line's break belongs to its last row and counts as a unit of its own
+    // for characters and words.
+    std::pair<int, int> unitAt(int offset, QAccessible::TextBoundaryType type) const
+    {
+        const int count = characterCount();
+        offset = std::clamp(offset, 0, count);
+        if (type == QAccessible::NoBoundary || count == 0)
+            return {0, count};
+        const LineStore& store = area()->store();
+        const TextPosition at = position(offset);
+        const int lineStart = offset - static_cast<int>(at.column);
+        const int lineLength = static_cast<int>(store.lineLength(at.line));
+        const bool lastLine = at.line + 1 >= store.lineCount();
+        const int lineEnd = lineStart + lineLength + (lastLine ? 0 : 1);
+        if (offset >= count)
+            return {count, count};
+        switch (type) {
+        case QAccessible::CharBoundary:
+        case QAccessible::WordBoundary:
+            if (at.column >= lineLength)
+                return {offset, offset + 1};   // the line break
+            if (type == QAccessible::CharBoundary) {
+                const QTextLayout* layout = area()->layoutOf(at.line);
+                return {offset, lineStart + layout->nextCursorPosition(static_cast<int>(at.column),
+                                                                      QTextLayout::SkipCharacters)};
+            } else {
+                const QString line = store.line(at.line);
+                QTextBoundaryFinder finder(QTextBoundaryFinder::Word, line);
+                finder.setPosition(static_cast<int>(at.column));
+                const int start = finder.isAtBoundary() ? static_cast<int>(at.column)
+                                                        : std::max(0, static_cast<int>(finder.toPreviousBoundary()));
+                finder.setPosition(start);
+                int end = static_cast<int>(finder.toNextBoundary());
+                if (end < 0)
+                    end = lineLength;
+                return {lineStart + start, lineStart + end};
+            }
+        case QAccessible::LineBoundary: {
+            const auto [from, to] = area()->rowAround(at);
+            const int end = lineStart + static_cast<int>(to.column);
+            return {lineStart + static_cast<int>(from.column),
+                    end == lineStart + lineLength ? lineEnd : end};
+        }
+        case QAccessible::SentenceBoundary:
+        case QAccessible::ParagraphBoundary:
+        default:
+            return {lineStart, lineEnd};
+        }
+    }
     int offset(TextPosition position) const
     {
         return static_cast<int>(std::min<qint64>(area()->store().offsetOf(position), INT_MAX));
@@ -122,12 +211,69 @@ QAccessibleInterface* ResultTextArea::AccessibleInterface(const QString& classNa
 
 void ResultTextArea::tellCaretMoved()
 {
-    // Only the caret is told: assistive tools read the text again through the
-    // text interface (an update event would need the replaced text, which the
-    // store does not keep around).
     if (!QAccessible::isActive())
         return;
     QAccessibleTextCursorEvent moved(
         this, static_cast<int>(std::min<qint64>(store_.offsetOf(caret_), INT_MAX)));
     QAccessible::updateAccessibility(&moved);
+}
+
+void ResultTextArea::tellSelectionChanged()
+{
+    if (!QAccessible::isActive())
+        return;
+    const auto [from, to] = std::minmax(caret_, anchor_);
+    QAccessibleTextSelectionEvent changed(this, static_cast<int>(std::min<qint64>(store_.offsetOf(from), INT_MAX)),
+                                          static_cast<int>(std::min<qint64>(store_.offsetOf(to), INT_MAX)));
+    changed.setCursorPosition(static_cast<int>(std::min<qint64>(store_.offsetOf(caret_), INT_MAX)));
+    QAccessible::updateAccessibility(&changed);
+}
+
+namespace {
+
+int Offset(qint64 offset)
+{
+    return static_cast<int>(std::min<qint64>(offset, INT_MAX));
+}
+
+}  // namespace
+
+void ResultTextArea::tellTextChanged(qint64 offset, const QString& removed, const QString& inserted)
+{
+    if (!QAccessible::isActive() || (removed.isEmpty() && inserted.isEmpty()))
+        return;
+    if (removed.isEmpty()) {
+        QAccessibleTextInsertEvent event(this, Offset(offset), inserted);
+        QAccessible::updateAccessibility(&event);
+    } else if (inserted.isEmpty()) {
+        QAccessibleTextRemoveEvent event(this, Offset(offset), removed);
+        QAccessible::updateAccessibility(&event);
+    } else {
+        QAccessibleTextUpdateEvent event(this, Offset(offset), removed, inserted);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void ResultTextArea::tellChanges()
+{
+    for (const LineStore::Change& change : store_.lastChanges())
+        tellTextChanged(change.offset, change.inserted ? QString() : change.text,
+                        change.inserted ? change.text : QString());
+}
+
+void ResultTextArea::tellLinesAppended()
+{
+    const qint64 from = std::exchange(untoldFrom_, -1);
+    if (from < 0 || !QAccessible::isActive() || from >= store_.characterCount())
+        return;
+    tellTextChanged(from, QString(), store_.text(store_.positionAt(from), store_.end()));
+}
+
+void ResultTextArea::tellCleared(qint64 characters)
+{
+    if (!QAccessible::isActive())
+        return;
+    // The removed text is gone with the store: its length is told, as blanks.
+    constexpr qint64 kMostTold = 1 << 20;
+    tellTextChanged(0, QString(static_cast<qsizetype>(std::min(characters, kMostTold)), QLatin1Char(' ')), QString());
 }

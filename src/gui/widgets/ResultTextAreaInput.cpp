@@ -13,8 +13,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -113,7 +113,8 @@ void ResultTextArea::keyPressEvent(QKeyEvent* event)
     } else if (Is(event, QKeySequence::SelectAll, {Qt::ControlModifier | Qt::Key_A})) {
         selectAll();
     } else if ((plain || ctrl) && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
-        const bool forward = event->key() == Qt::Key_Right;
+        // By the line's direction: in a right-to-left line Right goes back in the text.
+        const bool forward = (event->key() == Qt::Key_Right) != (store_.lineCount() > 0 && isRightToLeft(caret_.line));
         TextPosition target;
         if (ctrl)
             target = wordEdge(caret_, forward);
@@ -122,21 +123,21 @@ void ResultTextArea::keyPressEvent(QKeyEvent* event)
         else
             target = forward ? nextCharacter(caret_) : previousCharacter(caret_);
         setCaretPosition(target, shift);
-    } else if (plain && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down
-                         || event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
-        const bool down = event->key() == Qt::Key_Down || event->key() == Qt::Key_PageDown;
-        int rows = 1;
-        if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
-            const qreal rowHeight = std::max<qreal>(1, QFontMetricsF(font()).lineSpacing());
-            rows = std::max(1, static_cast<int>((viewport()->height() - 2 * kMargin) / rowHeight) - 1);
-        }
-        if (store_.lineCount() > 0 && wantedX_ < 0) {
-            const QTextLine row = layouts_.layoutFor(caret_.line)->lineForTextPosition(static_cast<int>(caret_.column));
-            wantedX_ = row.isValid() ? row.cursorToX(static_cast<int>(caret_.column)) : 0;
-        }
+    } else if (plain && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        const bool down = event->key() == Qt::Key_Down;
+        keepColumn();
         const qreal keptX = wantedX_;
-        moveCaret(rowMove(caret_, down ? rows : -rows), shift);
-        wantedX_ = keptX;
+        TextPosition target = rowMove(caret_, down ? 1 : -1);
+        // On the first or last row nothing moves, and a selection stays; with
+        // Shift the selection goes on to the start or end of the text.
+        if (target == caret_ && shift && store_.lineCount() > 0) {
+            setCaretPosition(down ? store_.end() : TextPosition{}, true);   // a new column too
+        } else if (target != caret_ || store_.lineCount() == 0) {
+            moveCaret(target, shift);
+            wantedX_ = keptX;
+        }
+    } else if (plain && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
+        pageMove(event->key() == Qt::Key_PageDown, shift);
     } else if ((plain || ctrl) && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
         const bool end = event->key() == Qt::Key_End;
         TextPosition target;
@@ -145,7 +146,8 @@ void ResultTextArea::keyPressEvent(QKeyEvent* event)
         else if (store_.lineCount() > 0)
             target = {caret_.line, end ? store_.lineLength(caret_.line) : 0};
         setCaretPosition(target, shift);
-    } else if ((plain || ctrl) && !shift && event->key() == Qt::Key_Backspace) {
+    } else if ((plain || (ctrl && !shift)) && event->key() == Qt::Key_Backspace) {
+        // Shift+Backspace deletes as Backspace does.
         if (hasSelection())
             deleteSelection();
         else {
@@ -156,8 +158,10 @@ void ResultTextArea::keyPressEvent(QKeyEvent* event)
             if (!ctrl && caret_.column > 1 && store_.line(caret_.line).at(caret_.column - 1).isLowSurrogate())
                 start.column = caret_.column - 2;
             caret_ = anchor_ = store_.clamp(caret_);
-            store_.removeText(start, caret_, LineStore::Merge::Typing);
+            const qint64 offset = store_.offsetOf(std::min(start, caret_));
+            const QString removed = store_.removeText(start, caret_, LineStore::Merge::Typing);
             caret_ = anchor_ = store_.clamp(start);
+            tellTextChanged(offset, removed, QString());
             textChanged();
         }
     } else if ((plain || ctrl) && !shift && event->key() == Qt::Key_Delete) {
@@ -165,8 +169,10 @@ void ResultTextArea::keyPressEvent(QKeyEvent* event)
             deleteSelection();
         else {
             const TextPosition to = ctrl ? wordEdge(caret_, true) : nextCharacter(caret_);
-            store_.removeText(caret_, to, LineStore::Merge::Typing);
+            const qint64 offset = store_.offsetOf(caret_);
+            const QString removed = store_.removeText(caret_, to, LineStore::Merge::Typing);
             caret_ = anchor_ = store_.clamp(caret_);
+            tellTextChanged(offset, removed, QString());
             textChanged();
         }
     } else if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
@@ -184,9 +190,20 @@ void ResultTextArea::keyPressEvent(QKeyEvent* event)
 
 void ResultTextArea::inputMethodEvent(QInputMethodEvent* event)
 {
+    // The text being composed shows inline at the caret until it is committed.
+    // A committed text is an undo step of its own, as in Qt's editors.
     const QString commit = PlainLines(event->commitString());
-    if (!commit.isEmpty())
-        replaceSelection(commit, LineStore::Merge::Typing);
+    if (!commit.isEmpty()) {
+        store_.breakMerge();
+        replaceSelection(commit, LineStore::Merge::No);
+    }
+    preedit_ = event->preeditString();
+    preeditCursor_ = static_cast<int>(preedit_.size());
+    for (const QInputMethodEvent::Attribute& attribute : event->attributes())
+        if (attribute.type == QInputMethodEvent::Cursor)
+            preeditCursor_ = attribute.start;
+    viewport()->update();
+    updateMicroFocus();
     event->accept();
 }
 
@@ -251,37 +268,205 @@ void ResultTextArea::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+namespace {
+
+// Punctuation that ends a word, as Qt's text layout has it.
+bool IsWordSeparator(QChar c)
+{
+    switch (c.unicode()) {
+    case '.': case ',': case '?': case '!': case '@': case '#': case '$': case ':': case ';': case '-':
+    case '<': case '>': case '[': case ']': case '(': case ')': case '{': case '}': case '=': case '/':
+    case '+': case '%': case '&': case '^': case '*': case '\'': case '"': case '`': case '~': case '|':
+    case '\\':
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+TextPosition ResultTextArea::wordStartAt(TextPosition position) const
+{
+    // The start of the word the position is in or after.
+    const QTextLayout* layout = layouts_.layoutFor(position.line);
+    const QString text = layout->text();
+    int at = static_cast<int>(position.column);
+    if (at == 0)
+        return position;
+    if (at == text.size() && (text.at(at - 1).isSpace() || IsWordSeparator(text.at(at - 1))))
+        return position;
+    if (at < text.size())
+        ++at;
+    return {position.line, layout->previousCursorPosition(at, QTextLayout::SkipWords)};
+}
+
+TextPosition ResultTextArea::wordEndAt(TextPosition position) const
+{
+    const QString text = layouts_.layoutFor(position.line)->text();
+    qsizetype at = position.column;
+    if (at >= text.size())
+        return position;
+    if (IsWordSeparator(text.at(at))) {
+        for (++at; at < text.size() && IsWordSeparator(text.at(at));)
+            ++at;
+    } else {
+        while (at < text.size() && !text.at(at).isSpace() && !IsWordSeparator(text.at(at)))
+            ++at;
+    }
+    return {position.line, at};
+}
+
+void ResultTextArea::offerSelection() const
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    if (hasSelection() && clipboard->supportsSelection())
+        clipboard->setText(selectedText(), QClipboard::Selection);
+}
+
+void ResultTextArea::selectWithMouse(QPoint point)
+{
+    const TextPosition target = positionAt(point);
+    if (mouseUnit_ == MouseUnit::Line) {
+        // By whole lines, each with its line break, from the line first clicked.
+        TextPosition lineStart{target.line, 0};
+        TextPosition lineEnd = target.line + 1 < store_.lineCount() ? TextPosition{target.line + 1, 0}
+                                                                    : TextPosition{target.line, store_.lineLength(target.line)};
+        if (target < clickedFrom_) {
+            moveCaretKeepingSelection(clickedTo_, lineStart);
+        } else {
+            moveCaretKeepingSelection(clickedFrom_, std::max(lineEnd, clickedTo_));
+        }
+        return;
+    }
+    if (mouseUnit_ == MouseUnit::Word) {
+        // Inside the word first clicked, that word; elsewhere to the nearer edge
+        // of the word under the mouse, while the mouse is over that word.
+        if (target >= clickedFrom_ && target <= clickedTo_) {
+            moveCaretKeepingSelection(clickedFrom_, clickedTo_);
+            return;
+        }
+        const TextPosition start = wordStartAt(target);
+        const TextPosition end = wordEndAt(start);
+        if (start == end || layouts_.rowOf(start) != layouts_.rowOf(end))
+            return;
+        const QTextLayout* layout = layouts_.layoutFor(target.line);
+        const QTextLine row = layout->lineAt(layouts_.rowOf(start));
+        const qreal x = point.x() - kMargin;
+        const qreal startX = row.cursorToX(static_cast<int>(start.column));
+        const qreal endX = row.cursorToX(static_cast<int>(end.column));
+        if (x < std::min(startX, endX) || x > std::max(startX, endX))
+            return;
+        const TextPosition anchor = target < clickedTo_ ? clickedTo_ : clickedFrom_;
+        moveCaretKeepingSelection(anchor, x - startX < endX - x ? start : end);
+        return;
+    }
+    setCaretPosition(target, true);
+}
+
+void ResultTextArea::moveCaretKeepingSelection(TextPosition anchor, TextPosition caret)
+{
+    wantedX_ = -1;
+    const TextPosition oldCaret = caret_;
+    const TextPosition oldAnchor = anchor_;
+    anchor_ = store_.clamp(anchor);
+    caret_ = store_.clamp(caret);
+    if (oldCaret == caret_ && oldAnchor == anchor_)
+        return;
+    store_.breakMerge();
+    ensureCaretVisible();
+    viewport()->update();
+    updateMicroFocus();
+    tellCaretMoved();
+    tellSelectionChanged();
+}
+
 void ResultTextArea::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
-        event->ignore();
+        event->setAccepted(event->button() == Qt::MiddleButton);
         return;
     }
     setFocus(Qt::MouseFocusReason);
+    if (!preedit_.isEmpty()) {
+        preedit_.clear();   // a click ends the composing, as in every Qt editor
+        viewport()->update();
+    }
+    const QPoint point = event->position().toPoint();
     selectingWithMouse_ = true;
-    setCaretPosition(positionAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+    if (tripleClickTimer_.isValid() && tripleClickTimer_.elapsed() < QApplication::doubleClickInterval()
+        && (point - tripleClickPoint_).manhattanLength() < QApplication::startDragDistance()
+        && store_.lineCount() > 0) {
+        // Triple click: the whole line with its line break.
+        tripleClickTimer_.invalidate();
+        const qsizetype line = positionAt(point).line;
+        clickedFrom_ = {line, 0};
+        clickedTo_ = line + 1 < store_.lineCount() ? TextPosition{line + 1, 0}
+                                                   : TextPosition{line, store_.lineLength(line)};
+        mouseUnit_ = MouseUnit::Line;
+        moveCaretKeepingSelection(clickedFrom_, clickedTo_);
+        return;
+    }
+    tripleClickTimer_.invalidate();
+    if ((event->modifiers() & Qt::ShiftModifier) && mouseUnit_ != MouseUnit::Character) {
+        selectWithMouse(point);
+        return;
+    }
+    mouseUnit_ = MouseUnit::Character;
+    setCaretPosition(positionAt(point), event->modifiers() & Qt::ShiftModifier);
 }
 
 void ResultTextArea::mouseMoveEvent(QMouseEvent* event)
 {
     if (!selectingWithMouse_ || !(event->buttons() & Qt::LeftButton))
         return;
-    const QPoint point = event->position().toPoint();
-    TextPosition target = positionAt(point);
-    if (point.y() < 0) {
+    lastMousePoint_ = event->position().toPoint();
+    // Held above or below the view, the selection goes on and the view scrolls.
+    if (viewport()->rect().contains(lastMousePoint_))
+        autoScrollTimer_->stop();
+    else if (!autoScrollTimer_->isActive())
+        autoScrollTimer_->start();
+    dragTo(lastMousePoint_);
+}
+
+void ResultTextArea::dragTo(QPoint point)
+{
+    if (point.y() < 0 && mouseUnit_ == MouseUnit::Character && store_.lineCount() > 0) {
         wantedX_ = point.x() - kMargin;
-        target = rowMove(positionAt(QPoint(point.x(), 0)), -1);   // dragged above: scroll up
+        const qreal keptX = wantedX_;
+        moveCaret(rowMove(positionAt(QPoint(point.x(), 0)), -1), true);   // dragged above: scroll up
+        wantedX_ = keptX;
+        tellSelectionChanged();
+        return;
     }
-    setCaretPosition(target, true);
+    selectWithMouse(point);
+}
+
+void ResultTextArea::autoScroll()
+{
+    if (!selectingWithMouse_) {   // the release ends it
+        autoScrollTimer_->stop();
+        return;
+    }
+    dragTo(lastMousePoint_);
 }
 
 void ResultTextArea::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
+        autoScrollTimer_->stop();
+        if (selectingWithMouse_)
+            offerSelection();
         selectingWithMouse_ = false;
+    } else if (event->button() == Qt::MiddleButton) {
+        // Middle-click pastes the primary selection where it is clicked.
         QClipboard* clipboard = QApplication::clipboard();
-        if (hasSelection() && clipboard->supportsSelection())
-            clipboard->setText(selectedText(), QClipboard::Selection);
+        if (!clipboard->supportsSelection())
+            return;
+        setCaretPosition(positionAt(event->position().toPoint()));
+        const QString text = clipboard->text(QClipboard::Selection);
+        if (!text.isEmpty())
+            insertPlainText(text);
     }
 }
 
@@ -289,20 +474,21 @@ void ResultTextArea::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || store_.lineCount() == 0)
         return;
-    const TextPosition at = positionAt(event->position().toPoint());
-    const QString text = store_.line(at.line);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
-    finder.setPosition(static_cast<int>(at.column));
-    qsizetype start = at.column;
-    if (!(finder.isAtBoundary() && (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem)))
-        start = std::max<qsizetype>(0, finder.toPreviousBoundary());
-    finder.setPosition(static_cast<int>(start));
-    qsizetype end = finder.toNextBoundary();
-    if (end < 0)
-        end = text.size();
-    setCaretPosition({at.line, start});
-    setCaretPosition({at.line, end}, true);
-    selectingWithMouse_ = false;
+    const QPoint point = event->position().toPoint();
+    const TextPosition at = positionAt(point);
+    selectingWithMouse_ = true;
+    mouseUnit_ = MouseUnit::Word;
+    tripleClickTimer_.start();
+    tripleClickPoint_ = point;
+    if (store_.lineLength(at.line) == 0) {
+        clickedFrom_ = clickedTo_ = at;
+        setCaretPosition(at);
+        return;
+    }
+    clickedFrom_ = wordStartAt(at);
+    clickedTo_ = wordEndAt(clickedFrom_);
+    moveCaretKeepingSelection(clickedFrom_, clickedTo_);
+    offerSelection();
 }
 
 QMenu* ResultTextArea::createContextMenu(QWidget* parent)

@@ -165,7 +165,8 @@ void ResultViewer::closeEvent(QCloseEvent* event)
 void ResultViewer::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
+        if (!(escapeTaker_ && escapeTaker_()))
+            close();
         return;
     }
     QMainWindow::keyPressEvent(event);

@@ -50,6 +50,9 @@ public:
     // The printout's heading, asked for at each print; until set, the process's
     // current folder.
     void setPrintHeading(std::function<std::string()> heading) { printHeading_ = std::move(heading); }
+    // Asked first when Esc is pressed in the window: returns true when it took the
+    // key (a run was going on and is asked to stop), and the window stays open.
+    void setEscapeTaker(std::function<bool()> taker) { escapeTaker_ = std::move(taker); }
 
     QAction* closeAction = nullptr;
     QAction* printAction = nullptr;
@@ -69,7 +72,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    // Esc closes the window as "&Close" does.
+    // Esc cancels a run that is going on, else closes the window as "&Close" does.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -78,4 +81,5 @@ private:
 
     PendingOuterSize outerSize_;
     std::function<std::string()> printHeading_;
+    std::function<bool()> escapeTaker_;
 };
