@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyle>
 #include <QStandardPaths>
 #include <QRadioButton>
 #include <QAccessible>
@@ -263,9 +264,13 @@ private slots:
         for (std::size_t i = 0; i < std::size(buttons); ++i) {
             QPushButton* button = buttons[i];
             const QString shown = QString(button->text()).remove(QLatin1Char('&'));
+            // The text and the icon beside it, inside the button's frame (a clipped
+            // text loses its last letters there).
             const int iconWidth = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
-            QVERIFY2(button->fontMetrics().horizontalAdvance(shown) + iconWidth + 8 <= button->width(),
-                     qPrintable(shown));
+            const int frame = 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+            const int needed = button->fontMetrics().horizontalAdvance(shown) + iconWidth + std::max(frame, 4);
+            QVERIFY2(needed <= button->width(),
+                     qPrintable(QStringLiteral("%1 needs %2 px, has %3").arg(shown).arg(needed).arg(button->width())));
             if (i + 1 < std::size(buttons))
                 QVERIFY2(button->geometry().right() < buttons[i + 1]->geometry().left(), qPrintable(shown));
         }
