@@ -516,9 +516,9 @@ int RunOption(const Job& setup, const Arguments& arguments)
         return summary.status;
     }
 
-    if (!apply && !option.run.confirmation) {
-        // Nothing is run: the files it would take up.
-        summary.results = WritePreview(writer, prepared, nullptr);
+    // A run that only previews: its lines are written; it says how to make the changes.
+    const auto finishPreview = [&](std::int64_t results) {
+        summary.results = results;
         summary.preview = true;
         summary.status = summary.results > 0 ? kFound : kNothing;
         if (writer.format() != Format::Text)
@@ -526,6 +526,10 @@ int RunOption(const Job& setup, const Arguments& arguments)
         else if (!arguments.dryRun)
             Complain("nothing was changed: add --yes to make the changes");
         return writer.finish() ? summary.status : kError;
+    };
+    if (!apply && !option.run.confirmation) {
+        // Nothing is run: the files it would take up.
+        return finishPreview(WritePreview(writer, prepared, nullptr));
     }
 
     RunRequest request = prepared.request;
@@ -545,14 +549,7 @@ int RunOption(const Job& setup, const Arguments& arguments)
         }
     }
     if (observer.previewed) {
-        summary.results = WritePreview(writer, prepared, &observer.preview());
-        summary.preview = true;
-        summary.status = summary.results > 0 ? kFound : kNothing;
-        if (writer.format() != Format::Text)
-            writer.summary(summary);
-        else if (!arguments.dryRun)
-            Complain("nothing was changed: add --yes to make the changes");
-        return writer.finish() ? summary.status : kError;
+        return finishPreview(WritePreview(writer, prepared, &observer.preview()));
     }
 
     // The changes, where the window shows no lines for them (the group's new
