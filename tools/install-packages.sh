@@ -11,7 +11,7 @@ packages=(
   xvfb xauth xdotool x11-apps imagemagick
   poppler-utils fonts-dejavu-core fonts-noto-mono
   cups printer-driver-cups-pdf
-  dosfstools
+  dosfstools git
   desktop-file-utils appstream dpkg-dev file lintian
   clang libclang-rt-14-dev
   "$@"

@@ -34,7 +34,8 @@ std::string EnglishText(const Message& message)
     case MessageKind::FilesFound:
     case MessageKind::FilesCopied:
     case MessageKind::TaskPerformed:
-        return Summary(message) + (message.cancelled ? " (cancelled)" : "");
+        return Summary(message) + (message.skipped > 0 ? " (" + std::to_string(message.skipped) + " skipped)" : "")
+            + (message.cancelled ? " (cancelled)" : "");
     case MessageKind::DirectoryError: return "Directory Error";
     case MessageKind::FreshFileNoCopy: return "* Fresh file found, no copy *";
     case MessageKind::SearchFinished: return "Search Finished";
@@ -71,9 +72,40 @@ std::string EnglishText(const Message& message)
     case MessageKind::TextNotEncodableInFile:
         return "Cannot write the new text in the encoding of file \"" + first + "\"";
     case MessageKind::NoVersionInformation: return "Fixed file info not available";
+    case MessageKind::Skipped:
+        return first + " (" + EnglishSkipReason(static_cast<SkipReason>(message.number)) + ")";
+    case MessageKind::SkipReport: {
+        std::string text;
+        for (std::size_t i = 0; i + 1 < message.args.size(); i += 2) {
+            if (!text.empty())
+                text += '\n';
+            text += message.args[i + 1] + " ("
+                + EnglishSkipReason(static_cast<SkipReason>(std::stoi(message.args[i]))) + ")";
+        }
+        if (message.number > 0)
+            text += "\n... and " + std::to_string(message.number) + " more";
+        return text;
+    }
     case MessageKind::Plain: return first;
     }
     return first;
+}
+
+const char* EnglishSkipReason(SkipReason reason)
+{
+    switch (reason) {
+    case SkipReason::NotReadable: return "not readable";
+    case SkipReason::Vanished: return "vanished";
+    case SkipReason::TooLarge: return "too large";
+    case SkipReason::NotEncodable: return "encoding not writable";
+    case SkipReason::FolderGone: return "folder moved or removed";
+    case SkipReason::Hidden: return "hidden";
+    case SkipReason::Special: return "special file";
+    case SkipReason::FolderLink: return "folder link";
+    case SkipReason::Excluded: return "excluded";
+    case SkipReason::UnreadableFolder: return "folder not readable";
+    }
+    return "";
 }
 
 }  // namespace vantor
