@@ -111,7 +111,8 @@ std::vector<std::size_t> ItemsToHandle(const OptionDescription& option, const Ru
         const RunItem& item = request.items[index];
         if (option.run.participation == Participation::EveryItem
             || (option.run.participation == Participation::TakingItems
-                && TakesPart(item.name, item.selected, request.label))) {
+                && TakesPart(request.subfolders ? item.name.substr(item.name.rfind('/') + 1) : item.name,
+                             item.selected, request.label))) {
             items.push_back(index);
             if (option.run.stopsAfterFirstItem)
                 break;

@@ -23,6 +23,18 @@ std::string Summary(const Message& message)
     }
 }
 
+// A reason given as its number in a text; an unknown one reads as "not readable".
+SkipReason ReasonNumbered(const std::string& text)
+{
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9' || value > kSkipReasonCount)
+            return SkipReason::NotReadable;
+        value = value * 10 + (c - '0');
+    }
+    return !text.empty() && value < kSkipReasonCount ? static_cast<SkipReason>(value) : SkipReason::NotReadable;
+}
+
 }  // namespace
 
 std::string EnglishText(const Message& message)
@@ -73,14 +85,18 @@ std::string EnglishText(const Message& message)
         return "Cannot write the new text in the encoding of file \"" + first + "\"";
     case MessageKind::NoVersionInformation: return "Fixed file info not available";
     case MessageKind::Skipped:
-        return first + " (" + EnglishSkipReason(static_cast<SkipReason>(message.number)) + ")";
+        return first + " ("
+            + EnglishSkipReason(message.number >= 0 && message.number < kSkipReasonCount
+                                    ? static_cast<SkipReason>(message.number)
+                                    : SkipReason::NotReadable)
+            + ")";
     case MessageKind::SkipReport: {
         std::string text;
         for (std::size_t i = 0; i + 1 < message.args.size(); i += 2) {
             if (!text.empty())
                 text += '\n';
             text += message.args[i + 1] + " ("
-                + EnglishSkipReason(static_cast<SkipReason>(std::stoi(message.args[i]))) + ")";
+                + EnglishSkipReason(ReasonNumbered(message.args[i])) + ")";
         }
         if (message.number > 0)
             text += "\n... and " + std::to_string(message.number) + " more";
