@@ -21,6 +21,8 @@
 #include "operations/Preview.h"
 #include "operations/RunBatch.h"
 #include "platform/TreeWalk.h"
+#include "undo/Undo.h"
+#include "undo/UndoHistory.h"
 
 namespace fs = std::filesystem;
 using vantor::LeftOutEntry;
@@ -421,4 +423,51 @@ TEST_F(TreeRunTest, AFolderRunCountsNoSkips)
     EXPECT_EQ(recorder.lines, (Strings{"key", "one.txt", "1 lines found"}));
     EXPECT_TRUE(result.skipped.empty());
     EXPECT_EQ(result.taken, 0);
+}
+
+// A tree run's changes are journalled in their own folders, and an undo takes
+// them back there: renames, rewrites and copies.
+TEST_F(TreeRunTest, UndoTakesATreeRunBack)
+{
+    const std::string history = base.makeFolder("history");
+    const struct {
+        Option option;
+        std::function<void(RunRequest&)> texts;
+    } runs[] = {
+        {Option::LowerCaseNames, [](RunRequest&) {}},
+        {Option::ReplaceString,
+         [](RunRequest& r) {
+             r.oldText = "cat";
+             r.newText = "dog";
+         }},
+        {Option::CopyFiles, [](RunRequest&) {}},
+    };
+    for (const auto& run : runs) {
+        const char* what = Describe(run.option).id;
+        fs::remove_all(listed);
+        fs::remove_all(target);
+        fs::create_directories(listed);
+        fs::create_directories(target);
+        writeTree(kTree);
+        RunRequest made = request(run.option);
+        run.texts(made);
+        made.undoHistory = history;
+        RecordingObserver recorder;
+        const RunResult result = vantor::RunBatch(made, recorder);
+        ASSERT_FALSE(result.error) << what;
+        ASSERT_EQ(result.changes.size(), 4u) << what;
+        const auto undoable = vantor::ListUndoableRuns(history);
+        ASSERT_FALSE(undoable.empty()) << what;
+        const vantor::UndoOutcome outcome = vantor::UndoRun(history, undoable.front().id);
+        EXPECT_TRUE(outcome.found) << what;
+        EXPECT_EQ(outcome.undone, 4) << what;
+        EXPECT_TRUE(outcome.notUndone.empty()) << what;
+        EXPECT_EQ(SnapshotTree(listed), kTree) << what;
+        // The copies' files are gone; the folders made for them stay, empty.
+        EXPECT_EQ(SnapshotTree(target),
+                  run.option == Option::CopyFiles
+                      ? (Tree{{"a", "<folder>"}, {"a/b", "<folder>"}, {"z", "<folder>"}})
+                      : Tree{})
+            << what;
+    }
 }
