@@ -47,11 +47,13 @@ Tree SnapshotTree(const std::string& folder)
     if (!fs::exists(folder))
         return tree;
     for (auto entry = fs::recursive_directory_iterator(folder); entry != fs::recursive_directory_iterator(); ++entry) {
-        const std::string path = fs::relative(entry->path(), folder).string();
+        const std::string path = entry->path().lexically_relative(folder).string();
         if (entry->is_symlink())
             tree[path] = "-> " + fs::read_symlink(entry->path()).string();
         else if (entry->is_directory())
             tree[path] = "<folder>";
+        else if (!entry->is_regular_file())
+            tree[path] = "<special>";   // a pipe is never opened
         else
             tree[path] = vantor::testing::ReadAll(entry->path().string());
     }
@@ -469,5 +471,59 @@ TEST_F(TreeRunTest, UndoTakesATreeRunBack)
                       ? (Tree{{"a", "<folder>"}, {"a/b", "<folder>"}, {"z", "<folder>"}})
                       : Tree{})
             << what;
+    }
+}
+
+// Every option over a tree with a link loop, a pipe, a folder excluded by a mask
+// and an ignore file with a negation: what the walk left out is never touched and
+// is named with its reason after the run.
+TEST_F(TreeRunTest, WhatTheWalkLeftOutIsNeverTouchedAndIsNamed)
+{
+    for (const vantor::OptionDescription& row : vantor::OptionTable()) {
+        if (row.run.participation == vantor::Participation::NoItems)
+            continue;
+        const char* what = row.id;
+        fs::remove_all(listed);
+        fs::remove_all(target);
+        fs::create_directories(listed);
+        fs::create_directories(target);
+        writeTree({{"keep.txt", "cat keep\n"},
+                   {"sub/ok.txt", "cat ok\n"},
+                   {"node_modules/x.txt", "cat nm\n"},
+                   {".ignore", "*.log\n!keep.log\n"},
+                   {"a.log", "cat a\n"},
+                   {"keep.log", "cat keep log\n"}});
+        ASSERT_EQ(::symlink("..", base.file("listed/sub/loop").c_str()), 0);
+        ASSERT_EQ(::mkfifo(base.file("listed/sub/pipe.txt").c_str(), 0600), 0);
+        RunRequest made = request(row.option);
+        const vantor::TreeListing listing =
+            vantor::ListTree(listed, "*.*", vantor::TreeScope{.excludedFolders = "node_modules", .useIgnoreFiles = true});
+        made.items.clear();
+        for (const std::string& path : listing.files)
+            made.items.push_back(RunItem{path, false});
+        made.leftOut = listing.leftOut;
+        ASSERT_EQ(made.items.size(), 3u) << what;   // keep.log, keep.txt, sub/ok.txt
+        made.searchText = row.option == Option::LineByNumber ? "1" : "cat";
+        made.oldText = "cat";
+        made.newText = "dog";
+        made.threshold = MakeDateTime(2000, 1, 1);
+        RecordingObserver recorder;
+        const RunResult result = vantor::RunBatch(made, recorder);
+        EXPECT_FALSE(result.error) << what << ": " << ErrorText(result.error);
+        EXPECT_TRUE(result.skipped.empty()) << what;
+        Tree after = SnapshotTree(listed);
+        EXPECT_EQ(after["node_modules/x.txt"], "cat nm\n") << what;
+        EXPECT_EQ(after["a.log"], "cat a\n") << what;
+        EXPECT_EQ(after["sub/loop"], "-> ..") << what;
+        EXPECT_EQ(after["sub/pipe.txt"], "<special>") << what;
+        EXPECT_EQ(SnapshotTree(outside), Tree{}) << what;
+        std::string said;
+        for (const std::string& line : recorder.lines)
+            said += line + "\n";
+        for (const std::string& notice : recorder.notices)
+            said += notice + "\n";
+        for (const char* named : {".ignore (hidden)", "a.log (excluded)", "node_modules (excluded)",
+                                  "sub/loop (folder link)", "sub/pipe.txt (special file)"})
+            EXPECT_NE(said.find(named), std::string::npos) << what << " does not name " << named << ":\n" << said;
     }
 }
