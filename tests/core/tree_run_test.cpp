@@ -527,3 +527,21 @@ TEST_F(TreeRunTest, WhatTheWalkLeftOutIsNeverTouchedAndIsNamed)
             EXPECT_NE(said.find(named), std::string::npos) << what << " does not name " << named << ":\n" << said;
     }
 }
+
+// Replace String over a tree larger than the undo history may keep asks first,
+// counting the files of the subfolders too.
+TEST_F(TreeRunTest, TheUndoSizeLimitCountsTheSubfoldersFiles)
+{
+    writeTree({{"a/b/deep.txt", std::string(64, 'c') + "cat\n"}});
+    RunRequest made = request(Option::ReplaceString);
+    made.oldText = "cat";
+    made.newText = "dog";
+    made.undoHistory = base.makeFolder("history");
+    made.undoSizeLimit = 10;
+    RecordingObserver recorder;
+    recorder.answer = false;
+    const RunResult result = vantor::RunBatch(made, recorder);
+    EXPECT_EQ(recorder.questions.size(), 1u);
+    EXPECT_TRUE(result.changes.empty());
+    EXPECT_EQ(vantor::testing::ReadAll(base.file("listed/a/b/deep.txt")), std::string(64, 'c') + "cat\n");
+}

@@ -127,7 +127,17 @@ std::int64_t BytesToKeep(const Folder& folder, const RunRequest& request, const 
 {
     std::int64_t bytes = 0;
     for (const std::size_t item : items) {
-        const EntryStatus status = folder.status(request.items[item].name, /*followLinks=*/true);
+        const std::string& name = request.items[item].name;
+        const std::size_t slash = request.subfolders ? name.rfind('/') : std::string::npos;
+        if (slash != std::string::npos) {
+            // A file of a tree, through its own folder.
+            const Folder sub = folder.openSubfolder(name.substr(0, slash));
+            const EntryStatus status = sub.valid() ? sub.status(name.substr(slash + 1), true) : EntryStatus{};
+            if (status.kind == EntryKind::RegularFile)
+                bytes += status.size;
+            continue;
+        }
+        const EntryStatus status = folder.status(name, /*followLinks=*/true);
         if (status.kind == EntryKind::RegularFile)
             bytes += status.size;
     }
