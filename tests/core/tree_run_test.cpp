@@ -20,6 +20,7 @@
 #include "operations/Options.h"
 #include "operations/Preview.h"
 #include "operations/RunBatch.h"
+#include "operations/RunContext.h"
 #include "platform/TreeWalk.h"
 #include "undo/Undo.h"
 #include "undo/UndoHistory.h"
@@ -544,4 +545,35 @@ TEST_F(TreeRunTest, TheUndoSizeLimitCountsTheSubfoldersFiles)
     EXPECT_EQ(recorder.questions.size(), 1u);
     EXPECT_TRUE(result.changes.empty());
     EXPECT_EQ(vantor::testing::ReadAll(base.file("listed/a/b/deep.txt")), std::string(64, 'c') + "cat\n");
+}
+
+// A search keeps the folders on the way to its items for the next item of the
+// same folder; a folder moved away and replaced by a link to where it went is
+// noticed all the same, and the item is skipped rather than read outside the tree.
+TEST_F(TreeRunTest, ASearchNeverReadsAHeldFolderThatWasMovedOutOfTheTree)
+{
+    writeTree({{"a/b/One.txt", "cat\n"}, {"a/b/Two.txt", "cat\n"}, {"a/b/Three.txt", "cat\n"}});
+    RunRequest made = request(Option::FindInFiles);
+    ASSERT_EQ(made.items.size(), 3u);
+    RecordingObserver recorder;
+    RunResult result;
+    vantor::RunContext run(made, recorder, result);
+    run.folder = vantor::Folder::Open(listed);
+    vantor::SearchBuffers buffers;
+    {
+        const vantor::ItemPlace first(run, 0, buffers);
+        EXPECT_EQ(first.folder().shownName(first.name()), made.items[0].name);
+    }
+    {
+        const vantor::ItemPlace second(run, 1, buffers);   // the held folders, still there
+        EXPECT_EQ(second.folder().shownName(second.name()), made.items[1].name);
+    }
+    fs::rename(base.file("listed/a"), base.file("outside/a"));
+    fs::create_directory_symlink(base.file("outside/a"), base.file("listed/a"));
+    try {
+        const vantor::ItemPlace third(run, 2, buffers);
+        ADD_FAILURE() << "a folder outside the tree was used";
+    } catch (const vantor::SkippedItem& skipped) {
+        EXPECT_EQ(skipped.reason, SkipReason::FolderGone);
+    }
 }

@@ -92,7 +92,7 @@ private:
 std::int64_t FindInFilesSearch(const RunContext& run, std::size_t item, RunObserver& observer,
                                SearchBuffers& buffers)
 {
-    const ItemPlace place(run, item);
+    const ItemPlace place(run, item, buffers);
     return FindInFile(place.folder(), place.name(), run.key, observer, buffers);
 }
 
@@ -224,7 +224,7 @@ void LineByNumberItem(RunContext& run, std::size_t item)
 std::int64_t NumberOfLineSearch(const RunContext& run, std::size_t item, RunObserver& observer,
                                 SearchBuffers& buffers)
 {
-    const ItemPlace place(run, item);
+    const ItemPlace place(run, item, buffers);
     if (!run.request.subfolders) {
         NumberOfLine(place.folder(), place.name(), run.key, observer, buffers);
         return 0;

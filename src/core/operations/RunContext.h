@@ -117,6 +117,45 @@ public:
         if (run.request.subfolders && !folder_->status(name_, false).exists())
             throw SkippedItem{SkipReason::Vanished};
     }
+    // The same for a search, which only reads: the folders on the way are kept in
+    // the search's buffers for the next item of the same folder, and each is
+    // checked, without a link followed, to be still the entry of its name in the
+    // one before it, so a folder moved or replaced since is never read.
+    ItemPlace(const RunContext& run, std::size_t item, SearchBuffers& buffers)
+    {
+        const std::string part = run.folderPartOf(item);
+        name_ = run.nameOf(item).substr(part.size());
+        if (part.empty()) {
+            folder_ = &run.folder;
+        } else {
+            SearchBuffers::HeldSubfolder& held = buffers.subfolder;
+            if (held.part != part || !StillThere(run.folder, held.steps)) {
+                held.part.clear();
+                held.steps.clear();
+                std::size_t start = 0;
+                while (start < part.size()) {
+                    const std::size_t slash = part.find('/', start);
+                    SearchBuffers::HeldStep step;
+                    step.name = part.substr(start, slash - start);
+                    const Folder& above = held.steps.empty() ? run.folder : held.steps.back().folder;
+                    step.folder = above.openSubfolder(step.name);
+                    if (!step.folder.valid()) {
+                        held.steps.clear();
+                        throw SkippedItem{SkipReason::FolderGone};
+                    }
+                    const EntryStatus self = step.folder.selfStatus();
+                    step.device = self.device;
+                    step.inode = self.inode;
+                    held.steps.push_back(std::move(step));
+                    start = slash + 1;
+                }
+                held.part = part;
+            }
+            folder_ = &held.steps.back().folder;
+        }
+        if (run.request.subfolders && !folder_->status(name_, false).exists())
+            throw SkippedItem{SkipReason::Vanished};
+    }
     ItemPlace(const ItemPlace&) = delete;
     ItemPlace& operator=(const ItemPlace&) = delete;
 
@@ -124,6 +163,18 @@ public:
     const std::string& name() const { return name_; }
 
 private:
+    static bool StillThere(const Folder& top, const std::vector<SearchBuffers::HeldStep>& steps)
+    {
+        const Folder* above = &top;
+        for (const SearchBuffers::HeldStep& step : steps) {
+            const EntryStatus now = above->status(step.name, /*followLinks=*/false);
+            if (now.kind != EntryKind::Folder || now.device != step.device || now.inode != step.inode)
+                return false;
+            above = &step.folder;
+        }
+        return !steps.empty();
+    }
+
     const Folder* folder_ = nullptr;
     Folder own_;
     std::string name_;
