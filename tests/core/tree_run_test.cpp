@@ -3,6 +3,7 @@
 // skips (and names) a file it cannot search or change instead of ending the run.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -576,4 +577,72 @@ TEST_F(TreeRunTest, ASearchNeverReadsAHeldFolderThatWasMovedOutOfTheTree)
     } catch (const vantor::SkippedItem& skipped) {
         EXPECT_EQ(skipped.reason, SkipReason::FolderGone);
     }
+}
+
+namespace {
+
+// The process's address space now, in bytes (from /proc/self/statm).
+std::uint64_t AddressSpaceBytes()
+{
+    const std::string text = vantor::testing::ReadAll("/proc/self/statm");
+    return std::stoull(text.substr(0, text.find(' '))) * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace
+
+// A line too long for the memory a step may have is "too large": that file is
+// skipped and named. Line by Number holds the line it shows; in a child process
+// whose address space is held to 16 MiB more than it uses, a line of 40 MiB does
+// not fit.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#define VANTOR_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VANTOR_SANITIZED 1
+#endif
+
+TEST_F(TreeRunTest, AFileTooLargeForAStepInMemoryIsSkipped)
+{
+#ifdef VANTOR_SANITIZED
+    GTEST_SKIP() << "a sanitizer's allocator does not return a failed allocation";
+#endif
+    {
+        std::string line(40u << 20, 'x');
+        line += "\n";
+        base.write("listed/a/huge.txt", line);
+    }
+    RunRequest made = request(Option::LineByNumber);
+    made.searchText = "1";
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        const rlimit limit{AddressSpaceBytes() + (16u << 20), AddressSpaceBytes() + (16u << 20)};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(2);
+        RecordingObserver recorder;
+        const RunResult result = vantor::RunBatch(made, recorder);
+        std::string text = result.error ? "error\n" : "";
+        for (const std::string& line : recorder.lines)
+            text += line.substr(0, 40) + "\n";
+        for (const LeftOutEntry& entry : result.skipped)
+            text += "skipped " + entry.path + " " + std::to_string(static_cast<int>(entry.reason)) + "\n";
+        (void)!::write(pipeFds[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string text;
+    char block[4096];
+    for (ssize_t got; (got = ::read(pipeFds[0], block, sizeof block)) > 0;)
+        text.append(block, static_cast<std::size_t>(got));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(text, "a/huge.txt (too large)\nskipped a/huge.txt "
+                        + std::to_string(static_cast<int>(SkipReason::TooLarge)) + "\n");
 }
