@@ -24,6 +24,8 @@ inline constexpr const char* kBig = "big";
 inline constexpr const char* kBigFile = "big.txt";
 inline constexpr const char* kMix = "mix";
 inline constexpr const char* kSmall = "small";
+inline constexpr const char* kTree = "tree";
+inline constexpr const char* kTreeNames = "tree-names";
 inline constexpr const char* kManifest = "manifest.txt";
 
 }  // namespace vantor::bench

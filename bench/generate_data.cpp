@@ -12,12 +12,18 @@
 //   mix/        3,000 files of 200 B to 2 MiB, log-uniform (as many files of
 //               200-400 B as of 1-2 MiB), each with CR LF, LF, or both mixed
 //   small/      100,000 files of 0 to 4 KiB (CR LF), one in 64 of them empty
+//   tree/       100,000 files in 5,000 folders (50 folders of 100 subfolders of
+//               20 files): 97 in 100 of 0 to 4 KiB as small/, 3 in 100 of 200 B to
+//               2 MiB as mix/; one file in ten is a .log, which the .ignore file at
+//               the top leaves out, as it does the folder "build" in every tenth
+//               top folder
+//   tree-names/ 1,000,000 empty files in 10,000 folders (100 of 100 subfolders)
 //   manifest.txt  what was written and how many lines hold the word, for checks
 // A scale factor shrinks counts and sizes alike (the smoke test uses 0.001); the
 // files of mix/ and small/ keep their sizes, only their number shrinks.
 //
 // usage: generate_data OUT [--scale S] [--seed N]
-//                      [--only text,text-utf8,text-utf16,names,copy,big,mix,small]
+//                      [--only text,text-utf8,text-utf16,names,copy,big,mix,small,tree,tree-names]
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -589,10 +595,85 @@ void GenerateSmall(const std::string& out, double scale, std::uint64_t seed,
     manifest["small.word_lines"] = std::to_string(counts.wordLines);
 }
 
+void GenerateTree(const std::string& out, double scale, std::uint64_t seed,
+                  std::map<std::string, std::string>& manifest)
+{
+    const std::string top = out + "/" + kTree;
+    MakeEmptyFolder(top);
+    Random random(seed ^ 0x7472656500000000ull);
+    LineMaker maker(seed ^ 0x7472656c00000000ull);
+    const std::uint64_t folders = Scaled(50, scale, 1);
+    constexpr std::uint64_t kSubfolders = 100;
+    constexpr std::uint64_t kFilesEach = 20;
+    {
+        Output ignore(top + "/.ignore");
+        ignore.write(std::string("*.log\nbuild/\n"));
+    }
+    TextCounts counts, taken;
+    std::uint64_t files = 0, ignored = 0;
+    for (std::uint64_t f = 0; f < folders; ++f) {
+        const std::string folder = top + "/" + Numbered("f", f + 1, 3, "");
+        MakeFolder(folder);
+        for (std::uint64_t g = 0; g < kSubfolders; ++g) {
+            // Every tenth top folder holds its last subfolder as "build".
+            const bool build = f % 10 == 9 && g == kSubfolders - 1;
+            const std::string sub = folder + "/" + (build ? std::string("build") : Numbered("g", g + 1, 3, ""));
+            MakeFolder(sub);
+            for (std::uint64_t i = 0; i < kFilesEach; ++i) {
+                const bool log = random.oneIn(10);
+                const std::uint64_t size = random.oneIn(33) ? LogUniformSize(random)
+                                         : random.oneIn(64)  ? 0
+                                                             : random.between(1, 4096);
+                Output file(sub + "/" + Numbered("t", i + 1, 2, log ? ".log" : ".txt"));
+                TextCounts one;
+                WriteLines(maker, random, size, LineEnds::CrLf, file, one);
+                counts.files += 1;
+                counts.lines += one.lines;
+                counts.wordLines += one.wordLines;
+                counts.bytesCrLf += one.bytesCrLf;
+                ++files;
+                if (log || build) {
+                    ++ignored;
+                } else {
+                    taken.wordLines += one.wordLines;
+                }
+            }
+        }
+    }
+    manifest["tree.files"] = std::to_string(files);
+    manifest["tree.folders"] = std::to_string(folders * (kSubfolders + 1));
+    manifest["tree.bytes"] = std::to_string(counts.bytesCrLf);
+    manifest["tree.word_lines"] = std::to_string(counts.wordLines);
+    manifest["tree.ignored_files"] = std::to_string(ignored);
+    manifest["tree.word_lines_not_ignored"] = std::to_string(taken.wordLines);
+}
+
+void GenerateTreeNames(const std::string& out, double scale, std::map<std::string, std::string>& manifest)
+{
+    const std::string top = out + "/" + kTreeNames;
+    MakeEmptyFolder(top);
+    const std::uint64_t folders = Scaled(100, scale, 1);
+    std::uint64_t files = 0;
+    for (std::uint64_t f = 0; f < folders; ++f) {
+        const std::string folder = top + "/" + Numbered("d", f + 1, 3, "");
+        MakeFolder(folder);
+        for (std::uint64_t g = 0; g < 100; ++g) {
+            const std::string sub = folder + "/" + Numbered("e", g + 1, 3, "");
+            MakeFolder(sub);
+            for (std::uint64_t i = 0; i < 100; ++i) {
+                Output file(sub + "/" + Numbered("n", i + 1, 3, ".dat"));
+                ++files;
+            }
+        }
+    }
+    manifest["tree-names.files"] = std::to_string(files);
+    manifest["tree-names.folders"] = std::to_string(folders * 101);
+}
+
 void Usage()
 {
     std::fprintf(stderr, "usage: generate_data OUT [--scale S] [--seed N] "
-                         "[--only text,text-utf8,text-utf16,names,copy,big,mix,small]\n");
+                         "[--only text,text-utf8,text-utf16,names,copy,big,mix,small,tree,tree-names]\n");
     std::exit(2);
 }
 
@@ -605,7 +686,8 @@ int main(int argc, char** argv)
     const std::string out = argv[1];
     double scale = 1.0;
     std::uint64_t seed = 20261215;
-    const std::set<std::string> all = {"text", "text-utf8", "text-utf16", "names", "copy", "big", "mix", "small"};
+    const std::set<std::string> all = {"text", "text-utf8", "text-utf16", "names", "copy",
+                                       "big",  "mix",       "small",      "tree",  "tree-names"};
     std::set<std::string> only = all;
     for (int i = 2; i < argc; ++i) {
         const std::string option = argv[i];
@@ -655,6 +737,10 @@ int main(int argc, char** argv)
         GenerateMix(out, scale, seed, manifest);
     if (only.count("small"))
         GenerateSmall(out, scale, seed, manifest);
+    if (only.count("tree"))
+        GenerateTree(out, scale, seed, manifest);
+    if (only.count("tree-names"))
+        GenerateTreeNames(out, scale, manifest);
 
     // The manifest of a partial run goes beside the full one, never over it.
     const std::string manifestPath = out + "/" + (only == all ? std::string(kManifest)

@@ -123,4 +123,23 @@ if [ -n "$gui" ]; then
   [ "$(field items "$out")" = "$names" ] || fail "gui open: $out"
   [ -n "$(field median_ms "$out")" ] || fail "gui open: $out"
 fi
+# The folder trees: the walk lists every file, the searches over it find what
+# grep -r finds, and with ignore files what the .ignore file leaves in.
+out=$("$bench" tree-open "$work/data/tree-names")
+[ "$(field items "$out")" = "$(manifest tree-names.files)" ] || fail "tree-open: $out, manifest says $(manifest tree-names.files)"
+[ "$(find "$work/data/tree-names" -type f | wc -l)" = "$(manifest tree-names.files)" ] || fail "find sees another number of files"
+out=$("$bench" tree-find "$work/data/tree")
+grep_count=$(grep -rciF -- "$word" "$work/data/tree" | awk -F: '{s += $NF} END {print s}')
+[ "$(field count "$out")" = "$grep_count" ] || fail "tree-find: $out, grep -r counts $grep_count"
+[ "$(field count "$out")" = "$(manifest tree.word_lines)" ] || fail "tree-find: $out, manifest says $(manifest tree.word_lines)"
+[ "$(field items "$out")" = "$(manifest tree.files)" ] || fail "tree-find visited $(field items "$out") files"
+out=$("$bench" tree-numbers "$work/data/tree")
+grep_count=$(grep -rniF -- "$word" "$work/data/tree" | wc -l)
+[ "$(field count "$out")" = "$grep_count" ] || fail "tree-numbers: $out, grep -rn gives $grep_count lines"
+out=$("$bench" tree-find-ignore "$work/data/tree")
+[ "$(field count "$out")" = "$(manifest tree.word_lines_not_ignored)" ] \
+  || fail "tree-find-ignore: $out, manifest says $(manifest tree.word_lines_not_ignored)"
+[ "$(field items "$out")" = "$(( $(manifest tree.files) - $(manifest tree.ignored_files) ))" ] \
+  || fail "tree-find-ignore visited $(field items "$out") files"
+
 echo "bench smoke test passed"

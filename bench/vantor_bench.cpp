@@ -12,6 +12,11 @@
 //   vantor_bench lower <dir>                File Names LowerCase
 //   vantor_bench copy <src> <dst>           Copy Selected Files
 //   vantor_bench findmem <file> [word]      Find in Files over one file
+//   vantor_bench tree-open <dir>            the file list of the tree below <dir>
+//                                           (Subfolders on) and its summary line
+//   vantor_bench tree-find <dir> [word]     Find in Files over the tree
+//   vantor_bench tree-numbers <dir> [word]  Number of Line over the tree
+//   vantor_bench tree-find-ignore <dir> [word]  the same with ignore files
 // Prints one line: the case, the item count, the result count, the time in
 // milliseconds and the peak resident memory in KiB (getrusage).
 #include <sys/resource.h>
@@ -32,6 +37,7 @@
 #include "operations/UserInterface.h"
 #include "platform/FolderListing.h"
 #include "platform/Paths.h"
+#include "platform/TreeWalk.h"
 #include "util/FolderSummary.h"
 
 namespace {
@@ -42,7 +48,16 @@ const std::string kEveryFile = "*.*";
 // Counts what a run tells (a summary line is a line); says Yes to its question.
 class CountingObserver : public vantor::RunObserver {
 public:
-    void resultLine(std::string_view) override { ++lines; }
+    void resultLine(std::string_view line) override
+    {
+        ++lines;
+        // "12: text": a line Number of Line found (a tree run names each file too).
+        std::size_t digits = 0;
+        while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9')
+            ++digits;
+        if (digits > 0 && digits + 1 < line.size() && line[digits] == ':' && line[digits + 1] == ' ')
+            ++numbered;
+    }
     void summaryLine(const vantor::Message&) override { ++lines; }
     void notice(const vantor::Message& message) override
     {
@@ -57,6 +72,7 @@ public:
     bool confirm(const vantor::Message&, const vantor::RunPreview&) override { return true; }
 
     std::uint64_t lines = 0;
+    std::uint64_t numbered = 0;
     std::uint64_t notices = 0;
     std::uint64_t failures = 0;
     std::string lastNotice;
@@ -72,7 +88,7 @@ long PeakKiB()
 [[noreturn]] void Usage()
 {
     std::fprintf(stderr,
-                 "usage: vantor_bench find|numbers|replace|open|lower <dir> [text...]\n"
+                 "usage: vantor_bench find|numbers|replace|open|lower|tree-open|tree-find|tree-numbers|tree-find-ignore <dir> [text...]\n"
                  "       vantor_bench copy <src> <dst>\n"
                  "       vantor_bench findmem <file> [word]\n");
     std::exit(2);
@@ -97,6 +113,19 @@ vantor::RunRequest RequestFor(vantor::Option option, const std::string& folder,
     // As the window runs it: with an undo history, when one is given.
     if (const char* history = std::getenv("VANTOR_BENCH_UNDO_HISTORY"); history != nullptr)
         request.undoHistory = history;
+    return request;
+}
+
+// A run over the tree below the folder, its items as the file list lists them
+// with Subfolders on.
+vantor::RunRequest TreeRequestFor(vantor::Option option, const std::string& folder, bool ignoreFiles)
+{
+    vantor::TreeScope scope;
+    scope.useIgnoreFiles = ignoreFiles;
+    vantor::TreeListing listing = vantor::ListTree(folder, kEveryFile, scope);
+    vantor::RunRequest request = RequestFor(option, folder, listing.files);
+    request.subfolders = true;
+    request.leftOut = std::move(listing.leftOut);
     return request;
 }
 
@@ -181,6 +210,23 @@ int Run(int argc, char** argv)
         request.copyTarget = vantor::AbsolutePath(argv[3]);
         const vantor::RunResult result = RunOrThrow(request, observer);
         Report(command, request.items.size(), static_cast<std::uint64_t>(result.count), start);
+    } else if (command == "tree-open") {
+        const vantor::TreeListing listing = vantor::ListTree(target, kEveryFile, vantor::TreeScope{});
+        const std::string summary = vantor::FolderSummaryLine(listing.files.size(), listing.bytes / 1000);
+        Report(command, listing.files.size(), listing.files.size(), start, "summary=\"" + summary + "\"");
+    } else if (command == "tree-find" || command == "tree-find-ignore") {
+        vantor::RunRequest request =
+            TreeRequestFor(vantor::Option::FindInFiles, target, command == "tree-find-ignore");
+        request.searchText = Arg(argc, argv, 3, vantor::bench::kWord);
+        const vantor::RunResult result = RunOrThrow(request, observer);
+        Report(command, request.items.size(), static_cast<std::uint64_t>(result.count), start,
+               "skipped=" + std::to_string(result.skipped.size()));
+    } else if (command == "tree-numbers") {
+        vantor::RunRequest request = TreeRequestFor(vantor::Option::NumberOfLine, target, false);
+        request.searchText = Arg(argc, argv, 3, vantor::bench::kWord);
+        const vantor::RunResult result = RunOrThrow(request, observer);
+        Report(command, request.items.size(), observer.numbered, start,
+               "skipped=" + std::to_string(result.skipped.size()));
     } else if (command == "findmem") {
         const std::string folder = vantor::ParentFolder(target);
         const std::string name = target.substr(target.rfind('/') + 1);

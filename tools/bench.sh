@@ -13,7 +13,8 @@
 #   --rounds N     timed rounds per case (default 5)
 #   --scale S      data size factor (default 1: 200 MiB text trees, 100,000 names,
 #                  1 GiB to copy, a 1 GiB file, 3,000 files of 200 B to 2 MiB,
-#                  100,000 files of 0 to 4 KiB)
+#                  100,000 files of 0 to 4 KiB, a tree of 100,000 files in
+#                  5,000 folders, a tree of 1,000,000 empty files)
 #   --data LIST    only these data sets (generate_data --only; default all); the
 #                  cases whose data is missing are left out
 #   --cases REGEX  only the cases whose name matches (grep -E)
@@ -189,6 +190,24 @@ have big && add_case "Replace String, one 1 GiB file" mem "sed -i" \
   "'$bench' replace '$work/bv'" \
   "rm -rf '$work/br' && mkdir '$work/br' && cp '$data/big/big.txt' '$work/br/'" \
   "sed -i 's/$word/$other/g' -- '$work/br/big.txt'"
+
+# Folder trees (the Subfolders box on): the walk and the searches over it,
+# against ripgrep told to search what Vantor searches (every file but hidden
+# ones), and with ignore files against ripgrep as it is.
+if have tree; then
+  add_case "Find in Files, tree (100,000 files in 5,000 folders)" 1.0 "rg --no-ignore --hidden -c -i -F" "" \
+    "'$bench' tree-find '$data/tree'" "" \
+    "'$rg_tool' --no-ignore --hidden -c -i -F -- '$word' '$data/tree'" c
+  add_case "Number of Line, tree" 1.0 "rg --no-ignore --hidden -n -i -F" "" \
+    "'$bench' tree-numbers '$data/tree'" "" \
+    "'$rg_tool' --no-ignore --hidden -n -i -F -- '$word' '$data/tree'" n
+  add_case "Find in Files, tree with ignore files" 1.0 "rg -c -i -F" "" \
+    "'$bench' tree-find-ignore '$data/tree'" "" \
+    "'$rg_tool' -c -i -F -- '$word' '$data/tree'" c
+fi
+have tree-names && add_case "List the 1,000,000-file tree (10,000 folders)" 1.0 "find -printf" "" \
+  "'$bench' tree-open '$data/tree-names'" "" \
+  "find '$data/tree-names' -type f -printf '%s %p\n' > '$work/find.out'"
 
 # Round 0 warms the page cache and is not counted; later rounds alternate the order.
 for round in $(seq 0 "$rounds"); do

@@ -12,7 +12,7 @@ packages=(
   at-spi2-core python3-pyatspi dbus-x11
   poppler-utils fonts-dejavu-core fonts-noto-mono
   cups printer-driver-cups-pdf
-  dosfstools
+  dosfstools git
   desktop-file-utils appstream dpkg-dev file lintian
   clang libclang-rt-14-dev
   jq ripgrep bash-completion

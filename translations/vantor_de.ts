@@ -177,7 +177,7 @@ Das Zurückgelassene entfernen?</translation>
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+201"/>
+        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+204"/>
         <source>&amp;Cancel</source>
         <translation>&amp;Abbrechen</translation>
     </message>
@@ -188,7 +188,7 @@ Das Zurückgelassene entfernen?</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="+204"/>
+        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="+206"/>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
     </message>
@@ -276,6 +276,26 @@ Das Zurückgelassene entfernen?</translation>
         <translation>Die Einstellungen als Job speichern, oder einen gespeicherten Job laden oder löschen</translation>
     </message>
     <message>
+        <location line="+1"/>
+        <source>Subfolders</source>
+        <translation>Unterordner</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>List the files of every folder below this one</source>
+        <translation>Die Dateien aller Ordner unter diesem auflisten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Scope...</source>
+        <translation>Umfang...</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Folders and ignore files that the subfolders leave out</source>
+        <translation>Ordner und Ignorier-Dateien, die die Unterordner auslassen</translation>
+    </message>
+    <message>
         <location line="+7"/>
         <source>Folder and options</source>
         <translation>Ordner und Optionen</translation>
@@ -327,7 +347,7 @@ Das Zurückgelassene entfernen?</translation>
 <context>
     <name>Messages</name>
     <message numerus="yes">
-        <location filename="../src/gui/app/MessageText.cpp" line="+30"/>
+        <location filename="../src/gui/app/MessageText.cpp" line="+34"/>
         <source>%n lines found</source>
         <translation>
             <numerusform>%n Zeile gefunden</numerusform>
@@ -357,12 +377,12 @@ Das Zurückgelassene entfernen?</translation>
     </message>
     <message>
         <location line="+13"/>
-        <location line="+27"/>
+        <location line="+64"/>
         <source>File not found</source>
         <translation>Datei nicht gefunden</translation>
     </message>
     <message>
-        <location line="-25"/>
+        <location line="-62"/>
         <source>File access denied</source>
         <translation>Zugriff auf die Datei verweigert</translation>
     </message>
@@ -372,13 +392,88 @@ Das Zurückgelassene entfernen?</translation>
         <translation>E/A-Fehler %1</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+8"/>
+        <source>not readable</source>
+        <comment>why a file was skipped</comment>
+        <translation>nicht lesbar</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>vanished</source>
+        <comment>why a file was skipped</comment>
+        <translation>verschwunden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>too large</source>
+        <comment>why a file was skipped</comment>
+        <translation>zu groß</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>encoding not writable</source>
+        <comment>why a file was skipped</comment>
+        <translation>Kodierung nicht schreibbar</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>folder moved or removed</source>
+        <comment>why a file was skipped</comment>
+        <translation>Ordner verschoben oder entfernt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>hidden</source>
+        <comment>why an entry was left out of the list</comment>
+        <translation>versteckt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>special file</source>
+        <comment>why an entry was left out of the list</comment>
+        <translation>Sonderdatei</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>folder link</source>
+        <comment>why an entry was left out of the list</comment>
+        <translation>Ordnerverknüpfung</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>excluded</source>
+        <comment>why an entry was left out of the list</comment>
+        <translation>ausgeschlossen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>folder not readable</source>
+        <comment>why an entry was left out of the list</comment>
+        <translation>Ordner nicht lesbar</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1 (%2)</source>
+        <comment>a skipped or left-out path and why</comment>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+24"/>
+        <source>%1 (%n skipped)</source>
+        <comment>a summary of a run over a folder tree that skipped files</comment>
+        <translation>
+            <numerusform>%1 (%n übersprungen)</numerusform>
+            <numerusform>%1 (%n übersprungen)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>%1 (cancelled)</source>
         <comment>a summary of a run the user stopped</comment>
         <translation>%1 (abgebrochen)</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Directory Error</source>
         <translation>Ordnerfehler</translation>
     </message>
@@ -505,8 +600,17 @@ Das Zurückgelassene entfernen?</translation>
         <source>Fixed file info not available</source>
         <translation>Keine Versionsangaben vorhanden</translation>
     </message>
+    <message numerus="yes">
+        <location line="+13"/>
+        <source>... and %n more</source>
+        <comment>more skipped or left-out paths than listed</comment>
+        <translation>
+            <numerusform>... und %n weiterer</numerusform>
+            <numerusform>... und %n weitere</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+53"/>
+        <location line="+56"/>
         <source>%1 KB</source>
         <translation>%1 KB</translation>
     </message>
@@ -557,7 +661,7 @@ Das Zurückgelassene entfernen?</translation>
 <context>
     <name>Options</name>
     <message>
-        <location filename="../src/core/operations/Options.cpp" line="+178"/>
+        <location filename="../src/core/operations/Options.cpp" line="+271"/>
         <source>Find in Files</source>
         <translation>In Dateien suchen</translation>
     </message>
@@ -778,7 +882,7 @@ Das Zurückgelassene entfernen?</translation>
 <context>
     <name>ResultTextArea</name>
     <message>
-        <location filename="../src/gui/widgets/ResultTextAreaInput.cpp" line="+321"/>
+        <location filename="../src/gui/widgets/ResultTextAreaInput.cpp" line="+507"/>
         <source>&amp;Undo</source>
         <translation>&amp;Rückgängig</translation>
     </message>
@@ -829,6 +933,29 @@ Das Zurückgelassene entfernen?</translation>
         <location line="+7"/>
         <source>Results</source>
         <translation>Ergebnisse</translation>
+    </message>
+</context>
+<context>
+    <name>ScopeDialog</name>
+    <message>
+        <location filename="../src/gui/windows/ScopeDialog.cpp" line="+15"/>
+        <source>Scope</source>
+        <translation>Umfang</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Leave out &amp;folders</source>
+        <translation>&amp;Ordner auslassen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Names of folders not entered, separated by &quot;;&quot; (wildcards * and ?)</source>
+        <translation>Namen von Ordnern, die nicht betreten werden, getrennt durch &quot;;&quot; (Platzhalter * und ?)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Use &amp;ignore files (.gitignore, .ignore, .git/info/exclude)</source>
+        <translation>&amp;Ignorier-Dateien beachten (.gitignore, .ignore, .git/info/exclude)</translation>
     </message>
 </context>
 <context>

@@ -177,7 +177,7 @@ Poistetaanko jälkeen jääneet?</translation>
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+201"/>
+        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+204"/>
         <source>&amp;Cancel</source>
         <translation>&amp;Peruuta</translation>
     </message>
@@ -188,7 +188,7 @@ Poistetaanko jälkeen jääneet?</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="+204"/>
+        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="+206"/>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
     </message>
@@ -276,6 +276,26 @@ Poistetaanko jälkeen jääneet?</translation>
         <translation>Tallenna asetukset työksi tai lataa tai poista tallennettu työ</translation>
     </message>
     <message>
+        <location line="+1"/>
+        <source>Subfolders</source>
+        <translation>Alikansiot</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>List the files of every folder below this one</source>
+        <translation>Luettele kaikkien tämän alla olevien kansioiden tiedostot</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Scope...</source>
+        <translation>Laajuus...</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Folders and ignore files that the subfolders leave out</source>
+        <translation>Kansiot ja ohitustiedostot, jotka alikansioista jätetään pois</translation>
+    </message>
+    <message>
         <location line="+7"/>
         <source>Folder and options</source>
         <translation>Kansio ja valinnat</translation>
@@ -327,7 +347,7 @@ Poistetaanko jälkeen jääneet?</translation>
 <context>
     <name>Messages</name>
     <message numerus="yes">
-        <location filename="../src/gui/app/MessageText.cpp" line="+30"/>
+        <location filename="../src/gui/app/MessageText.cpp" line="+34"/>
         <source>%n lines found</source>
         <translation>
             <numerusform>%n rivi löytyi</numerusform>
@@ -357,12 +377,12 @@ Poistetaanko jälkeen jääneet?</translation>
     </message>
     <message>
         <location line="+13"/>
-        <location line="+27"/>
+        <location line="+64"/>
         <source>File not found</source>
         <translation>Tiedostoa ei löytynyt</translation>
     </message>
     <message>
-        <location line="-25"/>
+        <location line="-62"/>
         <source>File access denied</source>
         <translation>Pääsy tiedostoon evätty</translation>
     </message>
@@ -372,13 +392,88 @@ Poistetaanko jälkeen jääneet?</translation>
         <translation>Siirräntävirhe %1</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+8"/>
+        <source>not readable</source>
+        <comment>why a file was skipped</comment>
+        <translation>ei luettavissa</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>vanished</source>
+        <comment>why a file was skipped</comment>
+        <translation>kadonnut</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>too large</source>
+        <comment>why a file was skipped</comment>
+        <translation>liian suuri</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>encoding not writable</source>
+        <comment>why a file was skipped</comment>
+        <translation>merkistöön ei voi kirjoittaa</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>folder moved or removed</source>
+        <comment>why a file was skipped</comment>
+        <translation>kansio siirretty tai poistettu</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>hidden</source>
+        <comment>why an entry was left out of the list</comment>
+        <translation>piilotettu</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>special file</source>
+        <comment>why an entry was left out of the list</comment>
+        <translation>erikoistiedosto</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>folder link</source>
+        <comment>why an entry was left out of the list</comment>
+        <translation>kansiolinkki</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>excluded</source>
+        <comment>why an entry was left out of the list</comment>
+        <translation>rajattu pois</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>folder not readable</source>
+        <comment>why an entry was left out of the list</comment>
+        <translation>kansio ei luettavissa</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1 (%2)</source>
+        <comment>a skipped or left-out path and why</comment>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+24"/>
+        <source>%1 (%n skipped)</source>
+        <comment>a summary of a run over a folder tree that skipped files</comment>
+        <translation>
+            <numerusform>%1 (%n ohitettu)</numerusform>
+            <numerusform>%1 (%n ohitettu)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>%1 (cancelled)</source>
         <comment>a summary of a run the user stopped</comment>
         <translation>%1 (keskeytetty)</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Directory Error</source>
         <translation>Kansiovirhe</translation>
     </message>
@@ -505,8 +600,17 @@ Poistetaanko jälkeen jääneet?</translation>
         <source>Fixed file info not available</source>
         <translation>Versiotietoja ei ole saatavilla</translation>
     </message>
+    <message numerus="yes">
+        <location line="+13"/>
+        <source>... and %n more</source>
+        <comment>more skipped or left-out paths than listed</comment>
+        <translation>
+            <numerusform>... ja %n muu</numerusform>
+            <numerusform>... ja %n muuta</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+53"/>
+        <location line="+56"/>
         <source>%1 KB</source>
         <translation>%1 kt</translation>
     </message>
@@ -557,7 +661,7 @@ Poistetaanko jälkeen jääneet?</translation>
 <context>
     <name>Options</name>
     <message>
-        <location filename="../src/core/operations/Options.cpp" line="+178"/>
+        <location filename="../src/core/operations/Options.cpp" line="+271"/>
         <source>Find in Files</source>
         <translation>Etsi tiedostoista</translation>
     </message>
@@ -778,7 +882,7 @@ Poistetaanko jälkeen jääneet?</translation>
 <context>
     <name>ResultTextArea</name>
     <message>
-        <location filename="../src/gui/widgets/ResultTextAreaInput.cpp" line="+321"/>
+        <location filename="../src/gui/widgets/ResultTextAreaInput.cpp" line="+507"/>
         <source>&amp;Undo</source>
         <translation>&amp;Kumoa</translation>
     </message>
@@ -829,6 +933,29 @@ Poistetaanko jälkeen jääneet?</translation>
         <location line="+7"/>
         <source>Results</source>
         <translation>Tulokset</translation>
+    </message>
+</context>
+<context>
+    <name>ScopeDialog</name>
+    <message>
+        <location filename="../src/gui/windows/ScopeDialog.cpp" line="+15"/>
+        <source>Scope</source>
+        <translation>Laajuus</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Leave out &amp;folders</source>
+        <translation>Jätä pois &amp;kansiot</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Names of folders not entered, separated by &quot;;&quot; (wildcards * and ?)</source>
+        <translation>Kansioiden nimet, joihin ei mennä, erotettuina merkillä &quot;;&quot; (jokerit * ja ?)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Use &amp;ignore files (.gitignore, .ignore, .git/info/exclude)</source>
+        <translation>Käytä &amp;ohitustiedostoja (.gitignore, .ignore, .git/info/exclude)</translation>
     </message>
 </context>
 <context>

@@ -238,7 +238,9 @@ TEST(DateSizeText, FoundFilesAndTheRest)
     folder.write("empty.txt", "");
     folder.makeFolder("sub");
     folder.write("sub/inner.txt", "abc");
+    SetLocalModificationTime(folder.file("sub/inner.txt"), 1999, 12, 2, 16, 36, 32);
     ASSERT_EQ(::symlink("Report.txt", folder.file("link.txt").c_str()), 0);
+    ASSERT_EQ(::symlink("sub", folder.file("linked").c_str()), 0);
 
     const std::string reportDate = vantor::ShortDateText(vantor::DateTime{2004, 3, 5, 9, 7, 2, 0});
     const std::string hiddenDate = vantor::ShortDateText(vantor::DateTime{1999, 12, 2, 16, 36, 32, 0});
@@ -256,7 +258,9 @@ TEST(DateSizeText, FoundFilesAndTheRest)
         {"empty.txt", ""},                       // size 0 counts as not found
         {"missing.txt", ""},
         {"sub", ""},                             // folders are not files
-        {"sub/inner.txt", ""},                   // only names of this folder
+        {"sub/inner.txt", hiddenDate + "_3"},    // a file of the tree (Subfolders on), by its path
+        {"linked/inner.txt", ""},                // never through a link to a folder
+        {"gone/inner.txt", ""},
         {"", ""},
     };
     const vantor::Folder open = vantor::Folder::Open(folder.path());

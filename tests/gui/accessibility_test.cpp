@@ -261,6 +261,8 @@ private slots:
             {"main: OK", windows->main->okButton, "OK", QAccessible::Button},
             {"main: Close", windows->main->closeButton, "Close", QAccessible::Button},
             {"main: Select All", windows->main->selectAllButton, "Select All", QAccessible::Button},
+            {"main: Subfolders", windows->main->subfoldersBox, "Subfolders", QAccessible::CheckBox},
+            {"main: Scope", windows->main->scopeButton, "Scope...", QAccessible::Button},
             {"main: Jobs", windows->main->jobsButton, "Jobs", QAccessible::Button},
             {"main: label caption", windows->main->labelCaption, "Labels", QAccessible::StaticText},
             {"main: selection hint", windows->main->selectionHint, "Select files or use label selection ", QAccessible::StaticText},
@@ -584,7 +586,8 @@ private slots:
         WidgetList expected{windows->main->driveBox, windows->main->folderList, option};
         if (input)
             expected << input;
-        expected << windows->main->fileList << windows->main->labelBox << windows->main->closeButton;
+        expected << windows->main->fileList << windows->main->labelBox << windows->main->subfoldersBox
+                 << windows->main->scopeButton << windows->main->closeButton;
         // Undo is a stop while it has something to undo (the Enter test's runs left some).
         if (windows->main->undoButton->isEnabled())
             expected << windows->main->undoButton;

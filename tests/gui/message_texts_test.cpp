@@ -58,6 +58,17 @@ std::vector<Message> OneOfEachKind()
             messages.push_back(message);
         }
     }
+    // A tree run's summaries with their skipped files, each reason, and the
+    // message window's report of several.
+    for (int kind = 0; kind <= static_cast<int>(MessageKind::TaskPerformed); ++kind) {
+        Message summary{static_cast<MessageKind>(kind), {}, 3};
+        summary.skipped = 2;
+        messages.push_back(summary);
+    }
+    for (int reason = 0; reason < vantor::kSkipReasonCount; ++reason)
+        if (reason != 3)   // the one above
+            messages.push_back(Message{MessageKind::Skipped, {kName}, reason});
+    messages.push_back(Message{MessageKind::SkipReport, {"0", kName, "9", kBackup}, 5});
     // The I/O errors: without a file, and the ones with a text of their own.
     Message io{MessageKind::IoError, {}, 0};
     for (const int error : {EIO, ENOENT, EPERM}) {

@@ -295,7 +295,8 @@ try {
         }
     }
 
-    LineFinder finder(key, filter, name, observer, room.shown, room.folded);
+    const std::string shownName = folder.shownName(name);
+    LineFinder finder(key, filter, shownName, observer, room.shown, room.folded);
     DecodingReader reader(file, kReadBlockSize, room.raw, size);
     for (;;) {
         buffers.checkAbandoned();

@@ -123,6 +123,13 @@ std::string ListingSizeText(std::int64_t bytes)
 
 std::string DateSizeText(const Folder& folder, const std::string& name)
 {
+    // A file of a folder tree, by its relative path: its own folder is opened
+    // through this one, never through a link.
+    const std::size_t slash = name.rfind('/');
+    if (slash != std::string::npos && slash > 0 && folder.valid()) {
+        const Folder sub = folder.openSubfolder(name.substr(0, slash));
+        return sub.valid() ? DateSizeText(sub, name.substr(slash + 1)) : std::string();
+    }
     // Only a bare name of this folder counts; the file system compares names exactly.
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
         return {};

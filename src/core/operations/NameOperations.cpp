@@ -70,7 +70,7 @@ std::optional<Renamed> RenameOrReport(const Folder& folder, const std::string& n
     if (journal != nullptr)
         journal->willRename(folder, name, newName);
     if (!RenameNoReplace(folder, name, newName)) {
-        observer.itemFailed(Message{MessageKind::NoSuccess, {name}});
+        observer.itemFailed(Message{MessageKind::NoSuccess, {folder.shownName(name)}});
         return std::nullopt;
     }
     if (journal != nullptr)
@@ -164,7 +164,7 @@ std::optional<Deleted> DeleteItem(const Folder& folder, const std::string& name,
         journal->willDelete(folder, name);
     if (trash == nullptr) {
         if (!DeleteEntry(folder, name)) {
-            observer.itemFailed(Message{MessageKind::NoSuccess, {name}});
+            observer.itemFailed(Message{MessageKind::NoSuccess, {folder.shownName(name)}});
             return std::nullopt;
         }
         if (journal != nullptr)
@@ -175,7 +175,7 @@ std::optional<Deleted> DeleteItem(const Folder& folder, const std::string& name,
     // cannot go to the trash stays (it is never deleted for good instead).
     TrashedFile trashed;
     if (!MayDeleteEntry(folder, name) || MoveToTrash(folder, name, *trash, trashed)) {
-        observer.itemFailed(Message{MessageKind::NoSuccess, {name}});
+        observer.itemFailed(Message{MessageKind::NoSuccess, {folder.shownName(name)}});
         return std::nullopt;
     }
     if (journal != nullptr)
@@ -205,12 +205,12 @@ std::optional<Renamed> GroupRename(const Folder& folder, const std::string& name
     if (journal != nullptr && moves)
         journal->willRename(folder, name, newName);
     if (!RenameNoReplace(folder, name, newName)) {
-        observer.itemFailed(Message{MessageKind::NoSuccess, {name}});
+        observer.itemFailed(Message{MessageKind::NoSuccess, {folder.shownName(name)}});
         return std::nullopt;
     }
     if (journal != nullptr && moves)
         journal->didRename();
-    observer.resultLine(newName);
+    observer.resultLine(folder.shownName(newName));
     if (newName == name)
         return std::nullopt;   // nothing moved
     return Renamed{name, newName};
@@ -223,9 +223,15 @@ std::string FileNameKey(const std::string& searchText)
 
 bool FindInFileName(const std::string& name, std::string_view key, RunObserver& observer)
 {
+    return FindInFileName(name, name, key, observer);
+}
+
+bool FindInFileName(const std::string& name, const std::string& shownName, std::string_view key,
+                    RunObserver& observer)
+{
     if (key.empty() || FoldCaseUtf8(name).find(key) == std::string::npos)
         return false;
-    observer.resultLine(name);
+    observer.resultLine(shownName);
     return true;
 }
 
@@ -286,7 +292,7 @@ std::string DateListingLine(const std::string& name, const std::string& dateText
 void ListIfModifiedAfter(const Folder& folder, const std::string& name, const DateTime& threshold,
                          RunObserver& observer)
 {
-    const std::string line = DateListingLine(name, ModifiedDateText(folder, name, threshold));
+    const std::string line = DateListingLine(folder.shownName(name), ModifiedDateText(folder, name, threshold));
     if (!line.empty())
         observer.resultLine(line);
 }

@@ -64,6 +64,9 @@ std::optional<Renamed> GroupRename(const Folder& folder, const std::string& name
 std::string FileNameKey(const std::string& searchText);
 // Adds the name to the result lines when it holds key; true then.
 bool FindInFileName(const std::string& name, std::string_view key, RunObserver& observer);
+// The same for a file of a tree: the name is matched, its path shown.
+bool FindInFileName(const std::string& name, const std::string& shownName, std::string_view key,
+                    RunObserver& observer);
 
 // The date text of a file modified strictly after threshold, else empty.
 std::string ModifiedDateText(const Folder& folder, const std::string& name, const DateTime& threshold);

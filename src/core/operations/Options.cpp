@@ -9,6 +9,7 @@
 #include "operations/RunContext.h"
 #include "operations/TextReplace.h"
 #include "operations/TextSearch.h"
+#include "util/Errors.h"
 #include "util/TextRoutines.h"
 
 namespace vantor {
@@ -48,6 +49,9 @@ bool PrepareLineByNumber(RunContext& run)
 }
 
 // ---- Per-item actions ----
+//
+// Each works on the item's own folder (ItemPlace) with its bare name; in a tree
+// run the names it records and shows are paths relative to the listed folder.
 
 template <typename Record>
 void Keep(RunContext& run, std::optional<Record> change)
@@ -56,10 +60,40 @@ void Keep(RunContext& run, std::optional<Record> change)
         run.record(std::move(*change));
 }
 
+// A change record's names as the tree's paths ("docs/" in front).
+std::optional<Renamed> InFolder(const std::string& part, std::optional<Renamed> change)
+{
+    if (change && !part.empty()) {
+        change->from = part + change->from;
+        change->to = part + change->to;
+    }
+    return change;
+}
+
+// In a tree run, Line by Number and Number of Line name the file by its path on a
+// line of its own before the lines they show of it.
+class NamingObserver final : public ForwardingRunObserver {
+public:
+    NamingObserver(RunObserver& inner, const std::string& path) : ForwardingRunObserver(inner), path_(path) {}
+    void resultLine(std::string_view line) override
+    {
+        if (!named_) {
+            ForwardingRunObserver::resultLine(path_);
+            named_ = true;
+        }
+        ForwardingRunObserver::resultLine(line);
+    }
+
+private:
+    const std::string& path_;
+    bool named_ = false;
+};
+
 std::int64_t FindInFilesSearch(const RunContext& run, std::size_t item, RunObserver& observer,
                                SearchBuffers& buffers)
 {
-    return FindInFile(run.folder, run.nameOf(item), run.key, observer, buffers);
+    const ItemPlace place(run, item, buffers);
+    return FindInFile(place.folder(), place.name(), run.key, observer, buffers);
 }
 
 void FindInFilesItem(RunContext& run, std::size_t item)
@@ -69,52 +103,94 @@ void FindInFilesItem(RunContext& run, std::size_t item)
 
 void FindInFileNamesItem(RunContext& run, std::size_t item)
 {
-    if (FindInFileName(run.nameOf(item), run.key, run.observer))
+    const std::string& name = run.nameOf(item);
+    if (FindInFileName(name.substr(run.folderPartOf(item).size()), name, run.key, run.observer))
         ++run.result.count;
 }
 
 void FileNameGroupItem(RunContext& run, std::size_t item)
 {
+    const ItemPlace place(run, item);
     // The running number goes up for every taking item, renamed or not.
-    Keep(run, GroupRename(run.folder, run.nameOf(item), run.request.searchText, run.groupCounter, run.observer,
-                          run.journal));
+    Keep(run, InFolder(run.folderPartOf(item), GroupRename(place.folder(), place.name(), run.request.searchText,
+                                                           run.groupCounter, run.observer, run.journal)));
     ++run.groupCounter;
 }
 
 void ReplaceStringItem(RunContext& run, std::size_t item)
 {
     const RunRequest& request = run.request;
-    const std::string& name = run.nameOf(item);
-    const auto before = run.identityOf(name);
+    const ItemPlace place(run, item);
+    const auto before = run.identityOf(run.nameOf(item));
     if (before && !run.rewrittenFiles.insert(*before).second)
         return;   // the same file under another name: already done
-    const bool rewritten = ReplaceInFile(run.folder, name, request.oldText, request.newText,
+    const bool rewritten = ReplaceInFile(place.folder(), place.name(), request.oldText, request.newText,
                                          request.caseInsignificant, run.journal, run.rewrites);
+    if (rewritten && !place.folder().shownPrefix().empty())
+        run.foldersToSync.insert(run.folderPartOf(item));
     // With a queue, the change is recorded when the queue says it is made.
     if (rewritten && run.rewrites == nullptr)
-        run.recordRewritten(name);
+        run.recordRewritten(run.nameOf(item));
 }
 
 // An option that renames by a rule of the name alone: its row's newName.
 void RenameByRuleItem(RunContext& run, std::size_t item)
 {
-    const std::string& name = run.nameOf(item);
-    const auto newName = Describe(run.request.option).run.newName(run.request, name);
-    Keep(run, RenameTo(run.folder, name, newName, run.observer, run.journal));
+    const ItemPlace place(run, item);
+    const auto newName = Describe(run.request.option).run.newName(run.request, place.name());
+    Keep(run, InFolder(run.folderPartOf(item),
+                       RenameTo(place.folder(), place.name(), newName, run.observer, run.journal)));
 }
 
 void ModifiedAfterDateItem(RunContext& run, std::size_t item)
 {
-    ListIfModifiedAfter(run.folder, run.nameOf(item), run.request.threshold, run.observer);
+    const ItemPlace place(run, item);
+    ListIfModifiedAfter(place.folder(), place.name(), run.request.threshold, run.observer);
 }
 
-void CopyFilesItem(RunContext& run, std::size_t item)
+// The copy target's folder for an item: in a tree run its relative folders are
+// made below the target where they are missing (never through a link).
+const Folder& CopyTargetFor(RunContext& run, const std::string& part)
 {
     if (!run.copyTargetOpened) {
         run.copyTarget = Folder::Open(run.request.copyTarget);
         run.copyTargetOpened = true;
     }
-    if (CopyIfMissing(run.folder, run.nameOf(item), run.copyTarget, run.observer, run.journal)) {
+    if (part.empty() || !run.copyTarget.valid())
+        return run.copyTarget;
+    if (part != run.copySubfolderPath) {
+        run.copySubfolderPath = part;
+        std::string made;
+        std::size_t start = 0;
+        while (start < part.size()) {
+            const std::size_t slash = part.find('/', start);
+            const std::string step = part.substr(start, slash - start);
+            Folder below;
+            const Folder* above = &run.copyTarget;
+            if (!made.empty()) {
+                below = run.copyTarget.openSubfolder(made);
+                above = &below;
+            }
+            if (above->valid()) {
+                const SystemError error = above->createFolder(step, 0777);
+                if (error && error.kind != SystemErrorKind::Exists)
+                    throw FileCreateError(above->pathOf(step), error);
+            }
+            made += made.empty() ? step : "/" + step;
+            start = slash + 1;
+        }
+        run.copySubfolder = run.copyTarget.openSubfolder(made);
+        if (!run.copySubfolder.valid())
+            throw FileCreateError(run.copySubfolder.path(), run.copySubfolder.openError());
+    }
+    return run.copySubfolder;
+}
+
+void CopyFilesItem(RunContext& run, std::size_t item)
+{
+    const ItemPlace place(run, item);
+    const Folder& target = CopyTargetFor(run, run.folderPartOf(item));
+    if (CopyIfMissing(place.folder(), place.name(), target, run.observer, run.journal)) {
         ++run.result.count;
         run.record(Copied{run.nameOf(item)});
     }
@@ -122,7 +198,12 @@ void CopyFilesItem(RunContext& run, std::size_t item)
 
 void DeleteFilesItem(RunContext& run, std::size_t item)
 {
-    Keep(run, DeleteItem(run.folder, run.nameOf(item), run.trash ? &*run.trash : nullptr, run.observer, run.journal));
+    const ItemPlace place(run, item);
+    auto deleted = DeleteItem(place.folder(), place.name(), run.trash ? &*run.trash : nullptr, run.observer,
+                              run.journal);
+    if (deleted)
+        deleted->name = run.nameOf(item);
+    Keep(run, std::move(deleted));
 }
 
 void NoAction(RunContext&, std::size_t)
@@ -131,13 +212,25 @@ void NoAction(RunContext&, std::size_t)
 
 void LineByNumberItem(RunContext& run, std::size_t item)
 {
-    LineByNumber(run.folder, run.nameOf(item), run.lineNumber, run.observer);
+    const ItemPlace place(run, item);
+    if (!run.request.subfolders) {
+        LineByNumber(place.folder(), place.name(), run.lineNumber, run.observer);
+        return;
+    }
+    NamingObserver named(run.observer, run.nameOf(item));
+    LineByNumber(place.folder(), place.name(), run.lineNumber, named);
 }
 
 std::int64_t NumberOfLineSearch(const RunContext& run, std::size_t item, RunObserver& observer,
                                 SearchBuffers& buffers)
 {
-    NumberOfLine(run.folder, run.nameOf(item), run.key, observer, buffers);
+    const ItemPlace place(run, item, buffers);
+    if (!run.request.subfolders) {
+        NumberOfLine(place.folder(), place.name(), run.key, observer, buffers);
+        return 0;
+    }
+    NamingObserver named(observer, run.nameOf(item));
+    NumberOfLine(place.folder(), place.name(), run.key, named, buffers);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "operations/RunContext.h"
 #include "operations/SearchAhead.h"
 #include "undo/UndoJournal.h"
+#include "util/Errors.h"
 
 namespace vantor {
 
@@ -19,6 +20,7 @@ void Summarise(const OptionDescription& option, const RunResult& result, RunObse
     const auto summary = [&result](MessageKind kind) {
         Message message{kind, {}, result.count};
         message.cancelled = result.stopped;
+        message.skipped = static_cast<std::int64_t>(result.skipped.size());
         return message;
     };
     switch (option.run.summary) {
@@ -39,6 +41,68 @@ void Summarise(const OptionDescription& option, const RunResult& result, RunObse
     }
 }
 
+// The entries of a tree run's report the message window shows at most; the rest
+// are counted.
+constexpr std::size_t kReportedInNotice = 20;
+
+// A tree run names what it skipped, then what its walk left out, each with its
+// reason: in the result viewer for an option that shows it, else in the message
+// window.
+void ReportSkips(const OptionDescription& option, const RunRequest& request, const RunResult& result,
+                 RunObserver& observer)
+{
+    if (!request.subfolders || (result.skipped.empty() && request.leftOut.empty()))
+        return;
+    const bool viewer = option.run.showsAndClearsViewer || option.window.resultViewer == Visibility::Shown;
+    Message report{MessageKind::SkipReport, {}};
+    std::size_t shown = 0;
+    for (const auto* list : {&result.skipped, &request.leftOut}) {
+        for (const LeftOutEntry& entry : *list) {
+            if (viewer) {
+                observer.summaryLine(Message{MessageKind::Skipped, {entry.path}, static_cast<int>(entry.reason)});
+            } else if (shown < kReportedInNotice) {
+                report.args.push_back(std::to_string(static_cast<int>(entry.reason)));
+                report.args.push_back(entry.path);
+                ++shown;
+            } else {
+                ++report.number;
+            }
+        }
+    }
+    if (!viewer)
+        observer.notice(report);
+}
+
+// Why a tree run skips an item whose step ended in this error; nullopt for an
+// error that ends the run as in a folder run (a file that cannot be written, a
+// full disk, an undo journal that cannot be written).
+std::optional<SkipReason> SkipReasonOf(const OptionDescription& option, const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SkippedItem& skipped) {
+        return skipped.reason;
+    } catch (const VantorError& failure) {
+        const Message& message = failure.message();
+        if (message.systemError.kind == SystemErrorKind::NoSpace)
+            return std::nullopt;
+        switch (message.kind) {
+        case MessageKind::OutOfMemoryInFile: return SkipReason::TooLarge;
+        case MessageKind::TextNotEncodableInFile: return SkipReason::NotEncodable;
+        case MessageKind::CannotOpenFile:
+        case MessageKind::IoError:
+            // A copy's read failures name its source; its write failures end the run.
+            if (message.kind == MessageKind::IoError && option.alters == Alters::Copies)
+                return std::nullopt;
+            return message.systemError.kind == SystemErrorKind::NotFound ? SkipReason::Vanished
+                                                                         : SkipReason::NotReadable;
+        default: return std::nullopt;
+        }
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 // The items the walk hands to the action, in the list's order.
 std::vector<std::size_t> ItemsToHandle(const OptionDescription& option, const RunRequest& request)
 {
@@ -47,7 +111,8 @@ std::vector<std::size_t> ItemsToHandle(const OptionDescription& option, const Ru
         const RunItem& item = request.items[index];
         if (option.run.participation == Participation::EveryItem
             || (option.run.participation == Participation::TakingItems
-                && TakesPart(item.name, item.selected, request.label))) {
+                && TakesPart(request.subfolders ? item.name.substr(item.name.rfind('/') + 1) : item.name,
+                             item.selected, request.label))) {
             items.push_back(index);
             if (option.run.stopsAfterFirstItem)
                 break;
@@ -62,7 +127,17 @@ std::int64_t BytesToKeep(const Folder& folder, const RunRequest& request, const 
 {
     std::int64_t bytes = 0;
     for (const std::size_t item : items) {
-        const EntryStatus status = folder.status(request.items[item].name, /*followLinks=*/true);
+        const std::string& name = request.items[item].name;
+        const std::size_t slash = request.subfolders ? name.rfind('/') : std::string::npos;
+        if (slash != std::string::npos) {
+            // A file of a tree, through its own folder.
+            const Folder sub = folder.openSubfolder(name.substr(0, slash));
+            const EntryStatus status = sub.valid() ? sub.status(name.substr(slash + 1), true) : EntryStatus{};
+            if (status.kind == EntryKind::RegularFile)
+                bytes += status.size;
+            continue;
+        }
+        const EntryStatus status = folder.status(name, /*followLinks=*/true);
         if (status.kind == EntryKind::RegularFile)
             bytes += status.size;
     }
@@ -71,10 +146,17 @@ std::int64_t BytesToKeep(const Folder& folder, const RunRequest& request, const 
 
 // A run that rewrites contents renames each new file over its original without
 // syncing the folder each time; the folder is synced once when the run ends.
+// A tree run syncs each subfolder it rewrote in once, too.
 void SyncRewrittenFolder(const OptionDescription& option, const RunContext& run)
 {
-    if (option.alters == Alters::Contents && !run.result.changes.empty())
+    if (option.alters == Alters::Contents && !run.result.changes.empty()) {
         (void)run.folder.sync();
+        for (const std::string& part : run.foldersToSync) {
+            const Folder sub = run.folder.openSubfolder(part.substr(0, part.size() - 1));
+            if (sub.valid())
+                (void)sub.sync();
+        }
+    }
 }
 
 // When the undo history could not keep the run, the message window says so last,
@@ -150,10 +232,26 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
                 break;
             }
             observer.progress(done, items.size(), run.nameOf(items[done]));
-            if (ahead)
-                result.count += ahead->handOver(done, observer);
-            else
-                option.run.action(run, items[done]);
+            if (!request.subfolders) {
+                if (ahead)
+                    result.count += ahead->handOver(done, observer);
+                else
+                    option.run.action(run, items[done]);
+                continue;
+            }
+            // A tree run counts a file it cannot search or change and goes on.
+            try {
+                if (ahead)
+                    result.count += ahead->handOver(done, observer);
+                else
+                    option.run.action(run, items[done]);
+                ++result.taken;
+            } catch (...) {
+                const std::optional<SkipReason> reason = SkipReasonOf(option, std::current_exception());
+                if (!reason)
+                    throw;
+                result.skipped.push_back({run.nameOf(items[done]), *reason});
+            }
         }
         if (rewriteQueue)
             rewriteQueue->finish();
@@ -178,6 +276,7 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
     ahead.reset();
     observer.progress(done, items.size(), std::string());
     Summarise(option, result, observer);
+    ReportSkips(option, request, result, observer);
     TellWhyNotUndoable(journal, observer);
     return result;
 }

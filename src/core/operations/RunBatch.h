@@ -9,6 +9,7 @@
 #include "operations/Options.h"
 #include "operations/UserInterface.h"
 #include "platform/LocalTime.h"
+#include "platform/TreeWalk.h"
 #include "undo/UndoHistory.h"
 
 namespace vantor {
@@ -35,6 +36,13 @@ struct RunRequest {
     // The undo history to journal the run's changes in; empty: none is kept.
     std::string undoHistory;
     std::int64_t undoSizeLimit = kUndoSizeLimit;
+    // A run over the folder tree below 'folder': the items' names are paths
+    // relative to it ("docs/2024/report.txt", as ListTree gives them), and a file
+    // that cannot be searched or changed is skipped, counted and named instead of
+    // ending the run. false: a run over the folder's own files.
+    bool subfolders = false;
+    // What the tree's walk left out of the list, named again after the run.
+    std::vector<LeftOutEntry> leftOut;
 };
 
 
@@ -49,6 +57,11 @@ struct RunResult {
     std::int64_t count = 0;
     // What was changed on disk, in order.
     Changes changes;
+    // A run over a tree: the items handed to the option's action that it ran to
+    // their end, and those it skipped (with the reason), in order; together they
+    // are every item handed over before the run ended.
+    std::int64_t taken = 0;
+    std::vector<LeftOutEntry> skipped;
     // The error that ended the run at an item (rethrown by the caller for the
     // error box); the summary was then not given.
     std::exception_ptr error;

@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "operations/KeyMatching.h"
+#include "platform/Folder.h"
 
 namespace vantor {
 
@@ -63,6 +65,22 @@ public:
 
     struct Storage;
     Storage& storage();
+
+    // A tree run's searches: the folders on the way to the last item searched
+    // with these buffers, each opened through the one before it, kept for the
+    // next item of the same folder while each still is the entry of its name in
+    // the one before it (see ItemPlace).
+    struct HeldStep {
+        std::string name;
+        Folder folder;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+    };
+    struct HeldSubfolder {
+        std::string part;    // "docs/2024/"; empty: none held
+        std::vector<HeldStep> steps;
+    };
+    HeldSubfolder subfolder;
 
 private:
     std::unique_ptr<Storage> storage_;

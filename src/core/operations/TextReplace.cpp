@@ -456,7 +456,7 @@ try {
 
     const bool throughLink = folder.status(name, false).kind == EntryKind::Symlink;
     auto job = std::make_unique<ReplaceRewrite>(std::move(resolved.folder), resolved.name, std::move(in), info,
-                                                shownPath, name, journal);
+                                                shownPath, folder.shownName(name), journal);
     FileRewrite& rewrite = job->rewrite();
     // With a queue the caller syncs the listed folder once it is done with it; a
     // file reached through a link still syncs its own folder.

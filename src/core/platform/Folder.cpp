@@ -62,7 +62,8 @@ Folder::~Folder()
 }
 
 Folder::Folder(Folder&& other) noexcept
-    : fd_(other.fd_), handleNumber_(other.handleNumber_), openError_(other.openError_), path_(std::move(other.path_))
+    : fd_(other.fd_), handleNumber_(other.handleNumber_), openError_(other.openError_), path_(std::move(other.path_)),
+      shownPrefix_(std::move(other.shownPrefix_))
 {
     other.fd_ = -1;
 }
@@ -76,6 +77,7 @@ Folder& Folder::operator=(Folder&& other) noexcept
         handleNumber_ = other.handleNumber_;
         openError_ = other.openError_;
         path_ = std::move(other.path_);
+        shownPrefix_ = std::move(other.shownPrefix_);
         other.fd_ = -1;
     }
     return *this;
@@ -93,6 +95,45 @@ Folder Folder::Open(const std::string& path)
     folder.handleNumber_ = NextHandleNumber();
     if (folder.fd_ < 0)
         folder.openError_ = LastSystemError();
+    return folder;
+}
+
+Folder Folder::openSubfolder(const std::string& relativePath) const
+{
+    Folder folder;
+    folder.path_ = JoinPath(path_, relativePath);
+    folder.shownPrefix_ = shownPrefix_ + relativePath + "/";
+    folder.handleNumber_ = NextHandleNumber();
+    if (fd_ < 0) {
+        folder.openError_ = openError_ ? openError_ : SystemErrorFromCode(EBADF);
+        return folder;
+    }
+    int current = fd_;
+    std::size_t start = 0;
+    while (start <= relativePath.size()) {
+        std::size_t end = relativePath.find('/', start);
+        if (end == std::string::npos)
+            end = relativePath.size();
+        const std::string step = relativePath.substr(start, end - start);
+        if (!IsBareEntryName(step)) {
+            if (current != fd_)
+                ::close(current);
+            folder.openError_ = SystemErrorFromCode(ENOENT);
+            return folder;
+        }
+        const int next = ::openat(current, step.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int error = errno;
+        if (current != fd_)
+            ::close(current);
+        if (next < 0) {
+            // A link where the folder was is as good as a folder gone.
+            folder.openError_ = SystemErrorFromCode(error == ELOOP || error == ENOTDIR ? ENOENT : error);
+            return folder;
+        }
+        current = next;
+        start = end + 1;
+    }
+    folder.fd_ = current;
     return folder;
 }
 

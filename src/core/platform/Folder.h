@@ -29,12 +29,25 @@ public:
     // valid() and openError() tells why.
     static Folder Open(const std::string& path);
 
+    // The folder below this one at a relative path ("docs/2024"), each step
+    // opened through the one before it and never through a link: a subfolder
+    // renamed, removed or replaced by a link since it was listed fails (not
+    // valid(), openError() telling why). Its names are shown with the path in
+    // front (shownName).
+    Folder openSubfolder(const std::string& relativePath) const;
+
     bool valid() const noexcept { return fd_ >= 0; }
     SystemError openError() const noexcept { return openError_; }
     // The path the folder was opened by: only for texts shown to the user.
     const std::string& path() const noexcept { return path_; }
     // path() joined with a name, for error texts.
     std::string pathOf(std::string_view name) const;
+    // A name of this folder as a run over a folder tree shows it: relative to the
+    // folder the tree was opened from ("docs/2024/report.txt"); the name itself
+    // for that folder.
+    std::string shownName(const std::string& name) const { return shownPrefix_.empty() ? name : shownPrefix_ + name; }
+    // "docs/2024/" for a subfolder, "" for the folder the tree was opened from.
+    const std::string& shownPrefix() const noexcept { return shownPrefix_; }
 
     // The entry, links followed or not; a name holding "/" is Missing (not found).
     EntryStatus status(const std::string& name, bool followLinks) const;
@@ -103,6 +116,7 @@ private:
     std::uint64_t handleNumber_ = 0;
     SystemError openError_;
     std::string path_;
+    std::string shownPrefix_;
 };
 
 struct Folder::Resolved {

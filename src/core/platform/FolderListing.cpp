@@ -87,6 +87,8 @@ public:
         return false;
     }
 
+    const std::vector<std::string_view>& patterns() const { return patterns_; }
+
 private:
     std::vector<std::string_view> patterns_;
 };
@@ -171,6 +173,27 @@ std::vector<FolderEntry> ReadFolder(const std::string& folder)
         entries.push_back(std::move(item));
     });
     return entries;
+}
+
+LabelMatcher::LabelMatcher(const std::string& label) : label_(label)
+{
+    const CompiledLabel compiled(label_);
+    for (const std::string_view pattern : compiled.patterns())
+        patterns_.emplace_back(pattern);
+}
+
+bool LabelMatcher::matches(const std::string& name) const
+{
+    for (const std::string& pattern : patterns_) {
+        if (MatchPattern(name, pattern))
+            return true;
+    }
+    return false;
+}
+
+bool NameLessIgnoringCase(const std::string& a, const std::string& b)
+{
+    return LessIgnoringCase(a, b);
 }
 
 bool MatchesPattern(const std::string& name, const std::string& pattern)

@@ -26,6 +26,20 @@ bool MatchesPattern(const std::string& name, const std::string& pattern);
 // A label of ";"-separated patterns; an empty label matches nothing.
 bool MatchesLabel(const std::string& name, const std::string& label);
 
+// A label compiled once for many names (as MatchesLabel).
+class LabelMatcher {
+public:
+    explicit LabelMatcher(const std::string& label);
+    bool matches(const std::string& name) const;
+
+private:
+    std::string label_;
+    std::vector<std::string> patterns_;
+};
+// The file list's order: without regard to ASCII case, names differing only in
+// case in a fixed order.
+bool NameLessIgnoringCase(const std::string& a, const std::string& b);
+
 // The names the file list shows: files (not hidden, not system) matching the label,
 // each once, sorted without regard to case.
 std::vector<std::string> ListFiles(const std::vector<FolderEntry>& entries, const std::string& label);

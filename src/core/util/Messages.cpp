@@ -23,6 +23,18 @@ std::string Summary(const Message& message)
     }
 }
 
+// A reason given as its number in a text; an unknown one reads as "not readable".
+SkipReason ReasonNumbered(const std::string& text)
+{
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9' || value > kSkipReasonCount)
+            return SkipReason::NotReadable;
+        value = value * 10 + (c - '0');
+    }
+    return !text.empty() && value < kSkipReasonCount ? static_cast<SkipReason>(value) : SkipReason::NotReadable;
+}
+
 }  // namespace
 
 std::string EnglishText(const Message& message)
@@ -34,7 +46,8 @@ std::string EnglishText(const Message& message)
     case MessageKind::FilesFound:
     case MessageKind::FilesCopied:
     case MessageKind::TaskPerformed:
-        return Summary(message) + (message.cancelled ? " (cancelled)" : "");
+        return Summary(message) + (message.skipped > 0 ? " (" + std::to_string(message.skipped) + " skipped)" : "")
+            + (message.cancelled ? " (cancelled)" : "");
     case MessageKind::DirectoryError: return "Directory Error";
     case MessageKind::FreshFileNoCopy: return "* Fresh file found, no copy *";
     case MessageKind::SearchFinished: return "Search Finished";
@@ -75,9 +88,44 @@ std::string EnglishText(const Message& message)
     case MessageKind::TextNotEncodableInFile:
         return "Cannot write the new text in the encoding of file \"" + first + "\"";
     case MessageKind::NoVersionInformation: return "Fixed file info not available";
+    case MessageKind::Skipped:
+        return first + " ("
+            + EnglishSkipReason(message.number >= 0 && message.number < kSkipReasonCount
+                                    ? static_cast<SkipReason>(message.number)
+                                    : SkipReason::NotReadable)
+            + ")";
+    case MessageKind::SkipReport: {
+        std::string text;
+        for (std::size_t i = 0; i + 1 < message.args.size(); i += 2) {
+            if (!text.empty())
+                text += '\n';
+            text += message.args[i + 1] + " ("
+                + EnglishSkipReason(ReasonNumbered(message.args[i])) + ")";
+        }
+        if (message.number > 0)
+            text += "\n... and " + std::to_string(message.number) + " more";
+        return text;
+    }
     case MessageKind::Plain: return first;
     }
     return first;
+}
+
+const char* EnglishSkipReason(SkipReason reason)
+{
+    switch (reason) {
+    case SkipReason::NotReadable: return "not readable";
+    case SkipReason::Vanished: return "vanished";
+    case SkipReason::TooLarge: return "too large";
+    case SkipReason::NotEncodable: return "encoding not writable";
+    case SkipReason::FolderGone: return "folder moved or removed";
+    case SkipReason::Hidden: return "hidden";
+    case SkipReason::Special: return "special file";
+    case SkipReason::FolderLink: return "folder link";
+    case SkipReason::Excluded: return "excluded";
+    case SkipReason::UnreadableFolder: return "folder not readable";
+    }
+    return "";
 }
 
 }  // namespace vantor

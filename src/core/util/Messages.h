@@ -50,11 +50,37 @@ enum class MessageKind {
     // Notices: the undo history cannot keep this run (the run goes on).
     TooLargeToUndo,           // the files are larger than the history can keep
     UndoHistoryEnded,         // args: the path, the file at hand; systemError
+    // A run over a folder tree: an entry it did not search or change, or one the
+    // walk left out of the list. args: the path; number: the SkipReason.
+    Skipped,
+    // The same for the message window: args are the reasons (as numbers) and the
+    // paths in turn; 'number' is how many more there were than listed.
+    SkipReport,
     // A text that is already in the user's language (args: the text).
     Plain,
 };
 // The number of kinds: every kind before it has a wording in each language.
 inline constexpr int kMessageKindCount = static_cast<int>(MessageKind::Plain) + 1;
+
+// Why a run over a folder tree did not search or change a listed file, or why
+// its walk left an entry out of the list.
+enum class SkipReason {
+    // Listed files the run did not search or change.
+    NotReadable,       // the file could not be read
+    Vanished,          // the file is gone since it was listed
+    TooLarge,          // too large for a step that holds it in memory
+    NotEncodable,      // the new text has no form in the file's encoding
+    FolderGone,        // its folder was moved or removed since it was listed
+    // Entries the walk left out of the list.
+    Hidden,            // a hidden file or folder
+    Special,           // not a regular file nor a folder (pipe, device, socket, dangling link)
+    FolderLink,        // a link to a folder: never followed
+    Excluded,          // excluded by a folder mask or an ignore file
+    UnreadableFolder,  // a folder that could not be read
+};
+inline constexpr int kSkipReasonCount = static_cast<int>(SkipReason::UnreadableFolder) + 1;
+// The first of the reasons that the walk gives.
+inline constexpr SkipReason kFirstLeftOutReason = SkipReason::Hidden;
 
 struct Message {
     MessageKind kind = MessageKind::Plain;
@@ -62,6 +88,9 @@ struct Message {
     std::int64_t number = 0;
     SystemError systemError{};
     bool cancelled = false;
+    // A summary of a run over a folder tree: the listed files it did not search
+    // or change (" (2 skipped)").
+    std::int64_t skipped = 0;
     bool operator==(const Message&) const = default;
 };
 
@@ -73,5 +102,7 @@ inline Message PlainMessage(std::string text)
 
 // The English wording, exactly as the program has always shown it.
 std::string EnglishText(const Message& message);
+// The English words for a reason ("not readable").
+const char* EnglishSkipReason(SkipReason reason);
 
 }  // namespace vantor

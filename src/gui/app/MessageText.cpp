@@ -1,6 +1,10 @@
 #include "app/MessageText.h"
 
+#include <QLocale>
+#include <QStringList>
+
 #include <climits>
+#include <cstdlib>
 
 #include "app/TextConversion.h"
 #include "util/Errors.h"
@@ -50,6 +54,37 @@ QString TranslatedIoErrorText(const vantor::SystemError& error)
     }
 }
 
+QString SkipReasonText(vantor::SkipReason reason)
+{
+    using vantor::SkipReason;
+    switch (reason) {
+    case SkipReason::NotReadable: return Messages::tr("not readable", "why a file was skipped");
+    case SkipReason::Vanished: return Messages::tr("vanished", "why a file was skipped");
+    case SkipReason::TooLarge: return Messages::tr("too large", "why a file was skipped");
+    case SkipReason::NotEncodable: return Messages::tr("encoding not writable", "why a file was skipped");
+    case SkipReason::FolderGone: return Messages::tr("folder moved or removed", "why a file was skipped");
+    case SkipReason::Hidden: return Messages::tr("hidden", "why an entry was left out of the list");
+    case SkipReason::Special: return Messages::tr("special file", "why an entry was left out of the list");
+    case SkipReason::FolderLink: return Messages::tr("folder link", "why an entry was left out of the list");
+    case SkipReason::Excluded: return Messages::tr("excluded", "why an entry was left out of the list");
+    case SkipReason::UnreadableFolder:
+        return Messages::tr("folder not readable", "why an entry was left out of the list");
+    }
+    return QString();
+}
+
+QString SkippedEntryText(const QString& path, vantor::SkipReason reason)
+{
+    return Messages::tr("%1 (%2)", "a skipped or left-out path and why").arg(path, SkipReasonText(reason));
+}
+
+vantor::SkipReason ReasonOf(const std::string& number)
+{
+    const int value = std::atoi(number.c_str());
+    return value >= 0 && value < vantor::kSkipReasonCount ? static_cast<vantor::SkipReason>(value)
+                                                            : vantor::SkipReason::NotReadable;
+}
+
 }  // namespace
 
 QString MessageText(const vantor::Message& message)
@@ -61,10 +96,16 @@ QString MessageText(const vantor::Message& message)
     case MessageKind::LinesFound:
     case MessageKind::FilesFound:
     case MessageKind::FilesCopied:
-    case MessageKind::TaskPerformed:
+    case MessageKind::TaskPerformed: {
+        QString summary = Summary(message);
+        if (message.skipped > 0)
+            summary = Messages::tr("%1 (%n skipped)", "a summary of a run over a folder tree that skipped files",
+                                   PluralCount(message.skipped))
+                          .arg(summary);
         if (message.cancelled)
-            return Messages::tr("%1 (cancelled)", "a summary of a run the user stopped").arg(Summary(message));
-        return Summary(message);
+            return Messages::tr("%1 (cancelled)", "a summary of a run the user stopped").arg(summary);
+        return summary;
+    }
     case MessageKind::DirectoryError: return Messages::tr("Directory Error");
     case MessageKind::FreshFileNoCopy: return Messages::tr("* Fresh file found, no copy *");
     case MessageKind::SearchFinished: return Messages::tr("Search Finished");
@@ -110,6 +151,22 @@ QString MessageText(const vantor::Message& message)
     case MessageKind::TextNotEncodableInFile:
         return Messages::tr("Cannot write the new text in the encoding of file \"%1\"").arg(first);
     case MessageKind::NoVersionInformation: return Messages::tr("Fixed file info not available");
+    case MessageKind::Skipped: {
+        const int value = static_cast<int>(message.number);
+        const vantor::SkipReason reason = value >= 0 && value < vantor::kSkipReasonCount
+            ? static_cast<vantor::SkipReason>(value)
+            : vantor::SkipReason::NotReadable;
+        return SkippedEntryText(first, reason);
+    }
+    case MessageKind::SkipReport: {
+        QStringList lines;
+        for (std::size_t i = 0; i + 1 < message.args.size(); i += 2)
+            lines.push_back(SkippedEntryText(ToQt(message.args[i + 1]), ReasonOf(message.args[i])));
+        if (message.number > 0)
+            lines.push_back(Messages::tr("... and %n more", "more skipped or left-out paths than listed",
+                                         PluralCount(message.number)));
+        return lines.join(QLatin1Char('\n'));
+    }
     case MessageKind::Plain: return first;
     }
     return first;

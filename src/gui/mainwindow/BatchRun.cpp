@@ -130,6 +130,9 @@ void MainWindow::okClicked()
     if (needs.copyTarget)
         request.copyTarget = windows_.copyWindow->targetFolder();
     request.undoHistory = undoHistory_;
+    request.subfolders = fileList->subfolders();
+    if (request.subfolders)
+        request.leftOut = fileList->leftOut();
 
     startRun(std::move(request));
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -42,6 +43,7 @@
 #include "widgets/FileListBox.h"
 #include "windows/AboutBox.h"
 #include "windows/ResultViewer.h"
+#include "windows/ScopeDialog.h"
 
 namespace {
 
@@ -210,6 +212,12 @@ void MainWindow::createControls()
     jobsButton->setObjectName(latin("btJobs"));
     jobsButton->setAccessibleName(tr("Jobs"));
     jobsButton->setToolTip(tr("Save what is set up as a job, or load or delete a saved job"));
+    subfoldersBox = new QCheckBox(tr("Subfolders"), labelPanel);
+    subfoldersBox->setObjectName(latin("cbSubfolders"));
+    subfoldersBox->setToolTip(tr("List the files of every folder below this one"));
+    scopeButton = new QPushButton(tr("Scope..."), labelPanel);
+    scopeButton->setObjectName(latin("btScope"));
+    scopeButton->setToolTip(tr("Folders and ignore files that the subfolders leave out"));
     for (QPushButton* button : {closeButton, undoButton, selectAllButton, jobsButton, okButton})
         button->setAutoDefault(true);
     okButton->setDefault(true);
@@ -286,7 +294,9 @@ void MainWindow::createControls()
     setTabOrder(searchField, datePicker);
     setTabOrder(datePicker, fileList);
     setTabOrder(fileList, labelBox);
-    setTabOrder(labelBox, closeButton);
+    setTabOrder(labelBox, subfoldersBox);
+    setTabOrder(subfoldersBox, scopeButton);
+    setTabOrder(scopeButton, closeButton);
     setTabOrder(closeButton, undoButton);
     setTabOrder(undoButton, selectAllButton);
     setTabOrder(selectAllButton, jobsButton);
@@ -311,6 +321,8 @@ void MainWindow::connectHandlers()
     connect(labelBox, &QComboBox::activated, this, guarded(this, &MainWindow::labelChanged));
     connect(selectAllButton, &QPushButton::clicked, this, guarded(this, &MainWindow::selectAllClicked));
     connect(closeButton, &QPushButton::clicked, this, guarded(this, &MainWindow::closeClicked));
+    connect(subfoldersBox, &QCheckBox::toggled, this, guarded(this, &MainWindow::subfoldersChanged));
+    connect(scopeButton, &QPushButton::clicked, this, guarded(this, &MainWindow::scopeClicked));
     connect(undoButton, &QPushButton::clicked, this, guarded(this, &MainWindow::undoClicked));
     connect(jobsButton, &QPushButton::clicked, this, guarded(this, &MainWindow::showJobsMenu));
     // Ctrl+Z; a text field with the focus keeps it for its own typing.
@@ -410,6 +422,8 @@ void MainWindow::layoutControls()
     selectionHint->setGeometry(6, 4, label2Width, labelHeight);
     summaryLabel->setGeometry(summaryLeft, 4, std::max(0, width - summaryLeft - 3), labelHeight);
     labelCaption->setGeometry(6, 19, 181, labelHeight);
+    subfoldersBox->setGeometry(190, 17, 106, 15);
+    scopeButton->setGeometry(300, 16, 80, 16);
     labelBox->setGeometry(3, 32, 377, 21);
     closeButton->setGeometry(4, 55, 80, 23);
     // Undo, Select All and Jobs share the room between Close and OK (88 to 296): each
@@ -519,6 +533,12 @@ void MainWindow::restoreSettings()
     readSettings();
 
     fileList->setLabel(FromQt(labelBox->currentText()));
+    {
+        const QSignalBlocker quiet(subfoldersBox);
+        fileList->setSubfolders(subfoldersBox->isChecked(), scope_);
+    }
+    if (subfoldersBox->isChecked())
+        renewSummary();
     // Filling an empty box would show its first entry; the label text stays.
     const QString label = labelBox->currentText();
     for (const char* entry : kLabelList)
@@ -560,6 +580,16 @@ void MainWindow::readSettings()
 
     const std::string labels = read("Lbls");
     labelBox->setEditText(ToQt(labels.empty() ? std::string("*.*") : labels));
+
+    // The tree's settings; off and empty when missing.
+    const std::string subfolders = read("Subfolders");
+    const std::string excluded = read("ExcludedFolders");
+    const std::string ignoreFiles = read("UseIgnoreFiles");
+    scopeStored_ = !subfolders.empty() || !excluded.empty() || !ignoreFiles.empty();
+    scope_.excludedFolders = excluded;
+    scope_.useIgnoreFiles = ignoreFiles == "1";
+    const QSignalBlocker quiet(subfoldersBox);
+    subfoldersBox->setChecked(subfolders == "1");
 }
 
 void MainWindow::saveSettings()
@@ -573,6 +603,11 @@ void MainWindow::saveSettings()
     settings.write("Lbls", FromQt(labelBox->currentText()));
     if (IsNormalState(*this))
         settings.write("fFiles", GeometryValue(*this));
+    if (scopeStored_) {
+        settings.write("Subfolders", subfoldersBox->isChecked() ? "1" : "0");
+        settings.write("ExcludedFolders", scope_.excludedFolders);
+        settings.write("UseIgnoreFiles", scope_.useIgnoreFiles ? "1" : "0");
+    }
     settings.finish();
 }
 
@@ -614,8 +649,38 @@ void MainWindow::folderChanged()
         folderList->openSelected();
     }
     fileList->setDirectory(folderList->directory());
-    const std::int64_t kiloBytes = vantor::FolderSizeKB(fileList->directory());
+    renewSummary();
+}
+
+void MainWindow::renewSummary()
+{
+    const std::int64_t kiloBytes =
+        fileList->subfolders() ? fileList->treeBytes() / 1000 : vantor::FolderSizeKB(fileList->directory());
     summaryLabel->setText(FileListSummary(static_cast<std::size_t>(fileList->count()), kiloBytes));
+}
+
+void MainWindow::subfoldersChanged()
+{
+    scopeStored_ = true;
+    fileList->clearSelectionAll();
+    fileList->setSubfolders(subfoldersBox->isChecked(), scope_);
+    renewSummary();
+}
+
+void MainWindow::setTreeScope(const vantor::TreeScope& scope)
+{
+    scope_ = scope;
+    scopeStored_ = true;
+    fileList->setSubfolders(subfoldersBox->isChecked(), scope_);
+    renewSummary();
+}
+
+void MainWindow::scopeClicked()
+{
+    ScopeDialog dialog(this);
+    dialog.setScope(scope_);
+    if (dialog.exec() == QDialog::Accepted)
+        setTreeScope(dialog.scope());
 }
 
 void MainWindow::fileSelectionChanged()

@@ -21,6 +21,7 @@
 #include "widgets/DriveComboBox.h"
 #include "widgets/FileListBox.h"
 
+class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
 class QFrame;
@@ -80,6 +81,10 @@ public:
     QPushButton* selectAllButton = nullptr;
     QPushButton* undoButton = nullptr;
     QPushButton* jobsButton = nullptr;
+    // Off: the list holds the folder's own files; on: every file of the tree
+    // below it. "Scope..." sets what the tree leaves out.
+    QCheckBox* subfoldersBox = nullptr;
+    QPushButton* scopeButton = nullptr;
 
     // Creation: restores place, drive, folder and label from the settings file,
     // then sets the file list's label and fills the label list. A bad "fFiles"
@@ -99,6 +104,16 @@ public:
     void labelChanged();
     void selectAllClicked();
     void closeClicked();
+    // The Subfolders box or the scope changed: the list is read again.
+    void subfoldersChanged();
+    // Opens the "Scope" dialog; OK applies its choice.
+    void scopeClicked();
+    // The scope the tree's walk uses.
+    const vantor::TreeScope& treeScope() const { return scope_; }
+    void setTreeScope(const vantor::TreeScope& scope);
+    // The summary line for the list as it is: its files and the size of the
+    // folder, or of the tree with subfolders.
+    void renewSummary();
     // Undoes the newest run of the undo history (UndoAction.cpp).
     void undoClicked();
 
@@ -185,6 +200,10 @@ private:
     std::string undoHistory_;          // the undo history's folder; empty: none kept
     bool undoing_ = false;             // the run going on is an undo
     DrivenWindows windows_;
+    vantor::TreeScope scope_;
+    // The tree's settings are written once they were read from the settings file
+    // or changed; until then the file stays as it was.
+    bool scopeStored_ = false;
     bool endsProgramWhenClosed_ = false;
 };
 

@@ -62,12 +62,32 @@ void FileListBox::reread()
     reload();
 }
 
+void FileListBox::setSubfolders(bool subfolders, const vantor::TreeScope& scope)
+{
+    if (subfolders == subfolders_ && scope.excludedFolders == scope_.excludedFolders
+        && scope.useIgnoreFiles == scope_.useIgnoreFiles)
+        return;
+    subfolders_ = subfolders;
+    scope_ = scope;
+    reload();
+}
+
 void FileListBox::reload()
 {
     ProgramChange change(programChanges_);
     std::vector<std::string> names;
-    if (!directory_.empty())
-        names = vantor::ListFiles(directory_, label_);   // one pass over the folder
+    leftOut_.clear();
+    treeBytes_ = 0;
+    if (!directory_.empty()) {
+        if (subfolders_) {
+            vantor::TreeListing listing = vantor::ListTree(directory_, label_, scope_);
+            names = std::move(listing.files);
+            leftOut_ = std::move(listing.leftOut);
+            treeBytes_ = listing.bytes;
+        } else {
+            names = vantor::ListFiles(directory_, label_);   // one pass over the folder
+        }
+    }
     model_->setNames(std::move(names));
 }
 

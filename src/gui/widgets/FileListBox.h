@@ -3,8 +3,11 @@
 // patterns, read once per refresh into a model, so large folders stay quick.
 // Several files can be selected (click, Shift and click, Ctrl and click).
 #include <QListView>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/TreeWalk.h"
 
 class FileListModel;
 
@@ -21,6 +24,14 @@ public:
     std::string label() const { return label_; }
     // Reads the folder again; the selection is cleared.
     void reread();
+    // With subfolders the list holds every file of the tree below the folder, as
+    // paths relative to it (ListTree), and reads it again when this changes.
+    void setSubfolders(bool subfolders, const vantor::TreeScope& scope);
+    bool subfolders() const { return subfolders_; }
+    // With subfolders: what the walk left out, and the bytes of the tree's
+    // entries that are not folders.
+    const std::vector<vantor::LeftOutEntry>& leftOut() const { return leftOut_; }
+    std::int64_t treeBytes() const { return treeBytes_; }
 
     int count() const;
     // Throws ListIndexError when index is out of range.
@@ -57,6 +68,10 @@ private:
     FileListModel* model_;
     std::string directory_;
     std::string label_ = "*.*";
+    bool subfolders_ = false;
+    vantor::TreeScope scope_;
+    std::vector<vantor::LeftOutEntry> leftOut_;
+    std::int64_t treeBytes_ = 0;
     int programChanges_ = 0;       // >0 while the program itself changes the selection
     bool selectionChangedByPress_ = false;
 };

@@ -1,0 +1,48 @@
+#pragma once
+// Reading a folder tree once for the file list: every file below a folder that
+// matches the label, as a path relative to that folder, and every entry the walk
+// left out, with its reason.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "util/Messages.h"
+
+namespace vantor {
+
+// What a walk of a tree leaves out besides hidden entries, special files and
+// folder links (which it always leaves out).
+struct TreeScope {
+    // ";"-separated masks of folder names not entered, such as ".git;node_modules;build".
+    std::string excludedFolders;
+    // .gitignore, .ignore and .git/info/exclude are honoured as git reads them.
+    bool useIgnoreFiles = false;
+};
+
+struct LeftOutEntry {
+    std::string path;      // relative to the walked folder; a folder's without a trailing "/"
+    SkipReason reason;
+    bool operator==(const LeftOutEntry&) const = default;
+};
+
+struct TreeListing {
+    bool opened = false;                 // the walked folder itself could be read
+    // The files, folder by folder: a folder's own files in the file list's order
+    // (NameLessIgnoringCase), then its subfolders' trees in that order.
+    std::vector<std::string> files;
+    // The bytes of every entry that is not a folder in the folders walked (hidden
+    // entries too; a link as the link).
+    std::int64_t bytes = 0;
+    // In the walk's order. Files (hidden, special, excluded) are named only where
+    // their names match the label; folders (hidden, links, excluded, unreadable)
+    // always.
+    std::vector<LeftOutEntry> leftOut;
+};
+
+// Walks the tree below 'folder'. Links to folders are never followed and hidden
+// folders never entered, so a walk always ends; links to files are listed as
+// files. Ignore files of the folders above 'folder' are read too, up to the
+// folder that holds ".git".
+TreeListing ListTree(const std::string& folder, const std::string& label, const TreeScope& scope);
+
+}  // namespace vantor

@@ -1,0 +1,648 @@
+// Runs over a folder tree: every option works on the files of the tree, each in
+// its own folder, names them by their paths relative to the listed folder, and
+// skips (and names) a file it cannot search or change instead of ending the run.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "MakeDateTime.h"
+#include "RecordingUserInterface.h"
+#include "TempFolder.h"
+#include "operations/Options.h"
+#include "operations/Preview.h"
+#include "operations/RunBatch.h"
+#include "operations/RunContext.h"
+#include "platform/TreeWalk.h"
+#include "undo/Undo.h"
+#include "undo/UndoHistory.h"
+
+namespace fs = std::filesystem;
+using vantor::LeftOutEntry;
+using vantor::Option;
+using vantor::RunItem;
+using vantor::RunRequest;
+using vantor::RunResult;
+using vantor::SkipReason;
+using vantor::testing::MakeDateTime;
+using vantor::testing::RecordingObserver;
+using vantor::testing::TempFolder;
+using Strings = std::vector<std::string>;
+// Every entry below a folder by its relative path: a file's content, a folder
+// as "<folder>", a link as "-> " and its target.
+using Tree = std::map<std::string, std::string>;
+
+namespace {
+
+Tree SnapshotTree(const std::string& folder)
+{
+    Tree tree;
+    if (!fs::exists(folder))
+        return tree;
+    for (auto entry = fs::recursive_directory_iterator(folder); entry != fs::recursive_directory_iterator(); ++entry) {
+        const std::string path = entry->path().lexically_relative(folder).string();
+        if (entry->is_symlink())
+            tree[path] = "-> " + fs::read_symlink(entry->path()).string();
+        else if (entry->is_directory())
+            tree[path] = "<folder>";
+        else if (!entry->is_regular_file())
+            tree[path] = "<special>";   // a pipe is never opened
+        else
+            tree[path] = vantor::testing::ReadAll(entry->path().string());
+    }
+    return tree;
+}
+
+std::string ChangeText(const vantor::Change& change)
+{
+    if (const auto* renamed = std::get_if<vantor::Renamed>(&change))
+        return "renamed " + renamed->from + " -> " + renamed->to;
+    if (const auto* rewritten = std::get_if<vantor::Rewritten>(&change))
+        return "rewritten " + rewritten->name;
+    if (const auto* copied = std::get_if<vantor::Copied>(&change))
+        return "copied " + copied->name;
+    return "deleted " + std::get<vantor::Deleted>(change).name;
+}
+
+Strings Described(const vantor::Changes& changes)
+{
+    Strings described;
+    for (const vantor::Change& change : changes)
+        described.push_back(ChangeText(change));
+    return described;
+}
+
+std::string ErrorText(const std::exception_ptr& error)
+{
+    if (!error)
+        return "no error";
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& caught) {
+        return caught.what();
+    } catch (...) {
+        return "?";
+    }
+}
+
+const Tree kTree = {
+    {"Top.txt", "cat top\n"},         {"a", "<folder>"},
+    {"a/One.txt", "cat one\n"},       {"a/b", "<folder>"},
+    {"a/b/Two.txt", "cat two\n"},     {"z", "<folder>"},
+    {"z/Three.txt", "cat three\n"},
+};
+
+class TreeRunTest : public ::testing::Test {
+protected:
+    TempFolder base;
+    const std::string listed = base.makeFolder("listed");
+    const std::string target = base.makeFolder("target");
+    const std::string outside = base.makeFolder("outside");
+
+    void writeTree(const Tree& tree) const
+    {
+        for (const auto& [path, content] : tree)
+            if (content != "<folder>")
+                base.write("listed/" + path, content);
+    }
+
+    // The request as the window makes it: the tree's walk gives the items.
+    RunRequest request(Option option) const
+    {
+        RunRequest made;
+        made.option = option;
+        made.folder = listed;
+        made.label = "*.*";
+        made.copyTarget = target;
+        made.subfolders = true;
+        const vantor::TreeListing listing = vantor::ListTree(listed, "*.*", vantor::TreeScope{});
+        for (const std::string& path : listing.files)
+            made.items.push_back(RunItem{path, false});
+        made.leftOut = listing.leftOut;
+        return made;
+    }
+};
+
+struct TreeCase {
+    Option option;
+    std::function<void(RunRequest&)> texts;
+    Strings lines;     // result and summary lines
+    Strings notices;
+    Strings changes;
+    Tree listedAfter;  // empty: as before
+    Tree targetAfter;
+};
+
+}  // namespace
+
+// The table of options over one tree of nested folders.
+TEST_F(TreeRunTest, EveryOptionWorksOnTheTreesFilesInTheirOwnFolders)
+{
+    const Tree renamedLower = {{"top.txt", "cat top\n"},     {"a", "<folder>"}, {"a/one.txt", "cat one\n"},
+                               {"a/b", "<folder>"},          {"a/b/two.txt", "cat two\n"},
+                               {"z", "<folder>"},            {"z/three.txt", "cat three\n"}};
+    const std::vector<TreeCase> cases = {
+        {Option::FindInFiles, [](RunRequest& r) { r.searchText = "CAT"; },
+         {"cat top", "Top.txt", "cat one", "a/One.txt", "cat two", "a/b/Two.txt", "cat three", "z/Three.txt",
+          "4 lines found"}},
+        {Option::FindInFileNames, [](RunRequest& r) { r.searchText = "e"; },
+         {"a/One.txt", "z/Three.txt", "2 files found"}},
+        // The name is matched, not the folders on the way to it.
+        {Option::FindInFileNames, [](RunRequest& r) { r.searchText = "b"; }, {"0 files found"}},
+        {Option::FileNameGroup, [](RunRequest& r) { r.searchText = "G"; },
+         {"Gop.txt", "a/Gne.txt", "a/b/Gwo.txt", "z/Ghree.txt"}, {"Task performed"},
+         {"renamed Top.txt -> Gop.txt", "renamed a/One.txt -> a/Gne.txt", "renamed a/b/Two.txt -> a/b/Gwo.txt",
+          "renamed z/Three.txt -> z/Ghree.txt"},
+         {{"Gop.txt", "cat top\n"}, {"a", "<folder>"}, {"a/Gne.txt", "cat one\n"}, {"a/b", "<folder>"},
+          {"a/b/Gwo.txt", "cat two\n"}, {"z", "<folder>"}, {"z/Ghree.txt", "cat three\n"}}},
+        {Option::ReplaceString,
+         [](RunRequest& r) {
+             r.oldText = "cat";
+             r.newText = "dog";
+         },
+         {}, {"Task performed"},
+         {"rewritten Top.txt", "rewritten a/One.txt", "rewritten a/b/Two.txt", "rewritten z/Three.txt"},
+         {{"Top.txt", "dog top\n"}, {"a", "<folder>"}, {"a/One.txt", "dog one\n"}, {"a/b", "<folder>"},
+          {"a/b/Two.txt", "dog two\n"}, {"z", "<folder>"}, {"z/Three.txt", "dog three\n"}}},
+        {Option::ReplaceInFileNames,
+         [](RunRequest& r) {
+             r.oldText = "o";
+             r.newText = "0";
+         },
+         {}, {"Task performed"},
+         // "One.txt" holds no "o" as typed, so it keeps its name.
+         {"renamed Top.txt -> T0p.txt", "renamed a/b/Two.txt -> a/b/Tw0.txt"},
+         {{"T0p.txt", "cat top\n"}, {"a", "<folder>"}, {"a/One.txt", "cat one\n"}, {"a/b", "<folder>"},
+          {"a/b/Tw0.txt", "cat two\n"}, {"z", "<folder>"}, {"z/Three.txt", "cat three\n"}}},
+        {Option::LowerCaseNames, [](RunRequest&) {}, {}, {"Task performed"},
+         {"renamed Top.txt -> top.txt", "renamed a/One.txt -> a/one.txt", "renamed a/b/Two.txt -> a/b/two.txt",
+          "renamed z/Three.txt -> z/three.txt"},
+         renamedLower},
+        {Option::FirstLetterUpper, [](RunRequest&) {}, {}, {"Task performed"}},
+        {Option::CopyFiles, [](RunRequest&) {}, {}, {"* 4 files copied *"},
+         {"copied Top.txt", "copied a/One.txt", "copied a/b/Two.txt", "copied z/Three.txt"}, {}, kTree},
+        {Option::DeleteFiles, [](RunRequest&) {}, {}, {"Task performed"},
+         {"deleted Top.txt", "deleted a/One.txt", "deleted a/b/Two.txt", "deleted z/Three.txt"},
+         {{"a", "<folder>"}, {"a/b", "<folder>"}, {"z", "<folder>"}}},
+        {Option::LineByNumber, [](RunRequest& r) { r.searchText = "1"; }, {"Top.txt", "1: cat top"},
+         {"Task performed"}},
+        {Option::NumberOfLine, [](RunRequest& r) { r.searchText = "CAT"; },
+         {"Top.txt", "1: cat top", "a/One.txt", "1: cat one", "a/b/Two.txt", "1: cat two", "z/Three.txt",
+          "1: cat three"},
+         {"Search Finished", "Search Finished", "Search Finished", "Search Finished", "Task performed"}},
+    };
+    for (const TreeCase& c : cases) {
+        const char* what = Describe(c.option).id;
+        fs::remove_all(listed);
+        fs::remove_all(target);
+        fs::create_directories(listed);
+        fs::create_directories(target);
+        writeTree(kTree);
+        RunRequest made = request(c.option);
+        c.texts(made);
+        RecordingObserver recorder;
+        const RunResult result = vantor::RunBatch(made, recorder);
+        EXPECT_FALSE(result.error) << what;
+        EXPECT_EQ(recorder.lines, c.lines) << what;
+        EXPECT_EQ(recorder.notices, c.notices) << what;
+        EXPECT_EQ(Described(result.changes), c.changes) << what;
+        EXPECT_EQ(SnapshotTree(listed), c.listedAfter.empty() ? kTree : c.listedAfter) << what;
+        EXPECT_EQ(SnapshotTree(target), c.targetAfter) << what;
+        EXPECT_TRUE(recorder.failures.empty()) << what;
+        EXPECT_TRUE(result.skipped.empty()) << what;
+        EXPECT_EQ(SnapshotTree(outside), Tree{}) << what;
+    }
+}
+
+TEST_F(TreeRunTest, ModifiedAfterDateListsRelativePaths)
+{
+    writeTree(kTree);
+    RunRequest made = request(Option::ModifiedAfterDate);
+    made.threshold = MakeDateTime(2000, 1, 1);
+    RecordingObserver recorder;
+    vantor::RunBatch(made, recorder);
+    Strings names;
+    for (const std::string& line : recorder.lines)
+        names.push_back(line.substr(0, line.find(' ')));
+    EXPECT_EQ(names, (Strings{"Top.txt", "a/One.txt", "a/b/Two.txt", "z/Three.txt"}));
+}
+
+// A clash is looked for in the file's own folder only: "Top.txt" may become
+// "top.txt" though "z/top.txt" exists, while "a/One.txt" keeps its name beside
+// "a/one.txt". The preview says the same as the run.
+TEST_F(TreeRunTest, RenameClashesAreCheckedPerFolder)
+{
+    writeTree({{"Top.txt", "1"}, {"z/top.txt", "2"}, {"a/One.txt", "3"}, {"a/one.txt", "4"}});
+    RunRequest made = request(Option::LowerCaseNames);
+    ASSERT_EQ(made.items.size(), 4u);
+    std::vector<std::size_t> all{0, 1, 2, 3};
+    const vantor::RunPreview preview = vantor::PreviewRun(made, all);
+    ASSERT_EQ(preview.renames.size(), 1u + 1u);
+    EXPECT_EQ(preview.renames[0], (vantor::NameChange{"Top.txt", "top.txt", false}));
+    EXPECT_EQ(preview.renames[1], (vantor::NameChange{"a/One.txt", "a/one.txt", true}));
+    RecordingObserver recorder;
+    const RunResult result = vantor::RunBatch(made, recorder);
+    EXPECT_EQ(Described(result.changes), (Strings{"renamed Top.txt -> top.txt"}));
+    EXPECT_EQ(recorder.failures, (Strings{"No success: a/One.txt"}));
+    EXPECT_EQ(SnapshotTree(listed), (Tree{{"top.txt", "1"},
+                                          {"z", "<folder>"},
+                                          {"z/top.txt", "2"},
+                                          {"a", "<folder>"},
+                                          {"a/One.txt", "3"},
+                                          {"a/one.txt", "4"}}));
+}
+
+namespace {
+
+// Changes the tree at the first progress report, after the run has opened the
+// listed folder and before its first item.
+class ChangingTreeObserver : public RecordingObserver {
+public:
+    std::function<void()> change;
+    void progress(std::size_t, std::size_t, const std::string&) override
+    {
+        if (change) {
+            change();
+            change = nullptr;
+        }
+    }
+};
+
+}  // namespace
+
+// A subfolder moved away during the run, or replaced by a link to a folder
+// outside the tree: its files are skipped as "folder moved or removed", named,
+// and nothing outside the tree is touched, for every option that changes files.
+TEST_F(TreeRunTest, ASubfolderMovedDuringTheRunIsANamedSkipAndNothingOutsideIsTouched)
+{
+    const Option changing[] = {Option::FileNameGroup, Option::ReplaceString, Option::ReplaceInFileNames,
+                               Option::LowerCaseNames, Option::CopyFiles, Option::DeleteFiles};
+    for (const bool replacedByLink : {false, true}) {
+        for (const Option option : changing) {
+            const char* what = Describe(option).id;
+            fs::remove_all(listed);
+            fs::remove_all(target);
+            fs::remove_all(outside);
+            fs::remove_all(base.file("moved"));
+            fs::create_directories(target);
+            writeTree(kTree);
+            base.write("outside/One.txt", "cat outside\n");
+            base.write("outside/b/Two.txt", "cat outside\n");
+            const Tree outsideBefore = SnapshotTree(outside);
+            RunRequest made = request(option);
+            made.searchText = "G";
+            made.oldText = option == Option::ReplaceString ? "cat" : "o";
+            made.newText = option == Option::ReplaceString ? "dog" : "0";
+            ChangingTreeObserver recorder;
+            recorder.change = [&] {
+                fs::rename(base.file("listed/a"), base.file("moved"));
+                if (replacedByLink)
+                    fs::create_directory_symlink(outside, base.file("listed/a"));
+            };
+            const RunResult result = vantor::RunBatch(made, recorder);
+            EXPECT_FALSE(result.error) << what << ": " << ErrorText(result.error);
+            EXPECT_EQ(result.skipped, (std::vector<LeftOutEntry>{{"a/One.txt", SkipReason::FolderGone},
+                                                                 {"a/b/Two.txt", SkipReason::FolderGone}}))
+                << what;
+            EXPECT_EQ(result.taken, 2) << what;
+            EXPECT_EQ(SnapshotTree(outside), outsideBefore) << what;
+            EXPECT_EQ(SnapshotTree(base.file("moved")),
+                      (Tree{{"One.txt", "cat one\n"}, {"b", "<folder>"}, {"b/Two.txt", "cat two\n"}}))
+                << what;
+            // The summary counts them; the message window names them (the result
+            // viewer, for File Name Group, which shows it).
+            ASSERT_FALSE(recorder.notices.empty()) << what;
+            EXPECT_NE(recorder.notices.front().find(" (2 skipped)"), std::string::npos) << what;
+            if (option == Option::FileNameGroup) {
+                ASSERT_GE(recorder.lines.size(), 2u) << what;
+                EXPECT_EQ(Strings(recorder.lines.end() - 2, recorder.lines.end()),
+                          (Strings{"a/One.txt (folder moved or removed)", "a/b/Two.txt (folder moved or removed)"}))
+                    << what;
+            } else {
+                EXPECT_EQ(recorder.notices.back(),
+                          "a/One.txt (folder moved or removed)\na/b/Two.txt (folder moved or removed)")
+                    << what;
+            }
+        }
+    }
+}
+
+// Each reason a listed file is skipped for, shown by a fixture; and the walk's
+// own left-out entries named after them. The counts add up.
+TEST_F(TreeRunTest, TheSkipReportNamesEachSkippedAndLeftOutEntryWithItsReason)
+{
+    writeTree({{"a/found.txt", "key\n"}, {"a/vanished.txt", "key\n"}, {".hidden/x.txt", "key\n"}});
+    ASSERT_EQ(::mkfifo(base.file("listed/pipe.txt").c_str(), 0600), 0);
+    RunRequest made = request(Option::FindInFiles);
+    made.searchText = "key";
+    made.items.push_back(RunItem{"gone/lost.txt", false});   // a folder that is gone
+    fs::remove(base.file("listed/a/vanished.txt"));
+    RecordingObserver recorder;
+    const RunResult result = vantor::RunBatch(made, recorder);
+    EXPECT_FALSE(result.error);
+    EXPECT_EQ(recorder.lines, (Strings{"key", "a/found.txt", "1 lines found (2 skipped)",
+                                       "a/vanished.txt (vanished)", "gone/lost.txt (folder moved or removed)",
+                                       ".hidden (hidden)", "pipe.txt (special file)"}));
+    EXPECT_EQ(result.taken + static_cast<std::int64_t>(result.skipped.size()),
+              static_cast<std::int64_t>(made.items.size()));
+}
+
+// Replace String into a Windows-1252 file of a text that it cannot hold: that file
+// is skipped and the others are rewritten.
+TEST_F(TreeRunTest, ANewTextTheFileCannotHoldIsSkippedAndTheRunGoesOn)
+{
+    writeTree({{"a/latin.txt", "caf\xe9 cat\n"}, {"b/utf8.txt", "cat\n"}});
+    RunRequest made = request(Option::ReplaceString);
+    made.oldText = "cat";
+    made.newText = "\xe6\x97\xa5";   // a CJK character, not in Windows-1252
+    RecordingObserver recorder;
+    const RunResult result = vantor::RunBatch(made, recorder);
+    EXPECT_FALSE(result.error);
+    EXPECT_EQ(result.skipped, (std::vector<LeftOutEntry>{{"a/latin.txt", SkipReason::NotEncodable}}));
+    EXPECT_EQ(Described(result.changes), (Strings{"rewritten b/utf8.txt"}));
+    EXPECT_EQ(vantor::testing::ReadAll(base.file("listed/a/latin.txt")), "caf\xe9 cat\n");
+    EXPECT_EQ(recorder.notices, (Strings{"Task performed (1 skipped)", "a/latin.txt (encoding not writable)"}));
+}
+
+// An unreadable file among others: counted, named, and the run goes on without an
+// error box. Run as an unprivileged user (a child process, when the test runs as
+// root).
+TEST_F(TreeRunTest, AnUnreadableFileIsSkippedWithoutEndingTheRun)
+{
+    writeTree({{"a/open.txt", "key\n"}, {"a/secret.txt", "key\n"}, {"b/open.txt", "key\n"}});
+    ASSERT_EQ(::chmod(base.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(base.file("listed/a/secret.txt").c_str(), 0000), 0);
+    RunRequest made = request(Option::FindInFiles);
+    made.searchText = "key";
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        RecordingObserver recorder;
+        const RunResult result = vantor::RunBatch(made, recorder);
+        std::string text = result.error ? "error\n" : "";
+        for (const std::string& line : recorder.lines)
+            text += line + "\n";
+        (void)!::write(pipeFds[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string text;
+    char block[4096];
+    for (ssize_t got; (got = ::read(pipeFds[0], block, sizeof block)) > 0;)
+        text.append(block, static_cast<std::size_t>(got));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not become another user";
+    EXPECT_EQ(text, "key\na/open.txt\nkey\nb/open.txt\n2 lines found (1 skipped)\na/secret.txt (not readable)\n");
+}
+
+// A folder run keeps its ways: a file that vanished is passed over without a word
+// and no skip is counted.
+TEST_F(TreeRunTest, AFolderRunCountsNoSkips)
+{
+    writeTree({{"one.txt", "key\n"}});
+    RunRequest made;
+    made.option = Option::FindInFiles;
+    made.folder = listed;
+    made.label = "*.*";
+    made.searchText = "key";
+    made.items = {RunItem{"one.txt", false}, RunItem{"gone.txt", false}};
+    RecordingObserver recorder;
+    const RunResult result = vantor::RunBatch(made, recorder);
+    EXPECT_EQ(recorder.lines, (Strings{"key", "one.txt", "1 lines found"}));
+    EXPECT_TRUE(result.skipped.empty());
+    EXPECT_EQ(result.taken, 0);
+}
+
+// A tree run's changes are journalled in their own folders, and an undo takes
+// them back there: renames, rewrites and copies.
+TEST_F(TreeRunTest, UndoTakesATreeRunBack)
+{
+    const std::string history = base.makeFolder("history");
+    const struct {
+        Option option;
+        std::function<void(RunRequest&)> texts;
+    } runs[] = {
+        {Option::LowerCaseNames, [](RunRequest&) {}},
+        {Option::ReplaceString,
+         [](RunRequest& r) {
+             r.oldText = "cat";
+             r.newText = "dog";
+         }},
+        {Option::CopyFiles, [](RunRequest&) {}},
+    };
+    for (const auto& run : runs) {
+        const char* what = Describe(run.option).id;
+        fs::remove_all(listed);
+        fs::remove_all(target);
+        fs::create_directories(listed);
+        fs::create_directories(target);
+        writeTree(kTree);
+        RunRequest made = request(run.option);
+        run.texts(made);
+        made.undoHistory = history;
+        RecordingObserver recorder;
+        const RunResult result = vantor::RunBatch(made, recorder);
+        ASSERT_FALSE(result.error) << what;
+        ASSERT_EQ(result.changes.size(), 4u) << what;
+        const auto undoable = vantor::ListUndoableRuns(history);
+        ASSERT_FALSE(undoable.empty()) << what;
+        const vantor::UndoOutcome outcome = vantor::UndoRun(history, undoable.front().id);
+        EXPECT_TRUE(outcome.found) << what;
+        EXPECT_EQ(outcome.undone, 4) << what;
+        EXPECT_TRUE(outcome.notUndone.empty()) << what;
+        EXPECT_EQ(SnapshotTree(listed), kTree) << what;
+        // The copies' files are gone; the folders made for them stay, empty.
+        EXPECT_EQ(SnapshotTree(target),
+                  run.option == Option::CopyFiles
+                      ? (Tree{{"a", "<folder>"}, {"a/b", "<folder>"}, {"z", "<folder>"}})
+                      : Tree{})
+            << what;
+    }
+}
+
+// Every option over a tree with a link loop, a pipe, a folder excluded by a mask
+// and an ignore file with a negation: what the walk left out is never touched and
+// is named with its reason after the run.
+TEST_F(TreeRunTest, WhatTheWalkLeftOutIsNeverTouchedAndIsNamed)
+{
+    for (const vantor::OptionDescription& row : vantor::OptionTable()) {
+        if (row.run.participation == vantor::Participation::NoItems)
+            continue;
+        const char* what = row.id;
+        fs::remove_all(listed);
+        fs::remove_all(target);
+        fs::create_directories(listed);
+        fs::create_directories(target);
+        writeTree({{"keep.txt", "cat keep\n"},
+                   {"sub/ok.txt", "cat ok\n"},
+                   {"node_modules/x.txt", "cat nm\n"},
+                   {".ignore", "*.log\n!keep.log\n"},
+                   {"a.log", "cat a\n"},
+                   {"keep.log", "cat keep log\n"}});
+        ASSERT_EQ(::symlink("..", base.file("listed/sub/loop").c_str()), 0);
+        ASSERT_EQ(::mkfifo(base.file("listed/sub/pipe.txt").c_str(), 0600), 0);
+        RunRequest made = request(row.option);
+        const vantor::TreeListing listing =
+            vantor::ListTree(listed, "*.*", vantor::TreeScope{.excludedFolders = "node_modules", .useIgnoreFiles = true});
+        made.items.clear();
+        for (const std::string& path : listing.files)
+            made.items.push_back(RunItem{path, false});
+        made.leftOut = listing.leftOut;
+        ASSERT_EQ(made.items.size(), 3u) << what;   // keep.log, keep.txt, sub/ok.txt
+        made.searchText = row.option == Option::LineByNumber ? "1" : "cat";
+        made.oldText = "cat";
+        made.newText = "dog";
+        made.threshold = MakeDateTime(2000, 1, 1);
+        RecordingObserver recorder;
+        const RunResult result = vantor::RunBatch(made, recorder);
+        EXPECT_FALSE(result.error) << what << ": " << ErrorText(result.error);
+        EXPECT_TRUE(result.skipped.empty()) << what;
+        Tree after = SnapshotTree(listed);
+        EXPECT_EQ(after["node_modules/x.txt"], "cat nm\n") << what;
+        EXPECT_EQ(after["a.log"], "cat a\n") << what;
+        EXPECT_EQ(after["sub/loop"], "-> ..") << what;
+        EXPECT_EQ(after["sub/pipe.txt"], "<special>") << what;
+        EXPECT_EQ(SnapshotTree(outside), Tree{}) << what;
+        std::string said;
+        for (const std::string& line : recorder.lines)
+            said += line + "\n";
+        for (const std::string& notice : recorder.notices)
+            said += notice + "\n";
+        for (const char* named : {".ignore (hidden)", "a.log (excluded)", "node_modules (excluded)",
+                                  "sub/loop (folder link)", "sub/pipe.txt (special file)"})
+            EXPECT_NE(said.find(named), std::string::npos) << what << " does not name " << named << ":\n" << said;
+    }
+}
+
+// Replace String over a tree larger than the undo history may keep asks first,
+// counting the files of the subfolders too.
+TEST_F(TreeRunTest, TheUndoSizeLimitCountsTheSubfoldersFiles)
+{
+    writeTree({{"a/b/deep.txt", std::string(64, 'c') + "cat\n"}});
+    RunRequest made = request(Option::ReplaceString);
+    made.oldText = "cat";
+    made.newText = "dog";
+    made.undoHistory = base.makeFolder("history");
+    made.undoSizeLimit = 10;
+    RecordingObserver recorder;
+    recorder.answer = false;
+    const RunResult result = vantor::RunBatch(made, recorder);
+    EXPECT_EQ(recorder.questions.size(), 1u);
+    EXPECT_TRUE(result.changes.empty());
+    EXPECT_EQ(vantor::testing::ReadAll(base.file("listed/a/b/deep.txt")), std::string(64, 'c') + "cat\n");
+}
+
+// A search keeps the folders on the way to its items for the next item of the
+// same folder; a folder moved away and replaced by a link to where it went is
+// noticed all the same, and the item is skipped rather than read outside the tree.
+TEST_F(TreeRunTest, ASearchNeverReadsAHeldFolderThatWasMovedOutOfTheTree)
+{
+    writeTree({{"a/b/One.txt", "cat\n"}, {"a/b/Two.txt", "cat\n"}, {"a/b/Three.txt", "cat\n"}});
+    RunRequest made = request(Option::FindInFiles);
+    ASSERT_EQ(made.items.size(), 3u);
+    RecordingObserver recorder;
+    RunResult result;
+    vantor::RunContext run(made, recorder, result);
+    run.folder = vantor::Folder::Open(listed);
+    vantor::SearchBuffers buffers;
+    {
+        const vantor::ItemPlace first(run, 0, buffers);
+        EXPECT_EQ(first.folder().shownName(first.name()), made.items[0].name);
+    }
+    {
+        const vantor::ItemPlace second(run, 1, buffers);   // the held folders, still there
+        EXPECT_EQ(second.folder().shownName(second.name()), made.items[1].name);
+    }
+    fs::rename(base.file("listed/a"), base.file("outside/a"));
+    fs::create_directory_symlink(base.file("outside/a"), base.file("listed/a"));
+    try {
+        const vantor::ItemPlace third(run, 2, buffers);
+        ADD_FAILURE() << "a folder outside the tree was used";
+    } catch (const vantor::SkippedItem& skipped) {
+        EXPECT_EQ(skipped.reason, SkipReason::FolderGone);
+    }
+}
+
+namespace {
+
+// The process's address space now, in bytes (from /proc/self/statm).
+std::uint64_t AddressSpaceBytes()
+{
+    const std::string text = vantor::testing::ReadAll("/proc/self/statm");
+    return std::stoull(text.substr(0, text.find(' '))) * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace
+
+// A line too long for the memory a step may have is "too large": that file is
+// skipped and named. Line by Number holds the line it shows; in a child process
+// whose address space is held to 16 MiB more than it uses, a line of 40 MiB does
+// not fit.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#define VANTOR_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VANTOR_SANITIZED 1
+#endif
+
+TEST_F(TreeRunTest, AFileTooLargeForAStepInMemoryIsSkipped)
+{
+#ifdef VANTOR_SANITIZED
+    GTEST_SKIP() << "a sanitizer's allocator does not return a failed allocation";
+#endif
+    {
+        std::string line(40u << 20, 'x');
+        line += "\n";
+        base.write("listed/a/huge.txt", line);
+    }
+    RunRequest made = request(Option::LineByNumber);
+    made.searchText = "1";
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        const rlimit limit{AddressSpaceBytes() + (16u << 20), AddressSpaceBytes() + (16u << 20)};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(2);
+        RecordingObserver recorder;
+        const RunResult result = vantor::RunBatch(made, recorder);
+        std::string text = result.error ? "error\n" : "";
+        for (const std::string& line : recorder.lines)
+            text += line.substr(0, 40) + "\n";
+        for (const LeftOutEntry& entry : result.skipped)
+            text += "skipped " + entry.path + " " + std::to_string(static_cast<int>(entry.reason)) + "\n";
+        (void)!::write(pipeFds[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string text;
+    char block[4096];
+    for (ssize_t got; (got = ::read(pipeFds[0], block, sizeof block)) > 0;)
+        text.append(block, static_cast<std::size_t>(got));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(text, "a/huge.txt (too large)\nskipped a/huge.txt "
+                        + std::to_string(static_cast<int>(SkipReason::TooLarge)) + "\n");
+}
