@@ -530,8 +530,10 @@ TEST_F(TreeRunTest, WhatTheWalkLeftOutIsNeverTouchedAndIsNamed)
     }
 }
 
-// Replace String over a tree larger than the undo history may keep asks first,
-// counting the files of the subfolders too.
+// Replace String over a tree larger than the undo history may keep goes ahead
+// without a history entry and says so, counting the files of the subfolders too
+// (the listed folder itself holds none, so a count of its own files alone would
+// keep the run).
 TEST_F(TreeRunTest, TheUndoSizeLimitCountsTheSubfoldersFiles)
 {
     writeTree({{"a/b/deep.txt", std::string(64, 'c') + "cat\n"}});
@@ -541,11 +543,14 @@ TEST_F(TreeRunTest, TheUndoSizeLimitCountsTheSubfoldersFiles)
     made.undoHistory = base.makeFolder("history");
     made.undoSizeLimit = 10;
     RecordingObserver recorder;
-    recorder.answer = false;
     const RunResult result = vantor::RunBatch(made, recorder);
-    EXPECT_EQ(recorder.questions.size(), 1u);
-    EXPECT_TRUE(result.changes.empty());
-    EXPECT_EQ(vantor::testing::ReadAll(base.file("listed/a/b/deep.txt")), std::string(64, 'c') + "cat\n");
+    EXPECT_TRUE(recorder.questions.empty());
+    EXPECT_EQ(result.changes.size(), 1u);
+    EXPECT_EQ(vantor::testing::ReadAll(base.file("listed/a/b/deep.txt")), std::string(64, 'c') + "dog\n");
+    ASSERT_FALSE(recorder.notices.empty());
+    EXPECT_EQ(recorder.notices.back(),
+              "These files are larger than the undo history can keep, so this run cannot be undone.");
+    EXPECT_TRUE(vantor::ListUndoableRuns(made.undoHistory).empty());
 }
 
 // A search keeps the folders on the way to its items for the next item of the
