@@ -1,14 +1,18 @@
 #include "operations/Options.h"
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
 
 #include "operations/CopyOperation.h"
 #include "operations/NameOperations.h"
+#include "operations/PatternMatching.h"
+#include "operations/PatternSearch.h"
 #include "operations/RunContext.h"
 #include "operations/TextReplace.h"
 #include "operations/TextSearch.h"
+#include "util/Errors.h"
 #include "util/TextRoutines.h"
 
 namespace vantor {
@@ -22,21 +26,98 @@ bool Stay(RunContext&)
     return false;
 }
 
+// With a pattern switch on, the search text is compiled here, before anything
+// is read: a pattern that does not compile throws and the run does not start.
+// The searches ignore letter case, as the literal ones do.
+void PrepareSearchPattern(RunContext& run, bool forNames)
+{
+    if (run.request.searchPattern.any())
+        run.pattern = std::make_shared<const TextPattern>(run.request.searchText, run.request.searchPattern,
+                                                          /*caseless=*/true, forNames);
+}
+
 bool PrepareFindInFiles(RunContext& run)
 {
     run.key = SearchKey(run.request.searchText);
+    PrepareSearchPattern(run, false);
     return true;
 }
 
 bool PrepareFindInFileNames(RunContext& run)
 {
     run.key = FileNameKey(run.request.searchText);
+    PrepareSearchPattern(run, true);
     return true;
 }
 
 bool PrepareNumberOfLine(RunContext& run)
 {
     run.key = SearchKey(run.request.searchText);
+    PrepareSearchPattern(run, false);
+    return true;
+}
+
+// Replace String with a pattern switch on: the old text compiled (its case as the
+// dialog's box says) and the new text with its group references.
+bool PrepareReplaceString(RunContext& run)
+{
+    const RunRequest& request = run.request;
+    if (request.replacePattern.any() && !request.oldText.empty()) {
+        auto pattern = std::make_shared<const TextPattern>(request.oldText, request.replacePattern,
+                                                           request.caseInsignificant, /*rawBytes=*/true);
+        run.replacement = std::make_shared<const Replacement>(request.newText, *pattern,
+                                                              request.replacePattern.regularExpression);
+        run.pattern = std::move(pattern);
+    }
+    return true;
+}
+
+// Replace Str in File Names with a pattern: as with literal text, the pattern
+// must first match the name with regard to case; then every match without regard
+// to case is replaced. The last compiled patterns are kept per thread, since the
+// rule is asked once for each name (by the preview and by the run).
+struct NamePatterns {
+    std::string oldText;
+    std::string newText;
+    PatternSwitches switches;
+    std::shared_ptr<const TextPattern> cased;
+    std::shared_ptr<const TextPattern> caseless;
+    std::shared_ptr<const Replacement> replacement;
+};
+
+const NamePatterns& NamePatternsFor(const RunRequest& request)
+{
+    thread_local NamePatterns kept;
+    if (!kept.cased || kept.oldText != request.oldText || kept.newText != request.newText
+        || kept.switches != request.replacePattern) {
+        NamePatterns made{request.oldText, request.newText, request.replacePattern, {}, {}, {}};
+        made.cased = std::make_shared<const TextPattern>(request.oldText, request.replacePattern, false, true);
+        made.caseless = std::make_shared<const TextPattern>(request.oldText, request.replacePattern, true, true);
+        made.replacement = std::make_shared<const Replacement>(request.newText, *made.caseless,
+                                                               request.replacePattern.regularExpression);
+        kept = std::move(made);
+    }
+    return kept;
+}
+
+std::string ReplaceInNameByPattern(const RunRequest& request, const std::string& name)
+{
+    const NamePatterns& patterns = NamePatternsFor(request);
+    try {
+        if (!patterns.cased->matches(name))
+            return name;
+        std::string result;
+        ReplaceMatches(name, *patterns.caseless, *patterns.replacement, result);
+        return result;
+    } catch (const PatternTooComplex&) {
+        throw VantorError(Message{MessageKind::PatternTooComplexInFile, {name}});
+    }
+}
+
+bool PrepareReplaceInFileNames(RunContext& run)
+{
+    if (run.request.replacePattern.any())
+        (void)NamePatternsFor(run.request);
     return true;
 }
 
@@ -59,6 +140,8 @@ void Keep(RunContext& run, std::optional<Record> change)
 std::int64_t FindInFilesSearch(const RunContext& run, std::size_t item, RunObserver& observer,
                                SearchBuffers& buffers)
 {
+    if (run.pattern)
+        return FindPatternInFile(run.folder, run.nameOf(item), *run.pattern, observer, buffers);
     return FindInFile(run.folder, run.nameOf(item), run.key, observer, buffers);
 }
 
@@ -67,9 +150,20 @@ void FindInFilesItem(RunContext& run, std::size_t item)
     run.result.count += FindInFilesSearch(run, item, run.observer, run.searchBuffers);
 }
 
+bool FindNameByPattern(const TextPattern& pattern, const std::string& name, RunObserver& observer)
+try {
+    if (!pattern.matches(name))
+        return false;
+    observer.resultLine(name);
+    return true;
+} catch (const PatternTooComplex&) {
+    throw VantorError(Message{MessageKind::PatternTooComplexInFile, {name}});
+}
+
 void FindInFileNamesItem(RunContext& run, std::size_t item)
 {
-    if (FindInFileName(run.nameOf(item), run.key, run.observer))
+    if (run.pattern ? FindNameByPattern(*run.pattern, run.nameOf(item), run.observer)
+                    : FindInFileName(run.nameOf(item), run.key, run.observer))
         ++run.result.count;
 }
 
@@ -89,7 +183,8 @@ void ReplaceStringItem(RunContext& run, std::size_t item)
     if (before && !run.rewrittenFiles.insert(*before).second)
         return;   // the same file under another name: already done
     const bool rewritten = ReplaceInFile(run.folder, name, request.oldText, request.newText,
-                                         request.caseInsignificant, run.journal, run.rewrites);
+                                         request.caseInsignificant, run.journal, run.rewrites, run.pattern.get(),
+                                         run.replacement.get());
     // With a queue, the change is recorded when the queue says it is made.
     if (rewritten && run.rewrites == nullptr)
         run.recordRewritten(name);
@@ -137,7 +232,10 @@ void LineByNumberItem(RunContext& run, std::size_t item)
 std::int64_t NumberOfLineSearch(const RunContext& run, std::size_t item, RunObserver& observer,
                                 SearchBuffers& buffers)
 {
-    NumberOfLine(run.folder, run.nameOf(item), run.key, observer, buffers);
+    if (run.pattern)
+        NumberPatternLines(run.folder, run.nameOf(item), *run.pattern, observer, buffers);
+    else
+        NumberOfLine(run.folder, run.nameOf(item), run.key, observer, buffers);
     return 0;
 }
 
@@ -206,7 +304,7 @@ const OptionDescription kTable[] = {
         .alters = Alters::Contents,
         .button = {.name = "rbReplace", .caption = TRANSLATABLE("Options", "Replace String"), .rowHeight = 18},
         .window = {.resultViewer = V::Hidden},
-        .run = {.action = ReplaceStringItem},
+        .run = {.prepare = PrepareReplaceString, .action = ReplaceStringItem},
         .undo = {TRANSLATABLE("Undo", "text replaced in %1 file"), TRANSLATABLE("Undo", "text replaced in %1 files")},
     },
     {
@@ -216,8 +314,11 @@ const OptionDescription kTable[] = {
         .alters = Alters::Names,
         .button = {.name = "rbRepFilStr", .caption = TRANSLATABLE("Options", "Replace Str in File Names")},
         .window = {.resultViewer = V::Hidden},
-        .run = {.confirmation = MessageKind::ChangeNamesQuestion, .action = RenameByRuleItem,
+        .run = {.confirmation = MessageKind::ChangeNamesQuestion, .prepare = PrepareReplaceInFileNames,
+                .action = RenameByRuleItem,
                 .newName = [](const RunRequest& request, const std::string& name) {
+                    if (request.replacePattern.any() && !request.oldText.empty())
+                        return ChangedName(name, ReplaceInNameByPattern(request, name));
                     return ChangedName(name, ReplaceInFileName(name, request.oldText, request.newText));
                 }},
         .undo = {TRANSLATABLE("Undo", "%1 name changed by replacing text"),

@@ -8,6 +8,7 @@
 #include "operations/RunContext.h"
 #include "operations/SearchAhead.h"
 #include "undo/UndoJournal.h"
+#include "util/Errors.h"
 
 namespace vantor {
 
@@ -87,10 +88,17 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
 
     // Prepare, then confirm: the question comes before any item is looked at, even
     // when no item will take part.
-    bool go = option.run.prepare == nullptr || option.run.prepare(run);
-    if (option.run.confirmation) {
-        const Message question{run.question.value_or(*option.run.confirmation), {}};
-        go = observer.confirm(question, PreviewRun(request, ItemsToHandle(option, request)));
+    // A pattern that does not compile ends the run here, before anything is read.
+    bool go = true;
+    try {
+        go = option.run.prepare == nullptr || option.run.prepare(run);
+        if (option.run.confirmation) {
+            const Message question{run.question.value_or(*option.run.confirmation), {}};
+            go = observer.confirm(question, PreviewRun(request, ItemsToHandle(option, request)));
+        }
+    } catch (const VantorError&) {
+        result.error = std::current_exception();
+        return result;
     }
     if (!go)
         return result;

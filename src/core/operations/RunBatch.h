@@ -7,6 +7,7 @@
 
 #include "operations/Changes.h"
 #include "operations/Options.h"
+#include "operations/PatternMatching.h"
 #include "operations/UserInterface.h"
 #include "platform/LocalTime.h"
 #include "undo/UndoHistory.h"
@@ -30,6 +31,10 @@ struct RunRequest {
     std::string oldText;           // the Replace dialog's texts (the two replace options)
     std::string newText;
     bool caseInsignificant = false;// the Replace dialog's check box (Replace String)
+    // The switches beside the text field (Find in Files, Number of Line, Find in
+    // File Names) and in the Replace dialog (both replace options); off: literal text.
+    PatternSwitches searchPattern;
+    PatternSwitches replacePattern;
     DateTime threshold;            // the date picker (Modified after Date)
     std::string copyTarget;        // the copy window's folder (Copy Selected Files)
     // The undo history to journal the run's changes in; empty: none is kept.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "operations/PatternMatching.h"
 #include "operations/RewriteQueue.h"
 #include "platform/CaseRules.h"
 #include "platform/FileRewrite.h"
@@ -15,6 +16,7 @@
 #include "undo/UndoJournal.h"
 #include "util/Errors.h"
 #include "util/TextCodec.h"
+#include "util/Utf8.h"
 
 namespace vantor {
 
@@ -33,11 +35,13 @@ struct NewTextNotEncodable {};
 // scratch storage between lines.
 class Replacer {
 public:
-    Replacer(std::string_view oldText, std::string_view newText, bool caseInsensitive, TextEncoding encoding)
+    Replacer(std::string_view oldText, std::string_view newText, bool caseInsensitive, TextEncoding encoding,
+             const TextPattern* pattern = nullptr, const Replacement* replacement = nullptr)
         : old_(oldText), new_(newText), caseInsensitive_(caseInsensitive), encoding_(encoding),
-          byBytes_(encoding == TextEncoding::Utf8 && !caseInsensitive)
+          byBytes_(encoding == TextEncoding::Utf8 && !caseInsensitive && pattern == nullptr),
+          pattern_(pattern), replacement_(replacement)
     {
-        if (!byBytes_ && !old_.empty()) {
+        if (!byBytes_ && !old_.empty() && pattern_ == nullptr) {
             oldUnits_ = CharactersOf(old_);
             if (caseInsensitive_)
                 FoldCharacters(oldUnits_);
@@ -55,6 +59,8 @@ public:
             out.append(line);
             return false;
         }
+        if (pattern_ != nullptr)
+            return appendPatternReplaced(out, line);
         bool found = false;
         std::size_t done = 0;
         if (byBytes_) {
@@ -87,6 +93,71 @@ public:
         return found;
     }
 
+    // With a pattern: the line's matches replaced. A line of UTF-8 is matched as it
+    // is (bytes that are no UTF-8 match nothing and stay as they are); a line of
+    // another encoding is matched as UTF-8, and every byte outside a match is still
+    // copied from the line itself.
+    bool appendPatternReplaced(std::string& out, std::string_view line)
+    {
+        // The stream's first line begins with the byte order mark, if any; it is
+        // no part of the text (a ^ or an empty match goes after it).
+        if (atStart_) {
+            atStart_ = false;
+            const std::size_t mark = ByteOrderMarkLength(line, encoding_);
+            if (mark > 0) {
+                out.append(line.substr(0, mark));
+                line.remove_prefix(mark);
+            }
+        }
+        if (encoding_ == TextEncoding::Utf8)
+            return ReplaceMatches(line, *pattern_, *replacement_, out) > 0;
+        DecodeUnits(line, encoding_, lineUnits_);
+        utf8_.clear();
+        utf8Offsets_.clear();
+        char character[4];
+        for (std::size_t unit = 0; unit < lineUnits_.units.size(); ++unit) {
+            const char32_t c = lineUnits_.units[unit];
+            utf8Offsets_.push_back(utf8_.size());
+            if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+                utf8_.push_back('\xFF');   // no character: matches nothing
+            else
+                utf8_.append(character, EncodeUtf8(c, character));
+        }
+        utf8Offsets_.push_back(utf8_.size());
+        // The line's byte offset of a character boundary of the UTF-8 text.
+        const auto original = [this](std::size_t at) {
+            const auto found = std::lower_bound(utf8Offsets_.begin(), utf8Offsets_.end(), at);
+            return lineUnits_.offsets[static_cast<std::size_t>(found - utf8Offsets_.begin())];
+        };
+        std::size_t done = 0;   // bytes of the line dealt with
+        std::size_t from = 0;   // where the next match is looked for (UTF-8)
+        bool afterMatch = false;
+        bool found = false;
+        while (from <= utf8_.size() && pattern_->find(utf8_, from, afterMatch, spans_)) {
+            const std::size_t begin = original(spans_[0]);
+            const std::size_t end = original(spans_[1]);
+            replaced_.clear();
+            replacement_->appendTo(replaced_, utf8_, spans_);
+            encoded_.clear();
+            if (!EncodeText(replaced_, encoding_, encoded_))
+                throw NewTextNotEncodable{};
+            out.append(line.substr(done, begin - done)).append(encoded_);
+            done = end;
+            found = true;
+            if (spans_[1] == spans_[0]) {
+                if (spans_[1] >= utf8_.size())
+                    break;
+                from = NextCharacter(utf8_, spans_[1]);
+                afterMatch = false;
+            } else {
+                from = spans_[1];
+                afterMatch = true;
+            }
+        }
+        out.append(line.substr(done));
+        return found;
+    }
+
     const std::string& newEncoded() const { return newEncoded_; }
     // Exact bytes of UTF-8 are compared; otherwise decoded characters, line by line.
     bool byBytes() const { return byBytes_; }
@@ -101,6 +172,14 @@ private:
     std::string newEncoded_;
     bool newEncodable_ = true;
     TextUnits lineUnits_;
+    const TextPattern* pattern_;
+    const Replacement* replacement_;
+    bool atStart_ = true;   // no line has been replaced yet
+    std::string utf8_;
+    std::vector<std::size_t> utf8Offsets_;
+    std::vector<std::size_t> spans_;
+    std::string replaced_;
+    std::string encoded_;
 };
 
 // Bytes read per step; the output is handed on in pieces of about kWriteChunk.
@@ -119,12 +198,12 @@ bool IsLineEnd(char c)
 // units CR and LF, counted from the start of the stream.
 class StreamReplacer {
 public:
-    StreamReplacer(Replacer& replacer, std::string_view oldText, TextEncoding encoding)
+    StreamReplacer(Replacer& replacer, std::string_view oldText, TextEncoding encoding, bool pattern = false)
         : replacer_(replacer), old_(oldText), encoding_(encoding),
           unit_(encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE ? 2 : 1),
           // An empty old text matches nothing, and one holding a line end can never
-          // occur inside a line.
-          passThrough_(oldText.empty() || oldText.find_first_of("\r\n") != std::string_view::npos)
+          // occur inside a line (a pattern is matched line by line in any case).
+          passThrough_(oldText.empty() || (!pattern && oldText.find_first_of("\r\n") != std::string_view::npos))
     {
     }
 
@@ -254,7 +333,7 @@ struct Survey {
 };
 
 Survey SurveyFile(File& in, const std::string& oldText, const std::string& newText, bool caseInsensitive,
-                  const std::string& fileName)
+                  const std::string& fileName, const TextPattern* pattern, const Replacement* replacement)
 {
     Survey survey;
     const auto block = std::make_unique_for_overwrite<char[]>(kReadBlock);
@@ -269,8 +348,8 @@ Survey SurveyFile(File& in, const std::string& oldText, const std::string& newTe
         if (!stream) {
             const bool wholeFile = data.size() < kReadBlock && data.size() <= kEncodingSampleSize;
             survey.encoding = DetectEncoding(data.substr(0, kEncodingSampleSize), wholeFile);
-            replacer.emplace(oldText, newText, caseInsensitive, survey.encoding);
-            stream.emplace(*replacer, oldText, survey.encoding);
+            replacer.emplace(oldText, newText, caseInsensitive, survey.encoding, pattern, replacement);
+            stream.emplace(*replacer, oldText, survey.encoding, pattern != nullptr);
         }
         const bool utf16 = survey.encoding == TextEncoding::Utf16LE || survey.encoding == TextEncoding::Utf16BE;
         if (!utf16 && std::memchr(data.data(), '\0', data.size()) != nullptr) {
@@ -372,7 +451,8 @@ private:
 // file without the old text), then the rewrite, which streams the old content
 // through the replacement into the file's new content.
 bool ReplaceInFile(const Folder& folder, const std::string& name, const std::string& oldText,
-                   const std::string& newText, bool caseInsensitive, UndoJournal* journal, RewriteQueue* queue)
+                   const std::string& newText, bool caseInsensitive, UndoJournal* journal, RewriteQueue* queue,
+                   const TextPattern* pattern, const Replacement* replacement)
 try {
     File in = folder.openForReading(name);
     if (!in.valid())
@@ -385,15 +465,17 @@ try {
     // Pipes and devices hold no text file to rewrite. An old text holding a line
     // end can never occur inside a line.
     if (info.kind != EntryKind::RegularFile || oldText.empty()
-        || oldText.find_first_of("\r\n") != std::string::npos)
+        || (pattern == nullptr && oldText.find_first_of("\r\n") != std::string::npos))
         return false;
     in.setBlocking();
 
     Survey survey;
     try {
-        survey = SurveyFile(in, oldText, newText, caseInsensitive, name);
+        survey = SurveyFile(in, oldText, newText, caseInsensitive, name, pattern, replacement);
     } catch (const NewTextNotEncodable&) {
         throw VantorError(Message{MessageKind::TextNotEncodableInFile, {name}});
+    } catch (const PatternTooComplex&) {
+        throw VantorError(Message{MessageKind::PatternTooComplexInFile, {name}});
     }
     if (survey.binary || !survey.occurs)
         return false;
@@ -429,8 +511,8 @@ try {
         job->writeJournal();
     }
 
-    Replacer replacer(oldText, newText, caseInsensitive, survey.encoding);
-    StreamReplacer stream(replacer, oldText, survey.encoding);
+    Replacer replacer(oldText, newText, caseInsensitive, survey.encoding, pattern, replacement);
+    StreamReplacer stream(replacer, oldText, survey.encoding, pattern != nullptr);
     const auto block = std::make_unique_for_overwrite<char[]>(kReadBlock);
     std::string out;
     out.reserve(kReadBlock + kWriteChunk);
@@ -453,6 +535,10 @@ try {
             if (rewrite.abandon())
                 job->fail(SystemErrorOf(SystemErrorKind::InputOutput));
             throw VantorError(Message{MessageKind::TextNotEncodableInFile, {name}});
+        } catch (const PatternTooComplex&) {
+            if (rewrite.abandon())
+                job->fail(SystemErrorOf(SystemErrorKind::InputOutput));
+            throw VantorError(Message{MessageKind::PatternTooComplexInFile, {name}});
         }
         if (out.size() >= kWriteChunk || got == 0) {
             if (const SystemError error = rewrite.write(out.data(), out.size()))

@@ -9,7 +9,9 @@
 
 namespace vantor {
 
+class Replacement;
 class RewriteQueue;
+class TextPattern;
 class UndoJournal;
 
 // Every occurrence of oldText in line (UTF-8), left to right without overlap,
@@ -65,8 +67,14 @@ private:
 // own folder). The queue's 'committed' then tells when the new content is the
 // file's, and true only says that the file went to the queue; a failure found
 // in the queue may be thrown by a later call.
+//
+// With a pattern (compiled from oldText, see PatternMatching) its matches are
+// replaced by 'replacement' line by line (lines end at CR and LF); a line the
+// pattern takes too many steps on throws VantorError
+// (MessageKind::PatternTooComplexInFile) and leaves the file as it was.
 bool ReplaceInFile(const Folder& folder, const std::string& name, const std::string& oldText,
                    const std::string& newText, bool caseInsensitive, UndoJournal* journal = nullptr,
-                   RewriteQueue* queue = nullptr);
+                   RewriteQueue* queue = nullptr, const TextPattern* pattern = nullptr,
+                   const Replacement* replacement = nullptr);
 
 }  // namespace vantor

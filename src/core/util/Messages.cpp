@@ -71,6 +71,15 @@ std::string EnglishText(const Message& message)
     case MessageKind::TextNotEncodableInFile:
         return "Cannot write the new text in the encoding of file \"" + first + "\"";
     case MessageKind::NoVersionInformation: return "Fixed file info not available";
+    case MessageKind::PatternInvalid:
+        return "The pattern \"" + first + "\" is not valid at character " + std::to_string(message.number) + ": "
+            + second;
+    case MessageKind::ReplacementGroupUnknown:
+        return "The replacement \"" + first + "\" refers to " + second
+            + ", a group the pattern does not have (character " + std::to_string(message.number) + ")";
+    case MessageKind::PatternTooComplexInFile:
+        return "The pattern takes too many steps on a line of file \"" + first
+            + "\"; the file was left as it was";
     case MessageKind::Plain: return first;
     }
     return first;

@@ -47,6 +47,9 @@ enum class MessageKind {
     TextNotEncodableInFile,   // args: the file's name
     NoVersionInformation,
     CannotWriteUndoHistory,   // args: the path; systemError
+    PatternInvalid,           // args: the pattern, the engine's reason; number: the character
+    ReplacementGroupUnknown,  // args: the replacement, the reference; number: the character
+    PatternTooComplexInFile,  // args: the file's name
     // A text that is already in the user's language (args: the text).
     Plain,
 };

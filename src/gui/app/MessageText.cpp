@@ -106,6 +106,15 @@ QString MessageText(const vantor::Message& message)
     case MessageKind::TextNotEncodableInFile:
         return Messages::tr("Cannot write the new text in the encoding of file \"%1\"").arg(first);
     case MessageKind::NoVersionInformation: return Messages::tr("Fixed file info not available");
+    case MessageKind::PatternInvalid:
+        return Messages::tr("The pattern \"%1\" is not valid at character %2: %3")
+            .arg(first, QString::number(message.number), second);
+    case MessageKind::ReplacementGroupUnknown:
+        return Messages::tr("The replacement \"%1\" refers to %2, a group the pattern does not have (character %3)")
+            .arg(first, second, QString::number(message.number));
+    case MessageKind::PatternTooComplexInFile:
+        return Messages::tr("The pattern takes too many steps on a line of file \"%1\"; the file was left as it was")
+            .arg(first);
     case MessageKind::Plain: return first;
     }
     return first;
