@@ -72,7 +72,7 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+181"/>
+        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+187"/>
         <source>&amp;Cancel</source>
         <translation>&amp;Peruuta</translation>
     </message>
@@ -83,7 +83,7 @@
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="+166"/>
+        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="+167"/>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
     </message>
@@ -168,6 +168,32 @@
         <location line="+15"/>
         <source>Search String</source>
         <translation>Hakuteksti</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>W</source>
+        <extracomment>The short caption of the whole-word switch beside the search field</extracomment>
+        <translation>S</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Whole word</source>
+        <translation>Koko sana</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Whole word: a match may not touch a letter, digit or underscore on either side</source>
+        <translation>Koko sana: osuman kummallakaan puolella ei saa olla kirjainta, numeroa eikä alaviivaa</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Regular expression</source>
+        <translation>Säännöllinen lauseke</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Regular expression: the search text is a pattern, matched in each line</source>
+        <translation>Säännöllinen lauseke: hakuteksti on hahmo, jota etsitään jokaiselta riviltä</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -360,7 +386,27 @@
         <translation>Versiotietoja ei ole saatavilla</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+2"/>
+        <source>The pattern &quot;%1&quot; is not valid at character %2: %3</source>
+        <translation>Hahmo ”%1” on virheellinen merkin %2 kohdalla: %3</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The replacement &quot;%1&quot; refers to %2, a group the pattern does not have (character %3)</source>
+        <translation>Korvaava teksti ”%1” viittaa ryhmään %2, jota hahmossa ei ole (merkki %3)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The file &quot;%1&quot; changed since the review; it was left as it was</source>
+        <translation>Tiedosto ”%1” on muuttunut tarkastelun jälkeen; se jätettiin ennalleen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The pattern takes too many steps on a line of file &quot;%1&quot;; the file was left as it was</source>
+        <translation>Hahmo vaatii liian monta askelta tiedoston ”%1” rivillä; tiedosto jätettiin ennalleen</translation>
+    </message>
+    <message>
+        <location line="+54"/>
         <source>%1 KB</source>
         <translation>%1 kt</translation>
     </message>
@@ -405,7 +451,7 @@
 <context>
     <name>Options</name>
     <message>
-        <location filename="../src/core/operations/Options.cpp" line="+178"/>
+        <location filename="../src/core/operations/Options.cpp" line="+294"/>
         <source>Find in Files</source>
         <translation>Etsi tiedostoista</translation>
     </message>
@@ -415,12 +461,12 @@
         <translation>Kirjainkoolla ei väliä</translation>
     </message>
     <message>
-        <location line="+158"/>
+        <location line="+161"/>
         <source>Search String</source>
         <translation>Hakuteksti</translation>
     </message>
     <message>
-        <location line="-150"/>
+        <location line="-153"/>
         <source>Find in File Names</source>
         <translation>Etsi tiedostonimistä</translation>
     </message>
@@ -435,12 +481,12 @@
         <translation>Saman aiheen valokuvien nimeämiseen</translation>
     </message>
     <message>
-        <location line="+141"/>
+        <location line="+144"/>
         <source>Group</source>
         <translation>Ryhmä</translation>
     </message>
     <message>
-        <location line="-131"/>
+        <location line="-134"/>
         <source>Replace String</source>
         <translation>Korvaa teksti</translation>
     </message>
@@ -450,7 +496,7 @@
         <translation>Korvaa nimissä</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+16"/>
         <source>File Names LowerCase</source>
         <translation>Nimet pienaakkosin</translation>
     </message>
@@ -590,7 +636,7 @@
 <context>
     <name>ReplaceDialog</name>
     <message>
-        <location filename="../src/gui/windows/ReplaceDialog.cpp" line="+20"/>
+        <location filename="../src/gui/windows/ReplaceDialog.cpp" line="+23"/>
         <location line="+4"/>
         <location line="+4"/>
         <source>Replace</source>
@@ -606,6 +652,26 @@
         <location line="+1"/>
         <source>Case insignificant</source>
         <translation>Kirjainkoolla ei väliä</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Whole word</source>
+        <translation>Koko sana</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>A match may not touch a letter, digit or underscore on either side</source>
+        <translation>Osuman kummallakaan puolella ei saa olla kirjainta, numeroa eikä alaviivaa</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Regular expression</source>
+        <translation>Säännöllinen lauseke</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The old text is a regular expression; the new text takes its groups as $1, ${name}, and $$ for $</source>
+        <translation>Vanha teksti on säännöllinen lauseke; uusi teksti ottaa sen ryhmät muodossa $1, ${name}, ja $$ tarkoittaa merkkiä $</translation>
     </message>
 </context>
 <context>
@@ -800,7 +866,7 @@
         <translation>%1 nimeä muutettu tekstiä korvaamalla</translation>
     </message>
     <message>
-        <location line="-25"/>
+        <location line="-28"/>
         <source>%1 file renamed into a group</source>
         <translation>%1 tiedosto nimetty ryhmään</translation>
     </message>
@@ -820,7 +886,7 @@
         <translation>tekstiä korvattu %1 tiedostossa</translation>
     </message>
     <message>
-        <location line="+59"/>
+        <location line="+62"/>
         <source>%1 file copied</source>
         <translation>%1 tiedosto kopioitu</translation>
     </message>

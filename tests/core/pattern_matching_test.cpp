@@ -307,6 +307,7 @@ TEST_F(PatternTest, ReplaceStringWithCapturesRoundTripsInEveryEncoding)
          "3 \xC3\x97 K\xC3\xA4se\n"},
         {"price 5\n", "(\\d)", "$$$1 ${1}0 $10", kRegex, false, "price $5 50 50\n"},
         {"abc\nxab", "x*", "-", kRegex, false, "-a-b-c-\n-a-b-"},
+        {"ab\r\n\r\nc", "x*|$", "-", kRegex, false, "-a-b-\r\n-\r\n-c-"},
         {"cat catalog cat. Cat\n", "cat", "dog", kWord, false, "dog catalog dog. Cat\n"},
         {"cat catalog cat. Cat\n", "cat", "$1", kWord, true, "$1 catalog $1. $1\n"},
         {"C\xC3\x84T cat\n", "c\xC3\xA4t|x", "[$0]", kBoth, true, "[C\xC3\x84T] cat\n"},

@@ -1,5 +1,6 @@
 #include "operations/Options.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -182,9 +183,26 @@ void ReplaceStringItem(RunContext& run, std::size_t item)
     const auto before = run.identityOf(name);
     if (before && !run.rewrittenFiles.insert(*before).second)
         return;   // the same file under another name: already done
+    const std::vector<bool>* chosen = nullptr;
+    if (request.reviewed) {
+        // Only what the review listed and the user ticked, and only in a file as
+        // the review read it.
+        const auto reviewed = request.reviewed->find(name);
+        if (reviewed == request.reviewed->end())
+            return;
+        const EntryStatus now = run.folder.status(name, /*followLinks=*/true);
+        if (now.kind != EntryKind::RegularFile || now.size != reviewed->second.size
+            || now.modifiedNs != reviewed->second.modifiedNs) {
+            run.observer.itemFailed(Message{MessageKind::FileChangedSinceReview, {name}});
+            return;
+        }
+        chosen = &reviewed->second.chosen;
+        if (std::find(chosen->begin(), chosen->end(), true) == chosen->end())
+            return;
+    }
     const bool rewritten = ReplaceInFile(run.folder, name, request.oldText, request.newText,
                                          request.caseInsignificant, run.journal, run.rewrites, run.pattern.get(),
-                                         run.replacement.get());
+                                         run.replacement.get(), chosen);
     // With a queue, the change is recorded when the queue says it is made.
     if (rewritten && run.rewrites == nullptr)
         run.recordRewritten(name);
@@ -272,7 +290,7 @@ const OptionDescription kTable[] = {
     {
         .option = Option::FindInFiles,
         .id = "find",
-        .needs = {.text = TextInput::SearchText},
+        .needs = {.text = TextInput::SearchText, .searchPattern = true},
         .button = {.name = "rbFind", .caption = TRANSLATABLE("Options", "Find in Files"),
                    .hint = TRANSLATABLE("Options", "Case Insignificant")},
         .run = {.showsAndClearsViewer = true, .summary = Summary::LinesFound, .prepare = PrepareFindInFiles,
@@ -281,7 +299,7 @@ const OptionDescription kTable[] = {
     {
         .option = Option::FindInFileNames,
         .id = "find-names",
-        .needs = {.text = TextInput::SearchText},
+        .needs = {.text = TextInput::SearchText, .searchPattern = true},
         .button = {.name = "rbFindFnams", .caption = TRANSLATABLE("Options", "Find in File Names")},
         .run = {.showsAndClearsViewer = true, .participation = Participation::EveryItem,
                 .summary = Summary::FilesFound, .prepare = PrepareFindInFileNames, .action = FindInFileNamesItem},
@@ -300,7 +318,7 @@ const OptionDescription kTable[] = {
     {
         .option = Option::ReplaceString,
         .id = "replace",
-        .needs = {.replaceTexts = true, .caseBox = true},
+        .needs = {.replaceTexts = true, .caseBox = true, .replacePattern = true},
         .alters = Alters::Contents,
         .button = {.name = "rbReplace", .caption = TRANSLATABLE("Options", "Replace String"), .rowHeight = 18},
         .window = {.resultViewer = V::Hidden},
@@ -310,7 +328,7 @@ const OptionDescription kTable[] = {
     {
         .option = Option::ReplaceInFileNames,
         .id = "replace-names",
-        .needs = {.replaceTexts = true},
+        .needs = {.replaceTexts = true, .replacePattern = true},
         .alters = Alters::Names,
         .button = {.name = "rbRepFilStr", .caption = TRANSLATABLE("Options", "Replace Str in File Names")},
         .window = {.resultViewer = V::Hidden},
@@ -401,7 +419,7 @@ const OptionDescription kTable[] = {
     {
         .option = Option::NumberOfLine,
         .id = "numbers",
-        .needs = {.text = TextInput::SearchText},
+        .needs = {.text = TextInput::SearchText, .searchPattern = true},
         .button = {.name = "rbNumbers", .caption = TRANSLATABLE("Options", "Number of Line")},
         .run = {.showsAndClearsViewer = true, .prepare = PrepareNumberOfLine, .action = NumberOfLineItem,
                 .searchAhead = NumberOfLineSearch},

@@ -29,6 +29,21 @@ constexpr std::size_t kWriteChunk = 256 * 1024;
 // the file's encoding.
 struct NewTextNotEncodable {};
 
+// Replaces the occurrences whose place in the file's order is ticked.
+class ChosenOccurrences final : public OccurrenceChoice {
+public:
+    explicit ChosenOccurrences(const std::vector<bool>* chosen) : chosen_(chosen) {}
+    bool take(TextEncoding, std::int64_t, std::string_view, std::size_t, std::size_t, std::string_view) override
+    {
+        const std::size_t index = next_++;
+        return chosen_ != nullptr && index < chosen_->size() && (*chosen_)[index];
+    }
+
+private:
+    const std::vector<bool>* chosen_;
+    std::size_t next_ = 0;
+};
+
 // Finds one old text in lines of a file's encoding, exactly or by Unicode case
 // folding, and builds the replaced lines: every byte outside an occurrence is
 // copied as it was, the new text is written in the file's encoding. Keeps its
@@ -36,10 +51,11 @@ struct NewTextNotEncodable {};
 class Replacer {
 public:
     Replacer(std::string_view oldText, std::string_view newText, bool caseInsensitive, TextEncoding encoding,
-             const TextPattern* pattern = nullptr, const Replacement* replacement = nullptr)
+             const TextPattern* pattern = nullptr, const Replacement* replacement = nullptr,
+             OccurrenceChoice* choice = nullptr)
         : old_(oldText), new_(newText), caseInsensitive_(caseInsensitive), encoding_(encoding),
-          byBytes_(encoding == TextEncoding::Utf8 && !caseInsensitive && pattern == nullptr),
-          pattern_(pattern), replacement_(replacement)
+          byBytes_(encoding == TextEncoding::Utf8 && !caseInsensitive && pattern == nullptr && choice == nullptr),
+          pattern_(pattern), replacement_(replacement), choice_(choice)
     {
         if (!byBytes_ && !old_.empty() && pattern_ == nullptr) {
             oldUnits_ = CharactersOf(old_);
@@ -80,12 +96,15 @@ public:
                     ++unit;
                     continue;
                 }
+                const std::size_t start = lineUnits_.offsets[unit];
+                const std::size_t end = lineUnits_.offsets[unit + oldUnits_.size()];
+                unit += oldUnits_.size();
+                if (choice_ != nullptr && !choice_->take(encoding_, lineNumber, line, start, end, newEncoded_))
+                    continue;   // left as it is
                 if (!newEncodable_)
                     throw NewTextNotEncodable{};
-                const std::size_t start = lineUnits_.offsets[unit];
                 out.append(line.substr(done, start - done)).append(newEncoded_);
-                unit += oldUnits_.size();
-                done = lineUnits_.offsets[unit];
+                done = end;
                 found = true;
             }
         }
@@ -109,8 +128,10 @@ public:
                 line.remove_prefix(mark);
             }
         }
-        if (encoding_ == TextEncoding::Utf8)
+        if (encoding_ == TextEncoding::Utf8 && choice_ == nullptr)
             return ReplaceMatches(line, *pattern_, *replacement_, out) > 0;
+        if (encoding_ == TextEncoding::Utf8)
+            return replaceMatchesIn(out, line, line, [](std::size_t at) { return at; });
         DecodeUnits(line, encoding_, lineUnits_);
         utf8_.clear();
         utf8Offsets_.clear();
@@ -125,29 +146,40 @@ public:
         }
         utf8Offsets_.push_back(utf8_.size());
         // The line's byte offset of a character boundary of the UTF-8 text.
-        const auto original = [this](std::size_t at) {
+        return replaceMatchesIn(out, line, utf8_, [this](std::size_t at) {
             const auto found = std::lower_bound(utf8Offsets_.begin(), utf8Offsets_.end(), at);
             return lineUnits_.offsets[static_cast<std::size_t>(found - utf8Offsets_.begin())];
-        };
+        });
+    }
+
+    // The matches in 'subject' (the line as UTF-8) replaced in 'line'; 'original'
+    // gives the line's offset of a character boundary of the subject.
+    template <typename Original>
+    bool replaceMatchesIn(std::string& out, std::string_view line, std::string_view subject, Original original)
+    {
         std::size_t done = 0;   // bytes of the line dealt with
         std::size_t from = 0;   // where the next match is looked for (UTF-8)
         bool afterMatch = false;
         bool found = false;
-        while (from <= utf8_.size() && pattern_->find(utf8_, from, afterMatch, spans_)) {
+        while (from <= subject.size() && pattern_->find(subject, from, afterMatch, spans_)) {
             const std::size_t begin = original(spans_[0]);
             const std::size_t end = original(spans_[1]);
             replaced_.clear();
-            replacement_->appendTo(replaced_, utf8_, spans_);
+            replacement_->appendTo(replaced_, subject, spans_);
             encoded_.clear();
-            if (!EncodeText(replaced_, encoding_, encoded_))
-                throw NewTextNotEncodable{};
-            out.append(line.substr(done, begin - done)).append(encoded_);
-            done = end;
-            found = true;
+            const bool encodable = encoding_ == TextEncoding::Utf8 ? (encoded_ = replaced_, true)
+                                                                   : EncodeText(replaced_, encoding_, encoded_);
+            if (choice_ == nullptr || choice_->take(encoding_, lineNumber, line, begin, end, encoded_)) {
+                if (!encodable)
+                    throw NewTextNotEncodable{};
+                out.append(line.substr(done, begin - done)).append(encoded_);
+                done = end;
+                found = true;
+            }
             if (spans_[1] == spans_[0]) {
-                if (spans_[1] >= utf8_.size())
+                if (spans_[1] >= subject.size())
                     break;
-                from = NextCharacter(utf8_, spans_[1]);
+                from = NextCharacter(subject, spans_[1]);
                 afterMatch = false;
             } else {
                 from = spans_[1];
@@ -157,6 +189,9 @@ public:
         out.append(line.substr(done));
         return found;
     }
+
+    // The number of the line being replaced, from 1 (set by the stream).
+    std::int64_t lineNumber = 0;
 
     const std::string& newEncoded() const { return newEncoded_; }
     // Exact bytes of UTF-8 are compared; otherwise decoded characters, line by line.
@@ -175,6 +210,7 @@ private:
     const TextPattern* pattern_;
     const Replacement* replacement_;
     bool atStart_ = true;   // no line has been replaced yet
+    OccurrenceChoice* choice_;
     std::string utf8_;
     std::vector<std::size_t> utf8Offsets_;
     std::vector<std::size_t> spans_;
@@ -203,7 +239,8 @@ public:
           unit_(encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE ? 2 : 1),
           // An empty old text matches nothing, and one holding a line end can never
           // occur inside a line (a pattern is matched line by line in any case).
-          passThrough_(oldText.empty() || (!pattern && oldText.find_first_of("\r\n") != std::string_view::npos))
+          passThrough_(oldText.empty() || (!pattern && oldText.find_first_of("\r\n") != std::string_view::npos)),
+          pattern_(pattern)
     {
     }
 
@@ -226,6 +263,16 @@ private:
         const char low = encoding_ == TextEncoding::Utf16LE ? text[at] : text[at + 1];
         const char high = encoding_ == TextEncoding::Utf16LE ? text[at + 1] : text[at];
         return high == '\0' && IsLineEnd(low);
+    }
+
+    // The code unit at 'at' is the ASCII character c.
+    bool unitIs(std::string_view text, std::size_t at, char c) const
+    {
+        if (unit_ == 1)
+            return text[at] == c;
+        const char low = encoding_ == TextEncoding::Utf16LE ? text[at] : text[at + 1];
+        const char high = encoding_ == TextEncoding::Utf16LE ? text[at + 1] : text[at];
+        return high == '\0' && low == c;
     }
 
     void settle(std::string& out, bool atEnd)
@@ -257,11 +304,28 @@ private:
                     break;   // a line not yet complete
                 if (!ended)
                     end = text.size();
-                replacedAny_ = replacer_.appendReplaced(out, text.substr(pos, end - pos)) || replacedAny_;
-                if (ended) {
-                    out.append(text.substr(end, unit_));
-                    end += unit_;
+                // A pattern takes CR LF as one line end, so that nothing it
+                // matches (an empty match, $) goes between the two.
+                std::size_t endLength = ended ? unit_ : 0;
+                if (ended && pattern_ && unitIs(text, end, '\r')) {
+                    if (end + 2 * unit_ <= text.size()) {
+                        if (unitIs(text, end + unit_, '\n'))
+                            endLength += unit_;
+                    } else if (!atEnd) {
+                        break;   // the next block may begin with its LF
+                    }
                 }
+                // The lines are numbered as the searches number them: CR LF is one
+                // line end (in the literal replacement, the empty text between the two
+                // is no line of its own).
+                const bool secondOfPair = endLength == unit_ && end == pos && afterCr_ && unitIs(text, end, '\n');
+                if (!secondOfPair)
+                    ++lines_;
+                replacer_.lineNumber = lines_;
+                replacedAny_ = replacer_.appendReplaced(out, text.substr(pos, end - pos)) || replacedAny_;
+                afterCr_ = endLength == unit_ && unitIs(text, end, '\r');
+                out.append(text.substr(end, endLength));
+                end += endLength;
                 pos = end;
                 done = pos;
             }
@@ -274,6 +338,9 @@ private:
     TextEncoding encoding_;
     std::size_t unit_;
     bool passThrough_;
+    bool pattern_;
+    std::int64_t lines_ = 0;   // lines begun so far
+    bool afterCr_ = false;     // the last line ended with a lone CR (so far)
     bool replacedAny_ = false;
     std::string pending_;
 };
@@ -333,7 +400,8 @@ struct Survey {
 };
 
 Survey SurveyFile(File& in, const std::string& oldText, const std::string& newText, bool caseInsensitive,
-                  const std::string& fileName, const TextPattern* pattern, const Replacement* replacement)
+                  const std::string& fileName, const TextPattern* pattern, const Replacement* replacement,
+                  OccurrenceChoice* choice)
 {
     Survey survey;
     const auto block = std::make_unique_for_overwrite<char[]>(kReadBlock);
@@ -348,7 +416,7 @@ Survey SurveyFile(File& in, const std::string& oldText, const std::string& newTe
         if (!stream) {
             const bool wholeFile = data.size() < kReadBlock && data.size() <= kEncodingSampleSize;
             survey.encoding = DetectEncoding(data.substr(0, kEncodingSampleSize), wholeFile);
-            replacer.emplace(oldText, newText, caseInsensitive, survey.encoding, pattern, replacement);
+            replacer.emplace(oldText, newText, caseInsensitive, survey.encoding, pattern, replacement, choice);
             stream.emplace(*replacer, oldText, survey.encoding, pattern != nullptr);
         }
         const bool utf16 = survey.encoding == TextEncoding::Utf16LE || survey.encoding == TextEncoding::Utf16BE;
@@ -452,7 +520,7 @@ private:
 // through the replacement into the file's new content.
 bool ReplaceInFile(const Folder& folder, const std::string& name, const std::string& oldText,
                    const std::string& newText, bool caseInsensitive, UndoJournal* journal, RewriteQueue* queue,
-                   const TextPattern* pattern, const Replacement* replacement)
+                   const TextPattern* pattern, const Replacement* replacement, const std::vector<bool>* chosen)
 try {
     File in = folder.openForReading(name);
     if (!in.valid())
@@ -471,7 +539,9 @@ try {
 
     Survey survey;
     try {
-        survey = SurveyFile(in, oldText, newText, caseInsensitive, name, pattern, replacement);
+        ChosenOccurrences surveyed(chosen);
+        survey = SurveyFile(in, oldText, newText, caseInsensitive, name, pattern, replacement,
+                            chosen != nullptr ? &surveyed : nullptr);
     } catch (const NewTextNotEncodable&) {
         throw VantorError(Message{MessageKind::TextNotEncodableInFile, {name}});
     } catch (const PatternTooComplex&) {
@@ -511,7 +581,9 @@ try {
         job->writeJournal();
     }
 
-    Replacer replacer(oldText, newText, caseInsensitive, survey.encoding, pattern, replacement);
+    ChosenOccurrences rewritten(chosen);
+    Replacer replacer(oldText, newText, caseInsensitive, survey.encoding, pattern, replacement,
+                      chosen != nullptr ? &rewritten : nullptr);
     StreamReplacer stream(replacer, oldText, survey.encoding, pattern != nullptr);
     const auto block = std::make_unique_for_overwrite<char[]>(kReadBlock);
     std::string out;
@@ -555,6 +627,65 @@ try {
     else
         queue->commitNow(std::move(job));
     return true;
+} catch (const std::bad_alloc&) {
+    throw OutOfMemoryError(folder.pathOf(name));
+}
+
+namespace {
+
+// Hands every occurrence to the caller's list, in UTF-8, and replaces none.
+class ListingChoice final : public OccurrenceChoice {
+public:
+    explicit ListingChoice(const OccurrenceList& list) : list_(list) {}
+    bool take(TextEncoding encoding, std::int64_t lineNumber, std::string_view line, std::size_t begin,
+              std::size_t end, std::string_view replacement) override
+    {
+        list_(lineNumber, ToUtf8(encoding, line.substr(0, begin)), ToUtf8(encoding, line.substr(begin, end - begin)),
+              ToUtf8(encoding, replacement), ToUtf8(encoding, line.substr(end)));
+        return false;
+    }
+
+private:
+    static std::string ToUtf8(TextEncoding encoding, std::string_view encoded)
+    {
+        std::string out(TextDecoder::MaxOutput(encoded.size()), '\0');
+        TextDecoder decoder(encoding);
+        std::size_t length = decoder.decode(encoded.data(), encoded.size(), out.data());
+        length += decoder.finish(out.data() + length);
+        out.resize(length);
+        return out;
+    }
+
+    const OccurrenceList& list_;
+};
+
+}  // namespace
+
+EntryStatus ListOccurrences(const Folder& folder, const std::string& name, const std::string& oldText,
+                            const std::string& newText, bool caseInsensitive, const TextPattern* pattern,
+                            const Replacement* replacement, const OccurrenceList& list)
+try {
+    File in = folder.openForReading(name);
+    if (!in.valid())
+        throw InOutError::from(in.lastError(), name);
+    const EntryStatus info = in.status();
+    if (info.error)
+        throw InOutError::from(info.error, name);
+    if (info.kind == EntryKind::Folder)
+        throw InOutError::from(SystemErrorOf(SystemErrorKind::IsAFolder), name);
+    if (info.kind != EntryKind::RegularFile || oldText.empty()
+        || (pattern == nullptr && oldText.find_first_of("\r\n") != std::string::npos))
+        return info;
+    in.setBlocking();
+    ListingChoice choice(list);
+    try {
+        (void)SurveyFile(in, oldText, newText, caseInsensitive, name, pattern, replacement, &choice);
+    } catch (const NewTextNotEncodable&) {
+        throw VantorError(Message{MessageKind::TextNotEncodableInFile, {name}});
+    } catch (const PatternTooComplex&) {
+        throw VantorError(Message{MessageKind::PatternTooComplexInFile, {name}});
+    }
+    return info;
 } catch (const std::bad_alloc&) {
     throw OutOfMemoryError(folder.pathOf(name));
 }

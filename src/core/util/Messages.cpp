@@ -77,6 +77,8 @@ std::string EnglishText(const Message& message)
     case MessageKind::ReplacementGroupUnknown:
         return "The replacement \"" + first + "\" refers to " + second
             + ", a group the pattern does not have (character " + std::to_string(message.number) + ")";
+    case MessageKind::FileChangedSinceReview:
+        return "The file \"" + first + "\" changed since the review; it was left as it was";
     case MessageKind::PatternTooComplexInFile:
         return "The pattern takes too many steps on a line of file \"" + first
             + "\"; the file was left as it was";

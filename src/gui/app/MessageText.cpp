@@ -112,6 +112,8 @@ QString MessageText(const vantor::Message& message)
     case MessageKind::ReplacementGroupUnknown:
         return Messages::tr("The replacement \"%1\" refers to %2, a group the pattern does not have (character %3)")
             .arg(first, second, QString::number(message.number));
+    case MessageKind::FileChangedSinceReview:
+        return Messages::tr("The file \"%1\" changed since the review; it was left as it was").arg(first);
     case MessageKind::PatternTooComplexInFile:
         return Messages::tr("The pattern takes too many steps on a line of file \"%1\"; the file was left as it was")
             .arg(first);

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 
 #include <exception>
 #include <functional>
@@ -123,6 +124,11 @@ void MainWindow::okClicked()
     }
     if (needs.caseBox)
         request.caseInsignificant = windows_.replaceDialog->caseInsignificant();
+    if (needs.searchPattern)
+        request.searchPattern = {.wholeWord = wholeWordButton->isChecked(),
+                                 .regularExpression = regularExpressionButton->isChecked()};
+    if (needs.replacePattern)
+        request.replacePattern = windows_.replaceDialog->patternSwitches();
     if (needs.date)
         request.threshold = ToDateTime(datePicker->dateTime());
     if (needs.copyTarget)

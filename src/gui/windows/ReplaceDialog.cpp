@@ -6,11 +6,14 @@
 
 #include <algorithm>
 
+#include "app/SettingsFolder.h"
 #include "app/TextConversion.h"
+#include "platform/ProfileFile.h"
 
 namespace {
 constexpr int kDesignLeft = 352;
 constexpr int kDesignTop = 438;
+const char* const kSection = "Replace";
 }  // namespace
 
 ReplaceDialog::ReplaceDialog(QWidget* parent)
@@ -19,7 +22,7 @@ ReplaceDialog::ReplaceDialog(QWidget* parent)
 {
     setWindowTitle(tr("Replace"));
     setModal(false);
-    setFixedSize(207, 113);
+    setFixedSize(207, 151);
 
     oldTextCaption = new QLabel(tr("Replace"), this);
     oldTextCaption->move(6, 7);
@@ -34,11 +37,22 @@ ReplaceDialog::ReplaceDialog(QWidget* parent)
     caseBox = new QCheckBox(tr("Case insignificant"), this);
     // 121 pixels fit the caption in an 8-point font; a larger font must not cut it.
     caseBox->setGeometry(5, 93, std::max(121, caseBox->sizeHint().width()), 17);
+    wholeWordBox = new QCheckBox(tr("Whole word"), this);
+    wholeWordBox->setObjectName(QStringLiteral("cbWholeWord"));
+    wholeWordBox->setToolTip(tr("A match may not touch a letter, digit or underscore on either side"));
+    wholeWordBox->setGeometry(5, 112, std::max(121, wholeWordBox->sizeHint().width()), 17);
+    regularExpressionBox = new QCheckBox(tr("Regular expression"), this);
+    regularExpressionBox->setObjectName(QStringLiteral("cbRegularExpression"));
+    regularExpressionBox->setToolTip(
+        tr("The old text is a regular expression; the new text takes its groups as $1, ${name}, and $$ for $"));
+    regularExpressionBox->setGeometry(5, 131, std::max(121, regularExpressionBox->sizeHint().width()), 17);
 
     oldTextCaption->setBuddy(oldTextField);
     newTextCaption->setBuddy(newTextField);
     setTabOrder(oldTextField, newTextField);
     setTabOrder(newTextField, caseBox);
+    setTabOrder(caseBox, wholeWordBox);
+    setTabOrder(wholeWordBox, regularExpressionBox);
 }
 
 void ReplaceDialog::showDialog(bool withCaseBox)
@@ -65,4 +79,36 @@ std::string ReplaceDialog::newText() const
 bool ReplaceDialog::caseInsignificant() const
 {
     return caseBox->isChecked();
+}
+
+vantor::PatternSwitches ReplaceDialog::patternSwitches() const
+{
+    return {.wholeWord = wholeWordBox->isChecked(), .regularExpression = regularExpressionBox->isChecked()};
+}
+
+void ReplaceDialog::setPatternSwitches(vantor::PatternSwitches switches)
+{
+    wholeWordBox->setChecked(switches.wholeWord);
+    regularExpressionBox->setChecked(switches.regularExpression);
+}
+
+void ReplaceDialog::restoreSettings()
+{
+    const std::string path = SettingsFilePath();
+    if (path.empty())
+        return;
+    const vantor::ProfileFile settings(path);
+    setPatternSwitches({.wholeWord = settings.ReadString(kSection, "WholeWord", "") == "1",
+                        .regularExpression = settings.ReadString(kSection, "RegularExpression", "") == "1"});
+}
+
+void ReplaceDialog::saveSettings() const
+{
+    if (SettingsFilePath().empty())
+        return;   // no settings folder: nothing is written
+    SettingsWrites settings(kSection);
+    const vantor::PatternSwitches switches = patternSwitches();
+    settings.write("WholeWord", switches.wholeWord ? "1" : "0");
+    settings.write("RegularExpression", switches.regularExpression ? "1" : "0");
+    settings.finish();
 }
