@@ -72,7 +72,7 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+187"/>
+        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+205"/>
         <source>&amp;Cancel</source>
         <translation>&amp;Abbrechen</translation>
     </message>
@@ -673,6 +673,16 @@
         <source>The old text is a regular expression; the new text takes its groups as $1, ${name}, and $$ for $</source>
         <translation>Der alte Text ist ein regulärer Ausdruck; der neue Text übernimmt seine Gruppen als $1, ${name}, und $$ steht für $</translation>
     </message>
+    <message>
+        <location line="+2"/>
+        <source>Review changes before writing</source>
+        <translation>Änderungen vor dem Schreiben prüfen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Lists every change first; only the ticked ones are written</source>
+        <translation>Listet zuerst jede Änderung auf; nur die angekreuzten werden geschrieben</translation>
+    </message>
 </context>
 <context>
     <name>ResultTextArea</name>
@@ -728,6 +738,70 @@
         <location line="+7"/>
         <source>Results</source>
         <translation>Ergebnisse</translation>
+    </message>
+</context>
+<context>
+    <name>ReviewModel</name>
+    <message numerus="yes">
+        <location filename="../src/gui/windows/ReviewWindow.cpp" line="+85"/>
+        <source>%n occurrence(s)</source>
+        <translation>
+            <numerusform>%n Vorkommen</numerusform>
+            <numerusform>%n Vorkommen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+52"/>
+        <source>File / line</source>
+        <translation>Datei / Zeile</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Now</source>
+        <translation>Jetzt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>After the change</source>
+        <translation>Nach der Änderung</translation>
+    </message>
+</context>
+<context>
+    <name>ReviewWindow</name>
+    <message>
+        <location line="+54"/>
+        <source>Review changes before writing</source>
+        <translation>Änderungen vor dem Schreiben prüfen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Changes</source>
+        <translation>Änderungen</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Select &amp;all</source>
+        <translation>&amp;Alle wählen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Select &amp;none</source>
+        <translation>&amp;Keine wählen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Apply</source>
+        <translation>&amp;Übernehmen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>%1 of %2 changes ticked</source>
+        <translation>%1 von %2 Änderungen angekreuzt</translation>
     </message>
 </context>
 <context>

@@ -72,7 +72,7 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+187"/>
+        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+205"/>
         <source>&amp;Cancel</source>
         <translation>&amp;Peruuta</translation>
     </message>
@@ -673,6 +673,16 @@
         <source>The old text is a regular expression; the new text takes its groups as $1, ${name}, and $$ for $</source>
         <translation>Vanha teksti on säännöllinen lauseke; uusi teksti ottaa sen ryhmät muodossa $1, ${name}, ja $$ tarkoittaa merkkiä $</translation>
     </message>
+    <message>
+        <location line="+2"/>
+        <source>Review changes before writing</source>
+        <translation>Tarkista muutokset ennen kirjoittamista</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Lists every change first; only the ticked ones are written</source>
+        <translation>Luettelee ensin jokaisen muutoksen; vain valitut kirjoitetaan</translation>
+    </message>
 </context>
 <context>
     <name>ResultTextArea</name>
@@ -728,6 +738,70 @@
         <location line="+7"/>
         <source>Results</source>
         <translation>Tulokset</translation>
+    </message>
+</context>
+<context>
+    <name>ReviewModel</name>
+    <message numerus="yes">
+        <location filename="../src/gui/windows/ReviewWindow.cpp" line="+85"/>
+        <source>%n occurrence(s)</source>
+        <translation>
+            <numerusform>%n osuma</numerusform>
+            <numerusform>%n osumaa</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+52"/>
+        <source>File / line</source>
+        <translation>Tiedosto / rivi</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Now</source>
+        <translation>Nyt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>After the change</source>
+        <translation>Muutoksen jälkeen</translation>
+    </message>
+</context>
+<context>
+    <name>ReviewWindow</name>
+    <message>
+        <location line="+54"/>
+        <source>Review changes before writing</source>
+        <translation>Tarkista muutokset ennen kirjoittamista</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Changes</source>
+        <translation>Muutokset</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Select &amp;all</source>
+        <translation>Valitse &amp;kaikki</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Select &amp;none</source>
+        <translation>Poista &amp;valinnat</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Apply</source>
+        <translation>&amp;Toteuta</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Cancel</source>
+        <translation>Peruuta</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>%1 of %2 changes ticked</source>
+        <translation>%1/%2 muutosta valittu</translation>
     </message>
 </context>
 <context>

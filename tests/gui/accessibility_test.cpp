@@ -622,7 +622,8 @@ private slots:
             << static_cast<QWidget*>(windows->replaceDialog)
             << WidgetList{windows->replaceDialog->oldTextField, windows->replaceDialog->newTextField,
                           windows->replaceDialog->caseBox, windows->replaceDialog->wholeWordBox,
-                          windows->replaceDialog->regularExpressionBox, windows->replaceDialog->oldTextField};
+                          windows->replaceDialog->regularExpressionBox, windows->replaceDialog->reviewBox,
+                          windows->replaceDialog->oldTextField};
         QTest::newRow("Replace dialog without case box")
             << static_cast<QWidget*>(windows->replaceDialog)
             << WidgetList{windows->replaceDialog->oldTextField, windows->replaceDialog->newTextField,

@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 
 #include <filesystem>
@@ -26,6 +28,7 @@
 #include "mainwindow/MainWindow.h"
 #include "windows/CopyTargetWindow.h"
 #include "windows/ReplaceDialog.h"
+#include "windows/ReviewWindow.h"
 #include "platform/TextCase.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/FileListBox.h"
@@ -558,6 +561,82 @@ private slots:
         dialogs.errors.clear();
     }
 
+    // The switches beside the text field and in the Replace dialog, off at first.
+    void patternSwitchesForSearchAndReplace()
+    {
+        QVERIFY(!windows->main->wholeWordButton->isChecked());
+        QVERIFY(!windows->main->regularExpressionButton->isChecked());
+        QVERIFY(windows->main->regularExpressionButton->isVisible());
+        folder->write("a.txt", "zebras 2024-01-15\nthe zebra\n");
+        RefreshList(*windows->main);
+        windows->main->regularExpressionButton->click();
+        TypeText(windows->main->searchField, QStringLiteral("zebra\\w+"));
+        PressOk(*windows->main);
+        QCOMPARE(windows->viewer->lines(), toQStringList({"zebras 2024-01-15", "a.txt", "1 lines found"}));
+        windows->main->regularExpressionButton->click();
+        windows->main->wholeWordButton->click();
+        TypeText(windows->main->searchField, QStringLiteral("ZEBRA"));
+        PressOk(*windows->main);
+        QCOMPARE(windows->viewer->lines(), toQStringList({"the zebra", "a.txt", "1 lines found"}));
+        windows->main->wholeWordButton->click();
+        // An option whose text is no search text shows no switches.
+        Choose(windows->main->optionButton(Option::FileNameGroup));
+        QVERIFY(!windows->main->wholeWordButton->isVisible());
+
+        Choose(windows->main->optionButton(Option::ReplaceString));
+        QVERIFY(!windows->replaceDialog->regularExpressionBox->isChecked());
+        windows->replaceDialog->regularExpressionBox->setChecked(true);
+        TypeText(windows->replaceDialog->oldTextField, QStringLiteral("(\\d+)-(\\d+)-(\\d+)"));
+        TypeText(windows->replaceDialog->newTextField, QStringLiteral("$3.$2.$1"));
+        PressOk(*windows->main);
+        QCOMPARE(ReadAll(folder->file("a.txt")), std::string("zebras 15.01.2024\nthe zebra\n"));
+        // A pattern that does not compile is the error box, before any file is read.
+        TypeText(windows->replaceDialog->oldTextField, QStringLiteral("(zebra"));
+        PressOk(*windows->main);
+        QCOMPARE(dialogs.errors.size(), size_t(1));
+        QVERIFY2(dialogs.errors[0].find("(zebra") != std::string::npos, dialogs.errors[0].c_str());
+        dialogs.errors.clear();
+        windows->replaceDialog->regularExpressionBox->setChecked(false);
+    }
+
+    // The review lists every change; the keyboard unticks one, and Apply writes
+    // the others only. Cancel writes nothing.
+    void reviewBeforeWritingWritesOnlyTheTickedChanges()
+    {
+        folder->write("a.txt", "cat cat\n");
+        folder->write("b.txt", "cat\n");
+        RefreshList(*windows->main);
+        Choose(windows->main->optionButton(Option::ReplaceString));
+        QVERIFY(windows->replaceDialog->reviewBox->isVisible());
+        QVERIFY(!windows->replaceDialog->reviewBox->isChecked());
+        windows->replaceDialog->reviewBox->setChecked(true);
+        TypeText(windows->replaceDialog->oldTextField, QStringLiteral("cat"));
+        TypeText(windows->replaceDialog->newTextField, QStringLiteral("dog"));
+        for (const bool apply : {false, true}) {
+            bool seen = false;
+            QTimer::singleShot(0, this, [&] {
+                auto* review = qobject_cast<ReviewWindow*>(QApplication::activeModalWidget());
+                QVERIFY(review != nullptr);
+                seen = true;
+                QCOMPARE(review->model->occurrenceCount(), size_t(3));
+                QCOMPARE(review->model->rowCount(), 2);   // a.txt, b.txt
+                // From a.txt's row down to its first occurrence; Space unticks it.
+                QVERIFY(QTest::qWaitForWindowActive(review));
+                QTRY_VERIFY(review->view->hasFocus());
+                QTest::keyClick(review->view, Qt::Key_Down);
+                QTest::keyClick(review->view, Qt::Key_Space);
+                QCOMPARE(review->model->tickedCount(), size_t(2));
+                QCOMPARE(review->model->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::PartiallyChecked));
+                QTest::mouseClick(apply ? review->applyButton : review->cancelButton, Qt::LeftButton);
+            });
+            PressOk(*windows->main);
+            QVERIFY(seen);
+            QCOMPARE(ReadAll(folder->file("a.txt")), std::string(apply ? "cat dog\n" : "cat cat\n"));
+            QCOMPARE(ReadAll(folder->file("b.txt")), std::string(apply ? "dog\n" : "cat\n"));
+        }
+        windows->replaceDialog->reviewBox->setChecked(false);
+    }
+
     // Runs last: it closes the main window.
     void closingTheMainWindowSavesItsKeysAndTheViewersButNotTheCopyWindows()
     {
@@ -575,6 +654,10 @@ private slots:
         QVERIFY2(written.find("[MainForm]") != std::string::npos, written.c_str());
         QVERIFY2(written.find("fMemo=") != std::string::npos, written.c_str());
         QVERIFY2(written.find("CopyForm_1") == std::string::npos, written.c_str());
+        // The pattern switches and the review box are kept, off as they were left.
+        QVERIFY2(written.find("WholeWord=0") != std::string::npos, written.c_str());
+        QVERIFY2(written.find("[Replace]") != std::string::npos, written.c_str());
+        QVERIFY2(written.find("Review=0") != std::string::npos, written.c_str());
         QVERIFY(!windows->viewer->isVisible());
     }
 };

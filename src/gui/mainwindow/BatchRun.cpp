@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QApplication>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 
@@ -33,6 +35,7 @@
 #include "operations/RunBatch.h"
 #include "windows/CopyTargetWindow.h"
 #include "windows/ReplaceDialog.h"
+#include "windows/ReviewWindow.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/FileListBox.h"
 #include "windows/ResultViewer.h"
@@ -134,6 +137,21 @@ void MainWindow::okClicked()
     if (needs.copyTarget)
         request.copyTarget = windows_.copyWindow->targetFolder();
     request.undoHistory = undoHistory_;
+
+    // Replace String with a review: every change is listed first, and only the
+    // ticked ones are written; Cancel writes nothing.
+    if (needs.caseBox && windows_.replaceDialog->reviewsFirst()) {
+        vantor::ReplaceReview review;
+        {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            review = vantor::ReviewReplacements(request);
+        }
+        ReviewWindow reviewWindow(std::move(review), this);
+        if (reviewWindow.exec() != QDialog::Accepted)
+            return;
+        request.reviewed = reviewWindow.model->choice();
+    }
 
     startRun(std::move(request));
 }

@@ -22,7 +22,7 @@ ReplaceDialog::ReplaceDialog(QWidget* parent)
 {
     setWindowTitle(tr("Replace"));
     setModal(false);
-    setFixedSize(207, 151);
+    setFixedSize(207, 170);
 
     oldTextCaption = new QLabel(tr("Replace"), this);
     oldTextCaption->move(6, 7);
@@ -46,6 +46,10 @@ ReplaceDialog::ReplaceDialog(QWidget* parent)
     regularExpressionBox->setToolTip(
         tr("The old text is a regular expression; the new text takes its groups as $1, ${name}, and $$ for $"));
     regularExpressionBox->setGeometry(5, 131, std::max(121, regularExpressionBox->sizeHint().width()), 17);
+    reviewBox = new QCheckBox(tr("Review changes before writing"), this);
+    reviewBox->setObjectName(QStringLiteral("cbReview"));
+    reviewBox->setToolTip(tr("Lists every change first; only the ticked ones are written"));
+    reviewBox->setGeometry(5, 150, std::max(121, reviewBox->sizeHint().width()), 17);
 
     oldTextCaption->setBuddy(oldTextField);
     newTextCaption->setBuddy(newTextField);
@@ -53,11 +57,13 @@ ReplaceDialog::ReplaceDialog(QWidget* parent)
     setTabOrder(newTextField, caseBox);
     setTabOrder(caseBox, wholeWordBox);
     setTabOrder(wholeWordBox, regularExpressionBox);
+    setTabOrder(regularExpressionBox, reviewBox);
 }
 
 void ReplaceDialog::showDialog(bool withCaseBox)
 {
     caseBox->setVisible(withCaseBox);
+    reviewBox->setVisible(withCaseBox);   // the review is Replace String's, as the case box is
     if (!placed_) {
         move(kDesignLeft, kDesignTop);
         placed_ = true;
@@ -81,6 +87,11 @@ bool ReplaceDialog::caseInsignificant() const
     return caseBox->isChecked();
 }
 
+bool ReplaceDialog::reviewsFirst() const
+{
+    return reviewBox->isChecked();
+}
+
 vantor::PatternSwitches ReplaceDialog::patternSwitches() const
 {
     return {.wholeWord = wholeWordBox->isChecked(), .regularExpression = regularExpressionBox->isChecked()};
@@ -100,6 +111,7 @@ void ReplaceDialog::restoreSettings()
     const vantor::ProfileFile settings(path);
     setPatternSwitches({.wholeWord = settings.ReadString(kSection, "WholeWord", "") == "1",
                         .regularExpression = settings.ReadString(kSection, "RegularExpression", "") == "1"});
+    reviewBox->setChecked(settings.ReadString(kSection, "Review", "") == "1");
 }
 
 void ReplaceDialog::saveSettings() const
@@ -110,5 +122,6 @@ void ReplaceDialog::saveSettings() const
     const vantor::PatternSwitches switches = patternSwitches();
     settings.write("WholeWord", switches.wholeWord ? "1" : "0");
     settings.write("RegularExpression", switches.regularExpression ? "1" : "0");
+    settings.write("Review", reviewBox->isChecked() ? "1" : "0");
     settings.finish();
 }

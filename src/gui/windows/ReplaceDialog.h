@@ -24,6 +24,8 @@ public:
     // The pattern switches of both replace options; off at first.
     QCheckBox* wholeWordBox = nullptr;
     QCheckBox* regularExpressionBox = nullptr;
+    // Replace String only: list every change for the user to tick before writing.
+    QCheckBox* reviewBox = nullptr;
 
     // Shows without modality, or brings to the front; the first showing puts the
     // window at its standard place, later ones keep where the user left it.
@@ -33,6 +35,7 @@ public:
     std::string newText() const;
     bool caseInsignificant() const;
     vantor::PatternSwitches patternSwitches() const;
+    bool reviewsFirst() const;
     void setPatternSwitches(vantor::PatternSwitches switches);
     // The switches in the settings file's section "Replace" ("1" on, anything
     // else off); the texts and the case box are never stored.
