@@ -780,8 +780,8 @@
     </message>
     <message>
         <location line="+10"/>
-        <source>Select &amp;all</source>
-        <translation>&amp;Alle wählen</translation>
+        <source>Select a&amp;ll</source>
+        <translation>A&amp;lle wählen</translation>
     </message>
     <message>
         <location line="+1"/>

@@ -780,8 +780,8 @@
     </message>
     <message>
         <location line="+10"/>
-        <source>Select &amp;all</source>
-        <translation>Valitse &amp;kaikki</translation>
+        <source>Select a&amp;ll</source>
+        <translation>Valitse ka&amp;ikki</translation>
     </message>
     <message>
         <location line="+1"/>

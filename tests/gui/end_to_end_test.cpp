@@ -637,6 +637,36 @@ private slots:
         windows->replaceDialog->reviewBox->setChecked(false);
     }
 
+    // A hundred thousand occurrences: the model answers rows as the view asks,
+    // so the window opens, ticks and clears at once.
+    void reviewWindowTakesAHundredThousandOccurrences()
+    {
+        vantor::ReplaceReview review;
+        for (const char* name : {"a.txt", "b.txt"}) {
+            vantor::ReviewFile file;
+            file.name = name;
+            for (int i = 0; i < 50000; ++i)
+                file.occurrences.push_back({i + 1, "before ", "cat", "dog", " after"});
+            review.files.push_back(std::move(file));
+        }
+        QElapsedTimer timer;
+        timer.start();
+        ReviewWindow window(std::move(review));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(window.model->occurrenceCount(), size_t(100000));
+        QTest::mouseClick(window.selectNoneButton, Qt::LeftButton);
+        QCOMPARE(window.model->tickedCount(), size_t(0));
+        QCOMPARE(window.countLabel->text(), QStringLiteral("0 of 100000 changes ticked"));
+        window.view->scrollToBottom();
+        QTest::mouseClick(window.selectAllButton, Qt::LeftButton);
+        QCOMPARE(window.model->tickedCount(), size_t(100000));
+        const QModelIndex last = window.model->index(49999, 2, window.model->index(1, 0));
+        QCOMPARE(last.data().toString(), QStringLiteral("before \u27E6dog\u27E7 after"));
+        QCOMPARE(window.model->choice()->at("b.txt").chosen.size(), size_t(50000));
+        qInfo("100,000 occurrences: shown, cleared and ticked in %lld ms", static_cast<long long>(timer.elapsed()));
+    }
+
     // Runs last: it closes the main window.
     void closingTheMainWindowSavesItsKeysAndTheViewersButNotTheCopyWindows()
     {

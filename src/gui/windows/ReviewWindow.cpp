@@ -204,7 +204,7 @@ ReviewWindow::ReviewWindow(vantor::ReplaceReview review, QWidget* parent) : QDia
     if (model->rowCount() <= 20)
         view->expandAll();
     countLabel = new QLabel(this);
-    selectAllButton = new QPushButton(tr("Select &all"), this);
+    selectAllButton = new QPushButton(tr("Select a&ll"), this);
     selectNoneButton = new QPushButton(tr("Select &none"), this);
     applyButton = new QPushButton(tr("&Apply"), this);
     cancelButton = new QPushButton(tr("Cancel"), this);
