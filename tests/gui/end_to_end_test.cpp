@@ -675,6 +675,8 @@ private slots:
         fs::remove(settingsFile, error);
         windows->viewer->showViewer();
         windows->copyWindow->showWindow();
+        windows->main->regularExpressionButton->setChecked(true);
+        windows->replaceDialog->reviewBox->setChecked(true);
         // Close as the program does: inside the running event loop, which the
         // close ends.
         QTimer::singleShot(0, windows->main, [this] { windows->main->close(); });
@@ -684,10 +686,10 @@ private slots:
         QVERIFY2(written.find("[MainForm]") != std::string::npos, written.c_str());
         QVERIFY2(written.find("fMemo=") != std::string::npos, written.c_str());
         QVERIFY2(written.find("CopyForm_1") == std::string::npos, written.c_str());
-        // The pattern switches and the review box are kept, off as they were left.
-        QVERIFY2(written.find("WholeWord=0") != std::string::npos, written.c_str());
-        QVERIFY2(written.find("[Replace]") != std::string::npos, written.c_str());
-        QVERIFY2(written.find("Review=0") != std::string::npos, written.c_str());
+        // The switches that are on are kept; those never turned on leave no key.
+        QVERIFY2(written.find("RegularExpression=1") != std::string::npos, written.c_str());
+        QVERIFY2(written.find("[Replace]\r\nReview=1\r\n") != std::string::npos, written.c_str());
+        QVERIFY2(written.find("WholeWord") == std::string::npos, written.c_str());
         QVERIFY(!windows->viewer->isVisible());
     }
 };

@@ -513,8 +513,8 @@ void MainWindow::saveSettings()
     settings.write("Lbls", FromQt(labelBox->currentText()));
     if (IsNormalState(*this))
         settings.write("fFiles", GeometryValue(*this));
-    settings.write("WholeWord", wholeWordButton->isChecked() ? "1" : "0");
-    settings.write("RegularExpression", regularExpressionButton->isChecked() ? "1" : "0");
+    settings.writeSwitch("WholeWord", wholeWordButton->isChecked());
+    settings.writeSwitch("RegularExpression", regularExpressionButton->isChecked());
     settings.finish();
     if (windows_.replaceDialog)
         windows_.replaceDialog->saveSettings();

@@ -120,8 +120,8 @@ void ReplaceDialog::saveSettings() const
         return;   // no settings folder: nothing is written
     SettingsWrites settings(kSection);
     const vantor::PatternSwitches switches = patternSwitches();
-    settings.write("WholeWord", switches.wholeWord ? "1" : "0");
-    settings.write("RegularExpression", switches.regularExpression ? "1" : "0");
-    settings.write("Review", reviewBox->isChecked() ? "1" : "0");
+    settings.writeSwitch("WholeWord", switches.wholeWord);
+    settings.writeSwitch("RegularExpression", switches.regularExpression);
+    settings.writeSwitch("Review", reviewBox->isChecked());
     settings.finish();
 }
