@@ -402,3 +402,43 @@ TEST_F(PatternTest, NameOptionsTakePatterns)
     ASSERT_FALSE(result.error);
     EXPECT_EQ(vantor::testing::EntryNames(folder.path()), (Lines{"IMG_x.jpg", "img_7.JPG", "my img_3.jpg", "notes.txt", "photo-0012.jpg"}));
 }
+
+// A run over many files searches ahead on several threads with one compiled
+// pattern: the lines come in the list's order, and a file the pattern takes too
+// many steps on ends the run there, after the lines of the files before it.
+TEST_F(PatternTest, ARunSearchesAheadWithOnePatternAndEndsAtAFileTooComplex)
+{
+    std::vector<std::string> names;
+    Lines expected;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "f" + std::to_string(100 + i) + ".txt";
+        names.push_back(name);
+        std::string content;
+        for (int line = 0; line < 200; ++line)
+            content += (line == i ? "id-" + std::to_string(i) + "-" + std::to_string(line) : "filler text")
+                + "\n";
+        folder.write(name, content);
+        expected.insert(expected.end(), {"id-" + std::to_string(i) + "-" + std::to_string(i), name});
+    }
+    RunResult result = run(Option::FindInFiles, names, [](RunRequest& r) {
+        r.searchText = "^ID-\\d+-\\d+$";
+        r.searchPattern = kRegex;
+    });
+    ASSERT_FALSE(result.error);
+    expected.push_back("40 lines found");
+    EXPECT_EQ(observer.lines, expected);
+
+    folder.write(names[20], std::string(1 << 20, 'a') + "b\n");
+    result = run(Option::FindInFiles, names, [](RunRequest& r) {
+        r.searchText = "^ID-\\d+-\\d+$|(a+)+$";
+        r.searchPattern = kRegex;
+    });
+    ASSERT_TRUE(result.error);
+    expected.resize(40);
+    EXPECT_EQ(observer.lines, expected);
+    try {
+        std::rethrow_exception(result.error);
+    } catch (const VantorError& error) {
+        EXPECT_EQ(error.message(), (Message{MessageKind::PatternTooComplexInFile, {names[20]}}));
+    }
+}
