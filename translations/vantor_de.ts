@@ -56,7 +56,7 @@
     <name>Dialogs</name>
     <message>
         <location filename="../src/gui/app/Dialogs.cpp" line="+35"/>
-        <location line="+9"/>
+        <location line="+12"/>
         <source>Confirm</source>
         <translation>Bestätigen</translation>
     </message>
@@ -451,7 +451,7 @@
 <context>
     <name>Options</name>
     <message>
-        <location filename="../src/core/operations/Options.cpp" line="+294"/>
+        <location filename="../src/core/operations/Options.cpp" line="+296"/>
         <source>Find in Files</source>
         <translation>In Dateien suchen</translation>
     </message>

@@ -432,6 +432,44 @@ private slots:
         QVERIFY(checked);
     }
 
+    // The confirmation's list of renames has a check box per name: a name the user
+    // unticks (here with the keyboard) keeps its name, the others change.
+    void anUntickedRenameInTheConfirmationIsLeftAlone()
+    {
+        folder->write("A.TXT", "1");
+        folder->write("B.TXT", "2");
+        RefreshList(*windows->main);
+        Choose(windows->main->optionButton(Option::LowerCaseNames));
+        QtDialogs real;
+        SetDialogs(&real);
+        // The question comes from the run's thread: it is looked for until it is there.
+        bool checked = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            poll.stop();
+            auto* list = dialog->findChild<QListWidget*>(QStringLiteral("previewList"));
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            if (list != nullptr && list->count() == 2 && list->item(0)->checkState() == Qt::Checked) {
+                list->setFocus();
+                list->setCurrentRow(0);
+                QTest::keyClick(list, Qt::Key_Space);
+                checked = list->item(0)->checkState() == Qt::Unchecked && list->item(1)->checkState() == Qt::Checked;
+            }
+            QTest::mouseClick(buttons->button(checked ? QDialogButtonBox::Yes : QDialogButtonBox::No), Qt::LeftButton);
+        });
+        poll.start();
+        PressOk(*windows->main);
+        SetDialogs(&dialogs);
+        QVERIFY(checked);
+        QVERIFY(exists(*folder, "A.TXT"));
+        QVERIFY(exists(*folder, "b.txt"));
+        QVERIFY(!exists(*folder, "B.TXT"));
+    }
+
     void printNamesOfFilesPrintsAtOnce()
     {
         folder->write("alpha.txt", std::string(2500, 'a'));

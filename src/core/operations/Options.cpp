@@ -212,6 +212,8 @@ void ReplaceStringItem(RunContext& run, std::size_t item)
 void RenameByRuleItem(RunContext& run, std::size_t item)
 {
     const std::string& name = run.nameOf(item);
+    if (run.untickedRenames.count(name) != 0)
+        return;   // unticked in the confirmation's list
     const auto newName = Describe(run.request.option).run.newName(run.request, name);
     Keep(run, RenameTo(run.folder, name, newName, run.observer, run.journal));
 }

@@ -94,7 +94,16 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
         go = option.run.prepare == nullptr || option.run.prepare(run);
         if (option.run.confirmation) {
             const Message question{run.question.value_or(*option.run.confirmation), {}};
-            go = observer.confirm(question, PreviewRun(request, ItemsToHandle(option, request)));
+            RunPreview preview = PreviewRun(request, ItemsToHandle(option, request));
+            if (!preview.renames.empty())
+                preview.ticked = std::make_shared<std::vector<bool>>(preview.renames.size(), true);
+            go = observer.confirm(question, preview);
+            if (go && preview.ticked) {
+                for (std::size_t i = 0; i < preview.renames.size() && i < preview.ticked->size(); ++i) {
+                    if (!(*preview.ticked)[i])
+                        run.untickedRenames.insert(preview.renames[i].from);
+                }
+            }
         }
     } catch (const VantorError&) {
         result.error = std::current_exception();

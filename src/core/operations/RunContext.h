@@ -55,6 +55,8 @@ public:
     std::shared_ptr<const TextPattern> pattern;
     std::shared_ptr<const TextPattern> casedPattern;   // Replace Str in File Names: the first test
     std::shared_ptr<const Replacement> replacement;
+    // Renames the user unticked in the confirmation's list: left as they are.
+    std::set<std::string> untickedRenames;
     std::int32_t lineNumber = 0;   // Line by Number
     int groupCounter = 0;          // File Name Group's running number
     UndoJournal* journal = nullptr;// where changes are written before they are made

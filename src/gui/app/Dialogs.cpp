@@ -37,10 +37,13 @@ bool QtDialogs::askYesNo(const std::string& question)
            == QMessageBox::Yes;
 }
 
-bool QtDialogs::askYesNoWithList(const std::string& question, const std::string& heading,
-                                 const std::vector<std::string>& lines)
+namespace {
+
+// The confirmation with its list; with 'ticked', each line has a check box.
+bool AskWithList(QWidget* parent, const std::string& question, const std::string& heading,
+                 const std::vector<std::string>& lines, std::vector<bool>* ticked)
 {
-    QDialog dialog(dialogParent());
+    QDialog dialog(parent);
     dialog.setWindowTitle(QCoreApplication::translate("Dialogs", "Confirm"));
     auto* layout = new QVBoxLayout(&dialog);
     auto* questionLabel = new QLabel(ToQt(question), &dialog);
@@ -48,9 +51,16 @@ bool QtDialogs::askYesNoWithList(const std::string& question, const std::string&
     auto* list = new QListWidget(&dialog);
     list->setObjectName(QStringLiteral("previewList"));
     list->setAccessibleName(ToQt(heading));
-    for (const std::string& line : lines)
-        list->addItem(ToQt(line));
-    list->setSelectionMode(QAbstractItemView::NoSelection);
+    for (const std::string& line : lines) {
+        auto* item = new QListWidgetItem(ToQt(line), list);
+        if (ticked != nullptr) {
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Checked);
+        }
+    }
+    // Without check boxes nothing is chosen in the list; with them, the arrow
+    // keys move and Space ticks or clears.
+    list->setSelectionMode(ticked != nullptr ? QAbstractItemView::SingleSelection : QAbstractItemView::NoSelection);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, &dialog);
     // No is the default, as in the plain confirmation.
     buttons->button(QDialogButtonBox::No)->setDefault(true);
@@ -61,7 +71,28 @@ bool QtDialogs::askYesNoWithList(const std::string& question, const std::string&
     layout->addWidget(headingLabel);
     layout->addWidget(list);
     layout->addWidget(buttons);
-    return dialog.exec() == QDialog::Accepted;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (ticked != nullptr) {
+        ticked->assign(lines.size(), true);
+        for (int row = 0; row < list->count() && row < static_cast<int>(lines.size()); ++row)
+            (*ticked)[static_cast<std::size_t>(row)] = list->item(row)->checkState() == Qt::Checked;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool QtDialogs::askYesNoWithList(const std::string& question, const std::string& heading,
+                                 const std::vector<std::string>& lines)
+{
+    return AskWithList(dialogParent(), question, heading, lines, nullptr);
+}
+
+bool QtDialogs::askYesNoWithChecks(const std::string& question, const std::string& heading,
+                                   const std::vector<std::string>& lines, std::vector<bool>& ticked)
+{
+    return AskWithList(dialogParent(), question, heading, lines, &ticked);
 }
 
 void QtDialogs::showError(const std::string& text)

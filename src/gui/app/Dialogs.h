@@ -24,6 +24,14 @@ public:
         (void)lines;
         return askYesNo(question);
     }
+    // The same with a check box before each line, all ticked at first; on Yes,
+    // 'ticked' tells which the user left ticked.
+    virtual bool askYesNoWithChecks(const std::string& question, const std::string& heading,
+                                    const std::vector<std::string>& lines, std::vector<bool>& ticked)
+    {
+        (void)ticked;
+        return askYesNoWithList(question, heading, lines);
+    }
     // The application's standard error box, titled with the application title.
     virtual void showError(const std::string& text) = 0;
     // The standard print dialog for printer; false when the user cancels.
@@ -37,6 +45,8 @@ public:
     bool askYesNo(const std::string& question) override;
     bool askYesNoWithList(const std::string& question, const std::string& heading,
                           const std::vector<std::string>& lines) override;
+    bool askYesNoWithChecks(const std::string& question, const std::string& heading,
+                            const std::vector<std::string>& lines, std::vector<bool>& ticked) override;
     void showError(const std::string& text) override;
     bool runPrintDialog(QPrinter& printer, QWidget* parent) override;
 };

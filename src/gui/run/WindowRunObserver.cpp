@@ -83,5 +83,7 @@ bool WindowRunObserver::confirm(const vantor::Message& question, const vantor::R
     const PreviewList list = PreviewListOf(preview);
     if (list.lines.empty())
         return dialogs_.askYesNo(text);
+    if (preview.ticked && !preview.renames.empty())
+        return dialogs_.askYesNoWithChecks(text, list.heading, list.lines, *preview.ticked);
     return dialogs_.askYesNoWithList(text, list.heading, list.lines);
 }
