@@ -17,6 +17,7 @@
 #include "operations/TextReplace.h"
 #include "operations/TextSearch.h"
 #include "platform/Folder.h"
+#include "util/EncodingDetection.h"
 #include "util/Errors.h"
 #include "util/TextCodec.h"
 
@@ -47,7 +48,10 @@ std::vector<EncodedFile> InEveryEncoding(const std::string& utf8)
                                               {"UTF-16 BE", TextEncoding::Utf16BE, "\xFE\xFF"}}) {
         std::string bytes;
         EXPECT_TRUE(EncodeText(utf8, encoding, bytes));
-        files.push_back({what, bom + bytes, encoding});
+        files.push_back({std::string(what) + " with BOM", bom + bytes, encoding});
+        // Without a mark, only where the text is clearly UTF-16 (mostly ASCII).
+        if (DetectEncoding(bytes, true) == encoding)
+            files.push_back({std::string(what) + " without BOM", bytes, encoding});
     }
     std::string legacy;
     if (EncodeText(utf8, TextEncoding::Windows1252, legacy))
@@ -166,7 +170,11 @@ TEST_F(PatternTest, PatternsFindTheSameLinesInEveryEncoding)
             expectFound.insert(expectFound.end(), {collected, "p.txt"});
             expectNumbered.push_back(std::to_string(number) + ": " + asRead[static_cast<std::size_t>(number - 1)]);
         }
-        for (const EncodedFile& file : InEveryEncoding(*c.text)) {
+        const std::vector<EncodedFile> files = InEveryEncoding(*c.text);
+        // The Latin text in all six forms; the Greek one has no Windows-1252 form and
+        // is not clearly UTF-16 without a mark.
+        ASSERT_EQ(files.size(), c.text == &kLatin ? 6u : 3u);
+        for (const EncodedFile& file : files) {
             const std::string what = c.pattern + " in " + file.what + (c.switches.wholeWord ? ", whole word" : "")
                 + (c.switches.regularExpression ? ", regular expression" : "");
             folder.write("p.txt", file.bytes);
@@ -331,7 +339,8 @@ TEST_F(PatternTest, ReplaceStringWithCapturesRoundTripsInEveryEncoding)
                 expected = c.after;
             } else {
                 ASSERT_TRUE(EncodeText(c.after, file.encoding, expected)) << what;
-                expected = file.bytes.substr(0, file.encoding == TextEncoding::Windows1252 ? 0 : 2) + expected;
+                const bool bom = file.what.ends_with("with BOM");
+                expected = file.bytes.substr(0, bom ? 2 : 0) + expected;
             }
             EXPECT_EQ(ReadAll(folder.file("r.txt")), expected) << what;
         }
