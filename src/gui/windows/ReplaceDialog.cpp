@@ -22,7 +22,6 @@ ReplaceDialog::ReplaceDialog(QWidget* parent)
 {
     setWindowTitle(tr("Replace"));
     setModal(false);
-    setFixedSize(207, 170);
 
     oldTextCaption = new QLabel(tr("Replace"), this);
     oldTextCaption->move(6, 7);
@@ -50,6 +49,12 @@ ReplaceDialog::ReplaceDialog(QWidget* parent)
     reviewBox->setObjectName(QStringLiteral("cbReview"));
     reviewBox->setToolTip(tr("Lists every change first; only the ticked ones are written"));
     reviewBox->setGeometry(5, 150, std::max(121, reviewBox->sizeHint().width()), 17);
+    // The dialog is as wide as its longest caption needs (in German, Finnish or a
+    // large font), and never narrower than its design.
+    int width = 207;
+    for (const QCheckBox* box : {caseBox, wholeWordBox, regularExpressionBox, reviewBox})
+        width = std::max(width, box->x() + box->width() + 4);
+    setFixedSize(width, 170);
 
     oldTextCaption->setBuddy(oldTextField);
     newTextCaption->setBuddy(newTextField);
