@@ -27,5 +27,11 @@ inline constexpr const char* kSmall = "small";
 inline constexpr const char* kTree = "tree";
 inline constexpr const char* kTreeNames = "tree-names";
 inline constexpr const char* kManifest = "manifest.txt";
+// The tree of the pattern cases: filler lines, some holding a word that starts
+// with kPatternPrefix, the Latin or the accented word, or a date.
+inline constexpr const char* kPatterns = "patterns";
+inline constexpr const char* kPatternPrefix = "zebra";
+inline constexpr const char* kLatinWord = "quokka";
+inline constexpr const char* kAccentedWord = "k\xC3\xA4sek\xC3\xBC" "che";   // käseküche
 
 }  // namespace vantor::bench

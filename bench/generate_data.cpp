@@ -670,10 +670,76 @@ void GenerateTreeNames(const std::string& out, double scale, std::map<std::strin
     manifest["tree-names.folders"] = std::to_string(folders * 101);
 }
 
+// The pattern tree: 400 files of about 100 KiB at scale 1, lines of filler words
+// in which one line in 300 holds a word beginning with the prefix (zebra, zebras,
+// Zebrafish, ZEBRA_7 ...), one in 500 the Latin word, one in 500 the accented one
+// (each in one of three letter cases) and one in 400 a date (yyyy-mm-dd); half the
+// files end their lines in CR LF.
+void GeneratePatterns(const std::string& out, double scale, std::uint64_t seed,
+                      std::map<std::string, std::string>& manifest)
+{
+    const std::string folder = out + "/" + kPatterns;
+    MakeEmptyFolder(folder);
+    Random random(seed ^ 0x7061747400000000ull);
+    LineMaker maker(seed ^ 0x7061746c00000000ull);
+    const std::uint64_t files = Scaled(400, scale, 4);
+    const char* const suffixes[] = {"", "s", "fish", "_7", "\xC3\xA9"};   // zebraé: a letter beyond ASCII
+    const auto cased = [&random](std::string word) {
+        switch (random.between(0, 2)) {
+        case 0: break;
+        case 1: word[0] = static_cast<char>(word[0] - 32); break;
+        default:
+            for (char& c : word)
+                if (c >= 'a' && c <= 'z')
+                    c = static_cast<char>(c - 32);
+        }
+        return word;
+    };
+    std::uint64_t lines = 0, bytes = 0;
+    for (std::uint64_t i = 0; i < files; ++i) {
+        Output file(folder + "/" + Numbered("p", i + 1, 4, ".txt"));
+        const bool crlf = random.oneIn(2);
+        std::string buffer, line;
+        while (buffer.size() < 100 * 1024) {
+            bool holds = false, exact = false;
+            maker.make(line, holds, exact);
+            std::string extra;
+            if (random.oneIn(300))
+                extra = cased(kPatternPrefix) + suffixes[random.between(0, 4)];
+            else if (random.oneIn(500))
+                extra = cased(kLatinWord);
+            else if (random.oneIn(500))
+                extra = random.oneIn(2) ? std::string(kAccentedWord) : std::string("K\xC3\x84SEK\xC3\x9C" "CHE");
+            else if (random.oneIn(400)) {
+                char date[16];
+                std::snprintf(date, sizeof date, "%04d-%02d-%02d", static_cast<int>(random.between(1990, 2030)),
+                              static_cast<int>(random.between(1, 12)), static_cast<int>(random.between(1, 28)));
+                extra = date;
+            }
+            if (!extra.empty()) {
+                std::size_t at = random.between(0, line.size());
+                while (at > 0 && at < line.size() && line[at - 1] != ' ')
+                    --at;
+                line.insert(at, at == 0 ? extra + " " : " " + extra);
+            }
+            buffer.append(line).append(crlf ? "\r\n" : "\n");
+            ++lines;
+        }
+        bytes += buffer.size();
+        file.write(buffer);
+    }
+    manifest["patterns.files"] = std::to_string(files);
+    manifest["patterns.lines"] = std::to_string(lines);
+    manifest["patterns.bytes"] = std::to_string(bytes);
+    manifest["patterns.prefix"] = kPatternPrefix;
+    manifest["patterns.latin"] = kLatinWord;
+    manifest["patterns.accented"] = kAccentedWord;
+}
+
 void Usage()
 {
     std::fprintf(stderr, "usage: generate_data OUT [--scale S] [--seed N] "
-                         "[--only text,text-utf8,text-utf16,names,copy,big,mix,small,tree,tree-names]\n");
+                         "[--only text,text-utf8,text-utf16,names,copy,big,mix,small,tree,tree-names,patterns]\n");
     std::exit(2);
 }
 
@@ -686,8 +752,8 @@ int main(int argc, char** argv)
     const std::string out = argv[1];
     double scale = 1.0;
     std::uint64_t seed = 20261215;
-    const std::set<std::string> all = {"text", "text-utf8", "text-utf16", "names", "copy",
-                                       "big",  "mix",       "small",      "tree",  "tree-names"};
+    const std::set<std::string> all = {"text", "text-utf8", "text-utf16", "names", "copy", "big",
+                                       "mix",  "small",     "tree",       "tree-names", "patterns"};
     std::set<std::string> only = all;
     for (int i = 2; i < argc; ++i) {
         const std::string option = argv[i];
@@ -741,6 +807,8 @@ int main(int argc, char** argv)
         GenerateTree(out, scale, seed, manifest);
     if (only.count("tree-names"))
         GenerateTreeNames(out, scale, manifest);
+    if (only.count("patterns"))
+        GeneratePatterns(out, scale, seed, manifest);
 
     // The manifest of a partial run goes beside the full one, never over it.
     const std::string manifestPath = out + "/" + (only == all ? std::string(kManifest)

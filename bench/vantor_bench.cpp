@@ -17,6 +17,10 @@
 //   vantor_bench tree-find <dir> [word]     Find in Files over the tree
 //   vantor_bench tree-numbers <dir> [word]  Number of Line over the tree
 //   vantor_bench tree-find-ignore <dir> [word]  the same with ignore files
+//   vantor_bench find-regex|numbers-regex|find-word <dir> <text>
+//                                           the same with a pattern switch on
+//   vantor_bench replace-regex <dir> <old> <new>  Replace String with a regular
+//                                           expression (exact case)
 // Prints one line: the case, the item count, the result count, the time in
 // milliseconds and the peak resident memory in KiB (getrusage).
 #include <sys/resource.h>
@@ -180,6 +184,22 @@ int Run(int argc, char** argv)
         request.searchText = Arg(argc, argv, 3, vantor::bench::kWord);
         const vantor::RunResult result = RunOrThrow(request, observer);
         Report(command, request.items.size(), static_cast<std::uint64_t>(result.count), start);
+    } else if (command == "find-regex" || command == "find-word" || command == "numbers-regex") {
+        const bool numbers = command == "numbers-regex";
+        vantor::RunRequest request
+            = RequestFor(numbers ? vantor::Option::NumberOfLine : vantor::Option::FindInFiles, target);
+        request.searchText = Arg(argc, argv, 3, vantor::bench::kWord);
+        request.searchPattern = {.wholeWord = command == "find-word", .regularExpression = command != "find-word"};
+        const vantor::RunResult result = RunOrThrow(request, observer);
+        Report(command, request.items.size(), numbers ? observer.lines : static_cast<std::uint64_t>(result.count),
+               start);
+    } else if (command == "replace-regex") {
+        vantor::RunRequest request = RequestFor(vantor::Option::ReplaceString, target);
+        request.oldText = Arg(argc, argv, 3, vantor::bench::kWord);
+        request.newText = Arg(argc, argv, 4, vantor::bench::kOther);
+        request.replacePattern = {.regularExpression = true};
+        const vantor::RunResult result = RunOrThrow(request, observer);
+        Report(command, request.items.size(), CountOf<vantor::Rewritten>(result.changes), start);
     } else if (command == "numbers") {
         vantor::RunRequest request = RequestFor(vantor::Option::NumberOfLine, target);
         request.searchText = Arg(argc, argv, 3, vantor::bench::kWord);

@@ -15,8 +15,17 @@
 // and the references stay simple; the decoders and the case folding of other
 // scripts have their own target (text_decoder_fuzzer) and tests.
 //
+// With a pattern (flags 0x10, 0x20, 0x40), the pattern searches of the same file:
+// - the key escaped as a regular expression finds exactly what FindInFile and
+//   NumberOfLine find with the key as literal text;
+// - the key as a whole word finds the lines where the lowered key occurs with no
+//   letter, digit or underscore on either side (a plain scan of each line);
+// - the key as a regular expression either does not compile (PatternInvalid) or
+//   reports exactly the lines (CR, LF or CR LF ending each) that it matches, and
+//   ends no other way than with PatternTooComplexInFile.
+//
 // Input: a flags byte (how often the content is repeated, to reach files larger
-// than one read block and lines longer than the shown length), a line-number byte,
+// than one read block and lines longer than the shown length; which patterns), a line-number byte,
 // the key up to the first LF, then the content. The content goes to one file of
 // one scratch folder, opened once for the whole run, and is read through it.
 #include <cstddef>
@@ -26,11 +35,16 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "operations/PatternMatching.h"
+#include "operations/PatternSearch.h"
 #include "operations/TextSearch.h"
+#include "util/Errors.h"
 #include "platform/Folder.h"
 
 using namespace vantor;
 using namespace vantor::fuzz;
+
+SearchBuffers& Buffers();
 
 namespace {
 
@@ -224,6 +238,99 @@ void Compare(const char* what, const std::vector<std::string>& got, const std::v
         Fail(what, "key '" + Escape(key) + "'\n*** got:      " + Joined(got) + "\n*** expected: " + Joined(expected));
 }
 
+// The lines of content as the pattern searches take them: CR, LF or CR LF end a
+// line, text after the last line end is one; Find in Files keeps printable
+// characters only.
+std::vector<std::string> PatternLines(std::string_view content, bool collected)
+{
+    std::vector<std::string> lines;
+    std::string current;
+    bool open = false;
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        const char c = content[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(current);
+            current.clear();
+            open = false;
+            if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n')
+                ++i;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            if (!collected || (byte >= 32 && byte <= 126))
+                current += c;
+            open = true;
+        }
+    }
+    if (open)
+        lines.push_back(current);
+    return lines;
+}
+
+bool WordByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Whether the lowered key occurs in the line as a whole word.
+bool HoldsWholeWord(const std::string& line, const std::string& key)
+{
+    if (key.empty())
+        return false;
+    const std::string lowered = LowerAsciiText(line);
+    for (std::size_t at = lowered.find(key); at != std::string::npos; at = lowered.find(key, at + 1)) {
+        const bool before = at > 0 && WordByte(lowered[at - 1]);
+        const bool after = at + key.size() < lowered.size() && WordByte(lowered[at + key.size()]);
+        if (!before && !after)
+            return true;
+    }
+    return false;
+}
+
+std::string EscapedPattern(const std::string& text)
+{
+    std::string escaped;
+    for (const char c : text) {
+        const bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alphanumeric)
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+// Both pattern searches of the file against the lines 'wanted' picks.
+void ComparePatternSearches(const char* what, const Folder& folder, const std::string& fileName,
+                            std::string_view content, const TextPattern& pattern, const std::string& key,
+                            const auto& wanted)
+{
+    Lines found, numbered;
+    bool tooComplex = false;
+    try {
+        FindPatternInFile(folder, fileName, pattern, found, Buffers());
+        NumberPatternLines(folder, fileName, pattern, numbered, Buffers());
+    } catch (const VantorError& error) {
+        Check(error.message().kind == MessageKind::PatternTooComplexInFile, "a pattern search failed",
+              error.what());
+        tooComplex = true;
+    }
+    if (tooComplex)
+        return;
+    std::vector<std::string> expectFound, expectNumbered;
+    for (const std::string& line : PatternLines(content, true)) {
+        if (wanted(line))
+            expectFound.insert(expectFound.end(), {Shown(line), fileName});
+    }
+    std::size_t number = 0;
+    for (const std::string& line : PatternLines(content, false)) {
+        ++number;
+        if (wanted(line))
+            expectNumbered.push_back(std::to_string(number) + ": " + Shown(line));
+    }
+    Compare(what, found.lines, expectFound, key);
+    Compare(what, numbered.lines, expectNumbered, key);
+    Check(numbered.notices.size() == 1, "NumberPatternLines gave no closing notice");
+}
+
 }  // namespace
 
 // The searches' room, kept from input to input as a run keeps it from file to
@@ -305,6 +412,49 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(got.notices.size() == 1 && got.notices[0] == (found == 0 ? "String Not Found" : "Search Finished"),
               "NumberOfLine gave the wrong closing notice");
         Check(got.failures.empty(), "NumberOfLine reported a failure for an existing file");
+    }
+    if ((flags & 0x10) != 0 && !key.empty()) {
+        // The escaped key: the literal searches are the reference.
+        const TextPattern pattern(EscapedPattern(key), PatternSwitches{.regularExpression = true}, true);
+        Lines literal, literalNumbered, found, numbered;
+        FindInFile(folder, fileName, SearchKey(key), literal);
+        NumberOfLine(folder, fileName, SearchKey(key), literalNumbered);
+        FindPatternInFile(folder, fileName, pattern, found, Buffers());
+        NumberPatternLines(folder, fileName, pattern, numbered, Buffers());
+        Compare("an escaped key found other lines than the literal search", found.lines, literal.lines, key);
+        Compare("an escaped key numbered other lines than the literal search", numbered.lines, literalNumbered.lines,
+                key);
+    }
+    if ((flags & 0x20) != 0) {
+        const std::string lowered = LowerAsciiText(key);
+        const TextPattern pattern(key, PatternSwitches{.wholeWord = true}, true);
+        ComparePatternSearches("a whole word differs from the reference", folder, fileName, content, pattern, key,
+                               [&](const std::string& line) { return HoldsWholeWord(line, lowered); });
+    }
+    if ((flags & 0x40) != 0) {
+        try {
+            const TextPattern pattern(key, PatternSwitches{.regularExpression = true}, true);
+            bool tooComplex = false;
+            const auto matches = [&](const std::string& line) {
+                try {
+                    return pattern.matches(line);
+                } catch (const PatternTooComplex&) {
+                    tooComplex = true;
+                    return false;
+                }
+            };
+            // A line the reference cannot match in time is one the search gives up on.
+            for (const std::string& line : PatternLines(content, false))
+                (void)matches(line);
+            for (const std::string& line : PatternLines(content, true))
+                (void)matches(line);
+            if (!tooComplex)
+                ComparePatternSearches("a regular expression differs from the reference", folder, fileName, content,
+                                       pattern, key, matches);
+        } catch (const VantorError& error) {
+            Check(error.message().kind == MessageKind::PatternInvalid, "a pattern failed to compile oddly",
+                  error.what());
+        }
     }
     return 0;
 }

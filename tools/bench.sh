@@ -208,6 +208,28 @@ fi
 have tree-names && add_case "List the 1,000,000-file tree (10,000 folders)" 1.0 "find -printf" "" \
   "'$bench' tree-open '$data/tree-names'" "" \
   "find '$data/tree-names' -type f -printf '%s %p\n' > '$work/find.out'"
+# Patterns (regular expressions, whole words) on the pattern tree, against ripgrep
+# with the same pattern (Unicode and case-insensitive, as Vantor's searches are),
+# and Replace String with captures against sed -E -i.
+if have patterns; then
+  pt="'$data/patterns'"
+  accented=$(manifest patterns.accented)
+  for spec in "prefix and class|zebra\\w+" "Latin or accented word|quokka|$accented" \
+              "anchored date|\\b\\d{4}-\\d{2}-\\d{2}\\b"; do
+    label=${spec%%|*} pattern=${spec#*|}
+    add_case "Find in Files, regular expression, $label" 1.0 "rg -c -i" "" \
+      "cd $pt && '$bench' find-regex . '$pattern'" "" "cd $pt && '$rg_tool' -c -i -- '$pattern' *" c
+    add_case "Number of Line, regular expression, $label" 1.0 "rg -n -i" "" \
+      "cd $pt && '$bench' numbers-regex . '$pattern'" "" "cd $pt && '$rg_tool' -n -i -- '$pattern' *" n
+  done
+  add_case "Find in Files, whole word" 1.0 "rg -c -i -w -F" "" \
+    "cd $pt && '$bench' find-word . zebra" "" "cd $pt && '$rg_tool' -c -i -w -F -- zebra *" c
+  add_case "Replace String, regular expression with captures" 1.0 "sed -E -i" \
+    "rm -rf '$work/pv' && cp -r '$data/patterns' '$work/pv'" \
+    "cd '$work/pv' && '$bench' replace-regex . '(\\d{4})-(\\d{2})-(\\d{2})' '\$3.\$2.\$1'" \
+    "rm -rf '$work/pr' && cp -r '$data/patterns' '$work/pr'" \
+    "cd '$work/pr' && sed -E -i 's/([0-9]{4})-([0-9]{2})-([0-9]{2})/\\3.\\2.\\1/g' -- *"
+fi
 
 # Round 0 warms the page cache and is not counted; later rounds alternate the order.
 for round in $(seq 0 "$rounds"); do
@@ -230,6 +252,9 @@ done
 ran() { printf '%s\n' "${cases[@]}" | grep -qE -- "$1"; }
 if ran '^Replace String, text-crlf'; then
   diff -rq "$work/rv" "$work/rr" >/dev/null || fail "Replace String and sed gave different files"
+fi
+if ran '^Replace String, regular expression'; then
+  diff -rq "$work/pv" "$work/pr" >/dev/null || fail "Replace String with captures and sed -E gave different files"
 fi
 if ran '^Lower-case'; then
   [ "$(ls "$work/lv/names" | grep -c '[A-Z]' || true)" = 0 ] || fail "names left with capitals"

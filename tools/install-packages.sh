@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev
   libicu-dev
+  libpcre2-dev
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n locales
   xvfb xauth xdotool x11-apps imagemagick openbox
   at-spi2-core python3-pyatspi dbus-x11

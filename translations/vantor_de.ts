@@ -56,7 +56,7 @@
     <name>Dialogs</name>
     <message>
         <location filename="../src/gui/app/Dialogs.cpp" line="+53"/>
-        <location line="+136"/>
+        <location line="+163"/>
         <source>Confirm</source>
         <translation>Bestätigen</translation>
     </message>
@@ -177,7 +177,7 @@ Das Zurückgelassene entfernen?</translation>
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+204"/>
+        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+228"/>
         <source>&amp;Cancel</source>
         <translation>&amp;Abbrechen</translation>
     </message>
@@ -188,7 +188,7 @@ Das Zurückgelassene entfernen?</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="+206"/>
+        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="+207"/>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
     </message>
@@ -324,6 +324,32 @@ Das Zurückgelassene entfernen?</translation>
         <location line="+15"/>
         <source>Search String</source>
         <translation>Suchtext</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>W</source>
+        <extracomment>The short caption of the whole-word switch beside the search field</extracomment>
+        <translation>W</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Whole word</source>
+        <translation>Ganzes Wort</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Whole word: a match may not touch a letter, digit or underscore on either side</source>
+        <translation>Ganzes Wort: ein Treffer darf auf keiner Seite an einen Buchstaben, eine Ziffer oder einen Unterstrich grenzen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Regular expression</source>
+        <translation>Regulärer Ausdruck</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Regular expression: the search text is a pattern, matched in each line</source>
+        <translation>Regulärer Ausdruck: der Suchtext ist ein Muster, das in jeder Zeile gesucht wird</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -610,7 +636,27 @@ Das Zurückgelassene entfernen?</translation>
         </translation>
     </message>
     <message>
-        <location line="+56"/>
+        <location line="+5"/>
+        <source>The pattern &quot;%1&quot; is not valid at character %2: %3</source>
+        <translation>Das Muster „%1“ ist bei Zeichen %2 ungültig: %3</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The replacement &quot;%1&quot; refers to %2, a group the pattern does not have (character %3)</source>
+        <translation>Die Ersetzung „%1“ verweist auf %2, eine Gruppe, die das Muster nicht hat (Zeichen %3)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The file &quot;%1&quot; changed since the review; it was left as it was</source>
+        <translation>Die Datei „%1“ hat sich seit der Durchsicht geändert; sie blieb, wie sie war</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The pattern takes too many steps on a line of file &quot;%1&quot;; the file was left as it was</source>
+        <translation>Das Muster braucht zu viele Schritte für eine Zeile der Datei „%1“; die Datei blieb, wie sie war</translation>
+    </message>
+    <message>
+        <location line="+54"/>
         <source>%1 KB</source>
         <translation>%1 KB</translation>
     </message>
@@ -661,7 +707,7 @@ Das Zurückgelassene entfernen?</translation>
 <context>
     <name>Options</name>
     <message>
-        <location filename="../src/core/operations/Options.cpp" line="+271"/>
+        <location filename="../src/core/operations/Options.cpp" line="+395"/>
         <source>Find in Files</source>
         <translation>In Dateien suchen</translation>
     </message>
@@ -671,12 +717,12 @@ Das Zurückgelassene entfernen?</translation>
         <translation>Groß-/Kleinschreibung egal</translation>
     </message>
     <message>
-        <location line="+158"/>
+        <location line="+161"/>
         <source>Search String</source>
         <translation>Suchtext</translation>
     </message>
     <message>
-        <location line="-150"/>
+        <location line="-153"/>
         <source>Find in File Names</source>
         <translation>In Dateinamen suchen</translation>
     </message>
@@ -691,12 +737,12 @@ Das Zurückgelassene entfernen?</translation>
         <translation>Um Fotos desselben Motivs zu benennen</translation>
     </message>
     <message>
-        <location line="+141"/>
+        <location line="+144"/>
         <source>Group</source>
         <translation>Gruppe</translation>
     </message>
     <message>
-        <location line="-131"/>
+        <location line="-134"/>
         <source>Replace String</source>
         <translation>Text ersetzen</translation>
     </message>
@@ -706,7 +752,7 @@ Das Zurückgelassene entfernen?</translation>
         <translation>In Namen ersetzen</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+16"/>
         <source>File Names LowerCase</source>
         <translation>Namen kleinschreiben</translation>
     </message>
@@ -779,7 +825,7 @@ Das Zurückgelassene entfernen?</translation>
         <translation>  (Name vergeben: bleibt, wie er ist)</translation>
     </message>
     <message numerus="yes">
-        <location line="+16"/>
+        <location line="+18"/>
         <source>%n name changes</source>
         <translation>
             <numerusform>%n Name ändert sich</numerusform>
@@ -861,8 +907,8 @@ Das Zurückgelassene entfernen?</translation>
 <context>
     <name>ReplaceDialog</name>
     <message>
-        <location filename="../src/gui/windows/ReplaceDialog.cpp" line="+20"/>
-        <location line="+4"/>
+        <location filename="../src/gui/windows/ReplaceDialog.cpp" line="+23"/>
+        <location line="+3"/>
         <location line="+4"/>
         <source>Replace</source>
         <translation>Ersetzen</translation>
@@ -877,6 +923,36 @@ Das Zurückgelassene entfernen?</translation>
         <location line="+1"/>
         <source>Case insignificant</source>
         <translation>Groß-/Kleinschreibung egal</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Whole word</source>
+        <translation>Ganzes Wort</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>A match may not touch a letter, digit or underscore on either side</source>
+        <translation>Ein Treffer darf auf keiner Seite an einen Buchstaben, eine Ziffer oder einen Unterstrich grenzen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Regular expression</source>
+        <translation>Regulärer Ausdruck</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The old text is a regular expression; the new text takes its groups as $1, ${name}, and $$ for $</source>
+        <translation>Der alte Text ist ein regulärer Ausdruck; der neue Text übernimmt seine Gruppen als $1, ${name}, und $$ steht für $</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Review changes before writing</source>
+        <translation>Änderungen vor dem Schreiben prüfen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Lists every change first; only the ticked ones are written</source>
+        <translation>Listet zuerst jede Änderung auf; nur die angekreuzten werden geschrieben</translation>
     </message>
 </context>
 <context>
@@ -933,6 +1009,70 @@ Das Zurückgelassene entfernen?</translation>
         <location line="+7"/>
         <source>Results</source>
         <translation>Ergebnisse</translation>
+    </message>
+</context>
+<context>
+    <name>ReviewModel</name>
+    <message numerus="yes">
+        <location filename="../src/gui/windows/ReviewWindow.cpp" line="+85"/>
+        <source>%n occurrence(s)</source>
+        <translation>
+            <numerusform>%n Vorkommen</numerusform>
+            <numerusform>%n Vorkommen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+52"/>
+        <source>File / line</source>
+        <translation>Datei / Zeile</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Now</source>
+        <translation>Jetzt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>After the change</source>
+        <translation>Nach der Änderung</translation>
+    </message>
+</context>
+<context>
+    <name>ReviewWindow</name>
+    <message>
+        <location line="+54"/>
+        <source>Review changes before writing</source>
+        <translation>Änderungen vor dem Schreiben prüfen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Changes</source>
+        <translation>Änderungen</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Select a&amp;ll</source>
+        <translation>A&amp;lle wählen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Select &amp;none</source>
+        <translation>&amp;Keine wählen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Apply</source>
+        <translation>&amp;Übernehmen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>%1 of %2 changes ticked</source>
+        <translation>%1 von %2 Änderungen angekreuzt</translation>
     </message>
 </context>
 <context>
@@ -1094,7 +1234,7 @@ Das Zurückgelassene entfernen?</translation>
         <translation>%1 Namen durch Ersetzen geändert</translation>
     </message>
     <message>
-        <location line="-25"/>
+        <location line="-28"/>
         <source>%1 file renamed into a group</source>
         <translation>%1 Datei in eine Gruppe umbenannt</translation>
     </message>
@@ -1114,7 +1254,7 @@ Das Zurückgelassene entfernen?</translation>
         <translation>Text in %1 Dateien ersetzt</translation>
     </message>
     <message>
-        <location line="+59"/>
+        <location line="+62"/>
         <source>%1 file copied</source>
         <translation>%1 Datei kopiert</translation>
     </message>

@@ -56,7 +56,7 @@
     <name>Dialogs</name>
     <message>
         <location filename="../src/gui/app/Dialogs.cpp" line="+53"/>
-        <location line="+136"/>
+        <location line="+163"/>
         <source>Confirm</source>
         <translation>Vahvista</translation>
     </message>
@@ -177,7 +177,7 @@ Poistetaanko jälkeen jääneet?</translation>
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+204"/>
+        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+228"/>
         <source>&amp;Cancel</source>
         <translation>&amp;Peruuta</translation>
     </message>
@@ -188,7 +188,7 @@ Poistetaanko jälkeen jääneet?</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="+206"/>
+        <location filename="../src/gui/mainwindow/MainWindow.cpp" line="+207"/>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
     </message>
@@ -324,6 +324,32 @@ Poistetaanko jälkeen jääneet?</translation>
         <location line="+15"/>
         <source>Search String</source>
         <translation>Hakuteksti</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>W</source>
+        <extracomment>The short caption of the whole-word switch beside the search field</extracomment>
+        <translation>S</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Whole word</source>
+        <translation>Koko sana</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Whole word: a match may not touch a letter, digit or underscore on either side</source>
+        <translation>Koko sana: osuman kummallakaan puolella ei saa olla kirjainta, numeroa eikä alaviivaa</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Regular expression</source>
+        <translation>Säännöllinen lauseke</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Regular expression: the search text is a pattern, matched in each line</source>
+        <translation>Säännöllinen lauseke: hakuteksti on hahmo, jota etsitään jokaiselta riviltä</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -610,7 +636,27 @@ Poistetaanko jälkeen jääneet?</translation>
         </translation>
     </message>
     <message>
-        <location line="+56"/>
+        <location line="+5"/>
+        <source>The pattern &quot;%1&quot; is not valid at character %2: %3</source>
+        <translation>Hahmo ”%1” on virheellinen merkin %2 kohdalla: %3</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The replacement &quot;%1&quot; refers to %2, a group the pattern does not have (character %3)</source>
+        <translation>Korvaava teksti ”%1” viittaa ryhmään %2, jota hahmossa ei ole (merkki %3)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The file &quot;%1&quot; changed since the review; it was left as it was</source>
+        <translation>Tiedosto ”%1” on muuttunut tarkastelun jälkeen; se jätettiin ennalleen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The pattern takes too many steps on a line of file &quot;%1&quot;; the file was left as it was</source>
+        <translation>Hahmo vaatii liian monta askelta tiedoston ”%1” rivillä; tiedosto jätettiin ennalleen</translation>
+    </message>
+    <message>
+        <location line="+54"/>
         <source>%1 KB</source>
         <translation>%1 kt</translation>
     </message>
@@ -661,7 +707,7 @@ Poistetaanko jälkeen jääneet?</translation>
 <context>
     <name>Options</name>
     <message>
-        <location filename="../src/core/operations/Options.cpp" line="+271"/>
+        <location filename="../src/core/operations/Options.cpp" line="+395"/>
         <source>Find in Files</source>
         <translation>Etsi tiedostoista</translation>
     </message>
@@ -671,12 +717,12 @@ Poistetaanko jälkeen jääneet?</translation>
         <translation>Kirjainkoolla ei väliä</translation>
     </message>
     <message>
-        <location line="+158"/>
+        <location line="+161"/>
         <source>Search String</source>
         <translation>Hakuteksti</translation>
     </message>
     <message>
-        <location line="-150"/>
+        <location line="-153"/>
         <source>Find in File Names</source>
         <translation>Etsi tiedostonimistä</translation>
     </message>
@@ -691,12 +737,12 @@ Poistetaanko jälkeen jääneet?</translation>
         <translation>Saman aiheen valokuvien nimeämiseen</translation>
     </message>
     <message>
-        <location line="+141"/>
+        <location line="+144"/>
         <source>Group</source>
         <translation>Ryhmä</translation>
     </message>
     <message>
-        <location line="-131"/>
+        <location line="-134"/>
         <source>Replace String</source>
         <translation>Korvaa teksti</translation>
     </message>
@@ -706,7 +752,7 @@ Poistetaanko jälkeen jääneet?</translation>
         <translation>Korvaa nimissä</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+16"/>
         <source>File Names LowerCase</source>
         <translation>Nimet pienaakkosin</translation>
     </message>
@@ -779,7 +825,7 @@ Poistetaanko jälkeen jääneet?</translation>
         <translation>  (nimi varattu: pysyy ennallaan)</translation>
     </message>
     <message numerus="yes">
-        <location line="+16"/>
+        <location line="+18"/>
         <source>%n name changes</source>
         <translation>
             <numerusform>%n nimi muuttuu</numerusform>
@@ -861,8 +907,8 @@ Poistetaanko jälkeen jääneet?</translation>
 <context>
     <name>ReplaceDialog</name>
     <message>
-        <location filename="../src/gui/windows/ReplaceDialog.cpp" line="+20"/>
-        <location line="+4"/>
+        <location filename="../src/gui/windows/ReplaceDialog.cpp" line="+23"/>
+        <location line="+3"/>
         <location line="+4"/>
         <source>Replace</source>
         <translation>Korvaa</translation>
@@ -877,6 +923,36 @@ Poistetaanko jälkeen jääneet?</translation>
         <location line="+1"/>
         <source>Case insignificant</source>
         <translation>Kirjainkoolla ei väliä</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Whole word</source>
+        <translation>Koko sana</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>A match may not touch a letter, digit or underscore on either side</source>
+        <translation>Osuman kummallakaan puolella ei saa olla kirjainta, numeroa eikä alaviivaa</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Regular expression</source>
+        <translation>Säännöllinen lauseke</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The old text is a regular expression; the new text takes its groups as $1, ${name}, and $$ for $</source>
+        <translation>Vanha teksti on säännöllinen lauseke; uusi teksti ottaa sen ryhmät muodossa $1, ${name}, ja $$ tarkoittaa merkkiä $</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Review changes before writing</source>
+        <translation>Tarkista muutokset ennen kirjoittamista</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Lists every change first; only the ticked ones are written</source>
+        <translation>Luettelee ensin jokaisen muutoksen; vain valitut kirjoitetaan</translation>
     </message>
 </context>
 <context>
@@ -933,6 +1009,70 @@ Poistetaanko jälkeen jääneet?</translation>
         <location line="+7"/>
         <source>Results</source>
         <translation>Tulokset</translation>
+    </message>
+</context>
+<context>
+    <name>ReviewModel</name>
+    <message numerus="yes">
+        <location filename="../src/gui/windows/ReviewWindow.cpp" line="+85"/>
+        <source>%n occurrence(s)</source>
+        <translation>
+            <numerusform>%n osuma</numerusform>
+            <numerusform>%n osumaa</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+52"/>
+        <source>File / line</source>
+        <translation>Tiedosto / rivi</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Now</source>
+        <translation>Nyt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>After the change</source>
+        <translation>Muutoksen jälkeen</translation>
+    </message>
+</context>
+<context>
+    <name>ReviewWindow</name>
+    <message>
+        <location line="+54"/>
+        <source>Review changes before writing</source>
+        <translation>Tarkista muutokset ennen kirjoittamista</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Changes</source>
+        <translation>Muutokset</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Select a&amp;ll</source>
+        <translation>Valitse ka&amp;ikki</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Select &amp;none</source>
+        <translation>Poista &amp;valinnat</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Apply</source>
+        <translation>&amp;Toteuta</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Cancel</source>
+        <translation>Peruuta</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>%1 of %2 changes ticked</source>
+        <translation>%1/%2 muutosta valittu</translation>
     </message>
 </context>
 <context>
@@ -1094,7 +1234,7 @@ Poistetaanko jälkeen jääneet?</translation>
         <translation>%1 nimeä muutettu tekstiä korvaamalla</translation>
     </message>
     <message>
-        <location line="-25"/>
+        <location line="-28"/>
         <source>%1 file renamed into a group</source>
         <translation>%1 tiedosto nimetty ryhmään</translation>
     </message>
@@ -1114,7 +1254,7 @@ Poistetaanko jälkeen jääneet?</translation>
         <translation>tekstiä korvattu %1 tiedostossa</translation>
     </message>
     <message>
-        <location line="+59"/>
+        <location line="+62"/>
         <source>%1 file copied</source>
         <translation>%1 tiedosto kopioitu</translation>
     </message>

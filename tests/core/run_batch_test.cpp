@@ -1100,3 +1100,28 @@ TEST_F(RunBatchTest, ThePreviewOfDeleteListsTheFilesThatGo)
     EXPECT_EQ(recorder.previews[0].deletions, Strings{"a.txt"});
     EXPECT_TRUE(recorder.previews[0].renames.empty());
 }
+
+// A rename the observer unticks in the confirmation's list is not made; the
+// others are.
+TEST_F(RunBatchTest, AnUntickedRenameIsLeftAlone)
+{
+    write("A.TXT", "1");
+    write("B.TXT", "2");
+    write("C.TXT", "3");
+    class Unticking : public RecordingObserver {
+    public:
+        bool confirm(const vantor::Message& question, const vantor::RunPreview& preview) override
+        {
+            EXPECT_TRUE(preview.ticked);
+            if (preview.ticked) {
+                EXPECT_EQ(preview.ticked->size(), preview.renames.size());
+                (*preview.ticked)[1] = false;   // B.TXT
+            }
+            return RecordingObserver::confirm(question, preview);
+        }
+    } observer;
+    const RunResult result = vantor::RunBatch(request(Option::LowerCaseNames, {"A.TXT", "B.TXT", "C.TXT"}), observer);
+    ASSERT_FALSE(result.error);
+    EXPECT_EQ(result.changes, (vantor::Changes{vantor::Renamed{"A.TXT", "a.txt"}, vantor::Renamed{"C.TXT", "c.txt"}}));
+    EXPECT_TRUE(observer.failures.empty());
+}

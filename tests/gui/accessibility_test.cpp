@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QToolButton>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -170,6 +171,7 @@ private:
     WidgetList mainControls() const
     {
         WidgetList controls{windows->main->driveBox, windows->main->folderList, windows->main->searchField,
+                            windows->main->wholeWordButton, windows->main->regularExpressionButton,
                             windows->main->datePicker, windows->main->fileList, windows->main->labelBox,
                             windows->main->closeButton, windows->main->undoButton, windows->main->selectAllButton, windows->main->jobsButton,
                             windows->main->okButton};
@@ -586,6 +588,9 @@ private slots:
         WidgetList expected{windows->main->driveBox, windows->main->folderList, option};
         if (input)
             expected << input;
+        // The pattern switches follow the text field of the options that search for its text.
+        if (input == windows->main->searchField)
+            expected << windows->main->wholeWordButton << windows->main->regularExpressionButton;
         expected << windows->main->fileList << windows->main->labelBox << windows->main->subfoldersBox
                  << windows->main->scopeButton << windows->main->closeButton;
         // Undo is a stop while it has something to undo (the Enter test's runs left some).
@@ -621,9 +626,15 @@ private slots:
         QTest::addColumn<WidgetList>("order");
         QTest::newRow("Replace dialog with case box")
             << static_cast<QWidget*>(windows->replaceDialog)
-            << WidgetList{windows->replaceDialog->oldTextField, windows->replaceDialog->newTextField, windows->replaceDialog->caseBox, windows->replaceDialog->oldTextField};
+            << WidgetList{windows->replaceDialog->oldTextField, windows->replaceDialog->newTextField,
+                          windows->replaceDialog->caseBox, windows->replaceDialog->wholeWordBox,
+                          windows->replaceDialog->regularExpressionBox, windows->replaceDialog->reviewBox,
+                          windows->replaceDialog->oldTextField};
         QTest::newRow("Replace dialog without case box")
-            << static_cast<QWidget*>(windows->replaceDialog) << WidgetList{windows->replaceDialog->oldTextField, windows->replaceDialog->newTextField, windows->replaceDialog->oldTextField};
+            << static_cast<QWidget*>(windows->replaceDialog)
+            << WidgetList{windows->replaceDialog->oldTextField, windows->replaceDialog->newTextField,
+                          windows->replaceDialog->wholeWordBox, windows->replaceDialog->regularExpressionBox,
+                          windows->replaceDialog->oldTextField};
         QTest::newRow("copy window")
             << static_cast<QWidget*>(windows->copyWindow)
             << WidgetList{windows->copyWindow->driveBox, windows->copyWindow->folderList, windows->copyWindow->fileList,

@@ -15,6 +15,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 
 #include <filesystem>
@@ -30,6 +32,7 @@
 #include "mainwindow/MainWindow.h"
 #include "windows/CopyTargetWindow.h"
 #include "windows/ReplaceDialog.h"
+#include "windows/ReviewWindow.h"
 #include "platform/TextCase.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/FileListBox.h"
@@ -516,6 +519,44 @@ private slots:
                  std::to_string(firstSize.height()) + "," + std::to_string(firstSize.width()));
     }
 
+    // The confirmation's list of renames has a check box per name: a name the user
+    // unticks (here with the keyboard) keeps its name, the others change.
+    void anUntickedRenameInTheConfirmationIsLeftAlone()
+    {
+        folder->write("A.TXT", "1");
+        folder->write("B.TXT", "2");
+        RefreshList(*windows->main);
+        Choose(windows->main->optionButton(Option::LowerCaseNames));
+        QtDialogs real;
+        SetDialogs(&real);
+        // The question comes from the run's thread: it is looked for until it is there.
+        bool checked = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            poll.stop();
+            auto* list = dialog->findChild<QListWidget*>(QStringLiteral("previewList"));
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            if (list != nullptr && list->count() == 2 && list->item(0)->checkState() == Qt::Checked) {
+                list->setFocus();
+                list->setCurrentRow(0);
+                QTest::keyClick(list, Qt::Key_Space);
+                checked = list->item(0)->checkState() == Qt::Unchecked && list->item(1)->checkState() == Qt::Checked;
+            }
+            QTest::mouseClick(buttons->button(checked ? QDialogButtonBox::Yes : QDialogButtonBox::No), Qt::LeftButton);
+        });
+        poll.start();
+        PressOk(*windows->main);
+        SetDialogs(&dialogs);
+        QVERIFY(checked);
+        QVERIFY(exists(*folder, "A.TXT"));
+        QVERIFY(exists(*folder, "b.txt"));
+        QVERIFY(!exists(*folder, "B.TXT"));
+    }
+
     void printNamesOfFilesPrintsAtOnce()
     {
         folder->write("alpha.txt", std::string(2500, 'a'));
@@ -645,6 +686,112 @@ private slots:
         dialogs.errors.clear();
     }
 
+    // The switches beside the text field and in the Replace dialog, off at first.
+    void patternSwitchesForSearchAndReplace()
+    {
+        QVERIFY(!windows->main->wholeWordButton->isChecked());
+        QVERIFY(!windows->main->regularExpressionButton->isChecked());
+        QVERIFY(windows->main->regularExpressionButton->isVisible());
+        folder->write("a.txt", "zebras 2024-01-15\nthe zebra\n");
+        RefreshList(*windows->main);
+        windows->main->regularExpressionButton->click();
+        TypeText(windows->main->searchField, QStringLiteral("zebra\\w+"));
+        PressOk(*windows->main);
+        QCOMPARE(windows->viewer->lines(), toQStringList({"zebras 2024-01-15", "a.txt", "1 lines found"}));
+        windows->main->regularExpressionButton->click();
+        windows->main->wholeWordButton->click();
+        TypeText(windows->main->searchField, QStringLiteral("ZEBRA"));
+        PressOk(*windows->main);
+        QCOMPARE(windows->viewer->lines(), toQStringList({"the zebra", "a.txt", "1 lines found"}));
+        windows->main->wholeWordButton->click();
+        // An option whose text is no search text shows no switches.
+        Choose(windows->main->optionButton(Option::FileNameGroup));
+        QVERIFY(!windows->main->wholeWordButton->isVisible());
+
+        Choose(windows->main->optionButton(Option::ReplaceString));
+        QVERIFY(!windows->replaceDialog->regularExpressionBox->isChecked());
+        windows->replaceDialog->regularExpressionBox->setChecked(true);
+        TypeText(windows->replaceDialog->oldTextField, QStringLiteral("(\\d+)-(\\d+)-(\\d+)"));
+        TypeText(windows->replaceDialog->newTextField, QStringLiteral("$3.$2.$1"));
+        PressOk(*windows->main);
+        QCOMPARE(ReadAll(folder->file("a.txt")), std::string("zebras 15.01.2024\nthe zebra\n"));
+        // A pattern that does not compile is the error box, before any file is read.
+        TypeText(windows->replaceDialog->oldTextField, QStringLiteral("(zebra"));
+        PressOk(*windows->main);
+        QCOMPARE(dialogs.errors.size(), size_t(1));
+        QVERIFY2(dialogs.errors[0].find("(zebra") != std::string::npos, dialogs.errors[0].c_str());
+        dialogs.errors.clear();
+        windows->replaceDialog->regularExpressionBox->setChecked(false);
+    }
+
+    // The review lists every change; the keyboard unticks one, and Apply writes
+    // the others only. Cancel writes nothing.
+    void reviewBeforeWritingWritesOnlyTheTickedChanges()
+    {
+        folder->write("a.txt", "cat cat\n");
+        folder->write("b.txt", "cat\n");
+        RefreshList(*windows->main);
+        Choose(windows->main->optionButton(Option::ReplaceString));
+        QVERIFY(windows->replaceDialog->reviewBox->isVisible());
+        QVERIFY(!windows->replaceDialog->reviewBox->isChecked());
+        windows->replaceDialog->reviewBox->setChecked(true);
+        TypeText(windows->replaceDialog->oldTextField, QStringLiteral("cat"));
+        TypeText(windows->replaceDialog->newTextField, QStringLiteral("dog"));
+        for (const bool apply : {false, true}) {
+            bool seen = false;
+            QTimer::singleShot(0, this, [&] {
+                auto* review = qobject_cast<ReviewWindow*>(QApplication::activeModalWidget());
+                QVERIFY(review != nullptr);
+                seen = true;
+                QCOMPARE(review->model->occurrenceCount(), size_t(3));
+                QCOMPARE(review->model->rowCount(), 2);   // a.txt, b.txt
+                // From a.txt's row down to its first occurrence; Space unticks it.
+                QVERIFY(QTest::qWaitForWindowActive(review));
+                QTRY_VERIFY(review->view->hasFocus());
+                QTest::keyClick(review->view, Qt::Key_Down);
+                QTest::keyClick(review->view, Qt::Key_Space);
+                QCOMPARE(review->model->tickedCount(), size_t(2));
+                QCOMPARE(review->model->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::PartiallyChecked));
+                QTest::mouseClick(apply ? review->applyButton : review->cancelButton, Qt::LeftButton);
+            });
+            PressOk(*windows->main);
+            QVERIFY(seen);
+            QCOMPARE(ReadAll(folder->file("a.txt")), std::string(apply ? "cat dog\n" : "cat cat\n"));
+            QCOMPARE(ReadAll(folder->file("b.txt")), std::string(apply ? "dog\n" : "cat\n"));
+        }
+        windows->replaceDialog->reviewBox->setChecked(false);
+    }
+
+    // A hundred thousand occurrences: the model answers rows as the view asks,
+    // so the window opens, ticks and clears at once.
+    void reviewWindowTakesAHundredThousandOccurrences()
+    {
+        vantor::ReplaceReview review;
+        for (const char* name : {"a.txt", "b.txt"}) {
+            vantor::ReviewFile file;
+            file.name = name;
+            for (int i = 0; i < 50000; ++i)
+                file.occurrences.push_back({i + 1, "before ", "cat", "dog", " after"});
+            review.files.push_back(std::move(file));
+        }
+        QElapsedTimer timer;
+        timer.start();
+        ReviewWindow window(std::move(review));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(window.model->occurrenceCount(), size_t(100000));
+        QTest::mouseClick(window.selectNoneButton, Qt::LeftButton);
+        QCOMPARE(window.model->tickedCount(), size_t(0));
+        QCOMPARE(window.countLabel->text(), QStringLiteral("0 of 100000 changes ticked"));
+        window.view->scrollToBottom();
+        QTest::mouseClick(window.selectAllButton, Qt::LeftButton);
+        QCOMPARE(window.model->tickedCount(), size_t(100000));
+        const QModelIndex last = window.model->index(49999, 2, window.model->index(1, 0));
+        QCOMPARE(last.data().toString(), QStringLiteral("before \u27E6dog\u27E7 after"));
+        QCOMPARE(window.model->choice()->at("b.txt").chosen.size(), size_t(50000));
+        qInfo("100,000 occurrences: shown, cleared and ticked in %lld ms", static_cast<long long>(timer.elapsed()));
+    }
+
     // Runs last: it closes the main window.
     void closingTheMainWindowSavesItsKeysAndTheViewersButNotTheCopyWindows()
     {
@@ -653,6 +800,8 @@ private slots:
         fs::remove(settingsFile, error);
         windows->viewer->showViewer();
         windows->copyWindow->showWindow();
+        windows->main->regularExpressionButton->setChecked(true);
+        windows->replaceDialog->reviewBox->setChecked(true);
         // Close as the program does: inside the running event loop, which the
         // close ends.
         QTimer::singleShot(0, windows->main, [this] { windows->main->close(); });
@@ -662,6 +811,10 @@ private slots:
         QVERIFY2(written.find("[MainForm]") != std::string::npos, written.c_str());
         QVERIFY2(written.find("fMemo=") != std::string::npos, written.c_str());
         QVERIFY2(written.find("CopyForm_1") == std::string::npos, written.c_str());
+        // The switches that are on are kept; those never turned on leave no key.
+        QVERIFY2(written.find("RegularExpression=1") != std::string::npos, written.c_str());
+        QVERIFY2(written.find("[Replace]\r\nReview=1\r\n") != std::string::npos, written.c_str());
+        QVERIFY2(written.find("WholeWord") == std::string::npos, written.c_str());
         QVERIFY(!windows->viewer->isVisible());
     }
 };

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
+#include <QCheckBox>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -20,6 +22,7 @@
 #include "app/SettingsFolder.h"
 #include "app/VantorApplication.h"
 #include "mainwindow/MainWindow.h"
+#include "windows/ReplaceDialog.h"
 #include "platform/Drives.h"
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
@@ -180,6 +183,41 @@ private slots:
         QCOMPARE(setting("fFiles"), std::string("100,200,627,391"));
         QCOMPARE(setting("Directory"), data.path());
         QCOMPARE(setting("Lbls"), std::string("*.txt"));
+    }
+
+    // The pattern switches and the review box: "1" is on, anything else off; a
+    // switch turned off again is written "0" where its key was.
+    void patternSwitchesComeBack_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("on");
+        QTest::newRow("1") << QStringLiteral("1") << true;
+        QTest::newRow("0") << QStringLiteral("0") << false;
+        QTest::newRow("yes") << QStringLiteral("yes") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void patternSwitchesComeBack()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, on);
+        store("RegularExpression", stored.toStdString());
+        vantor::ProfileFile(settingsFile()).WriteString("Replace", "Review", stored.toStdString());
+        auto form = createForm();
+        QVERIFY(dialogs.errors.empty());
+        QCOMPARE(form->regularExpressionButton->isChecked(), on);
+        QVERIFY(!form->wholeWordButton->isChecked());
+        ReplaceDialog dialog;
+        dialog.restoreSettings();
+        QCOMPARE(dialog.reviewBox->isChecked(), on);
+        QVERIFY(!dialog.wholeWordBox->isChecked() && !dialog.regularExpressionBox->isChecked());
+        form->regularExpressionButton->setChecked(false);
+        form->close();
+        dialog.saveSettings();
+        QCOMPARE(setting("RegularExpression"), std::string(stored.isEmpty() ? "" : "0"));
+        QCOMPARE(vantor::ProfileFile(settingsFile()).ReadString("Replace", "Review", kMissing),
+                 std::string(stored.isEmpty() ? "" : on ? "1" : "0"));
+        QCOMPARE(setting("WholeWord"), std::string(kMissing));
     }
 
     void badGeometryStopsTheCreation_data()

@@ -1,11 +1,15 @@
 #include "operations/Options.h"
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
 
 #include "operations/CopyOperation.h"
 #include "operations/NameOperations.h"
+#include "operations/PatternMatching.h"
+#include "operations/PatternSearch.h"
 #include "operations/RunContext.h"
 #include "operations/TextReplace.h"
 #include "operations/TextSearch.h"
@@ -23,21 +27,98 @@ bool Stay(RunContext&)
     return false;
 }
 
+// With a pattern switch on, the search text is compiled here, before anything
+// is read: a pattern that does not compile throws and the run does not start.
+// The searches ignore letter case, as the literal ones do.
+void PrepareSearchPattern(RunContext& run, bool forNames)
+{
+    if (run.request.searchPattern.any())
+        run.pattern = std::make_shared<const TextPattern>(run.request.searchText, run.request.searchPattern,
+                                                          /*caseless=*/true, forNames);
+}
+
 bool PrepareFindInFiles(RunContext& run)
 {
     run.key = SearchKey(run.request.searchText);
+    PrepareSearchPattern(run, false);
     return true;
 }
 
 bool PrepareFindInFileNames(RunContext& run)
 {
     run.key = FileNameKey(run.request.searchText);
+    PrepareSearchPattern(run, true);
     return true;
 }
 
 bool PrepareNumberOfLine(RunContext& run)
 {
     run.key = SearchKey(run.request.searchText);
+    PrepareSearchPattern(run, false);
+    return true;
+}
+
+// Replace String with a pattern switch on: the old text compiled (its case as the
+// dialog's box says) and the new text with its group references.
+bool PrepareReplaceString(RunContext& run)
+{
+    const RunRequest& request = run.request;
+    if (request.replacePattern.any() && !request.oldText.empty()) {
+        auto pattern = std::make_shared<const TextPattern>(request.oldText, request.replacePattern,
+                                                           request.caseInsignificant, /*rawBytes=*/true);
+        run.replacement = std::make_shared<const Replacement>(request.newText, *pattern,
+                                                              request.replacePattern.regularExpression);
+        run.pattern = std::move(pattern);
+    }
+    return true;
+}
+
+// Replace Str in File Names with a pattern: as with literal text, the pattern
+// must first match the name with regard to case; then every match without regard
+// to case is replaced. The last compiled patterns are kept per thread, since the
+// rule is asked once for each name (by the preview and by the run).
+struct NamePatterns {
+    std::string oldText;
+    std::string newText;
+    PatternSwitches switches;
+    std::shared_ptr<const TextPattern> cased;
+    std::shared_ptr<const TextPattern> caseless;
+    std::shared_ptr<const Replacement> replacement;
+};
+
+const NamePatterns& NamePatternsFor(const RunRequest& request)
+{
+    thread_local NamePatterns kept;
+    if (!kept.cased || kept.oldText != request.oldText || kept.newText != request.newText
+        || kept.switches != request.replacePattern) {
+        NamePatterns made{request.oldText, request.newText, request.replacePattern, {}, {}, {}};
+        made.cased = std::make_shared<const TextPattern>(request.oldText, request.replacePattern, false, true);
+        made.caseless = std::make_shared<const TextPattern>(request.oldText, request.replacePattern, true, true);
+        made.replacement = std::make_shared<const Replacement>(request.newText, *made.caseless,
+                                                               request.replacePattern.regularExpression);
+        kept = std::move(made);
+    }
+    return kept;
+}
+
+std::string ReplaceInNameByPattern(const RunRequest& request, const std::string& name)
+{
+    const NamePatterns& patterns = NamePatternsFor(request);
+    try {
+        if (!patterns.cased->matches(name))
+            return name;
+        std::string result;
+        ReplaceMatches(name, *patterns.caseless, *patterns.replacement, result);
+        return result;
+    } catch (const PatternTooComplex&) {
+        throw VantorError(Message{MessageKind::PatternTooComplexInFile, {name}});
+    }
+}
+
+bool PrepareReplaceInFileNames(RunContext& run)
+{
+    if (run.request.replacePattern.any())
+        (void)NamePatternsFor(run.request);
     return true;
 }
 
@@ -93,6 +174,8 @@ std::int64_t FindInFilesSearch(const RunContext& run, std::size_t item, RunObser
                                SearchBuffers& buffers)
 {
     const ItemPlace place(run, item, buffers);
+    if (run.pattern)
+        return FindPatternInFile(place.folder(), place.name(), *run.pattern, observer, buffers);
     return FindInFile(place.folder(), place.name(), run.key, observer, buffers);
 }
 
@@ -101,10 +184,24 @@ void FindInFilesItem(RunContext& run, std::size_t item)
     run.result.count += FindInFilesSearch(run, item, run.observer, run.searchBuffers);
 }
 
+// 'name' is matched; 'shownName' (its relative path in a tree run) is shown.
+bool FindNameByPattern(const TextPattern& pattern, const std::string& name, const std::string& shownName,
+                       RunObserver& observer)
+try {
+    if (!pattern.matches(name))
+        return false;
+    observer.resultLine(shownName);
+    return true;
+} catch (const PatternTooComplex&) {
+    throw VantorError(Message{MessageKind::PatternTooComplexInFile, {shownName}});
+}
+
 void FindInFileNamesItem(RunContext& run, std::size_t item)
 {
     const std::string& name = run.nameOf(item);
-    if (FindInFileName(name.substr(run.folderPartOf(item).size()), name, run.key, run.observer))
+    const std::string bare = name.substr(run.folderPartOf(item).size());
+    if (run.pattern ? FindNameByPattern(*run.pattern, bare, name, run.observer)
+                    : FindInFileName(bare, name, run.key, run.observer))
         ++run.result.count;
 }
 
@@ -124,8 +221,27 @@ void ReplaceStringItem(RunContext& run, std::size_t item)
     const auto before = run.identityOf(run.nameOf(item));
     if (before && !run.rewrittenFiles.insert(*before).second)
         return;   // the same file under another name: already done
+    const std::vector<bool>* chosen = nullptr;
+    if (request.reviewed) {
+        // Only what the review listed and the user ticked, and only in a file as
+        // the review read it.
+        const std::string& name = run.nameOf(item);
+        const auto reviewed = request.reviewed->find(name);
+        if (reviewed == request.reviewed->end())
+            return;
+        const EntryStatus now = place.folder().status(place.name(), /*followLinks=*/true);
+        if (now.kind != EntryKind::RegularFile || now.size != reviewed->second.size
+            || now.modifiedNs != reviewed->second.modifiedNs) {
+            run.observer.itemFailed(Message{MessageKind::FileChangedSinceReview, {name}});
+            return;
+        }
+        chosen = &reviewed->second.chosen;
+        if (std::find(chosen->begin(), chosen->end(), true) == chosen->end())
+            return;
+    }
     const bool rewritten = ReplaceInFile(place.folder(), place.name(), request.oldText, request.newText,
-                                         request.caseInsignificant, run.journal, run.rewrites);
+                                         request.caseInsignificant, run.journal, run.rewrites, run.pattern.get(),
+                                         run.replacement.get(), chosen);
     if (rewritten && !place.folder().shownPrefix().empty())
         run.foldersToSync.insert(run.folderPartOf(item));
     // With a queue, the change is recorded when the queue says it is made.
@@ -136,6 +252,8 @@ void ReplaceStringItem(RunContext& run, std::size_t item)
 // An option that renames by a rule of the name alone: its row's newName.
 void RenameByRuleItem(RunContext& run, std::size_t item)
 {
+    if (run.untickedRenames.count(run.nameOf(item)) != 0)
+        return;   // unticked in the confirmation's list
     const ItemPlace place(run, item);
     const auto newName = Describe(run.request.option).run.newName(run.request, place.name());
     Keep(run, InFolder(run.folderPartOf(item),
@@ -225,12 +343,18 @@ std::int64_t NumberOfLineSearch(const RunContext& run, std::size_t item, RunObse
                                 SearchBuffers& buffers)
 {
     const ItemPlace place(run, item, buffers);
+    const auto numberLines = [&](RunObserver& to) {
+        if (run.pattern)
+            NumberPatternLines(place.folder(), place.name(), *run.pattern, to, buffers);
+        else
+            NumberOfLine(place.folder(), place.name(), run.key, to, buffers);
+    };
     if (!run.request.subfolders) {
-        NumberOfLine(place.folder(), place.name(), run.key, observer, buffers);
+        numberLines(observer);
         return 0;
     }
     NamingObserver named(observer, run.nameOf(item));
-    NumberOfLine(place.folder(), place.name(), run.key, named, buffers);
+    numberLines(named);
     return 0;
 }
 
@@ -267,7 +391,7 @@ const OptionDescription kTable[] = {
     {
         .option = Option::FindInFiles,
         .id = "find",
-        .needs = {.text = TextInput::SearchText},
+        .needs = {.text = TextInput::SearchText, .searchPattern = true},
         .button = {.name = "rbFind", .caption = TRANSLATABLE("Options", "Find in Files"),
                    .hint = TRANSLATABLE("Options", "Case Insignificant")},
         .run = {.showsAndClearsViewer = true, .summary = Summary::LinesFound, .prepare = PrepareFindInFiles,
@@ -276,7 +400,7 @@ const OptionDescription kTable[] = {
     {
         .option = Option::FindInFileNames,
         .id = "find-names",
-        .needs = {.text = TextInput::SearchText},
+        .needs = {.text = TextInput::SearchText, .searchPattern = true},
         .button = {.name = "rbFindFnams", .caption = TRANSLATABLE("Options", "Find in File Names")},
         .run = {.showsAndClearsViewer = true, .participation = Participation::EveryItem,
                 .summary = Summary::FilesFound, .prepare = PrepareFindInFileNames, .action = FindInFileNamesItem},
@@ -295,22 +419,25 @@ const OptionDescription kTable[] = {
     {
         .option = Option::ReplaceString,
         .id = "replace",
-        .needs = {.replaceTexts = true, .caseBox = true},
+        .needs = {.replaceTexts = true, .caseBox = true, .replacePattern = true},
         .alters = Alters::Contents,
         .button = {.name = "rbReplace", .caption = TRANSLATABLE("Options", "Replace String"), .rowHeight = 18},
         .window = {.resultViewer = V::Hidden},
-        .run = {.action = ReplaceStringItem},
+        .run = {.prepare = PrepareReplaceString, .action = ReplaceStringItem},
         .undo = {TRANSLATABLE("Undo", "text replaced in %1 file"), TRANSLATABLE("Undo", "text replaced in %1 files")},
     },
     {
         .option = Option::ReplaceInFileNames,
         .id = "replace-names",
-        .needs = {.replaceTexts = true},
+        .needs = {.replaceTexts = true, .replacePattern = true},
         .alters = Alters::Names,
         .button = {.name = "rbRepFilStr", .caption = TRANSLATABLE("Options", "Replace Str in File Names")},
         .window = {.resultViewer = V::Hidden},
-        .run = {.confirmation = MessageKind::ChangeNamesQuestion, .action = RenameByRuleItem,
+        .run = {.confirmation = MessageKind::ChangeNamesQuestion, .prepare = PrepareReplaceInFileNames,
+                .action = RenameByRuleItem,
                 .newName = [](const RunRequest& request, const std::string& name) {
+                    if (request.replacePattern.any() && !request.oldText.empty())
+                        return ChangedName(name, ReplaceInNameByPattern(request, name));
                     return ChangedName(name, ReplaceInFileName(name, request.oldText, request.newText));
                 }},
         .undo = {TRANSLATABLE("Undo", "%1 name changed by replacing text"),
@@ -393,7 +520,7 @@ const OptionDescription kTable[] = {
     {
         .option = Option::NumberOfLine,
         .id = "numbers",
-        .needs = {.text = TextInput::SearchText},
+        .needs = {.text = TextInput::SearchText, .searchPattern = true},
         .button = {.name = "rbNumbers", .caption = TRANSLATABLE("Options", "Number of Line")},
         .run = {.showsAndClearsViewer = true, .prepare = PrepareNumberOfLine, .action = NumberOfLineItem,
                 .searchAhead = NumberOfLineSearch},

@@ -44,6 +44,10 @@ struct OptionNeeds {
     bool caseBox = false;        // the Replace dialog's "case insignificant" box
     bool date = false;           // the date picker
     bool copyTarget = false;     // the copy window's folder
+    // The pattern switches (whole word, regular expression) beside the text field
+    // and in the Replace dialog.
+    bool searchPattern = false;
+    bool replacePattern = false;
 };
 
 // What a run of an option changes on disk: what its undo journal records and

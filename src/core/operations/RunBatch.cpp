@@ -177,10 +177,26 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
 
     // Prepare, then confirm: the question comes before any item is looked at, even
     // when no item will take part.
-    bool go = option.run.prepare == nullptr || option.run.prepare(run);
-    if (option.run.confirmation) {
-        const Message question{run.question.value_or(*option.run.confirmation), {}};
-        go = observer.confirm(question, PreviewRun(request, ItemsToHandle(option, request)));
+    // A pattern that does not compile ends the run here, before anything is read.
+    bool go = true;
+    try {
+        go = option.run.prepare == nullptr || option.run.prepare(run);
+        if (option.run.confirmation) {
+            const Message question{run.question.value_or(*option.run.confirmation), {}};
+            RunPreview preview = PreviewRun(request, ItemsToHandle(option, request));
+            if (!preview.renames.empty())
+                preview.ticked = std::make_shared<std::vector<bool>>(preview.renames.size(), true);
+            go = observer.confirm(question, preview);
+            if (go && preview.ticked) {
+                for (std::size_t i = 0; i < preview.renames.size() && i < preview.ticked->size(); ++i) {
+                    if (!(*preview.ticked)[i])
+                        run.untickedRenames.insert(preview.renames[i].from);
+                }
+            }
+        }
+    } catch (const VantorError&) {
+        result.error = std::current_exception();
+        return result;
     }
     if (!go)
         return result;

@@ -2,11 +2,14 @@
 // One run of an option over the listed items: what OK starts.
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "operations/Changes.h"
 #include "operations/Options.h"
+#include "operations/PatternMatching.h"
+#include "operations/ReplaceReview.h"
 #include "operations/UserInterface.h"
 #include "platform/LocalTime.h"
 #include "platform/TreeWalk.h"
@@ -31,6 +34,13 @@ struct RunRequest {
     std::string oldText;           // the Replace dialog's texts (the two replace options)
     std::string newText;
     bool caseInsignificant = false;// the Replace dialog's check box (Replace String)
+    // The switches beside the text field (Find in Files, Number of Line, Find in
+    // File Names) and in the Replace dialog (both replace options); off: literal text.
+    PatternSwitches searchPattern;
+    PatternSwitches replacePattern;
+    // Replace String after a review: only these files, each only if unchanged
+    // since, and in each only the ticked occurrences. Empty: every occurrence.
+    std::shared_ptr<const ReviewedFiles> reviewed;
     DateTime threshold;            // the date picker (Modified after Date)
     std::string copyTarget;        // the copy window's folder (Copy Selected Files)
     // The undo history to journal the run's changes in; empty: none is kept.

@@ -1,6 +1,7 @@
 #pragma once
 // One run's state, shared by the run's walk and the options' actions.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <utility>
@@ -71,6 +72,13 @@ public:
     RunResult& result;
     Folder folder;                 // the listed folder, opened once
     std::string key;               // the search text as the option compares it
+    // With a pattern switch on: the search or old text compiled, and the new text
+    // with its group references (the replace options).
+    std::shared_ptr<const TextPattern> pattern;
+    std::shared_ptr<const TextPattern> casedPattern;   // Replace Str in File Names: the first test
+    std::shared_ptr<const Replacement> replacement;
+    // Renames the user unticked in the confirmation's list: left as they are.
+    std::set<std::string> untickedRenames;
     std::int32_t lineNumber = 0;   // Line by Number
     int groupCounter = 0;          // File Name Group's running number
     UndoJournal* journal = nullptr;// where changes are written before they are made

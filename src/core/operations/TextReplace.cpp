@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "operations/PatternMatching.h"
 #include "operations/RewriteQueue.h"
 #include "platform/CaseRules.h"
 #include "platform/FileRewrite.h"
@@ -15,6 +16,7 @@
 #include "undo/UndoJournal.h"
 #include "util/Errors.h"
 #include "util/TextCodec.h"
+#include "util/Utf8.h"
 
 namespace vantor {
 
@@ -27,17 +29,35 @@ constexpr std::size_t kWriteChunk = 256 * 1024;
 // the file's encoding.
 struct NewTextNotEncodable {};
 
+// Replaces the occurrences whose place in the file's order is ticked.
+class ChosenOccurrences final : public OccurrenceChoice {
+public:
+    explicit ChosenOccurrences(const std::vector<bool>* chosen) : chosen_(chosen) {}
+    bool take(TextEncoding, std::int64_t, std::string_view, std::size_t, std::size_t, std::string_view) override
+    {
+        const std::size_t index = next_++;
+        return chosen_ != nullptr && index < chosen_->size() && (*chosen_)[index];
+    }
+
+private:
+    const std::vector<bool>* chosen_;
+    std::size_t next_ = 0;
+};
+
 // Finds one old text in lines of a file's encoding, exactly or by Unicode case
 // folding, and builds the replaced lines: every byte outside an occurrence is
 // copied as it was, the new text is written in the file's encoding. Keeps its
 // scratch storage between lines.
 class Replacer {
 public:
-    Replacer(std::string_view oldText, std::string_view newText, bool caseInsensitive, TextEncoding encoding)
+    Replacer(std::string_view oldText, std::string_view newText, bool caseInsensitive, TextEncoding encoding,
+             const TextPattern* pattern = nullptr, const Replacement* replacement = nullptr,
+             OccurrenceChoice* choice = nullptr)
         : old_(oldText), new_(newText), caseInsensitive_(caseInsensitive), encoding_(encoding),
-          byBytes_(encoding == TextEncoding::Utf8 && !caseInsensitive)
+          byBytes_(encoding == TextEncoding::Utf8 && !caseInsensitive && pattern == nullptr && choice == nullptr),
+          pattern_(pattern), replacement_(replacement), choice_(choice)
     {
-        if (!byBytes_ && !old_.empty()) {
+        if (!byBytes_ && !old_.empty() && pattern_ == nullptr) {
             oldUnits_ = CharactersOf(old_);
             if (caseInsensitive_)
                 FoldCharacters(oldUnits_);
@@ -55,6 +75,8 @@ public:
             out.append(line);
             return false;
         }
+        if (pattern_ != nullptr)
+            return appendPatternReplaced(out, line);
         bool found = false;
         std::size_t done = 0;
         if (byBytes_) {
@@ -74,18 +96,102 @@ public:
                     ++unit;
                     continue;
                 }
+                const std::size_t start = lineUnits_.offsets[unit];
+                const std::size_t end = lineUnits_.offsets[unit + oldUnits_.size()];
+                unit += oldUnits_.size();
+                if (choice_ != nullptr && !choice_->take(encoding_, lineNumber, line, start, end, newEncoded_))
+                    continue;   // left as it is
                 if (!newEncodable_)
                     throw NewTextNotEncodable{};
-                const std::size_t start = lineUnits_.offsets[unit];
                 out.append(line.substr(done, start - done)).append(newEncoded_);
-                unit += oldUnits_.size();
-                done = lineUnits_.offsets[unit];
+                done = end;
                 found = true;
             }
         }
         out.append(line.substr(done));
         return found;
     }
+
+    // With a pattern: the line's matches replaced. A line of UTF-8 is matched as it
+    // is (bytes that are no UTF-8 match nothing and stay as they are); a line of
+    // another encoding is matched as UTF-8, and every byte outside a match is still
+    // copied from the line itself.
+    bool appendPatternReplaced(std::string& out, std::string_view line)
+    {
+        // The stream's first line begins with the byte order mark, if any; it is
+        // no part of the text (a ^ or an empty match goes after it).
+        if (atStart_) {
+            atStart_ = false;
+            const std::size_t mark = ByteOrderMarkLength(line, encoding_);
+            if (mark > 0) {
+                out.append(line.substr(0, mark));
+                line.remove_prefix(mark);
+            }
+        }
+        if (encoding_ == TextEncoding::Utf8 && choice_ == nullptr)
+            return ReplaceMatches(line, *pattern_, *replacement_, out) > 0;
+        if (encoding_ == TextEncoding::Utf8)
+            return replaceMatchesIn(out, line, line, [](std::size_t at) { return at; });
+        DecodeUnits(line, encoding_, lineUnits_);
+        utf8_.clear();
+        utf8Offsets_.clear();
+        char character[4];
+        for (std::size_t unit = 0; unit < lineUnits_.units.size(); ++unit) {
+            const char32_t c = lineUnits_.units[unit];
+            utf8Offsets_.push_back(utf8_.size());
+            if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+                utf8_.push_back('\xFF');   // no character: matches nothing
+            else
+                utf8_.append(character, EncodeUtf8(c, character));
+        }
+        utf8Offsets_.push_back(utf8_.size());
+        // The line's byte offset of a character boundary of the UTF-8 text.
+        return replaceMatchesIn(out, line, utf8_, [this](std::size_t at) {
+            const auto found = std::lower_bound(utf8Offsets_.begin(), utf8Offsets_.end(), at);
+            return lineUnits_.offsets[static_cast<std::size_t>(found - utf8Offsets_.begin())];
+        });
+    }
+
+    // The matches in 'subject' (the line as UTF-8) replaced in 'line'; 'original'
+    // gives the line's offset of a character boundary of the subject.
+    template <typename Original>
+    bool replaceMatchesIn(std::string& out, std::string_view line, std::string_view subject, Original original)
+    {
+        std::size_t done = 0;   // bytes of the line dealt with
+        std::size_t from = 0;   // where the next match is looked for (UTF-8)
+        bool afterMatch = false;
+        bool found = false;
+        while (from <= subject.size() && pattern_->find(subject, from, afterMatch, spans_)) {
+            const std::size_t begin = original(spans_[0]);
+            const std::size_t end = original(spans_[1]);
+            replaced_.clear();
+            replacement_->appendTo(replaced_, subject, spans_);
+            encoded_.clear();
+            const bool encodable = encoding_ == TextEncoding::Utf8 ? (encoded_ = replaced_, true)
+                                                                   : EncodeText(replaced_, encoding_, encoded_);
+            if (choice_ == nullptr || choice_->take(encoding_, lineNumber, line, begin, end, encoded_)) {
+                if (!encodable)
+                    throw NewTextNotEncodable{};
+                out.append(line.substr(done, begin - done)).append(encoded_);
+                done = end;
+                found = true;
+            }
+            if (spans_[1] == spans_[0]) {
+                if (spans_[1] >= subject.size())
+                    break;
+                from = NextCharacter(subject, spans_[1]);
+                afterMatch = false;
+            } else {
+                from = spans_[1];
+                afterMatch = true;
+            }
+        }
+        out.append(line.substr(done));
+        return found;
+    }
+
+    // The number of the line being replaced, from 1 (set by the stream).
+    std::int64_t lineNumber = 0;
 
     const std::string& newEncoded() const { return newEncoded_; }
     // Exact bytes of UTF-8 are compared; otherwise decoded characters, line by line.
@@ -101,6 +207,15 @@ private:
     std::string newEncoded_;
     bool newEncodable_ = true;
     TextUnits lineUnits_;
+    const TextPattern* pattern_;
+    const Replacement* replacement_;
+    bool atStart_ = true;   // no line has been replaced yet
+    OccurrenceChoice* choice_;
+    std::string utf8_;
+    std::vector<std::size_t> utf8Offsets_;
+    std::vector<std::size_t> spans_;
+    std::string replaced_;
+    std::string encoded_;
 };
 
 // Bytes read per step; the output is handed on in pieces of about kWriteChunk.
@@ -119,12 +234,13 @@ bool IsLineEnd(char c)
 // units CR and LF, counted from the start of the stream.
 class StreamReplacer {
 public:
-    StreamReplacer(Replacer& replacer, std::string_view oldText, TextEncoding encoding)
+    StreamReplacer(Replacer& replacer, std::string_view oldText, TextEncoding encoding, bool pattern = false)
         : replacer_(replacer), old_(oldText), encoding_(encoding),
           unit_(encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE ? 2 : 1),
           // An empty old text matches nothing, and one holding a line end can never
-          // occur inside a line.
-          passThrough_(oldText.empty() || oldText.find_first_of("\r\n") != std::string_view::npos)
+          // occur inside a line (a pattern is matched line by line in any case).
+          passThrough_(oldText.empty() || (!pattern && oldText.find_first_of("\r\n") != std::string_view::npos)),
+          pattern_(pattern)
     {
     }
 
@@ -147,6 +263,16 @@ private:
         const char low = encoding_ == TextEncoding::Utf16LE ? text[at] : text[at + 1];
         const char high = encoding_ == TextEncoding::Utf16LE ? text[at + 1] : text[at];
         return high == '\0' && IsLineEnd(low);
+    }
+
+    // The code unit at 'at' is the ASCII character c.
+    bool unitIs(std::string_view text, std::size_t at, char c) const
+    {
+        if (unit_ == 1)
+            return text[at] == c;
+        const char low = encoding_ == TextEncoding::Utf16LE ? text[at] : text[at + 1];
+        const char high = encoding_ == TextEncoding::Utf16LE ? text[at + 1] : text[at];
+        return high == '\0' && low == c;
     }
 
     void settle(std::string& out, bool atEnd)
@@ -178,11 +304,28 @@ private:
                     break;   // a line not yet complete
                 if (!ended)
                     end = text.size();
-                replacedAny_ = replacer_.appendReplaced(out, text.substr(pos, end - pos)) || replacedAny_;
-                if (ended) {
-                    out.append(text.substr(end, unit_));
-                    end += unit_;
+                // A pattern takes CR LF as one line end, so that nothing it
+                // matches (an empty match, $) goes between the two.
+                std::size_t endLength = ended ? unit_ : 0;
+                if (ended && pattern_ && unitIs(text, end, '\r')) {
+                    if (end + 2 * unit_ <= text.size()) {
+                        if (unitIs(text, end + unit_, '\n'))
+                            endLength += unit_;
+                    } else if (!atEnd) {
+                        break;   // the next block may begin with its LF
+                    }
                 }
+                // The lines are numbered as the searches number them: CR LF is one
+                // line end (in the literal replacement, the empty text between the two
+                // is no line of its own).
+                const bool secondOfPair = endLength == unit_ && end == pos && afterCr_ && unitIs(text, end, '\n');
+                if (!secondOfPair)
+                    ++lines_;
+                replacer_.lineNumber = lines_;
+                replacedAny_ = replacer_.appendReplaced(out, text.substr(pos, end - pos)) || replacedAny_;
+                afterCr_ = endLength == unit_ && unitIs(text, end, '\r');
+                out.append(text.substr(end, endLength));
+                end += endLength;
                 pos = end;
                 done = pos;
             }
@@ -195,6 +338,9 @@ private:
     TextEncoding encoding_;
     std::size_t unit_;
     bool passThrough_;
+    bool pattern_;
+    std::int64_t lines_ = 0;   // lines begun so far
+    bool afterCr_ = false;     // the last line ended with a lone CR (so far)
     bool replacedAny_ = false;
     std::string pending_;
 };
@@ -254,7 +400,8 @@ struct Survey {
 };
 
 Survey SurveyFile(File& in, const std::string& oldText, const std::string& newText, bool caseInsensitive,
-                  const std::string& fileName)
+                  const std::string& fileName, const TextPattern* pattern, const Replacement* replacement,
+                  OccurrenceChoice* choice)
 {
     Survey survey;
     const auto block = std::make_unique_for_overwrite<char[]>(kReadBlock);
@@ -269,8 +416,8 @@ Survey SurveyFile(File& in, const std::string& oldText, const std::string& newTe
         if (!stream) {
             const bool wholeFile = data.size() < kReadBlock && data.size() <= kEncodingSampleSize;
             survey.encoding = DetectEncoding(data.substr(0, kEncodingSampleSize), wholeFile);
-            replacer.emplace(oldText, newText, caseInsensitive, survey.encoding);
-            stream.emplace(*replacer, oldText, survey.encoding);
+            replacer.emplace(oldText, newText, caseInsensitive, survey.encoding, pattern, replacement, choice);
+            stream.emplace(*replacer, oldText, survey.encoding, pattern != nullptr);
         }
         const bool utf16 = survey.encoding == TextEncoding::Utf16LE || survey.encoding == TextEncoding::Utf16BE;
         if (!utf16 && std::memchr(data.data(), '\0', data.size()) != nullptr) {
@@ -390,7 +537,8 @@ struct ReplaceCheck {
 };
 
 std::optional<ReplaceCheck> CheckReplace(const Folder& folder, const std::string& name, const std::string& oldText,
-                                         const std::string& newText, bool caseInsensitive)
+                                         const std::string& newText, bool caseInsensitive, const TextPattern* pattern,
+                                         const Replacement* replacement, const std::vector<bool>* chosen)
 {
     ReplaceCheck check;
     check.in = folder.openForReading(name);
@@ -406,14 +554,18 @@ std::optional<ReplaceCheck> CheckReplace(const Folder& folder, const std::string
     // Pipes and devices hold no text file to rewrite. An old text holding a line
     // end can never occur inside a line.
     if (info.kind != EntryKind::RegularFile || oldText.empty()
-        || oldText.find_first_of("\r\n") != std::string::npos)
+        || (pattern == nullptr && oldText.find_first_of("\r\n") != std::string::npos))
         return std::nullopt;
     in.setBlocking();
 
     try {
-        check.survey = SurveyFile(in, oldText, newText, caseInsensitive, name);
+        ChosenOccurrences surveyed(chosen);
+        check.survey = SurveyFile(in, oldText, newText, caseInsensitive, name, pattern, replacement,
+                                  chosen != nullptr ? &surveyed : nullptr);
     } catch (const NewTextNotEncodable&) {
         throw VantorError(Message{MessageKind::TextNotEncodableInFile, {name}});
+    } catch (const PatternTooComplex&) {
+        throw VantorError(Message{MessageKind::PatternTooComplexInFile, {name}});
     }
     if (check.survey.binary || !check.survey.occurs)
         return std::nullopt;
@@ -437,15 +589,17 @@ std::optional<ReplaceCheck> CheckReplace(const Folder& folder, const std::string
 bool WouldReplaceInFile(const Folder& folder, const std::string& name, const std::string& oldText,
                         const std::string& newText, bool caseInsensitive)
 try {
-    return CheckReplace(folder, name, oldText, newText, caseInsensitive).has_value();
+    return CheckReplace(folder, name, oldText, newText, caseInsensitive, nullptr, nullptr, nullptr).has_value();
 } catch (const std::bad_alloc&) {
     throw OutOfMemoryError(folder.pathOf(name));
 }
 
 bool ReplaceInFile(const Folder& folder, const std::string& name, const std::string& oldText,
-                   const std::string& newText, bool caseInsensitive, UndoJournal* journal, RewriteQueue* queue)
+                   const std::string& newText, bool caseInsensitive, UndoJournal* journal, RewriteQueue* queue,
+                   const TextPattern* pattern, const Replacement* replacement, const std::vector<bool>* chosen)
 try {
-    std::optional<ReplaceCheck> check = CheckReplace(folder, name, oldText, newText, caseInsensitive);
+    std::optional<ReplaceCheck> check =
+        CheckReplace(folder, name, oldText, newText, caseInsensitive, pattern, replacement, chosen);
     if (!check)
         return false;
     File& in = check->in;
@@ -473,8 +627,10 @@ try {
         job->writeJournal();
     }
 
-    Replacer replacer(oldText, newText, caseInsensitive, survey.encoding);
-    StreamReplacer stream(replacer, oldText, survey.encoding);
+    ChosenOccurrences rewritten(chosen);
+    Replacer replacer(oldText, newText, caseInsensitive, survey.encoding, pattern, replacement,
+                      chosen != nullptr ? &rewritten : nullptr);
+    StreamReplacer stream(replacer, oldText, survey.encoding, pattern != nullptr);
     const auto block = std::make_unique_for_overwrite<char[]>(kReadBlock);
     std::string out;
     out.reserve(kReadBlock + kWriteChunk);
@@ -497,6 +653,10 @@ try {
             if (rewrite.abandon())
                 job->fail(SystemErrorOf(SystemErrorKind::InputOutput));
             throw VantorError(Message{MessageKind::TextNotEncodableInFile, {name}});
+        } catch (const PatternTooComplex&) {
+            if (rewrite.abandon())
+                job->fail(SystemErrorOf(SystemErrorKind::InputOutput));
+            throw VantorError(Message{MessageKind::PatternTooComplexInFile, {name}});
         }
         if (out.size() >= kWriteChunk || got == 0) {
             if (const SystemError error = rewrite.write(out.data(), out.size()))
@@ -513,6 +673,65 @@ try {
     else
         queue->commitNow(std::move(job));
     return true;
+} catch (const std::bad_alloc&) {
+    throw OutOfMemoryError(folder.pathOf(name));
+}
+
+namespace {
+
+// Hands every occurrence to the caller's list, in UTF-8, and replaces none.
+class ListingChoice final : public OccurrenceChoice {
+public:
+    explicit ListingChoice(const OccurrenceList& list) : list_(list) {}
+    bool take(TextEncoding encoding, std::int64_t lineNumber, std::string_view line, std::size_t begin,
+              std::size_t end, std::string_view replacement) override
+    {
+        list_(lineNumber, ToUtf8(encoding, line.substr(0, begin)), ToUtf8(encoding, line.substr(begin, end - begin)),
+              ToUtf8(encoding, replacement), ToUtf8(encoding, line.substr(end)));
+        return false;
+    }
+
+private:
+    static std::string ToUtf8(TextEncoding encoding, std::string_view encoded)
+    {
+        std::string out(TextDecoder::MaxOutput(encoded.size()), '\0');
+        TextDecoder decoder(encoding);
+        std::size_t length = decoder.decode(encoded.data(), encoded.size(), out.data());
+        length += decoder.finish(out.data() + length);
+        out.resize(length);
+        return out;
+    }
+
+    const OccurrenceList& list_;
+};
+
+}  // namespace
+
+EntryStatus ListOccurrences(const Folder& folder, const std::string& name, const std::string& oldText,
+                            const std::string& newText, bool caseInsensitive, const TextPattern* pattern,
+                            const Replacement* replacement, const OccurrenceList& list)
+try {
+    File in = folder.openForReading(name);
+    if (!in.valid())
+        throw InOutError::from(in.lastError(), name);
+    const EntryStatus info = in.status();
+    if (info.error)
+        throw InOutError::from(info.error, name);
+    if (info.kind == EntryKind::Folder)
+        throw InOutError::from(SystemErrorOf(SystemErrorKind::IsAFolder), name);
+    if (info.kind != EntryKind::RegularFile || oldText.empty()
+        || (pattern == nullptr && oldText.find_first_of("\r\n") != std::string::npos))
+        return info;
+    in.setBlocking();
+    ListingChoice choice(list);
+    try {
+        (void)SurveyFile(in, oldText, newText, caseInsensitive, name, pattern, replacement, &choice);
+    } catch (const NewTextNotEncodable&) {
+        throw VantorError(Message{MessageKind::TextNotEncodableInFile, {name}});
+    } catch (const PatternTooComplex&) {
+        throw VantorError(Message{MessageKind::PatternTooComplexInFile, {name}});
+    }
+    return info;
 } catch (const std::bad_alloc&) {
     throw OutOfMemoryError(folder.pathOf(name));
 }

@@ -1,15 +1,22 @@
 #pragma once
 // Replace String: replacing a text in every line of a file, written back safely.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/EntryStatus.h"
 #include "platform/Folder.h"
 #include "util/EncodingDetection.h"
 
 namespace vantor {
 
+class Replacement;
 class RewriteQueue;
+class TextPattern;
 class UndoJournal;
 
 // Every occurrence of oldText in line (UTF-8), left to right without overlap,
@@ -65,6 +72,19 @@ private:
 // own folder). The queue's 'committed' then tells when the new content is the
 // file's, and true only says that the file went to the queue; a failure found
 // in the queue may be thrown by a later call.
+//
+// With 'chosen', only the occurrences whose place in the file's order (from 0)
+// is true there are replaced; the file is not touched when none is.
+//
+// With a pattern (compiled from oldText, see PatternMatching) its matches are
+// replaced by 'replacement' line by line (lines end at CR and LF); a line the
+// pattern takes too many steps on throws VantorError
+// (MessageKind::PatternTooComplexInFile) and leaves the file as it was.
+bool ReplaceInFile(const Folder& folder, const std::string& name, const std::string& oldText,
+                   const std::string& newText, bool caseInsensitive, UndoJournal* journal = nullptr,
+                   RewriteQueue* queue = nullptr, const TextPattern* pattern = nullptr,
+                   const Replacement* replacement = nullptr, const std::vector<bool>* chosen = nullptr);
+
 // Whether ReplaceInFile would rewrite the file, found by the same survey without
 // changing anything: true when it holds an occurrence and would be rewritten;
 // throws what ReplaceInFile would throw before its first change (a file that
@@ -72,8 +92,29 @@ private:
 bool WouldReplaceInFile(const Folder& folder, const std::string& name, const std::string& oldText,
                         const std::string& newText, bool caseInsensitive);
 
-bool ReplaceInFile(const Folder& folder, const std::string& name, const std::string& oldText,
-                   const std::string& newText, bool caseInsensitive, UndoJournal* journal = nullptr,
-                   RewriteQueue* queue = nullptr);
+// Decides, occurrence by occurrence in the file's order, which are replaced: the
+// line (in the file's encoding, without its line end) and its number counted as
+// the searches count lines (from 1; CR, LF and CR LF end a line), where the
+// occurrence is in it, and its new text in the file's encoding.
+class OccurrenceChoice {
+public:
+    virtual ~OccurrenceChoice() = default;
+    virtual bool take(TextEncoding encoding, std::int64_t lineNumber, std::string_view line, std::size_t begin,
+                      std::size_t end, std::string_view replacement) = 0;
+};
+
+// What ReplaceInFile would replace, one occurrence at a time in the file's order,
+// in UTF-8: the line number, the text before the occurrence in its line, the
+// occurrence, its new text and the rest of the line.
+using OccurrenceList = std::function<void(std::int64_t line, std::string before, std::string occurrence,
+                                          std::string replacement, std::string after)>;
+
+// Lists every occurrence ReplaceInFile would replace (with 'chosen' all ticked),
+// reading the file as it does and changing nothing; returns the file's status
+// when it was opened (its size and modification time tell a later Apply whether
+// it changed). Throws as ReplaceInFile does for the reading.
+EntryStatus ListOccurrences(const Folder& folder, const std::string& name, const std::string& oldText,
+                            const std::string& newText, bool caseInsensitive, const TextPattern* pattern,
+                            const Replacement* replacement, const OccurrenceList& list);
 
 }  // namespace vantor

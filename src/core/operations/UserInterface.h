@@ -2,6 +2,7 @@
 // The small interfaces through which the core reaches the user. The GUI
 // implements them with its windows; tests implement them with recorders.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,10 @@ struct NameChange {
 struct RunPreview {
     std::vector<NameChange> renames;      // names that change; unchanged ones left out
     std::vector<std::string> deletions;   // files that will be deleted
+    // For renames: one entry per rename, all true; an observer that shows the
+    // list with check boxes clears the entries the user unticks, and the run then
+    // leaves those names as they are. Null where nothing can be unticked.
+    std::shared_ptr<std::vector<bool>> ticked;
 };
 
 // Everything a run tells the user, and the questions it asks. The run calls

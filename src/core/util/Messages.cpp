@@ -106,6 +106,17 @@ std::string EnglishText(const Message& message)
             text += "\n... and " + std::to_string(message.number) + " more";
         return text;
     }
+    case MessageKind::PatternInvalid:
+        return "The pattern \"" + first + "\" is not valid at character " + std::to_string(message.number) + ": "
+            + second;
+    case MessageKind::ReplacementGroupUnknown:
+        return "The replacement \"" + first + "\" refers to " + second
+            + ", a group the pattern does not have (character " + std::to_string(message.number) + ")";
+    case MessageKind::FileChangedSinceReview:
+        return "The file \"" + first + "\" changed since the review; it was left as it was";
+    case MessageKind::PatternTooComplexInFile:
+        return "The pattern takes too many steps on a line of file \"" + first
+            + "\"; the file was left as it was";
     case MessageKind::Plain: return first;
     }
     return first;

@@ -56,6 +56,11 @@ enum class MessageKind {
     // The same for the message window: args are the reasons (as numbers) and the
     // paths in turn; 'number' is how many more there were than listed.
     SkipReport,
+    PatternInvalid,           // args: the pattern, the engine's reason; number: the character
+    ReplacementGroupUnknown,  // args: the replacement, the reference; number: the character
+    PatternTooComplexInFile,  // args: the file's name
+    // An item failure of Replace String after a review. args: the file's name.
+    FileChangedSinceReview,
     // A text that is already in the user's language (args: the text).
     Plain,
 };

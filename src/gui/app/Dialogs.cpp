@@ -64,7 +64,11 @@ const char* const kConfirmSizeKey = "fConfirm";
 // a marked row in bold with a warning sign before its first cell.
 class PreviewModel : public QAbstractTableModel {
 public:
-    PreviewModel(const PreviewList& list, QObject* parent) : QAbstractTableModel(parent), list_(list) {}
+    // With 'ticked' (a value per row), the first column has a check box per row.
+    PreviewModel(const PreviewList& list, std::vector<bool>* ticked, QObject* parent)
+        : QAbstractTableModel(parent), list_(list), ticked_(ticked)
+    {
+    }
 
     int rowCount(const QModelIndex& parent) const override
     {
@@ -80,6 +84,11 @@ public:
             return {};
         const PreviewList::Row& row = list_.rows[static_cast<std::size_t>(index.row())];
         const auto column = static_cast<std::size_t>(index.column());
+        if (role == Qt::CheckStateRole) {
+            if (ticked_ == nullptr || column != 0)
+                return {};
+            return (*ticked_)[static_cast<std::size_t>(index.row())] ? Qt::Checked : Qt::Unchecked;
+        }
         switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
@@ -106,9 +115,25 @@ public:
             return {};
         return ToQt(list_.columns[static_cast<std::size_t>(section)]);
     }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+        if (ticked_ != nullptr && index.isValid() && index.column() == 0)
+            flags |= Qt::ItemIsUserCheckable;
+        return flags;
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (ticked_ == nullptr || role != Qt::CheckStateRole || !index.isValid() || index.column() != 0)
+            return false;
+        (*ticked_)[static_cast<std::size_t>(index.row())] = value.toInt() == Qt::Checked;
+        emit dataChanged(index, index, {Qt::CheckStateRole});
+        return true;
+    }
 
 private:
     const PreviewList& list_;
+    std::vector<bool>* ticked_;
 };
 
 // A table view that asks for the room its columns and some rows need.
@@ -180,11 +205,13 @@ void StoreConfirmationSize(const QDialog& dialog)
     }
 }
 
-}  // namespace
-
-bool QtDialogs::askYesNoWithList(const std::string& question, const PreviewList& list)
+// The confirmation with its list; with 'ticked' (a value per row, all true at
+// first), each row has a check box, and on Yes 'ticked' says which stayed ticked.
+bool AskWithList(QWidget* parent, const std::string& question, const PreviewList& list, std::vector<bool>* ticked)
 {
-    QDialog dialog(dialogParent());
+    if (ticked != nullptr)
+        ticked->assign(list.rows.size(), true);
+    QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("confirmation"));
     dialog.setWindowTitle(QCoreApplication::translate("Dialogs", "Confirm"));
     dialog.setSizeGripEnabled(true);
@@ -204,7 +231,7 @@ bool QtDialogs::askYesNoWithList(const std::string& question, const PreviewList&
     auto* headingLabel = new QLabel(ToQt(list.heading), &dialog);
     headingLabel->setObjectName(QStringLiteral("previewHeading"));
 
-    auto* model = new PreviewModel(list, &dialog);
+    auto* model = new PreviewModel(list, ticked, &dialog);
     auto* view = new PreviewView(&dialog);
     view->setObjectName(QStringLiteral("previewList"));
     view->setAccessibleName(ToQt(list.heading));
@@ -212,7 +239,9 @@ bool QtDialogs::askYesNoWithList(const std::string& question, const PreviewList&
     view->setUniformRowHeights(true);
     view->setItemsExpandable(false);
     view->setAllColumnsShowFocus(true);
-    view->setSelectionMode(QAbstractItemView::NoSelection);
+    // Without check boxes nothing is chosen in the list; with them, the arrow keys
+    // move and Space ticks or clears.
+    view->setSelectionMode(ticked != nullptr ? QAbstractItemView::SingleSelection : QAbstractItemView::NoSelection);
     view->setTextElideMode(Qt::ElideMiddle);
     view->setModel(model);
     view->header()->setStretchLastSection(true);
@@ -252,6 +281,18 @@ bool QtDialogs::askYesNoWithList(const std::string& question, const PreviewList&
     const bool yes = dialog.exec() == QDialog::Accepted;
     StoreConfirmationSize(dialog);
     return yes;
+}
+
+}  // namespace
+
+bool QtDialogs::askYesNoWithList(const std::string& question, const PreviewList& list)
+{
+    return AskWithList(dialogParent(), question, list, nullptr);
+}
+
+bool QtDialogs::askYesNoWithChecks(const std::string& question, const PreviewList& list, std::vector<bool>& ticked)
+{
+    return AskWithList(dialogParent(), question, list, &ticked);
 }
 
 std::optional<std::string> QtDialogs::askText(const std::string& title, const std::string& label,

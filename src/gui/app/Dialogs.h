@@ -16,6 +16,7 @@ struct PreviewList {
     struct Row {
         std::vector<std::string> cells;
         bool marked = false;
+        std::size_t origin = 0;   // the row's place in the run's own list
         bool operator==(const Row&) const = default;
     };
     std::string heading;
@@ -38,6 +39,13 @@ public:
         (void)list;
         return askYesNo(question);
     }
+    // The same with a check box before each row, all ticked at first; on Yes,
+    // 'ticked' holds a value per row of the list: which the user left ticked.
+    virtual bool askYesNoWithChecks(const std::string& question, const PreviewList& list, std::vector<bool>& ticked)
+    {
+        ticked.assign(list.rows.size(), true);
+        return askYesNoWithList(question, list);
+    }
     // A one-line text asked for (a saved job's name): the text typed, or nullopt
     // when the user cancels.
     virtual std::optional<std::string> askText(const std::string& title, const std::string& label,
@@ -57,6 +65,7 @@ public:
     // the user last gave it, kept in settings.ini as "fConfirm" (Height,Width) of
     // section "ConfirmForm_1".
     bool askYesNoWithList(const std::string& question, const PreviewList& list) override;
+    bool askYesNoWithChecks(const std::string& question, const PreviewList& list, std::vector<bool>& ticked) override;
     std::optional<std::string> askText(const std::string& title, const std::string& label,
                                        const std::string& initial) override;
     void showError(const std::string& text) override;

@@ -167,6 +167,17 @@ QString MessageText(const vantor::Message& message)
                                          PluralCount(message.number)));
         return lines.join(QLatin1Char('\n'));
     }
+    case MessageKind::PatternInvalid:
+        return Messages::tr("The pattern \"%1\" is not valid at character %2: %3")
+            .arg(first, QString::number(message.number), second);
+    case MessageKind::ReplacementGroupUnknown:
+        return Messages::tr("The replacement \"%1\" refers to %2, a group the pattern does not have (character %3)")
+            .arg(first, second, QString::number(message.number));
+    case MessageKind::FileChangedSinceReview:
+        return Messages::tr("The file \"%1\" changed since the review; it was left as it was").arg(first);
+    case MessageKind::PatternTooComplexInFile:
+        return Messages::tr("The pattern takes too many steps on a line of file \"%1\"; the file was left as it was")
+            .arg(first);
     case MessageKind::Plain: return first;
     }
     return first;

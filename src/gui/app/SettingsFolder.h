@@ -39,6 +39,13 @@ public:
                 failed_ = error;
         }
     }
+    // A switch that is off by default: "1" when on; "0" only where the file holds
+    // the key already, so that a file whose user never turned it on stays as it was.
+    void writeSwitch(const std::string& key, bool on)
+    {
+        if (on || !file_.ReadString(section_, key, "").empty())
+            write(key, on ? "1" : "0");
+    }
     void finish() const
     {
         if (failed_)

@@ -13,7 +13,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QApplication>
+#include <QScopeGuard>
 #include <QTimer>
+#include <QToolButton>
 
 #include <climits>
 #include <exception>
@@ -34,6 +37,7 @@
 #include "operations/RunBatch.h"
 #include "windows/CopyTargetWindow.h"
 #include "windows/ReplaceDialog.h"
+#include "windows/ReviewWindow.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/FileListBox.h"
 #include "windows/ResultViewer.h"
@@ -125,6 +129,11 @@ void MainWindow::okClicked()
     }
     if (needs.caseBox)
         request.caseInsignificant = windows_.replaceDialog->caseInsignificant();
+    if (needs.searchPattern)
+        request.searchPattern = {.wholeWord = wholeWordButton->isChecked(),
+                                 .regularExpression = regularExpressionButton->isChecked()};
+    if (needs.replacePattern)
+        request.replacePattern = windows_.replaceDialog->patternSwitches();
     if (needs.date)
         request.threshold = ToDateTime(datePicker->dateTime());
     if (needs.copyTarget)
@@ -133,6 +142,21 @@ void MainWindow::okClicked()
     request.subfolders = fileList->subfolders();
     if (request.subfolders)
         request.leftOut = fileList->leftOut();
+
+    // Replace String with a review: every change is listed first, and only the
+    // ticked ones are written; Cancel writes nothing.
+    if (needs.caseBox && windows_.replaceDialog->reviewsFirst()) {
+        vantor::ReplaceReview review;
+        {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            review = vantor::ReviewReplacements(request);
+        }
+        ReviewWindow reviewWindow(std::move(review), this);
+        if (reviewWindow.exec() != QDialog::Accepted)
+            return;
+        request.reviewed = reviewWindow.model->choice();
+    }
 
     startRun(std::move(request));
 }

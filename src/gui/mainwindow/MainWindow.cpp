@@ -19,6 +19,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <cctype>
 #include <cstdlib>
 
@@ -252,6 +253,23 @@ void MainWindow::createControls()
     searchCaption->setBuddy(searchField);
     // Kept equal to searchCaption's caption by the option handlers.
     searchField->setAccessibleName(searchCaption->text());
+    wholeWordButton = new QToolButton(folderPanel);
+    wholeWordButton->setObjectName(latin("sbWholeWord"));
+    //: The short caption of the whole-word switch beside the search field
+    wholeWordButton->setText(tr("W"));
+    wholeWordButton->setCheckable(true);
+    wholeWordButton->setAccessibleName(tr("Whole word"));
+    wholeWordButton->setToolTip(tr("Whole word: a match may not touch a letter, digit or underscore on either side"));
+    regularExpressionButton = new QToolButton(folderPanel);
+    regularExpressionButton->setObjectName(latin("sbRegularExpression"));
+    regularExpressionButton->setText(latin(".*"));
+    regularExpressionButton->setCheckable(true);
+    regularExpressionButton->setAccessibleName(tr("Regular expression"));
+    regularExpressionButton->setToolTip(tr("Regular expression: the search text is a pattern, matched in each line"));
+    for (QToolButton* button : {wholeWordButton, regularExpressionButton}) {
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setHidden(!vantor::OptionTable().front().needs.searchPattern);
+    }
     dateCaption = new QLabel(tr("Date"), folderPanel);
     datePicker = new QDateTimeEdit(folderPanel);
     datePicker->setCalendarPopup(true);
@@ -291,7 +309,9 @@ void MainWindow::createControls()
         previous = option;
     }
     setTabOrder(optionButtons_.back(), searchField);
-    setTabOrder(searchField, datePicker);
+    setTabOrder(searchField, wholeWordButton);
+    setTabOrder(wholeWordButton, regularExpressionButton);
+    setTabOrder(regularExpressionButton, datePicker);
     setTabOrder(datePicker, fileList);
     setTabOrder(fileList, labelBox);
     setTabOrder(labelBox, subfoldersBox);
@@ -412,7 +432,12 @@ void MainWindow::layoutControls()
     const int labelHeight = searchCaption->sizeHint().height();
     searchCaption->setGeometry(6, 482 + shift, 169, labelHeight);
     dateCaption->setGeometry(6, 482 + shift, 169, labelHeight);
-    searchField->setGeometry(3, 498 + shift, 172, 21);
+    // The pattern switches, where shown, take the field's right end.
+    constexpr int kSwitchWidth = 21;
+    const bool switches = !wholeWordButton->isHidden();
+    searchField->setGeometry(3, 498 + shift, switches ? 172 - 2 * (kSwitchWidth + 1) : 172, 21);
+    wholeWordButton->setGeometry(175 - 2 * kSwitchWidth - 1, 498 + shift, kSwitchWidth, 21);
+    regularExpressionButton->setGeometry(175 - kSwitchWidth, 498 + shift, kSwitchWidth, 21);
     datePicker->setGeometry(3, 497 + shift, std::max(90, datePicker->sizeHint().width()), 21);
 
     // The fixed places fit an 8-point font; a wider system font must
@@ -590,6 +615,10 @@ void MainWindow::readSettings()
     scope_.useIgnoreFiles = ignoreFiles == "1";
     const QSignalBlocker quiet(subfoldersBox);
     subfoldersBox->setChecked(subfolders == "1");
+    // The pattern switches: "1" is on, anything else (or nothing) off.
+    wholeWordButton->setChecked(read("WholeWord") == "1");
+    regularExpressionButton->setChecked(read("RegularExpression") == "1");
+
 }
 
 void MainWindow::saveSettings()
@@ -608,7 +637,11 @@ void MainWindow::saveSettings()
         settings.write("ExcludedFolders", scope_.excludedFolders);
         settings.write("UseIgnoreFiles", scope_.useIgnoreFiles ? "1" : "0");
     }
+    settings.writeSwitch("WholeWord", wholeWordButton->isChecked());
+    settings.writeSwitch("RegularExpression", regularExpressionButton->isChecked());
     settings.finish();
+    if (windows_.replaceDialog)
+        windows_.replaceDialog->saveSettings();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -32,6 +32,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTimer;
+class QToolButton;
 class AboutBox;
 class BackgroundRun;
 class CopyTargetWindow;
@@ -71,6 +72,10 @@ public:
     QGroupBox* optionGroup = nullptr;
     QLineEdit* searchField = nullptr;
     QLabel* searchCaption = nullptr;
+    // The pattern switches beside the text field, shown for the options that
+    // search for its text; off at first.
+    QToolButton* wholeWordButton = nullptr;
+    QToolButton* regularExpressionButton = nullptr;
     QPushButton* okButton = nullptr;
     QLabel* selectionHint = nullptr;
     QLabel* labelCaption = nullptr;

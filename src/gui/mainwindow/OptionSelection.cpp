@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -42,6 +43,9 @@ void MainWindow::optionChosen(vantor::Option chosen)
         searchCaption->setText(OptionText(caption));
         searchField->setAccessibleName(searchCaption->text());   // a screen reader hears the new caption
     }
+    wholeWordButton->setVisible(needs.searchPattern);
+    regularExpressionButton->setVisible(needs.searchPattern);
+    layoutControls();
     datePicker->setVisible(needs.date);
     dateCaption->setVisible(needs.date);
 

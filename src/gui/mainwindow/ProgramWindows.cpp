@@ -16,6 +16,7 @@ ProgramWindows::ProgramWindows()
     main->setEndsProgramWhenClosed(true);
     RunGuarded([this] { main->restoreSettings(); });
     replaceDialog = new ReplaceDialog();
+    RunGuarded([this] { replaceDialog->restoreSettings(); });
     viewer = new ResultViewer();
     viewer->setPrintHeading([mainWindow = main] { return mainWindow->folder(); });
     // Esc in the viewer during a run cancels the run, as it does in the main window.

@@ -51,15 +51,17 @@ PreviewList PreviewListOf(const vantor::RunPreview& preview)
         const std::string clashMark = FromQt(Preview::tr("  (name taken: stays as it is)"));
         // The clashes first, each in the run's order: they are what the user must see.
         std::size_t clashes = 0;
-        for (const vantor::NameChange& change : preview.renames) {
+        for (std::size_t i = 0; i < preview.renames.size(); ++i) {
+            const vantor::NameChange& change = preview.renames[i];
             if (change.clashes) {
-                list.rows.push_back({{change.from, change.to + clashMark}, true});
+                list.rows.push_back({{change.from, change.to + clashMark}, true, i});
                 ++clashes;
             }
         }
-        for (const vantor::NameChange& change : preview.renames) {
+        for (std::size_t i = 0; i < preview.renames.size(); ++i) {
+            const vantor::NameChange& change = preview.renames[i];
             if (!change.clashes)
-                list.rows.push_back({{change.from, change.to}, false});
+                list.rows.push_back({{change.from, change.to}, false, i});
         }
         // English has its singular as a text of its own (no English translation is
         // loaded); every language gives both texts all of its plural forms.
@@ -77,8 +79,8 @@ PreviewList PreviewListOf(const vantor::RunPreview& preview)
         list.heading = FromQt(count == 1 ? Preview::tr("%n file:", nullptr, 1)
                                          : Preview::tr("%n files:", nullptr, Count(count)));
         list.columns = {FromQt(Preview::tr("Name"))};
-        for (const std::string& name : preview.deletions)
-            list.rows.push_back({{name}, false});
+        for (std::size_t i = 0; i < preview.deletions.size(); ++i)
+            list.rows.push_back({{preview.deletions[i]}, false, i});
     }
     return list;
 }
@@ -89,5 +91,15 @@ bool WindowRunObserver::confirm(const vantor::Message& question, const vantor::R
     const PreviewList list = PreviewListOf(preview);
     if (list.rows.empty())
         return dialogs_.askYesNo(text);
+    if (preview.ticked && !preview.renames.empty()) {
+        // The rows stand clashes first; each row's tick goes back to its rename.
+        std::vector<bool> rowsTicked;
+        if (!dialogs_.askYesNoWithChecks(text, list, rowsTicked))
+            return false;
+        preview.ticked->assign(preview.renames.size(), true);
+        for (std::size_t row = 0; row < list.rows.size() && row < rowsTicked.size(); ++row)
+            (*preview.ticked)[list.rows[row].origin] = rowsTicked[row];
+        return true;
+    }
     return dialogs_.askYesNoWithList(text, list);
 }

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <string>
 
+#include "operations/PatternMatching.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -19,6 +21,11 @@ public:
     QLabel* newTextCaption = nullptr;
     QLineEdit* newTextField = nullptr;
     QCheckBox* caseBox = nullptr;
+    // The pattern switches of both replace options; off at first.
+    QCheckBox* wholeWordBox = nullptr;
+    QCheckBox* regularExpressionBox = nullptr;
+    // Replace String only: list every change for the user to tick before writing.
+    QCheckBox* reviewBox = nullptr;
 
     // Shows without modality, or brings to the front; the first showing puts the
     // window at its standard place, later ones keep where the user left it.
@@ -27,6 +34,13 @@ public:
     std::string oldText() const;
     std::string newText() const;
     bool caseInsignificant() const;
+    vantor::PatternSwitches patternSwitches() const;
+    bool reviewsFirst() const;
+    void setPatternSwitches(vantor::PatternSwitches switches);
+    // The switches in the settings file's section "Replace" ("1" on, anything
+    // else off); the texts and the case box are never stored.
+    void restoreSettings();
+    void saveSettings() const;
 
 private:
     bool placed_ = false;
