@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
-#include <QTreeView>
 #include <QtTest>
 
 #include <filesystem>
@@ -538,13 +537,16 @@ private slots:
             if (dialog == nullptr)
                 return;
             poll.stop();
-            auto* list = dialog->findChild<QListWidget*>(QStringLiteral("previewList"));
+            auto* list = dialog->findChild<QTreeView*>(QStringLiteral("previewList"));
             auto* buttons = dialog->findChild<QDialogButtonBox*>();
-            if (list != nullptr && list->count() == 2 && list->item(0)->checkState() == Qt::Checked) {
+            const auto state = [list](int row) {
+                return list->model()->index(row, 0).data(Qt::CheckStateRole).toInt();
+            };
+            if (list != nullptr && list->model()->rowCount() == 2 && state(0) == Qt::Checked) {
                 list->setFocus();
-                list->setCurrentRow(0);
+                list->setCurrentIndex(list->model()->index(0, 0));
                 QTest::keyClick(list, Qt::Key_Space);
-                checked = list->item(0)->checkState() == Qt::Unchecked && list->item(1)->checkState() == Qt::Checked;
+                checked = state(0) == Qt::Unchecked && state(1) == Qt::Checked;
             }
             QTest::mouseClick(buttons->button(checked ? QDialogButtonBox::Yes : QDialogButtonBox::No), Qt::LeftButton);
         });
