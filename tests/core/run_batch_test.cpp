@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "ChangeTexts.h"
 #include "MakeDateTime.h"
 #include "RecordingUserInterface.h"
 #include "TempFolder.h"
@@ -37,6 +38,8 @@ using vantor::testing::RecordingObserver;
 using vantor::testing::StopAtAsking;
 using vantor::testing::TempFolder;
 using Strings = std::vector<std::string>;
+using vantor::testing::ChangeText;
+using vantor::testing::Described;
 // A folder's entries: a file's name and content, a subfolder as "<folder>", a
 // symbolic link as "-> " and its target.
 using Contents = std::map<std::string, std::string>;
@@ -59,25 +62,6 @@ Contents Snapshot(const std::string& folder)
             contents[name] = vantor::testing::ReadAll(entry.path().string());
     }
     return contents;
-}
-
-std::string ChangeText(const vantor::Change& change)
-{
-    if (const auto* renamed = std::get_if<vantor::Renamed>(&change))
-        return "renamed " + renamed->from + " -> " + renamed->to;
-    if (const auto* rewritten = std::get_if<vantor::Rewritten>(&change))
-        return "rewritten " + rewritten->name;
-    if (const auto* copied = std::get_if<vantor::Copied>(&change))
-        return "copied " + copied->name;
-    return "deleted " + std::get<vantor::Deleted>(change).name;
-}
-
-Strings Described(const vantor::Changes& changes)
-{
-    Strings described;
-    for (const vantor::Change& change : changes)
-        described.push_back(ChangeText(change));
-    return described;
 }
 
 template <typename Error>

@@ -15,6 +15,8 @@
 #include <variant>
 #include <vector>
 
+#include "ChangeTexts.h"
+#include "ChildProcess.h"
 #include "MakeDateTime.h"
 #include "RecordingUserInterface.h"
 #include "TempFolder.h"
@@ -37,6 +39,8 @@ using vantor::testing::MakeDateTime;
 using vantor::testing::RecordingObserver;
 using vantor::testing::TempFolder;
 using Strings = std::vector<std::string>;
+using vantor::testing::ChangeText;
+using vantor::testing::Described;
 // Every entry below a folder by its relative path: a file's content, a folder
 // as "<folder>", a link as "-> " and its target.
 using Tree = std::map<std::string, std::string>;
@@ -60,25 +64,6 @@ Tree SnapshotTree(const std::string& folder)
             tree[path] = vantor::testing::ReadAll(entry->path().string());
     }
     return tree;
-}
-
-std::string ChangeText(const vantor::Change& change)
-{
-    if (const auto* renamed = std::get_if<vantor::Renamed>(&change))
-        return "renamed " + renamed->from + " -> " + renamed->to;
-    if (const auto* rewritten = std::get_if<vantor::Rewritten>(&change))
-        return "rewritten " + rewritten->name;
-    if (const auto* copied = std::get_if<vantor::Copied>(&change))
-        return "copied " + copied->name;
-    return "deleted " + std::get<vantor::Deleted>(change).name;
-}
-
-Strings Described(const vantor::Changes& changes)
-{
-    Strings described;
-    for (const vantor::Change& change : changes)
-        described.push_back(ChangeText(change));
-    return described;
 }
 
 std::string ErrorText(const std::exception_ptr& error)
@@ -383,31 +368,18 @@ TEST_F(TreeRunTest, AnUnreadableFileIsSkippedWithoutEndingTheRun)
     ASSERT_EQ(::chmod(base.file("listed/a/secret.txt").c_str(), 0000), 0);
     RunRequest made = request(Option::FindInFiles);
     made.searchText = "key";
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(2);
-        RecordingObserver recorder;
-        const RunResult result = vantor::RunBatch(made, recorder);
-        std::string text = result.error ? "error\n" : "";
-        for (const std::string& line : recorder.lines)
-            text += line + "\n";
-        (void)!::write(pipeFds[1], text.data(), text.size());
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    std::string text;
-    char block[4096];
-    for (ssize_t got; (got = ::read(pipeFds[0], block, sizeof block)) > 0;)
-        text.append(block, static_cast<std::size_t>(got));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not become another user";
+    const vantor::testing::ChildOutput child = vantor::testing::RunInChild(
+        vantor::testing::BecomeUnprivileged,
+        [&] {
+            RecordingObserver recorder;
+            const RunResult result = vantor::RunBatch(made, recorder);
+            std::string text = result.error ? "error\n" : "";
+            for (const std::string& line : recorder.lines)
+                text += line + "\n";
+            return text;
+        });
+    const std::string& text = child.text;
+    ASSERT_TRUE(child.exitedCleanly) << "the child could not become another user";
     EXPECT_EQ(text, "key\na/open.txt\nkey\nb/open.txt\n2 lines found (1 skipped)\na/secret.txt (not readable)\n");
 }
 
@@ -620,34 +592,23 @@ TEST_F(TreeRunTest, AFileTooLargeForAStepInMemoryIsSkipped)
     }
     RunRequest made = request(Option::LineByNumber);
     made.searchText = "1";
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        const rlimit limit{AddressSpaceBytes() + (16u << 20), AddressSpaceBytes() + (16u << 20)};
-        if (::setrlimit(RLIMIT_AS, &limit) != 0)
-            ::_exit(2);
-        RecordingObserver recorder;
-        const RunResult result = vantor::RunBatch(made, recorder);
-        std::string text = result.error ? "error\n" : "";
-        for (const std::string& line : recorder.lines)
-            text += line.substr(0, 40) + "\n";
-        for (const LeftOutEntry& entry : result.skipped)
-            text += "skipped " + entry.path + " " + std::to_string(static_cast<int>(entry.reason)) + "\n";
-        (void)!::write(pipeFds[1], text.data(), text.size());
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    std::string text;
-    char block[4096];
-    for (ssize_t got; (got = ::read(pipeFds[0], block, sizeof block)) > 0;)
-        text.append(block, static_cast<std::size_t>(got));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const vantor::testing::ChildOutput child = vantor::testing::RunInChild(
+        [] {
+            const rlimit limit{AddressSpaceBytes() + (16u << 20), AddressSpaceBytes() + (16u << 20)};
+            return ::setrlimit(RLIMIT_AS, &limit) == 0;
+        },
+        [&] {
+            RecordingObserver recorder;
+            const RunResult result = vantor::RunBatch(made, recorder);
+            std::string text = result.error ? "error\n" : "";
+            for (const std::string& line : recorder.lines)
+                text += line.substr(0, 40) + "\n";
+            for (const LeftOutEntry& entry : result.skipped)
+                text += "skipped " + entry.path + " " + std::to_string(static_cast<int>(entry.reason)) + "\n";
+            return text;
+        });
+    const std::string& text = child.text;
+    ASSERT_TRUE(child.exitedCleanly);
     EXPECT_EQ(text, "a/huge.txt (too large)\nskipped a/huge.txt "
                         + std::to_string(static_cast<int>(SkipReason::TooLarge)) + "\n");
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TempFolder.h"
 #include "platform/TreeWalk.h"
 #include "util/IgnoreRules.h"
@@ -106,33 +107,20 @@ TEST(TreeWalk, AnUnreadableFolderIsLeftOutAndTheWalkGoesOn)
     tree.write("z/two.txt", "");
     ASSERT_EQ(::chmod(tree.path().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(tree.file("locked").c_str(), 0000), 0);
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(2);
-        const TreeListing listing = ListTree(tree.path(), "*.txt", TreeScope{});
-        std::string text;
-        for (const std::string& file : listing.files)
-            text += "file " + file + "\n";
-        for (const LeftOutEntry& entry : listing.leftOut)
-            text += "left " + entry.path + " " + std::to_string(static_cast<int>(entry.reason)) + "\n";
-        (void)!::write(pipeFds[1], text.data(), text.size());
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    std::string text;
-    char block[4096];
-    for (ssize_t got; (got = ::read(pipeFds[0], block, sizeof block)) > 0;)
-        text.append(block, static_cast<std::size_t>(got));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    const vantor::testing::ChildOutput child = vantor::testing::RunInChild(
+        vantor::testing::BecomeUnprivileged,
+        [&] {
+            const TreeListing listing = ListTree(tree.path(), "*.txt", TreeScope{});
+            std::string text;
+            for (const std::string& file : listing.files)
+                text += "file " + file + "\n";
+            for (const LeftOutEntry& entry : listing.leftOut)
+                text += "left " + entry.path + " " + std::to_string(static_cast<int>(entry.reason)) + "\n";
+            return text;
+        });
+    const std::string& text = child.text;
     ::chmod(tree.file("locked").c_str(), 0755);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not become another user";
+    ASSERT_TRUE(child.exitedCleanly) << "the child could not become another user";
     EXPECT_EQ(text, "file a/one.txt\nfile z/two.txt\nleft locked "
                         + std::to_string(static_cast<int>(SkipReason::UnreadableFolder)) + "\n");
 }
