@@ -4,6 +4,10 @@
 #include <QKeyEvent>
 #include <QToolTip>
 #include <QMouseEvent>
+#include <QThread>
+
+#include <algorithm>
+#include <utility>
 
 #include "platform/FolderListing.h"
 #include "util/Errors.h"
@@ -22,7 +26,30 @@ private:
     int& depth_;
 };
 
+std::function<void(const std::string&)>& BeforeTreeWalk()
+{
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
 }  // namespace
+
+void SetBeforeTreeWalkForTesting(std::function<void(const std::string& folder)> hook)
+{
+    BeforeTreeWalk() = std::move(hook);
+}
+
+// One walk of the tree: the inputs, fixed when it starts, and its result, written
+// by the worker thread and read in the GUI thread only after the thread ended.
+struct FileListBox::Reading {
+    std::string folder;
+    std::string label;
+    vantor::TreeScope scope;
+    QThread* thread = nullptr;
+    vantor::TreeListing listing;
+    std::exception_ptr error;
+    bool landed = false;
+};
 
 FileListBox::FileListBox(QWidget* parent)
     : QListView(parent), model_(new FileListModel(this))
@@ -39,6 +66,14 @@ FileListBox::FileListBox(QWidget* parent)
         selectionChangedByPress_ = true;
         emit userSelectionChanged();
     });
+}
+
+FileListBox::~FileListBox()
+{
+    for (const std::shared_ptr<Reading>& walk : walks_) {
+        walk->thread->wait();
+        delete walk->thread;
+    }
 }
 
 void FileListBox::setDirectory(const std::string& folder)
@@ -78,17 +113,73 @@ void FileListBox::reload()
     std::vector<std::string> names;
     leftOut_.clear();
     treeBytes_ = 0;
+    reading_.reset();   // an older walk still running lands nowhere
+    listingError_ = nullptr;
     if (!directory_.empty()) {
-        if (subfolders_) {
-            vantor::TreeListing listing = vantor::ListTree(directory_, label_, scope_);
-            names = std::move(listing.files);
-            leftOut_ = std::move(listing.leftOut);
-            treeBytes_ = listing.bytes;
-        } else {
+        if (subfolders_)
+            startReading();
+        else
             names = vantor::ListFiles(directory_, label_);   // one pass over the folder
-        }
     }
     model_->setNames(std::move(names));
+}
+
+void FileListBox::startReading()
+{
+    auto reading = std::make_shared<Reading>();
+    reading->folder = directory_;
+    reading->label = label_;
+    reading->scope = scope_;
+    Reading* walk = reading.get();   // kept alive by walks_ until the thread ended
+    reading->thread = QThread::create([walk, before = BeforeTreeWalk()] {
+        try {
+            if (before)
+                before(walk->folder);
+            walk->listing = vantor::ListTree(walk->folder, walk->label, walk->scope);
+        } catch (...) {
+            walk->error = std::current_exception();
+        }
+    });
+    connect(reading->thread, &QThread::finished, this, [this, reading] {
+        finishReading(reading);
+        walks_.erase(std::find(walks_.begin(), walks_.end(), reading));
+        reading->thread->deleteLater();
+    }, Qt::QueuedConnection);
+    walks_.push_back(reading);
+    reading_ = reading;
+    reading->thread->start();
+}
+
+void FileListBox::finishReading(const std::shared_ptr<Reading>& reading)
+{
+    if (reading != reading_ || reading->landed)
+        return;   // superseded by a newer refresh, or already in the list
+    reading->landed = true;
+    reading_.reset();
+    ProgramChange change(programChanges_);
+    listingError_ = reading->error;
+    if (!reading->error) {
+        leftOut_ = std::move(reading->listing.leftOut);
+        treeBytes_ = reading->listing.bytes;
+        model_->setNames(std::move(reading->listing.files));
+    }
+    reading->listing = {};
+    emit listingFinished();
+}
+
+void FileListBox::waitForListing()
+{
+    if (!reading_)
+        return;
+    const std::shared_ptr<Reading> reading = reading_;
+    reading->thread->wait();
+    finishReading(reading);
+}
+
+void FileListBox::takeListingError()
+{
+    if (std::exception_ptr error = std::exchange(listingError_, nullptr))
+        std::rethrow_exception(error);
 }
 
 int FileListBox::count() const
