@@ -135,19 +135,24 @@ private slots:
     }
 
     // A refresh while an older walk is held: the newer list lands, and the older
-    // result, arriving later, changes nothing. Case by case, the newer refresh
-    // is another tree, the tree again after a change, or Subfolders off.
+    // result, handed over first, changes nothing; a refresh superseded while it
+    // still waits its turn is never walked. Case by case, the newer refresh is
+    // another tree, the tree again with a new label, both one after the other,
+    // or Subfolders off (read at once, as a folder always is).
     void aNewerRefreshSupersedesAnOlder_data()
     {
         QTest::addColumn<QString>("newer");
-        QTest::newRow("another tree") << "another tree";
-        QTest::newRow("a new label") << "a new label";
-        QTest::newRow("subfolders off") << "subfolders off";
+        QTest::addColumn<int>("walks");   // walks started in all
+        QTest::newRow("another tree") << "another tree" << 2;
+        QTest::newRow("a new label") << "a new label" << 2;
+        QTest::newRow("another tree, then a new label") << "both" << 2;
+        QTest::newRow("subfolders off") << "subfolders off" << 1;
     }
 
     void aNewerRefreshSupersedesAnOlder()
     {
         QFETCH(QString, newer);
+        QFETCH(int, walks);
         WalkGate gate(big.path());
         FileListBox list;
         list.setDirectory(big.path());
@@ -156,30 +161,37 @@ private slots:
         QSignalSpy finished(&list, &FileListBox::listingFinished);
 
         QStringList expected;
+        QStringList f007;
+        for (int folder = 0; folder < 100; ++folder)
+            f007 << QString::fromStdString(Numbered("d%03d/f007.txt", folder));
         if (newer == "another tree") {
             list.setDirectory(small.path());
             expected = {"one.txt", "inner/two.txt"};
         } else if (newer == "a new label") {
-            // The held folder again, released: the older walk may end before the
-            // newer or after it.
-            gate.release();
             list.setLabel("f007.*");
-            for (int folder = 0; folder < 100; ++folder)
-                expected << QString::fromStdString(Numbered("d%03d/f007.txt", folder));
+            expected = f007;
+        } else if (newer == "both") {
+            list.setDirectory(small.path());
+            list.setDirectory(big.path());
+            list.setLabel("f007.*");
+            expected = f007;
         } else {
             list.setSubfolders(false, {});
-            QVERIFY(!list.reading());   // read at once, as a folder always is
+            QVERIFY(!list.reading());
             expected = {"top.txt"};
             QCOMPARE(Names(list), expected);
         }
-        QTRY_VERIFY(!list.reading());
-        QCOMPARE(Names(list), expected);
+        QCOMPARE(list.reading(), newer != "subfolders off");
+        QCOMPARE(list.count(), newer == "subfolders off" ? 1 : 0);
 
         gate.release();
+        QTRY_VERIFY(!list.reading());
+        QCOMPARE(Names(list), expected);
         QTRY_VERIFY(!list.walking());
         QTest::qWait(20);   // anything still queued is delivered
         QCOMPARE(Names(list), expected);
         QCOMPARE(finished.count(), newer == "subfolders off" ? 0 : 1);
+        QCOMPARE(gate.started(), walks);
     }
 
     // What must have the whole list now waits for it: the list is complete when

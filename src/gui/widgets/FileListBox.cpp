@@ -4,9 +4,10 @@
 #include <QKeyEvent>
 #include <QToolTip>
 #include <QMouseEvent>
-#include <QThread>
-
-#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "platform/FolderListing.h"
@@ -39,16 +40,110 @@ void SetBeforeTreeWalkForTesting(std::function<void(const std::string& folder)> 
     BeforeTreeWalk() = std::move(hook);
 }
 
-// One walk of the tree: the inputs, fixed when it starts, and its result, written
-// by the worker thread and read in the GUI thread only after the thread ended.
+// One walk of the tree: the inputs, fixed when it is asked for, and its result,
+// written by the worker thread and read in the GUI thread only once 'done' is set.
 struct FileListBox::Reading {
     std::string folder;
     std::string label;
     vantor::TreeScope scope;
-    QThread* thread = nullptr;
+    std::function<void(const std::string&)> before;   // the test hook, if any
     vantor::TreeListing listing;
     std::exception_ptr error;
-    bool landed = false;
+    bool done = false;          // under the walker's mutex
+    bool superseded = false;    // under the walker's mutex: not started when still waiting
+    bool landed = false;        // GUI thread only
+};
+
+// The box's one worker thread: walks in the order asked for. One long-lived
+// thread keeps every listing in one allocator arena of the C library, so the
+// memory a dropped list gave back serves the next walk.
+class FileListBox::Walker {
+public:
+    explicit Walker(FileListBox* box) : box_(box), thread_([this] { work(); }) {}
+    ~Walker()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            for (const std::shared_ptr<Reading>& waiting : queue_)
+                waiting->superseded = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    Walker(const Walker&) = delete;
+    Walker& operator=(const Walker&) = delete;
+
+    void ask(const std::shared_ptr<Reading>& reading)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            for (const std::shared_ptr<Reading>& waiting : queue_)
+                waiting->superseded = true;
+            queue_.push_back(reading);
+            ++pending_;
+        }
+        changed_.notify_all();
+    }
+    void wait(const std::shared_ptr<Reading>& reading)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&reading] { return reading->done; });
+    }
+    bool walking()
+    {
+        std::lock_guard lock(mutex_);
+        return pending_ > 0;
+    }
+
+private:
+    void work()
+    {
+        for (;;) {
+            std::shared_ptr<Reading> reading;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+                if (queue_.empty())
+                    return;
+                reading = queue_.front();
+                queue_.pop_front();
+                if (reading->superseded) {
+                    reading->done = true;
+                    --pending_;
+                    changed_.notify_all();
+                    continue;
+                }
+            }
+            try {
+                if (reading->before)
+                    reading->before(reading->folder);
+                reading->listing = vantor::ListTree(reading->folder, reading->label, reading->scope);
+            } catch (...) {
+                reading->error = std::current_exception();
+            }
+            {
+                std::lock_guard lock(mutex_);
+                reading->done = true;
+            }
+            changed_.notify_all();
+            // Delivered in the GUI thread; the box outlives this thread (its
+            // destructor joins it), and a queued call dies with the box.
+            QMetaObject::invokeMethod(box_, [box = box_, reading] {
+                box->finishReading(reading);
+                std::lock_guard lock(box->walker_->mutex_);
+                --box->walker_->pending_;
+            }, Qt::QueuedConnection);
+        }
+    }
+
+    FileListBox* box_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::shared_ptr<Reading>> queue_;
+    int pending_ = 0;   // asked for and not yet handed over (or skipped)
+    bool stopping_ = false;
+    std::thread thread_;   // last: started once the rest is made
 };
 
 FileListBox::FileListBox(QWidget* parent)
@@ -70,10 +165,12 @@ FileListBox::FileListBox(QWidget* parent)
 
 FileListBox::~FileListBox()
 {
-    for (const std::shared_ptr<Reading>& walk : walks_) {
-        walk->thread->wait();
-        delete walk->thread;
-    }
+    walker_.reset();
+}
+
+bool FileListBox::walking() const
+{
+    return walker_ && walker_->walking();
 }
 
 void FileListBox::setDirectory(const std::string& folder)
@@ -130,24 +227,11 @@ void FileListBox::startReading()
     reading->folder = directory_;
     reading->label = label_;
     reading->scope = scope_;
-    Reading* walk = reading.get();   // kept alive by walks_ until the thread ended
-    reading->thread = QThread::create([walk, before = BeforeTreeWalk()] {
-        try {
-            if (before)
-                before(walk->folder);
-            walk->listing = vantor::ListTree(walk->folder, walk->label, walk->scope);
-        } catch (...) {
-            walk->error = std::current_exception();
-        }
-    });
-    connect(reading->thread, &QThread::finished, this, [this, reading] {
-        finishReading(reading);
-        walks_.erase(std::find(walks_.begin(), walks_.end(), reading));
-        reading->thread->deleteLater();
-    }, Qt::QueuedConnection);
-    walks_.push_back(reading);
+    reading->before = BeforeTreeWalk();
+    if (!walker_)
+        walker_ = std::make_unique<Walker>(this);
     reading_ = reading;
-    reading->thread->start();
+    walker_->ask(reading);
 }
 
 void FileListBox::finishReading(const std::shared_ptr<Reading>& reading)
@@ -172,7 +256,7 @@ void FileListBox::waitForListing()
     if (!reading_)
         return;
     const std::shared_ptr<Reading> reading = reading_;
-    reading->thread->wait();
+    walker_->wait(reading);
     finishReading(reading);
 }
 

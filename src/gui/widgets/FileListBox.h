@@ -2,9 +2,10 @@
 // The file list: the files of one folder that match a label of ";"-separated
 // patterns, read once per refresh into a model, so large folders stay quick.
 // Several files can be selected (click, Shift and click, Ctrl and click).
-// With subfolders the tree is walked on a worker thread: until the listing lands
-// the list is empty and reading() is true; a newer refresh supersedes an older
-// one, whose result is dropped.
+// With subfolders the tree is walked on the box's worker thread, one walk after
+// the other: until the listing lands the list is empty and reading() is true; a
+// newer refresh supersedes an older one, whose result is dropped (and which is
+// not started at all when it still waits its turn).
 #include <QListView>
 #include <cstdint>
 #include <exception>
@@ -21,7 +22,7 @@ class FileListBox : public QListView {
     Q_OBJECT
 public:
     explicit FileListBox(QWidget* parent = nullptr);
-    // Waits for the walks still going on, which touch nothing of the box.
+    // Waits for the walk going on, which touches nothing of the box.
     ~FileListBox() override;
 
     // Reads the folder when it differs from the one shown.
@@ -42,8 +43,8 @@ public:
     std::int64_t treeBytes() const { return treeBytes_; }
     // True from a refresh with subfolders until its listing is in the list.
     bool reading() const { return reading_ != nullptr; }
-    // True while any walk runs, also one a newer refresh superseded.
-    bool walking() const { return !walks_.empty(); }
+    // True while any walk runs or waits its turn, also one a newer refresh superseded.
+    bool walking() const;
     // Blocks until the listing being read is in the list (at once when none is);
     // for what needs the complete list now, such as the start of a run.
     void waitForListing();
@@ -83,6 +84,7 @@ protected:
 
 private:
     struct Reading;
+    class Walker;
     void reload();
     void startReading();
     void finishReading(const std::shared_ptr<Reading>& reading);
@@ -96,7 +98,7 @@ private:
     std::vector<vantor::LeftOutEntry> leftOut_;
     std::int64_t treeBytes_ = 0;
     std::shared_ptr<Reading> reading_;   // the newest walk, until it lands
-    std::vector<std::shared_ptr<Reading>> walks_;   // every walk still running
+    std::unique_ptr<Walker> walker_;     // made with the first walk
     std::exception_ptr listingError_;
     int programChanges_ = 0;       // >0 while the program itself changes the selection
     bool selectionChangedByPress_ = false;
