@@ -11,6 +11,11 @@
 //       label, sort, folder size, summary line), and painting the list once.
 //       Between runs the window goes to 'other' (default: an empty folder made
 //       for the purpose beside the data). Prints every run and the median.
+//   gui_bench tree-open <dir> [runs] [other]
+//       The same with the Subfolders box on: from the folder change until the
+//       tree's listing, read on a worker thread, is in the list and the list is
+//       painted. Prints every run, the median, the longest the window's event
+//       loop was kept from turning meanwhile, and the process's peak memory.
 //   gui_bench viewer-data <dir> [lines] [files]
 //       Writes the data of the next case: 'lines' lines (default 1,000,000) of
 //       46 characters, each holding the word "zyxomantic", spread over 'files'
@@ -32,6 +37,7 @@
 // Uses the settings folder that HOME / XDG_CONFIG_HOME give; the benchmark
 // script points them at its temporary folder.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -184,6 +190,58 @@ int Open(const std::string& folder, int runs, std::string other)
     for (std::size_t i = 0; i < times.size(); ++i)
         std::printf("%s%.1f", i == 0 ? "" : ",", times[i]);
     std::printf(" median_ms=%.1f handler_median_ms=%.1f\n", Median(times), Median(handlerTimes));
+    windows.reset();
+    return 0;
+}
+
+int TreeOpen(const std::string& folder, int runs, std::string other)
+{
+    if (other.empty()) {
+        other = vantor::ParentFolder(folder) + "/gui-bench-empty";
+        ::mkdir(other.c_str(), 0755);
+    }
+    auto windows = std::make_unique<ProgramWindows>();
+    windows->main->show();
+    if (!WaitExposed(windows->main)) {
+        std::fprintf(stderr, "gui_bench: the main window was not exposed\n");
+        return 1;
+    }
+    windows->main->folderList->setDirectory(other);
+    if (!windows->main->subfoldersBox->isChecked())
+        windows->main->subfoldersBox->click();
+    std::vector<double> times;
+    std::vector<double> stalls;
+    int count = 0;
+    std::string summary;
+    for (int run = 0; run < runs; ++run) {
+        windows->main->folderList->setDirectory(other);
+        while (windows->main->fileList->reading())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        windows->main->folderList->setDirectory(folder);
+        qint64 lastTurn = timer.nsecsElapsed();
+        qint64 longestStall = lastTurn;
+        while (windows->main->fileList->reading()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            const qint64 now = timer.nsecsElapsed();
+            longestStall = std::max(longestStall, now - lastTurn);
+            lastTurn = now;
+        }
+        windows->main->fileList->viewport()->repaint();
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        stalls.push_back(static_cast<double>(longestStall) / 1e6);
+        count = windows->main->fileList->count();
+        summary = FromQt(windows->main->summaryLabel->text());
+    }
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("case=tree-open items=%d summary=\"%s\" runs_ms=", count, summary.c_str());
+    for (std::size_t i = 0; i < times.size(); ++i)
+        std::printf("%s%.1f", i == 0 ? "" : ",", times[i]);
+    std::printf(" median_ms=%.1f longest_stall_median_ms=%.1f peak_rss_mib=%.1f\n", Median(times), Median(stalls),
+                static_cast<double>(usage.ru_maxrss) / 1024.0);
     windows.reset();
     return 0;
 }
@@ -387,7 +445,7 @@ int Viewer(const std::string& folder, bool numbers, int runs, PrintingDialogs& d
 }  // namespace
 
 const char kUsage[] = "usage: gui_bench startup [launch_ns] | open <dir> [runs] [other]"
-                      " | viewer-data <dir> [lines] [files] | viewer <dir> <find|numbers> [runs] [print]\n";
+                      " | tree-open <dir> [runs] [other] | viewer-data <dir> [lines] [files] | viewer <dir> <find|numbers> [runs] [print]\n";
 
 int main(int argc, char** argv)
 {
@@ -408,6 +466,9 @@ int main(int argc, char** argv)
     } else if (command == "open" && argc > 2) {
         const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
         result = Open(vantor::AbsolutePath(argv[2]), runs, argc > 4 ? vantor::AbsolutePath(argv[4]) : std::string());
+    } else if (command == "tree-open" && argc > 2) {
+        const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+        result = TreeOpen(vantor::AbsolutePath(argv[2]), runs, argc > 4 ? vantor::AbsolutePath(argv[4]) : std::string());
     } else if (command == "viewer-data" && argc > 2) {
         result = ViewerData(vantor::AbsolutePath(argv[2]), argc > 3 ? std::max(1LL, std::atoll(argv[3])) : 1000000,
                             argc > 4 ? std::max(1, std::atoi(argv[4])) : 20);

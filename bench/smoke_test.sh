@@ -128,6 +128,11 @@ fi
 out=$("$bench" tree-open "$work/data/tree-names")
 [ "$(field items "$out")" = "$(manifest tree-names.files)" ] || fail "tree-open: $out, manifest says $(manifest tree-names.files)"
 [ "$(find "$work/data/tree-names" -type f | wc -l)" = "$(manifest tree-names.files)" ] || fail "find sees another number of files"
+if [ -n "$gui" ]; then
+  out=$("$gui" tree-open "$work/data/tree-names" 2)
+  [ "$(field items "$out")" = "$(manifest tree-names.files)" ] || fail "gui tree-open: $out, manifest says $(manifest tree-names.files)"
+  [ -n "$(field peak_rss_mib "$out")" ] || fail "gui tree-open: $out"
+fi
 out=$("$bench" tree-find "$work/data/tree")
 grep_count=$(grep -rciF -- "$word" "$work/data/tree" | awk -F: '{s += $NF} END {print s}')
 [ "$(field count "$out")" = "$grep_count" ] || fail "tree-find: $out, grep -r counts $grep_count"

@@ -298,6 +298,13 @@ if [ -x "$gui" ] && [[ " ${targets[*]} " == *" gui_bench "* ]] && [ -z "$case_fi
   open_line=$("$gui" open "$data/names" "$rounds")
   gui_lines+=("| Start-up to the first shown main window (from launch) | $(median "$work/times/startup") ms | runs: $(paste -sd, "$work/times/startup") |")
   gui_lines+=("| Open the 100,000-file folder in the main window (folder list, file list, summary, one paint) | $(sed -n 's/.* median_ms=\([0-9.]*\).*/\1/p' <<<"$open_line") ms | runs: $(sed -n 's/.*runs_ms=\([0-9.,]*\).*/\1/p' <<<"$open_line"); the change handler alone: $(sed -n 's/.*handler_median_ms=\([0-9.]*\).*/\1/p' <<<"$open_line") ms |")
+  # The tree of 1,000,000 files with Subfolders on: read on the worker thread,
+  # until the list holds it; the window's peak memory (goal ≤ 200 MB).
+  if have tree-names; then
+    tree_line=$("$gui" tree-open "$data/tree-names" "$rounds")
+    tree_field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$tree_line"; }
+    gui_lines+=("| Open the 1,000,000-file tree with Subfolders on in the main window, until the list holds it and is painted | $(tree_field median_ms) ms | $(tree_field items) files; longest event-loop stall $(tree_field longest_stall_median_ms) ms; peak $(tree_field peak_rss_mib) MiB (goal ≤ 200 MB); runs: $(tree_field runs_ms) |")
+  fi
   # The result viewer: a million matching lines (at scale 1) through the real
   # window's run; gui_bench times grep beside it in the same rounds.
   viewer_lines=$(awk -v s="$scale" 'BEGIN {n = int(1000000 * s); print (n < 1000) ? 1000 : n}')

@@ -84,7 +84,7 @@
         <translation>Der Ordner „%1“ ist nicht mehr da</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+20"/>
         <source>The file &quot;%1&quot; is no longer in the folder</source>
         <translation>Die Datei „%1“ ist nicht mehr im Ordner</translation>
     </message>
@@ -177,7 +177,7 @@ Das Zurückgelassene entfernen?</translation>
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+228"/>
+        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+235"/>
         <source>&amp;Cancel</source>
         <translation>&amp;Abbrechen</translation>
     </message>
@@ -685,8 +685,14 @@ Das Zurückgelassene entfernen?</translation>
             <numerusform>%n Dateien  (%1)</numerusform>
         </translation>
     </message>
+    <message>
+        <location line="+6"/>
+        <source>Reading the folder tree...</source>
+        <comment>the summary line under a file list while its tree is read</comment>
+        <translation>Der Ordnerbaum wird gelesen...</translation>
+    </message>
     <message numerus="yes">
-        <location line="+8"/>
+        <location line="+7"/>
         <source>%1 of %n files</source>
         <comment>progress of a run</comment>
         <translation>
@@ -1101,7 +1107,7 @@ Das Zurückgelassene entfernen?</translation>
 <context>
     <name>SystemError</name>
     <message>
-        <location filename="../src/gui/app/MessageText.cpp" line="-56"/>
+        <location filename="../src/gui/app/MessageText.cpp" line="-61"/>
         <source>No such file or directory</source>
         <translation>Datei oder Ordner nicht gefunden</translation>
     </message>

@@ -84,7 +84,7 @@
         <translation>Kansiota ”%1” ei enää ole</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+20"/>
         <source>The file &quot;%1&quot; is no longer in the folder</source>
         <translation>Tiedostoa ”%1” ei enää ole kansiossa</translation>
     </message>
@@ -177,7 +177,7 @@ Poistetaanko jälkeen jääneet?</translation>
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+228"/>
+        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+235"/>
         <source>&amp;Cancel</source>
         <translation>&amp;Peruuta</translation>
     </message>
@@ -685,8 +685,14 @@ Poistetaanko jälkeen jääneet?</translation>
             <numerusform>%n tiedostoa  (%1)</numerusform>
         </translation>
     </message>
+    <message>
+        <location line="+6"/>
+        <source>Reading the folder tree...</source>
+        <comment>the summary line under a file list while its tree is read</comment>
+        <translation>Kansiopuuta luetaan...</translation>
+    </message>
     <message numerus="yes">
-        <location line="+8"/>
+        <location line="+7"/>
         <source>%1 of %n files</source>
         <comment>progress of a run</comment>
         <translation>
@@ -1101,7 +1107,7 @@ Poistetaanko jälkeen jääneet?</translation>
 <context>
     <name>SystemError</name>
     <message>
-        <location filename="../src/gui/app/MessageText.cpp" line="-56"/>
+        <location filename="../src/gui/app/MessageText.cpp" line="-61"/>
         <source>No such file or directory</source>
         <translation>Tiedostoa tai kansiota ei ole</translation>
     </message>

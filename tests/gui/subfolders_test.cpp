@@ -26,8 +26,11 @@ using vantor::testing::TempFolder;
 
 namespace {
 
+// The list once its tree is read (the walk runs on a worker thread).
 QStringList Names(const FileListBox& list)
 {
+    if (!QTest::qWaitFor([&list] { return !list.reading(); }))
+        return {"<still being read>"};
     QStringList names;
     for (int i = 0; i < list.count(); ++i)
         names << QString::fromStdString(list.name(i));
@@ -109,6 +112,9 @@ private slots:
     {
         start();
         windows->main->subfoldersBox->click();
+        // Until the walk's result is delivered, the summary says the tree is being read.
+        QCOMPARE(windows->main->summaryLabel->text(), QStringLiteral("Reading the folder tree..."));
+        QCOMPARE(windows->main->fileList->count(), 0);
         QCOMPARE(Names(*windows->main->fileList),
                  (QStringList{"a.txt", "b.txt", "docs/notes.txt", "docs/2024/report.txt", "node_modules/lib.txt"}));
         QVERIFY2(windows->main->summaryLabel->text().startsWith(QStringLiteral("5 files")),

@@ -246,6 +246,11 @@ QString FileListSummary(std::size_t fileCount, std::int64_t kiloBytes)
         .arg(ShownSizeText(kiloBytes));
 }
 
+QString TreeBeingReadSummary()
+{
+    return Messages::tr("Reading the folder tree...", "the summary line under a file list while its tree is read");
+}
+
 QString ProgressLine(std::size_t done, std::size_t total, const std::string& name)
 {
     const int n = PluralCount(static_cast<std::int64_t>(total));

@@ -29,5 +29,7 @@ QString SystemErrorText(const vantor::SystemError& error);
 // translation's decimal separator (a point where the language has no translation).
 QString FileListSummary(std::size_t fileCount, std::int64_t kiloBytes);
 QString ShownSizeText(std::int64_t kiloBytes);
+// The summary line while the tree of a file list is still being read.
+QString TreeBeingReadSummary();
 // "12 of 345 files: name"; without a name (between items) "12 of 345 files".
 QString ProgressLine(std::size_t done, std::size_t total, const std::string& name);

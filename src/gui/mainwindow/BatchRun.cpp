@@ -111,6 +111,13 @@ void MainWindow::okClicked()
         fileList->reread();   // which drops the selection: only the label decides
     if (fileList->directory() != folderList->directory())
         fileList->setDirectory(folderList->directory());
+    // A run starts on the complete list only: one still being read is waited for.
+    if (fileList->reading()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        fileList->waitForListing();
+    }
+    fileList->takeListingError();
 
     // The inputs, fixed now: nothing of the window is read again during the run.
     vantor::RunRequest request;

@@ -336,6 +336,10 @@ void MainWindow::connectHandlers()
     });
     connect(fileList, &::FileListBox::userSelectionChanged, this, guarded(this, &MainWindow::fileSelectionChanged));
     connect(fileList, &::FileListBox::itemDoubleClicked, this, guarded(this, &MainWindow::takeFocusedFileName));
+    connect(fileList, &::FileListBox::listingFinished, this, [this] {
+        renewSummary();
+        RunGuarded([this] { fileList->takeListingError(); });
+    });
     // Only the user's typing and picking change the label, never the program's setEditText.
     connect(labelBox->lineEdit(), &QLineEdit::textEdited, this, guarded(this, &MainWindow::labelChanged));
     connect(labelBox, &QComboBox::activated, this, guarded(this, &MainWindow::labelChanged));
@@ -687,6 +691,10 @@ void MainWindow::folderChanged()
 
 void MainWindow::renewSummary()
 {
+    if (fileList->reading()) {
+        summaryLabel->setText(TreeBeingReadSummary());
+        return;
+    }
     const std::int64_t kiloBytes =
         fileList->subfolders() ? fileList->treeBytes() / 1000 : vantor::FolderSizeKB(fileList->directory());
     summaryLabel->setText(FileListSummary(static_cast<std::size_t>(fileList->count()), kiloBytes));

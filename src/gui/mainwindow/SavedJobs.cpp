@@ -149,6 +149,7 @@ void MainWindow::loadJob(const std::string& name)
             labelChanged();
         } else {
             fileList->setLabel("*.*");
+            fileList->waitForListing();   // the job's files are picked from the whole list
             fileList->clearSelectionAll();
             for (const std::string& file : job.files) {
                 int found = -1;

@@ -4,6 +4,11 @@
 #include <QKeyEvent>
 #include <QToolTip>
 #include <QMouseEvent>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #include "platform/FolderListing.h"
 #include "util/Errors.h"
@@ -22,7 +27,124 @@ private:
     int& depth_;
 };
 
+std::function<void(const std::string&)>& BeforeTreeWalk()
+{
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
 }  // namespace
+
+void SetBeforeTreeWalkForTesting(std::function<void(const std::string& folder)> hook)
+{
+    BeforeTreeWalk() = std::move(hook);
+}
+
+// One walk of the tree: the inputs, fixed when it is asked for, and its result,
+// written by the worker thread and read in the GUI thread only once 'done' is set.
+struct FileListBox::Reading {
+    std::string folder;
+    std::string label;
+    vantor::TreeScope scope;
+    std::function<void(const std::string&)> before;   // the test hook, if any
+    vantor::TreeListing listing;
+    std::exception_ptr error;
+    bool done = false;          // under the walker's mutex
+    bool superseded = false;    // under the walker's mutex: not started when still waiting
+    bool landed = false;        // GUI thread only
+};
+
+// The box's one worker thread: walks in the order asked for. One long-lived
+// thread keeps every listing in one allocator arena of the C library, so the
+// memory a dropped list gave back serves the next walk.
+class FileListBox::Walker {
+public:
+    explicit Walker(FileListBox* box) : box_(box), thread_([this] { work(); }) {}
+    ~Walker()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            for (const std::shared_ptr<Reading>& waiting : queue_)
+                waiting->superseded = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    Walker(const Walker&) = delete;
+    Walker& operator=(const Walker&) = delete;
+
+    void ask(const std::shared_ptr<Reading>& reading)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            for (const std::shared_ptr<Reading>& waiting : queue_)
+                waiting->superseded = true;
+            queue_.push_back(reading);
+            ++pending_;
+        }
+        changed_.notify_all();
+    }
+    void wait(const std::shared_ptr<Reading>& reading)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&reading] { return reading->done; });
+    }
+    bool walking()
+    {
+        std::lock_guard lock(mutex_);
+        return pending_ > 0;
+    }
+
+private:
+    void work()
+    {
+        for (;;) {
+            std::shared_ptr<Reading> reading;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+                if (queue_.empty())
+                    return;
+                reading = queue_.front();
+                queue_.pop_front();
+                if (reading->superseded) {
+                    reading->done = true;
+                    --pending_;
+                    changed_.notify_all();
+                    continue;
+                }
+            }
+            try {
+                if (reading->before)
+                    reading->before(reading->folder);
+                reading->listing = vantor::ListTree(reading->folder, reading->label, reading->scope);
+            } catch (...) {
+                reading->error = std::current_exception();
+            }
+            {
+                std::lock_guard lock(mutex_);
+                reading->done = true;
+            }
+            changed_.notify_all();
+            // Delivered in the GUI thread; the box outlives this thread (its
+            // destructor joins it), and a queued call dies with the box.
+            QMetaObject::invokeMethod(box_, [box = box_, reading] {
+                box->finishReading(reading);
+                std::lock_guard lock(box->walker_->mutex_);
+                --box->walker_->pending_;
+            }, Qt::QueuedConnection);
+        }
+    }
+
+    FileListBox* box_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::shared_ptr<Reading>> queue_;
+    int pending_ = 0;   // asked for and not yet handed over (or skipped)
+    bool stopping_ = false;
+    std::thread thread_;   // last: started once the rest is made
+};
 
 FileListBox::FileListBox(QWidget* parent)
     : QListView(parent), model_(new FileListModel(this))
@@ -39,6 +161,16 @@ FileListBox::FileListBox(QWidget* parent)
         selectionChangedByPress_ = true;
         emit userSelectionChanged();
     });
+}
+
+FileListBox::~FileListBox()
+{
+    walker_.reset();
+}
+
+bool FileListBox::walking() const
+{
+    return walker_ && walker_->walking();
 }
 
 void FileListBox::setDirectory(const std::string& folder)
@@ -78,17 +210,60 @@ void FileListBox::reload()
     std::vector<std::string> names;
     leftOut_.clear();
     treeBytes_ = 0;
+    reading_.reset();   // an older walk still running lands nowhere
+    listingError_ = nullptr;
     if (!directory_.empty()) {
-        if (subfolders_) {
-            vantor::TreeListing listing = vantor::ListTree(directory_, label_, scope_);
-            names = std::move(listing.files);
-            leftOut_ = std::move(listing.leftOut);
-            treeBytes_ = listing.bytes;
-        } else {
+        if (subfolders_)
+            startReading();
+        else
             names = vantor::ListFiles(directory_, label_);   // one pass over the folder
-        }
     }
     model_->setNames(std::move(names));
+}
+
+void FileListBox::startReading()
+{
+    auto reading = std::make_shared<Reading>();
+    reading->folder = directory_;
+    reading->label = label_;
+    reading->scope = scope_;
+    reading->before = BeforeTreeWalk();
+    if (!walker_)
+        walker_ = std::make_unique<Walker>(this);
+    reading_ = reading;
+    walker_->ask(reading);
+}
+
+void FileListBox::finishReading(const std::shared_ptr<Reading>& reading)
+{
+    if (reading != reading_ || reading->landed)
+        return;   // superseded by a newer refresh, or already in the list
+    reading->landed = true;
+    reading_.reset();
+    ProgramChange change(programChanges_);
+    listingError_ = reading->error;
+    if (!reading->error) {
+        leftOut_ = std::move(reading->listing.leftOut);
+        treeBytes_ = reading->listing.bytes;
+        model_->setNames(std::move(reading->listing.files));
+    }
+    reading->listing = {};
+    emit listingFinished();
+}
+
+void FileListBox::waitForListing()
+{
+    if (!reading_)
+        return;
+    const std::shared_ptr<Reading> reading = reading_;
+    walker_->wait(reading);
+    finishReading(reading);
+}
+
+void FileListBox::takeListingError()
+{
+    if (std::exception_ptr error = std::exchange(listingError_, nullptr))
+        std::rethrow_exception(error);
 }
 
 int FileListBox::count() const

@@ -2,8 +2,15 @@
 // The file list: the files of one folder that match a label of ";"-separated
 // patterns, read once per refresh into a model, so large folders stay quick.
 // Several files can be selected (click, Shift and click, Ctrl and click).
+// With subfolders the tree is walked on the box's worker thread, one walk after
+// the other: until the listing lands the list is empty and reading() is true; a
+// newer refresh supersedes an older one, whose result is dropped (and which is
+// not started at all when it still waits its turn).
 #include <QListView>
 #include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +22,8 @@ class FileListBox : public QListView {
     Q_OBJECT
 public:
     explicit FileListBox(QWidget* parent = nullptr);
+    // Waits for the walk going on, which touches nothing of the box.
+    ~FileListBox() override;
 
     // Reads the folder when it differs from the one shown.
     void setDirectory(const std::string& folder);
@@ -32,6 +41,15 @@ public:
     // entries that are not folders.
     const std::vector<vantor::LeftOutEntry>& leftOut() const { return leftOut_; }
     std::int64_t treeBytes() const { return treeBytes_; }
+    // True from a refresh with subfolders until its listing is in the list.
+    bool reading() const { return reading_ != nullptr; }
+    // True while any walk runs or waits its turn, also one a newer refresh superseded.
+    bool walking() const;
+    // Blocks until the listing being read is in the list (at once when none is);
+    // for what needs the complete list now, such as the start of a run.
+    void waitForListing();
+    // Throws, once, what made the last walk fail (the list is then empty).
+    void takeListingError();
 
     int count() const;
     // Throws ListIndexError when index is out of range.
@@ -53,6 +71,9 @@ signals:
     void userSelectionChanged();
     // A double click anywhere in the list, also when it holds no entry.
     void itemDoubleClicked();
+    // A listing read on the worker thread is in the list now (or failed:
+    // takeListingError()).
+    void listingFinished();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -62,7 +83,11 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    struct Reading;
+    class Walker;
     void reload();
+    void startReading();
+    void finishReading(const std::shared_ptr<Reading>& reading);
     QModelIndex checkedIndex(int index) const;
 
     FileListModel* model_;
@@ -72,6 +97,13 @@ private:
     vantor::TreeScope scope_;
     std::vector<vantor::LeftOutEntry> leftOut_;
     std::int64_t treeBytes_ = 0;
+    std::shared_ptr<Reading> reading_;   // the newest walk, until it lands
+    std::unique_ptr<Walker> walker_;     // made with the first walk
+    std::exception_ptr listingError_;
     int programChanges_ = 0;       // >0 while the program itself changes the selection
     bool selectionChangedByPress_ = false;
 };
+
+// Tests only: called on the worker thread before each walk of a tree, with the
+// walked folder (an empty function removes it).
+void SetBeforeTreeWalkForTesting(std::function<void(const std::string& folder)> hook);
