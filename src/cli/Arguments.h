@@ -36,6 +36,13 @@ struct Arguments {
     bool ignoreCase = false;
     std::optional<std::string> date;
     std::optional<std::string> target;
+    // The tree below FOLDER, and what its walk leaves out.
+    bool subfolders = false;
+    std::optional<std::string> exclude;
+    bool ignoreFiles = false;
+    // The search or old text as a whole word, as a regular expression.
+    bool word = false;
+    bool regex = false;
     bool yes = false;
     bool dryRun = false;
     Format format = Format::Text;
