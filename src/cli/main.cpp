@@ -319,6 +319,12 @@ public:
             return;
         case Option::NumberOfLine:
         case Option::LineByNumber: {
+            // In a tree, the file's path first, on a line of its own: the
+            // records name the file anyway.
+            if (prepared_.request.subfolders && namedFile_ != current_) {
+                namedFile_ = current_;
+                return;
+            }
             // "number: line"
             const std::size_t colon = line.find(": ");
             std::int64_t number = 0;
@@ -477,6 +483,7 @@ private:
     ProgressPace pace_;
     bool progressShown_ = false;
     std::string current_;
+    std::string namedFile_;
     bool pendingLine_ = false;
     std::string pendingText_;
     RunPreview preview_;
