@@ -364,6 +364,17 @@ out=$("$batch" --job lower 2>/dev/null); status=$?
 out=$("$batch" --job lower --yes --format json | tail -n 1 | jq -r '.changes'); status=$?
 [ "$out" = 1 ] && [ -f "$work/f/b.txt" ] || fail "--job --yes: $out"
 "$batch" undo >/dev/null 2>&1
+# A job with a pattern and a tree (as the window saves one), beside the older ones.
+tree_job='job	name	tree	option	replace	folder	'"$work/r"'	label	*.*	text		old	(\w+)=(\d)	new	$2=$1	case	0	date		target		regex	1	subfolders	1	exclude	build'
+printf '%s\tcheck\t%s\n' "$tree_job" "$(fnv1a "$tree_job")" >> "$jobs_file"
+make_tree
+out=$("$batch" --job tree --format json 2>/dev/null | jq -r '.type + ":" + (.file // "")' | tr '\n' ' '); status=$?
+[ "$out" = "would-replace:a.txt would-replace:sub/b.txt would-skip:.hid would-skip:build summary: " ] \
+    && [ "$(tree_state)" = "$tree_initial" ] || fail "--job tree preview: $out"
+out=$("$batch" --job tree --yes 2>/dev/null); status=$?
+[ "$status" = 0 ] && [ "$out" = "rewritten: a.txt${nl}rewritten: sub/b.txt" ] \
+    && [ "$(tree_state)" = '.hid/h.txt=beta|;a.txt=1=key|;build/out.txt=beta|;sub/b.txt=2=beta 3=gamma|betamax|;sub/deep/c.md=beta|;' ] \
+    || fail "--job tree --yes: $status $out $(tree_state)"
 bad_case "unknown job" --job nothing --yes
 # Changed by hand: the folder of a job that deletes, its check value left alone.
 sed -i "s|folder\t$work/f\tlabel\t\\*\\.\\*|folder\t$work/t\tlabel\t*.*|" "$jobs_file"
