@@ -300,6 +300,16 @@ out=$("$batch" find-names --text out -r --ignore-files --label '*.txt' "$work/r"
     || fail "ignore files: $status $out $(cat "$work/stderr")"
 out=$("$batch" find-names --text out -r --label '*.txt' "$work/r" 2>/dev/null); status=$?
 [ "$status" = 0 ] && [ "$out" = "build/out.txt${nl}1 files found" ] || fail "no ignore files: $status $out"
+# A tree run skips a file it cannot change, names it, goes on, and ends with status 2.
+make_tree
+printf 'beta \xe4\n' > "$work/r/sub/deep/latin.txt"   # a single-byte encoding: no room for the new text
+out=$("$batch" replace --old beta --new '日' -r -y --label '*.txt' --format json "$work/r" 2>/dev/null); status=$?
+[ "$status" = 2 ] \
+    && [ "$(printf '%s\n' "$out" | jq -r 'select(.type != "summary") | .type + ":" + .file + ":" + .text' | tr '\n' ' ')" \
+        = "skip:sub/deep/latin.txt:encoding not writable skip:.hid:hidden rewritten:build/out.txt: rewritten:sub/b.txt: " ] \
+    && [ "$(printf '%s\n' "$out" | tail -n 1 | jq -r '.message + ":" + (.skips|tostring)')" = "Task performed (1 skipped):2" ] \
+    && [ "$(cat "$work/r/build/out.txt")" = '日' ] && [ "$(od -An -tx1 "$work/r/sub/deep/latin.txt" | tr -d ' ')" = 6265746120e40a ] \
+    || fail "tree skip: $status $out"
 bad_case "bad pattern" replace --old 'a(' --new X --regex -y @F
 grep -q 'The pattern "a(" is not valid at character 3' "$work/stderr" || fail "bad pattern: $(cat "$work/stderr")"
 bad_case "unknown group" replace --old '(a)' --new '$2' --regex -y @F
