@@ -4,8 +4,8 @@
 //   vantor-batch --job NAME [--yes] [--dry-run] [--format F]
 //   vantor-batch jobs [--format F]
 //   vantor-batch undo [--list | RUN] [--format F]
-// A switch is a row of the switch table (Arguments.cpp); a new one (a tree
-// walk's --subfolders, say) is one more row and one more field here.
+// A switch is a row of the switch table (Arguments.cpp); a new one is one more
+// row and one more field here.
 #include <optional>
 #include <stdexcept>
 #include <string>
