@@ -9,7 +9,7 @@ namespace vantor::cli {
 namespace {
 
 // Which options a switch belongs to, by what the option needs.
-enum class UsedBy { All, SearchText, GroupName, LineNumber, ReplaceTexts, CaseBox, Date, CopyTarget, Undo };
+enum class UsedBy { All, Pattern, SearchText, GroupName, LineNumber, ReplaceTexts, CaseBox, Date, CopyTarget, Undo };
 
 struct Switch {
     const char* name;       // "--text"
@@ -28,6 +28,11 @@ const Switch kSwitches[] = {
     {"--ignore-case", "-i", false, UsedBy::CaseBox, false},
     {"--date", "-d", true, UsedBy::Date, false},
     {"--target", nullptr, true, UsedBy::CopyTarget, false},
+    {"--word", "-w", false, UsedBy::Pattern, false},
+    {"--regex", "-E", false, UsedBy::Pattern, false},
+    {"--subfolders", "-r", false, UsedBy::All, false},
+    {"--exclude", nullptr, true, UsedBy::All, false},
+    {"--ignore-files", nullptr, false, UsedBy::All, false},
     {"--label", "-l", true, UsedBy::All, false},
     {"--yes", "-y", false, UsedBy::All, true},
     {"--dry-run", nullptr, false, UsedBy::All, true},
@@ -40,6 +45,7 @@ bool Uses(const OptionDescription& option, UsedBy usedBy)
     const OptionNeeds& needs = option.needs;
     switch (usedBy) {
     case UsedBy::All: return true;
+    case UsedBy::Pattern: return needs.searchPattern || needs.replacePattern;
     case UsedBy::SearchText: return needs.text == TextInput::SearchText;
     case UsedBy::GroupName: return needs.text == TextInput::GroupName;
     case UsedBy::LineNumber: return needs.text == TextInput::LineNumber;
@@ -102,6 +108,16 @@ void Store(Arguments& arguments, const Switch& entry, const std::string& value)
         once(arguments.date, value);
     else if (name == "--target")
         once(arguments.target, value);
+    else if (name == "--word")
+        arguments.word = true;
+    else if (name == "--regex")
+        arguments.regex = true;
+    else if (name == "--subfolders")
+        arguments.subfolders = true;
+    else if (name == "--exclude")
+        once(arguments.exclude, value);
+    else if (name == "--ignore-files")
+        arguments.ignoreFiles = true;
     else if (name == "--label")
         once(arguments.label, value);
     else if (name == "--yes")
@@ -229,6 +245,10 @@ Arguments ParseArguments(const std::vector<std::string>& words)
     arguments.files.assign(operands.begin() + 1, operands.end());
     if (!arguments.files.empty() && arguments.label)
         throw UsageError("give either --label or FILE names: the label decides, or the named files do");
+    if (arguments.exclude && !arguments.subfolders)
+        throw UsageError("--exclude leaves folders of the tree out: it needs --subfolders");
+    if (arguments.ignoreFiles && !arguments.subfolders)
+        throw UsageError("--ignore-files leaves files of the tree out: it needs --subfolders");
 
     // What the option cannot run without.
     const OptionNeeds& needs = option->needs;
@@ -272,6 +292,16 @@ const char* UsageText()
            "Switches:\n"
            "  -l, --label MASK   the files taking part, e.g. '*.txt;*.md' (default '*.*');\n"
            "                     FILE names instead select those files\n"
+           "  -r, --subfolders   the files of every folder below FOLDER too (hidden folders\n"
+           "                     and links to folders are not entered); FILE names are\n"
+           "                     then paths below FOLDER, such as 'docs/a.txt'\n"
+           "      --exclude MASKS  folders not entered, e.g. '.git;node_modules;build'\n"
+           "      --ignore-files   leave out what .gitignore, .ignore and .git/info/exclude\n"
+           "                     leave out\n"
+           "  -w, --word         the search or old text matches whole words only\n"
+           "  -E, --regex        the search or old text is a regular expression (PCRE2);\n"
+           "                     --new may name its groups: $1, ${1}, ${name}, $$\n"
+           "                     (find, find-names, numbers, replace, replace-names)\n"
            "  -y, --yes          make the changes (without it, a changing option only\n"
            "                     shows what it would do)\n"
            "      --dry-run      only show what would be done, even with --yes\n"

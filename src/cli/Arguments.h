@@ -4,8 +4,8 @@
 //   vantor-batch --job NAME [--yes] [--dry-run] [--format F]
 //   vantor-batch jobs [--format F]
 //   vantor-batch undo [--list | RUN] [--format F]
-// A switch is a row of the switch table (Arguments.cpp); a new one (a tree
-// walk's --subfolders, say) is one more row and one more field here.
+// A switch is a row of the switch table (Arguments.cpp); a new one is one more
+// row and one more field here.
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -36,6 +36,13 @@ struct Arguments {
     bool ignoreCase = false;
     std::optional<std::string> date;
     std::optional<std::string> target;
+    // The tree below FOLDER, and what its walk leaves out.
+    bool subfolders = false;
+    std::optional<std::string> exclude;
+    bool ignoreFiles = false;
+    // The search or old text as a whole word, as a regular expression.
+    bool word = false;
+    bool regex = false;
     bool yes = false;
     bool dryRun = false;
     Format format = Format::Text;

@@ -17,6 +17,7 @@
 #include "operations/ListingPrint.h"
 #include "operations/Options.h"
 #include "operations/Participation.h"
+#include "operations/PatternMatching.h"
 #include "operations/Preview.h"
 #include "operations/RunBatch.h"
 #include "operations/RunProgress.h"
@@ -27,6 +28,7 @@
 #include "platform/LocalTime.h"
 #include "platform/Paths.h"
 #include "platform/Terminal.h"
+#include "platform/TreeWalk.h"
 #include "undo/Undo.h"
 #include "undo/UndoHistory.h"
 #include "util/Errors.h"
@@ -122,16 +124,40 @@ Job SetupFromArguments(const Arguments& arguments)
             throw UsageError("'" + *arguments.date + "' is not a date (YYYY-MM-DD, YYYY-MM-DD HH:MM or YYYY-MM-DD HH:MM:SS)");
     }
     setup.target = arguments.target.value_or("");
+    setup.wholeWord = arguments.word;
+    setup.regularExpression = arguments.regex;
+    setup.subfolders = arguments.subfolders;
+    setup.excludedFolders = arguments.exclude.value_or("");
+    setup.useIgnoreFiles = arguments.ignoreFiles;
     return setup;
 }
 
 struct Prepared {
     const OptionDescription* option = nullptr;
     RunRequest request;
-    std::vector<FolderEntry> entries;           // the folder as read
+    std::vector<FolderEntry> entries;           // the folder as read (a tree: its listed files)
     std::map<std::string, std::size_t> entryOf; // name -> index in entries
     std::vector<std::size_t> taking;            // the items the run hands to the action
+    // Replace String with a pattern switch: the old text compiled as the run
+    // compiles it, for the preview.
+    std::shared_ptr<const TextPattern> pattern;
+    std::shared_ptr<const Replacement> replacement;
 };
+
+// A file of the listed tree as the listing shows it: size and date.
+FolderEntry TreeEntry(const Folder& top, const std::string& path)
+{
+    FolderEntry entry;
+    entry.name = path;
+    entry.isFile = true;
+    const std::size_t slash = path.rfind('/');
+    const Folder sub = slash == std::string::npos ? Folder() : top.openSubfolder(path.substr(0, slash));
+    const EntryStatus status = slash == std::string::npos ? top.status(path, /*followLinks=*/true)
+        : sub.valid() ? sub.status(path.substr(slash + 1), /*followLinks=*/true) : EntryStatus{};
+    entry.size = status.size;
+    entry.modified = status.modified;
+    return entry;
+}
 
 // The request a setup makes, checked as the window would not let it be wrong:
 // a folder that is there, listed files, a line number, a target folder.
@@ -165,6 +191,29 @@ Prepared Prepare(const Job& setup)
     }
     if (needs.caseBox)
         request.caseInsignificant = setup.caseInsignificant;
+    const PatternSwitches switches{.wholeWord = setup.wholeWord, .regularExpression = setup.regularExpression};
+    if (switches.any() && !needs.searchPattern && !needs.replacePattern)
+        throw UsageError(std::string(option.id) + " takes no whole-word or regular-expression switch");
+    // A pattern that does not compile stops here, before anything is read
+    // (VantorError: exit status 2).
+    if (needs.searchPattern) {
+        request.searchPattern = switches;
+        if (switches.any())
+            TextPattern(setup.text, switches, /*caseless=*/true);
+    }
+    if (needs.replacePattern) {
+        request.replacePattern = switches;
+        if (switches.any() && !setup.oldText.empty()) {
+            // Compiled as the run compiles it: Replace String's case as its switch says.
+            auto pattern = std::make_shared<const TextPattern>(setup.oldText, switches,
+                                                               request.caseInsignificant, /*rawBytes=*/true);
+            prepared.replacement = std::make_shared<const Replacement>(setup.newText, *pattern,
+                                                                       switches.regularExpression);
+            prepared.pattern = std::move(pattern);
+        }
+    }
+    if ((!setup.excludedFolders.empty() || setup.useIgnoreFiles) && !setup.subfolders)
+        throw UsageError("folders and ignore files are left out of a tree only: add --subfolders");
     if (needs.date) {
         if (!setup.date)
             throw UsageError(std::string(option.id) + " needs a date");
@@ -180,16 +229,31 @@ Prepared Prepare(const Job& setup)
 
     // The file list as the window shows it: the label filters it; named files
     // are the selection, and the label then stays empty so that they decide.
-    prepared.entries = ReadFolder(folder);
+    // With subfolders, the tree's files as paths below the folder.
+    const bool bySelection = setup.label.empty();
+    const std::string listLabel = bySelection ? std::string("*.*") : setup.label;
+    std::vector<std::string> listed;
+    if (setup.subfolders) {
+        request.subfolders = true;
+        const TreeListing tree = ListTree(folder, listLabel, TreeScope{setup.excludedFolders, setup.useIgnoreFiles});
+        if (!tree.opened)
+            throw UsageError("cannot read the folder " + folder);
+        listed = tree.files;
+        request.leftOut = tree.leftOut;
+        const Folder top = Folder::Open(folder);
+        for (const std::string& path : listed)
+            prepared.entries.push_back(TreeEntry(top, path));
+    } else {
+        prepared.entries = ReadFolder(folder);
+        listed = ListFiles(prepared.entries, listLabel);
+    }
     for (std::size_t i = 0; i < prepared.entries.size(); ++i)
         prepared.entryOf[prepared.entries[i].name] = i;
-    const bool bySelection = setup.label.empty();
-    const std::vector<std::string> listed
-        = ListFiles(prepared.entries, bySelection ? std::string("*.*") : setup.label);
     std::map<std::string, bool> selected;
     for (const std::string& file : setup.files) {
-        if (file.find('/') != std::string::npos)
-            throw UsageError("'" + file + "' is not a name in the folder: give names without a path");
+        if (!setup.subfolders && file.find('/') != std::string::npos)
+            throw UsageError("'" + file + "' is not a name in the folder: give names without a path"
+                             " (or add --subfolders)");
         selected[file] = true;
     }
     for (const std::string& name : listed)
@@ -204,9 +268,10 @@ Prepared Prepare(const Job& setup)
 
     for (std::size_t index = 0; index < request.items.size(); ++index) {
         const RunItem& item = request.items[index];
+        const std::string shortName = request.subfolders ? item.name.substr(item.name.rfind('/') + 1) : item.name;
         const bool handed = option.run.participation == Participation::EveryItem
             || (option.run.participation == Participation::TakingItems
-                && TakesPart(item.name, item.selected, request.label));
+                && TakesPart(shortName, item.selected, request.label));
         if (handed) {
             prepared.taking.push_back(index);
             if (option.run.stopsAfterFirstItem)
@@ -214,6 +279,13 @@ Prepared Prepare(const Job& setup)
         }
     }
     return prepared;
+}
+
+// "hidden", "excluded"...: why a tree's file was not searched or listed.
+std::string ReasonOf(std::int64_t number)
+{
+    return EnglishSkipReason(number >= 0 && number < kSkipReasonCount ? static_cast<SkipReason>(number)
+                                                                      : SkipReason::NotReadable);
 }
 
 // Tells the user what a run says: result lines on stdout, in the chosen form;
@@ -247,6 +319,12 @@ public:
             return;
         case Option::NumberOfLine:
         case Option::LineByNumber: {
+            // In a tree, the file's path first, on a line of its own: the
+            // records name the file anyway.
+            if (prepared_.request.subfolders && namedFile_ != current_) {
+                namedFile_ = current_;
+                return;
+            }
             // "number: line"
             const std::size_t colon = line.find(": ");
             std::int64_t number = 0;
@@ -268,7 +346,21 @@ public:
         }
     }
 
-    void summaryLine(const Message& message) override { summaryText = EnglishText(message); }
+    void summaryLine(const Message& message) override
+    {
+        if (message.kind == MessageKind::Skipped) {
+            // A tree run's file it did not search or change (a failure), or an
+            // entry its walk left out (by design: hidden, excluded...).
+            const bool failure = static_cast<int>(message.number) < static_cast<int>(kFirstLeftOutReason);
+            const std::string path = message.args.empty() ? std::string() : message.args.front();
+            if (writer_.format() == Format::Text)
+                skipPath(path, "skipped: " + EnglishText(message), failure);
+            else
+                skipPath(path, ReasonOf(message.number), failure);
+            return;
+        }
+        summaryText = EnglishText(message);
+    }
 
     void notice(const Message& message) override
     {
@@ -282,6 +374,19 @@ public:
             return;
         case MessageKind::DirectoryError:
             error = EnglishText(message);
+            return;
+        case MessageKind::SkipReport:
+            // A tree run's skipped files and left-out entries, in the pairs of
+            // reason and path, and how many more there were.
+            for (std::size_t i = 0; i + 1 < message.args.size(); i += 2) {
+                std::int32_t reason = 0;
+                TryParseInt32(message.args[i], reason);
+                summaryLine(Message{MessageKind::Skipped, {message.args[i + 1]}, reason});
+            }
+            if (message.number > 0) {
+                clearProgress();
+                Complain("skipped: " + std::to_string(message.number) + " more");
+            }
             return;
         case MessageKind::LinesFound:
         case MessageKind::FilesFound:
@@ -337,7 +442,9 @@ public:
         ++results;
     }
 
-    void skip(const std::string& reason, bool failure)
+    void skip(const std::string& reason, bool failure) { skipPath(current_, reason, failure); }
+
+    void skipPath(const std::string& file, const std::string& reason, bool failure)
     {
         ++skips;
         if (failure)
@@ -346,7 +453,7 @@ public:
             clearProgress();
             Complain(reason);
         } else {
-            writer_.record({.type = "skip", .file = current_, .text = reason});
+            writer_.record({.type = "skip", .file = file, .text = reason});
         }
     }
 
@@ -376,6 +483,7 @@ private:
     ProgressPace pace_;
     bool progressShown_ = false;
     std::string current_;
+    std::string namedFile_;
     bool pendingLine_ = false;
     std::string pendingText_;
     RunPreview preview_;
@@ -434,11 +542,20 @@ std::int64_t WritePreview(Writer& writer, const Prepared& prepared, const RunPre
         case Alters::Contents:
             // The run's own survey: the files it would rewrite, and the one it would stop at.
             try {
-                if (WouldReplaceInFile(folder, name, request.oldText, request.newText, request.caseInsignificant))
+                const std::size_t slash = request.subfolders ? name.rfind('/') : std::string::npos;
+                const Folder sub = slash == std::string::npos ? Folder() : folder.openSubfolder(name.substr(0, slash));
+                if (slash != std::string::npos && !sub.valid())
+                    throw UsageError("cannot open the folder of " + name);
+                if (WouldReplaceInFile(slash == std::string::npos ? folder : sub,
+                                       slash == std::string::npos ? name : name.substr(slash + 1), request.oldText,
+                                       request.newText, request.caseInsignificant, prepared.pattern.get(),
+                                       prepared.replacement.get()))
                     put({.type = "would-replace", .file = name});
             } catch (const std::exception& error) {
                 put({.type = "would-fail", .file = name, .text = error.what()});
-                return entries;
+                if (!request.subfolders)
+                    return entries;   // a tree run skips the file and goes on
+                continue;
             }
             break;
         case Alters::Names: break;   // the group: below, worked out as a whole
@@ -451,6 +568,10 @@ std::int64_t WritePreview(Writer& writer, const Prepared& prepared, const RunPre
         default: put({.type = "would-read", .file = name}); break;
         }
     }
+    // What the tree's walk left out, as the run would name it.
+    // They are no result: they do not decide the exit status.
+    for (const LeftOutEntry& entry : request.leftOut)
+        writer.record({.type = "would-skip", .file = entry.path, .text = ReasonOf(static_cast<int>(entry.reason))});
     return entries;
 }
 

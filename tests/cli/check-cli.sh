@@ -214,6 +214,114 @@ bad_case "value for a flag" lower --yes=1 @F
 bad_case "job with switches" --job x --label '*'
 bad_case "jobs with an operand" jobs extra
 
+# --- Trees (--subfolders) and patterns (--word, --regex) ---
+# A tree: a file at the top, a subfolder with its own subfolder, a build folder
+# to exclude, a hidden folder the walk never enters.
+make_tree() {
+    rm -rf "$work/r"
+    mkdir -p "$work/r/sub/deep" "$work/r/build" "$work/r/.hid"
+    printf 'key=1\n' > "$work/r/a.txt"
+    printf 'beta=2 gamma=3\nbetamax\n' > "$work/r/sub/b.txt"
+    printf 'beta\n' > "$work/r/sub/deep/c.md"
+    printf 'beta\n' > "$work/r/build/out.txt"
+    printf 'beta\n' > "$work/r/.hid/h.txt"
+    find "$work/r" -type f -exec touch -d '2020-01-01 10:00:00' {} +
+}
+# Every file of the tree, "path=content" (line ends as |).
+tree_state() {
+    local path
+    while IFS= read -r path; do
+        printf '%s=%s;' "${path#"$work/r/"}" "$(tr '\n' '|' < "$path")"
+    done < <(find "$work/r" -type f | LC_ALL=C sort)
+}
+tree_initial='.hid/h.txt=beta|;a.txt=key=1|;build/out.txt=beta|;sub/b.txt=beta=2 gamma=3|betamax|;sub/deep/c.md=beta|;'
+# tree_case NAME STATUS EXPECTED_STDOUT EXPECTED_STDERR EXPECTED_TREE ARGS... ("@R": the tree)
+tree_case() {
+    local name=$1 want_status=$2 want_out=$3 want_err=$4 want_state=$5
+    shift 5
+    make_tree
+    local args=() arg out status
+    for arg in "$@"; do args+=("${arg//@R/$work/r}"); done
+    want_out=${want_out//@R/$work/r}
+    out=$("$batch" "${args[@]}" 2>"$work/stderr")
+    status=$?
+    [ "$status" = "$want_status" ] || fail "$name: exit status $status, expected $want_status ($(head -c 300 "$work/stderr"))"
+    [ "$out" = "$want_out" ] || fail "$name: output
+--- got:
+$out
+--- expected:
+$want_out"
+    [ "$(cat "$work/stderr")" = "$want_err" ] || fail "$name: stderr
+--- got:
+$(cat "$work/stderr")
+--- expected:
+$want_err"
+    [ "$(tree_state)" = "$want_state" ] || fail "$name: tree state
+  got:      $(tree_state)
+  expected: $want_state"
+}
+hidden_named='vantor-batch: skipped: .hid (hidden)'
+tree_case "tree find" 0 "beta${nl}build/out.txt${nl}beta=2 gamma=3${nl}sub/b.txt${nl}betamax${nl}sub/b.txt${nl}beta${nl}sub/deep/c.md${nl}4 lines found" \
+    "$hidden_named" "$tree_initial" find --text beta --subfolders @R
+tree_case "tree excluded folder json" 0 '{"type":"match","file":"sub/b.txt","line":null,"text":"beta=2 gamma=3"}
+{"type":"match","file":"sub/b.txt","line":null,"text":"betamax"}
+{"type":"match","file":"sub/deep/c.md","line":null,"text":"beta"}
+{"type":"skip","file":".hid","line":null,"text":"hidden"}
+{"type":"skip","file":"build","line":null,"text":"excluded"}
+{"type":"summary","command":"find","folder":"@R","results":3,"changes":0,"skips":2,"files":3,"preview":false,"cancelled":false,"message":"3 lines found","error":null,"status":0}' \
+    "" "$tree_initial" find --text beta -r --exclude 'bu*;node_modules' --format json @R
+tree_case "tree named file" 0 "beta=2 gamma=3${nl}sub/b.txt${nl}betamax${nl}sub/b.txt${nl}2 lines found" "$hidden_named" "$tree_initial" \
+    find --text beta -r @R sub/b.txt
+tree_case "tree label" 0 "@R${nl}sub/deep/c.md        1 KB  01/01/2020${nl}1" "" "$tree_initial" \
+    list -r --label '*.md' @R
+tree_case "whole word" 0 "beta${nl}build/out.txt${nl}beta=2 gamma=3${nl}sub/b.txt${nl}beta${nl}sub/deep/c.md${nl}3 lines found" \
+    "$hidden_named" "$tree_initial" find --text BETA --word -r @R
+tree_case "regex numbers json" 0 '{"type":"match","file":"build/out.txt","line":1,"text":"beta"}
+{"type":"match","file":"sub/b.txt","line":2,"text":"betamax"}
+{"type":"match","file":"sub/deep/c.md","line":1,"text":"beta"}
+{"type":"skip","file":".hid","line":null,"text":"hidden"}
+{"type":"summary","command":"numbers","folder":"@R","results":3,"changes":0,"skips":1,"files":4,"preview":false,"cancelled":false,"message":"Task performed","error":null,"status":0}' \
+    "" "$tree_initial" numbers --text '^beta(max)?$' --regex -r --label '*.txt;*.md' --format json @R
+# The preview surveys with the pattern: no file holds the literal text "(\w+)=(\d)".
+tree_case "regex replace preview" 0 "would-replace: a.txt${nl}would-replace: sub/b.txt${nl}would-skip: .hid (hidden)" \
+    "vantor-batch: nothing was changed: add --yes to make the changes" "$tree_initial" \
+    replace --old '(\w+)=(\d)' --new '$2=$1' -E -r @R
+tree_case "regex replace with captures" 0 "rewritten: a.txt${nl}rewritten: sub/b.txt" "$hidden_named${nl}Task performed" \
+    '.hid/h.txt=beta|;a.txt=1=key|;build/out.txt=beta|;sub/b.txt=2=beta 3=gamma|betamax|;sub/deep/c.md=beta|;' \
+    replace --old '(\w+)=(\d)' --new '$2=$1' --regex --subfolders --yes @R
+# "beta=2" holds the word beta, "betamax" does not.
+tree_case "whole-word replace" 0 "rewritten: build/out.txt${nl}rewritten: sub/b.txt${nl}rewritten: sub/deep/c.md" \
+    "$hidden_named${nl}Task performed" '.hid/h.txt=beta|;a.txt=key=1|;build/out.txt=B|;sub/b.txt=B=2 gamma=3|betamax|;sub/deep/c.md=B|;' \
+    replace --old beta --new B -w -r -y @R build/out.txt sub/b.txt sub/deep/c.md
+make_tree
+printf 'build/\n' > "$work/r/.ignore"
+out=$("$batch" find-names --text out -r --ignore-files --label '*.txt' "$work/r" 2>"$work/stderr"); status=$?
+[ "$status" = 1 ] && [ "$out" = "0 files found" ] && [ "$(cat "$work/stderr")" = "$hidden_named${nl}vantor-batch: skipped: build (excluded)" ] \
+    || fail "ignore files: $status $out $(cat "$work/stderr")"
+out=$("$batch" find-names --text out -r --label '*.txt' "$work/r" 2>/dev/null); status=$?
+[ "$status" = 0 ] && [ "$out" = "build/out.txt${nl}1 files found" ] || fail "no ignore files: $status $out"
+# A tree run skips a file it cannot change, names it, goes on, and ends with status 2.
+make_tree
+printf 'beta \xe4\n' > "$work/r/sub/deep/latin.txt"   # a single-byte encoding: no room for the new text
+out=$("$batch" replace --old beta --new '日' -r -y --label '*.txt' --format json "$work/r" 2>/dev/null); status=$?
+[ "$status" = 2 ] \
+    && [ "$(printf '%s\n' "$out" | jq -r 'select(.type != "summary") | .type + ":" + .file + ":" + .text' | tr '\n' ' ')" \
+        = "skip:sub/deep/latin.txt:encoding not writable skip:.hid:hidden rewritten:build/out.txt: rewritten:sub/b.txt: " ] \
+    && [ "$(printf '%s\n' "$out" | tail -n 1 | jq -r '.message + ":" + (.skips|tostring)')" = "Task performed (1 skipped):2" ] \
+    && [ "$(cat "$work/r/build/out.txt")" = '日' ] && [ "$(od -An -tx1 "$work/r/sub/deep/latin.txt" | tr -d ' ')" = 6265746120e40a ] \
+    || fail "tree skip: $status $out"
+bad_case "bad pattern" replace --old 'a(' --new X --regex -y @F
+grep -q 'The pattern "a(" is not valid at character 3' "$work/stderr" || fail "bad pattern: $(cat "$work/stderr")"
+bad_case "unknown group" replace --old '(a)' --new '$2' --regex -y @F
+bad_case "bad pattern in a search" find --text '[' -E @F
+bad_case "bad pattern in names" replace-names --old '*' --new X -E -y @F
+bad_case "pattern switch the option does not use" lower --regex -y @F
+bad_case "exclude without subfolders" find --text beta --exclude build @F
+bad_case "ignore files without subfolders" find --text beta --ignore-files @F
+bad_case "tree path without subfolders" delete -y @F sub/x.txt
+bad_case "tree file not listed" delete -r -y @F sub/x.txt
+bad_case "tree switch for a job" --job x --subfolders
+
 # --- The undo history, shared with the window ---
 rm -rf "$XDG_STATE_HOME/Brenta/Vantor/undo"
 make_fixture
@@ -266,6 +374,17 @@ out=$("$batch" --job lower 2>/dev/null); status=$?
 out=$("$batch" --job lower --yes --format json | tail -n 1 | jq -r '.changes'); status=$?
 [ "$out" = 1 ] && [ -f "$work/f/b.txt" ] || fail "--job --yes: $out"
 "$batch" undo >/dev/null 2>&1
+# A job with a pattern and a tree (as the window saves one), beside the older ones.
+tree_job='job	name	tree	option	replace	folder	'"$work/r"'	label	*.*	text		old	(\w+)=(\d)	new	$2=$1	case	0	date		target		regex	1	subfolders	1	exclude	build'
+printf '%s\tcheck\t%s\n' "$tree_job" "$(fnv1a "$tree_job")" >> "$jobs_file"
+make_tree
+out=$("$batch" --job tree --format json 2>/dev/null | jq -r '.type + ":" + (.file // "")' | tr '\n' ' '); status=$?
+[ "$out" = "would-replace:a.txt would-replace:sub/b.txt would-skip:.hid would-skip:build summary: " ] \
+    && [ "$(tree_state)" = "$tree_initial" ] || fail "--job tree preview: $out"
+out=$("$batch" --job tree --yes 2>/dev/null); status=$?
+[ "$status" = 0 ] && [ "$out" = "rewritten: a.txt${nl}rewritten: sub/b.txt" ] \
+    && [ "$(tree_state)" = '.hid/h.txt=beta|;a.txt=1=key|;build/out.txt=beta|;sub/b.txt=2=beta 3=gamma|betamax|;sub/deep/c.md=beta|;' ] \
+    || fail "--job tree --yes: $status $out $(tree_state)"
 bad_case "unknown job" --job nothing --yes
 # Changed by hand: the folder of a job that deletes, its check value left alone.
 sed -i "s|folder\t$work/f\tlabel\t\\*\\.\\*|folder\t$work/t\tlabel\t*.*|" "$jobs_file"

@@ -29,7 +29,12 @@ expect() {
 }
 expect "find find-names first-upper " vantor-batch f
 expect "replace replace-names " vantor-batch rep
-expect "--dry-run --format --ignore-case --label --new --old --yes " vantor-batch replace -
+expect "--dry-run --exclude --format --ignore-case --ignore-files --label --new --old --regex --subfolders --word --yes " \
+    vantor-batch replace -
+expect "--dry-run --exclude --format --ignore-files --label --subfolders --yes " vantor-batch lower -
+expect "--subfolders " vantor-batch numbers --text x --sub
+# No file names after --exclude: it takes masks.
+expect " " vantor-batch find -r --exclude ""
 expect "--text " vantor-batch find --t
 expect "csv json text " vantor-batch find --format ""
 expect "--format --list " vantor-batch undo -

@@ -32,7 +32,12 @@ Job FullJob()
     job.caseInsignificant = true;
     job.date = vantor::DateTime{2024, 2, 29, 23, 59, 58, 0};
     job.target = "/mnt/backup";
-    job.files = {"a.txt", "b\tc.txt", "%41.txt"};
+    job.files = {"a.txt", "b\tc.txt", "sub/%41.txt"};
+    job.wholeWord = true;
+    job.regularExpression = true;
+    job.subfolders = true;
+    job.excludedFolders = ".git;node_modules;build dir";
+    job.useIgnoreFiles = true;
     return job;
 }
 
@@ -67,6 +72,44 @@ TEST(Jobs, EveryFieldSurvivesTheFile)
     const std::string text = ReadAll(path);
     EXPECT_EQ(text.rfind("vantor-jobs 1\njob\t", 0), 0u);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
+}
+
+// A job without the pattern switches and the tree is written as jobs were
+// before they existed (so that a file of such jobs stays readable everywhere),
+// and a record without them reads with them off; each one is written alone.
+TEST(Jobs, TheSwitchesAndTheTreeAreWrittenOnlyWhenSet)
+{
+    Job plain;
+    plain.name = "old";
+    plain.optionId = "replace";
+    plain.folder = "/f";
+    const std::string record = vantor::JobRecord(plain);
+    EXPECT_EQ(record.substr(0, record.find("\tcheck\t")),
+              "job\tname\told\toption\treplace\tfolder\t/f\tlabel\t\ttext\t\told\t\tnew\t\tcase\t0\tdate\t\ttarget\t");
+    const std::vector<Job> read = vantor::ParseJobs("vantor-jobs 1\n" + record + "\n", "p");
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_FALSE(read[0].wholeWord || read[0].regularExpression || read[0].subfolders || read[0].useIgnoreFiles);
+    EXPECT_TRUE(read[0].excludedFolders.empty());
+
+    struct Case {
+        void (*set)(Job&);
+        const char* field;
+    } cases[] = {
+        {[](Job& job) { job.wholeWord = true; }, "\tword\t1"},
+        {[](Job& job) { job.regularExpression = true; }, "\tregex\t1"},
+        {[](Job& job) { job.subfolders = true; }, "\tsubfolders\t1"},
+        {[](Job& job) { job.excludedFolders = "build"; }, "\texclude\tbuild"},
+        {[](Job& job) { job.useIgnoreFiles = true; }, "\tignore-files\t1"},
+    };
+    for (const Case& c : cases) {
+        Job job = plain;
+        c.set(job);
+        const std::string line = vantor::JobRecord(job);
+        EXPECT_EQ(line.substr(0, line.find("\tcheck\t")), record.substr(0, record.find("\tcheck\t")) + c.field);
+        const std::vector<Job> back = vantor::ParseJobs("vantor-jobs 1\n" + line + "\n", "p");
+        ASSERT_EQ(back.size(), 1u) << c.field;
+        EXPECT_EQ(back[0], job) << c.field;
+    }
 }
 
 TEST(Jobs, SavingReplacesByNameAndKeepsThePlace_DeletingRemovesOnlyThatJob)
@@ -127,6 +170,7 @@ TEST(Jobs, BrokenFilesNameTheLine)
         {"no check value", header + good.substr(0, good.find("\tcheck\t")) + "\n", 2},
         {"unknown key", header + "job\tname\tn\tcolour\tred\tcheck\t0000000000000000\n", 2},
         {"a key without a value", header + "job\tname\tn\toption\tcheck\t0\n", 2},
+        {"a switch neither 0 nor 1", header + "job\tname\tn\toption\tfind\tregex\tyes\tcheck\t0000000000000000\n", 2},
         {"job after a good one", header + good + "\n" + "junk\n", 3},
         {"the same name twice", header + good + "\n" + good + "\n", 3},
     };

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <dirent.h>
 #include <string>
 #include <sys/mount.h>
@@ -19,6 +20,7 @@
 #include "SmallDisk.h"
 #include "TempFolder.h"
 #include "RecordingUserInterface.h"
+#include "operations/PatternMatching.h"
 #include "operations/RunBatch.h"
 #include "operations/TextReplace.h"
 #include "platform/FileRewrite.h"
@@ -721,7 +723,8 @@ TEST_F(ReplaceInFileTest, ANewTextTheLegacyEncodingCannotHoldIsAnError)
 }
 
 // The survey alone says what the rewrite will do, and changes nothing: for each
-// kind of file its answer is ReplaceInFile's, or the same error.
+// kind of file its answer is ReplaceInFile's, or the same error; with a pattern
+// too (where a literal survey would answer otherwise).
 TEST(WouldReplaceInFile, AnswersAsTheRewriteWillAndChangesNothing)
 {
     struct Case {
@@ -730,6 +733,7 @@ TEST(WouldReplaceInFile, AnswersAsTheRewriteWillAndChangesNothing)
         std::string oldText, newText;
         bool caseInsensitive;
         int expected;   // 1: rewritten, 0: left alone, -1: an error
+        vantor::PatternSwitches switches{};
     } cases[] = {
         {"an occurrence", "a beta b\n", "beta", "X", false, 1},
         {"none", "a b\n", "beta", "X", false, 0},
@@ -740,15 +744,29 @@ TEST(WouldReplaceInFile, AnswersAsTheRewriteWillAndChangesNothing)
         {"Windows-1252 cannot hold the new text", "caf\xE9 beta\n", "beta", "\xE4\xB8\xAD", false, -1},
         {"an old text with a line end", "beta\n", "beta\n", "X", false, 0},
         {"an empty old text", "beta\n", "", "X", false, 0},
+        {"a regular expression with groups", "k=1\n", "(\\w)=(\\d)", "$2=$1", false, 1, {.regularExpression = true}},
+        {"a regular expression matching nothing", "k=x\n", "(\\w)=(\\d)", "$2=$1", false, 0, {.regularExpression = true}},
+        {"a whole word inside a longer one", "betamax\n", "beta", "X", false, 0, {.wholeWord = true}},
+        {"a whole word", "a beta, b\n", "beta", "X", false, 1, {.wholeWord = true}},
+        {"a whole word in another case, case insignificant", "BETA\n", "beta", "X", true, 1, {.wholeWord = true}},
+        {"a pattern's new text Windows-1252 cannot hold", "caf\xE9 k=1\n", "=(\\d)", "\xE4\xB8\xAD$1", false, -1,
+         {.regularExpression = true}},
     };
     for (const Case& c : cases) {
         TempFolder folder;
         folder.write("f.txt", c.content);
         const Folder open = Folder::Open(folder.path());
+        std::unique_ptr<vantor::TextPattern> pattern;
+        std::unique_ptr<vantor::Replacement> replacement;
+        if (c.switches.any()) {
+            pattern = std::make_unique<vantor::TextPattern>(c.oldText, c.switches, c.caseInsensitive, true);
+            replacement = std::make_unique<vantor::Replacement>(c.newText, *pattern, c.switches.regularExpression);
+        }
         bool would = false;
         std::string wouldError;
         try {
-            would = WouldReplaceInFile(open, "f.txt", c.oldText, c.newText, c.caseInsensitive);
+            would = WouldReplaceInFile(open, "f.txt", c.oldText, c.newText, c.caseInsensitive, pattern.get(),
+                                       replacement.get());
         } catch (const VantorError& error) {
             wouldError = error.what();
         }
@@ -757,7 +775,8 @@ TEST(WouldReplaceInFile, AnswersAsTheRewriteWillAndChangesNothing)
         bool did = false;
         std::string didError;
         try {
-            did = ReplaceInFile(open, "f.txt", c.oldText, c.newText, c.caseInsensitive);
+            did = ReplaceInFile(open, "f.txt", c.oldText, c.newText, c.caseInsensitive, nullptr, nullptr,
+                                pattern.get(), replacement.get());
         } catch (const VantorError& error) {
             didError = error.what();
         }

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QtTest>
 
 #include <filesystem>
@@ -254,6 +255,64 @@ private slots:
         QCOMPARE(batch({"jobs"}).out, QString::fromStdString("copy\tcopy\t" + folder->path() + "\n"));
         Choose(windows->main->optionButton(Option::FindInFiles));
         windows->copyWindow->hide();
+    }
+
+    void aJobKeepsThePatternSwitchesAndTheTree()
+    {
+        fs::create_directories(folder->path() + "/sub");
+        fs::create_directories(folder->path() + "/build");
+        folder->write("sub/deep.txt", "beta=2\n");
+        folder->write("build/out.txt", "beta=9\n");
+        Choose(windows->main->optionButton(Option::ReplaceString));
+        windows->replaceDialog->oldTextField->setText(QStringLiteral("(\\w+)=(\\d)"));
+        windows->replaceDialog->newTextField->setText(QStringLiteral("$2=$1"));
+        windows->replaceDialog->setPatternSwitches({.wholeWord = false, .regularExpression = true});
+        windows->main->setTreeScope({.excludedFolders = "build", .useIgnoreFiles = false});
+        windows->main->subfoldersBox->setChecked(true);
+        QVERIFY(windows->main->fileList->subfolders());
+        windows->main->saveJob("tree");
+
+        // Run from the shell: the tree below the folder, the build folder left out.
+        const Finished run = batch({"--job", "tree", "--yes"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QStringLiteral("rewritten: sub/deep.txt\n"));
+        QCOMPARE(ReadAll(folder->file("sub/deep.txt")), std::string("2=beta\n"));
+        QCOMPARE(ReadAll(folder->file("build/out.txt")), std::string("beta=9\n"));
+
+        // A search with the whole-word switch and no tree.
+        Choose(windows->main->optionButton(Option::FindInFiles));
+        windows->main->searchField->setText(QStringLiteral("beta"));
+        windows->main->wholeWordButton->setChecked(true);
+        windows->main->subfoldersBox->setChecked(false);
+        windows->main->saveJob("word");
+        QVERIFY(ReadAll(settingsFolder() + "jobs.txt").find("\tword\t1\tcheck\t") != std::string::npos);
+
+        // Everything else set otherwise, then loaded back.
+        windows->main->wholeWordButton->setChecked(false);
+        windows->replaceDialog->setPatternSwitches({});
+        windows->main->setTreeScope({});
+        windows->main->loadJob("tree");
+        QVERIFY(windows->main->optionButton(Option::ReplaceString)->isChecked());
+        QCOMPARE(windows->replaceDialog->patternSwitches(),
+                 (vantor::PatternSwitches{.wholeWord = false, .regularExpression = true}));
+        QVERIFY(windows->main->subfoldersBox->isChecked());
+        QVERIFY(windows->main->fileList->subfolders());
+        QCOMPARE(windows->main->treeScope().excludedFolders, std::string("build"));
+        std::vector<std::string> listed;
+        for (int index = 0; index < windows->main->fileList->count(); ++index)
+            listed.push_back(windows->main->fileList->name(index));
+        QCOMPARE(listed, (std::vector<std::string>{"Alpha.TXT", "BETA.txt", "gamma.md", "sub/deep.txt"}));
+
+        windows->main->loadJob("word");
+        QVERIFY(windows->main->optionButton(Option::FindInFiles)->isChecked());
+        QVERIFY(windows->main->wholeWordButton->isChecked());
+        QVERIFY(!windows->main->subfoldersBox->isChecked());
+        QVERIFY(!windows->main->fileList->subfolders());
+        // The window's own folders to leave out stay when a job has no tree.
+        QCOMPARE(windows->main->treeScope().excludedFolders, std::string("build"));
+
+        windows->main->wholeWordButton->setChecked(false);
+        windows->main->setTreeScope({});
     }
 
     void aJobWhoseFilesAreGoneSaysWhich()

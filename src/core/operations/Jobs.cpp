@@ -173,6 +173,16 @@ std::string JobRecord(const Job& job)
     AddField(line, "target", job.target);
     for (const std::string& file : job.files)
         AddField(line, "file", file);
+    if (job.wholeWord)
+        AddField(line, "word", "1");
+    if (job.regularExpression)
+        AddField(line, "regex", "1");
+    if (job.subfolders)
+        AddField(line, "subfolders", "1");
+    if (!job.excludedFolders.empty())
+        AddField(line, "exclude", job.excludedFolders);
+    if (job.useIgnoreFiles)
+        AddField(line, "ignore-files", "1");
     const std::string check = CheckText(line);
     line += kCheckKey;
     line += check;
@@ -251,6 +261,20 @@ std::vector<Job> ParseJobs(const std::string& text, const std::string& path)
                 job.target = value;
             } else if (key == "file") {
                 job.files.push_back(value);
+            } else if (key == "word" || key == "regex" || key == "subfolders" || key == "ignore-files") {
+                if (value != "0" && value != "1")
+                    Broken(path, lineNumber);
+                const bool on = value == "1";
+                if (key == "word")
+                    job.wholeWord = on;
+                else if (key == "regex")
+                    job.regularExpression = on;
+                else if (key == "subfolders")
+                    job.subfolders = on;
+                else
+                    job.useIgnoreFiles = on;
+            } else if (key == "exclude") {
+                job.excludedFolders = value;
             } else {
                 Broken(path, lineNumber);
             }

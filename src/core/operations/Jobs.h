@@ -9,8 +9,10 @@
 //   vantor-jobs 1                                   the first line
 //   job KEY VALUE KEY VALUE ... check SUM           one job
 // The keys: name, option (the option's id), folder, label, text, old, new,
-// case (0 or 1), date (YYYY-MM-DD HH:MM:SS, or empty), target, and a "file" key
-// for each selected file. SUM is a 64-bit FNV-1a check value of the line before
+// case (0 or 1), date (YYYY-MM-DD HH:MM:SS, or empty), target, a "file" key
+// for each selected file, and, only where they are on or set (so that a job
+// without them reads as before): word, regex, subfolders and ignore-files (1),
+// exclude (the masks of folders not entered). SUM is a 64-bit FNV-1a check value of the line before
 // " check" in 16 hex digits: a job changed outside the program (by hand, by
 // another tool, or cut by a broken disk) no longer matches it and is refused
 // with its name, rather than run with values nobody chose. The check value finds
@@ -39,6 +41,13 @@ struct Job {
     std::optional<DateTime> date;         // Modified after Date
     std::string target;                   // the copy window's folder
     std::vector<std::string> files;       // the selected files (used when the label is empty)
+    // The pattern switches (beside the text field, or in the Replace dialog).
+    bool wholeWord = false;
+    bool regularExpression = false;
+    // The tree below the folder, and what its walk leaves out.
+    bool subfolders = false;
+    std::string excludedFolders;
+    bool useIgnoreFiles = false;
     bool operator==(const Job&) const = default;
 };
 

@@ -587,9 +587,10 @@ std::optional<ReplaceCheck> CheckReplace(const Folder& folder, const std::string
 }  // namespace
 
 bool WouldReplaceInFile(const Folder& folder, const std::string& name, const std::string& oldText,
-                        const std::string& newText, bool caseInsensitive)
+                        const std::string& newText, bool caseInsensitive, const TextPattern* pattern,
+                        const Replacement* replacement)
 try {
-    return CheckReplace(folder, name, oldText, newText, caseInsensitive, nullptr, nullptr, nullptr).has_value();
+    return CheckReplace(folder, name, oldText, newText, caseInsensitive, pattern, replacement, nullptr).has_value();
 } catch (const std::bad_alloc&) {
     throw OutOfMemoryError(folder.pathOf(name));
 }

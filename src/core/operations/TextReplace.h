@@ -88,9 +88,11 @@ bool ReplaceInFile(const Folder& folder, const std::string& name, const std::str
 // Whether ReplaceInFile would rewrite the file, found by the same survey without
 // changing anything: true when it holds an occurrence and would be rewritten;
 // throws what ReplaceInFile would throw before its first change (a file that
-// cannot be read or written, a new text its encoding cannot hold).
+// cannot be read or written, a new text its encoding cannot hold). With a
+// pattern and its replacement, the survey is that of ReplaceInFile with them.
 bool WouldReplaceInFile(const Folder& folder, const std::string& name, const std::string& oldText,
-                        const std::string& newText, bool caseInsensitive);
+                        const std::string& newText, bool caseInsensitive, const TextPattern* pattern = nullptr,
+                        const Replacement* replacement = nullptr);
 
 // Decides, occurrence by occurrence in the file's order, which are replaced: the
 // line (in the file's encoding, without its line end) and its number counted as

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QToolButton>
 
 #include "app/Dialogs.h"
 #include "app/SettingsFolder.h"
@@ -69,6 +70,20 @@ vantor::Job MainWindow::jobFromWindow(const std::string& name) const
     }
     if (needs.copyTarget && windows_.copyWindow)
         job.target = windows_.copyWindow->targetFolder();
+    if (needs.searchPattern) {
+        job.wholeWord = wholeWordButton->isChecked();
+        job.regularExpression = regularExpressionButton->isChecked();
+    } else if (needs.replacePattern && windows_.replaceDialog) {
+        const vantor::PatternSwitches switches = windows_.replaceDialog->patternSwitches();
+        job.wholeWord = switches.wholeWord;
+        job.regularExpression = switches.regularExpression;
+    }
+    // The tree, and what its walk leaves out (kept only with it).
+    job.subfolders = fileList->subfolders();
+    if (job.subfolders) {
+        job.excludedFolders = scope_.excludedFolders;
+        job.useIgnoreFiles = scope_.useIgnoreFiles;
+    }
     return job;
 }
 
@@ -122,6 +137,23 @@ void MainWindow::loadJob(const std::string& name)
     }
     if (needs.caseBox && windows_.replaceDialog)
         windows_.replaceDialog->caseBox->setChecked(job.caseInsignificant);
+    const vantor::PatternSwitches switches{.wholeWord = job.wholeWord, .regularExpression = job.regularExpression};
+    if (needs.searchPattern) {
+        wholeWordButton->setChecked(switches.wholeWord);
+        regularExpressionButton->setChecked(switches.regularExpression);
+    } else if (needs.replacePattern && windows_.replaceDialog) {
+        windows_.replaceDialog->setPatternSwitches(switches);
+    }
+    // The tree as the job lists it; a job without one leaves the window's
+    // folders and ignore files as they are, only the box off.
+    if (job.subfolders)
+        scope_ = vantor::TreeScope{job.excludedFolders, job.useIgnoreFiles};
+    if (job.subfolders || subfoldersBox->isChecked()) {
+        scopeStored_ = true;
+        const QSignalBlocker quiet(subfoldersBox);
+        subfoldersBox->setChecked(job.subfolders);
+        fileList->setSubfolders(job.subfolders, scope_);
+    }
     if (needs.date && job.date) {
         const vantor::DateTime& date = *job.date;
         datePicker->setDateTime(QDateTime(QDate(date.year, date.month, date.day),
