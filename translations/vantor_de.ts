@@ -64,17 +64,17 @@
 <context>
     <name>Jobs</name>
     <message>
-        <location filename="../src/gui/mainwindow/SavedJobs.cpp" line="+37"/>
+        <location filename="../src/gui/mainwindow/SavedJobs.cpp" line="+38"/>
         <source>There is no settings folder to keep jobs in</source>
         <translation>Es gibt keinen Einstellungsordner für die Jobs</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+74"/>
         <source>There is no job &quot;%1&quot;</source>
         <translation>Es gibt keinen Job „%1“</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+56"/>
         <source>The copy target &quot;%1&quot; is gone</source>
         <translation>Der Zielordner „%1“ ist nicht mehr da</translation>
     </message>
