@@ -298,6 +298,7 @@ private slots:
         QVERIFY(windows->main->subfoldersBox->isChecked());
         QVERIFY(windows->main->fileList->subfolders());
         QCOMPARE(windows->main->treeScope().excludedFolders, std::string("build"));
+        windows->main->fileList->waitForListing();   // the tree is read in the background
         std::vector<std::string> listed;
         for (int index = 0; index < windows->main->fileList->count(); ++index)
             listed.push_back(windows->main->fileList->name(index));
