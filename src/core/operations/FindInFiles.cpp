@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "operations/CollectedLines.h"
 #include "operations/DecodingReader.h"
@@ -29,11 +30,19 @@ namespace {
 // block is carried to the front of the buffers; when it grows beyond the limit,
 // its first kShownLineLength bytes are kept for display and only the key's length
 // minus one is carried, so that matches across the cut are still found.
+//
+// Asked to number the found lines, it also counts the line ends it passes: every
+// CR and LF of the decoded text is one line end of the streams (or, in the search
+// of candidates, of the decoded text itself), so a line's number is one more than
+// the line ends before it, less the LFs among them that directly follow a CR (a
+// CR LF ends one line). Those LFs are noted, by their place among the file's line
+// ends, from each block as it was decoded, before it is compacted; the carried
+// unfinished line holds no line end, so each block's line ends are counted once.
 class LineFinder {
 public:
     LineFinder(std::string_view key, const KeyFilter& filter, const std::string& fileName, RunObserver& observer,
-               Scratch& shownRoom, Scratch& foldedRoom)
-        : key_(key), filter_(filter), fileName_(fileName), observer_(observer),
+               Scratch& shownRoom, Scratch& foldedRoom, bool numbersLines)
+        : key_(key), filter_(filter), fileName_(fileName), observer_(observer), numbersLines_(numbersLines),
           decodedSize_(TextDecoder::MaxOutput(kReadBlockSize)),
           carryLimit_(std::max(kShownLineLength, key_.size())),
           shownBuffer_(shownRoom.room(carryLimit_ + decodedSize_)),
@@ -49,6 +58,8 @@ public:
     // Takes the 'size' decoded bytes just put into decodeArea().
     void feed(std::size_t size)
     {
+        if (numbersLines_)
+            notePairs(shownBuffer_ + carriedShown_, size);
         if (searchesCandidates(size))
             return;
         char* const shown = shownBuffer_;
@@ -115,6 +126,8 @@ public:
             ? ::memrchr(shown + shownFrom, '\n', totalShown - shownFrom) : nullptr;
         const std::size_t shownTailStart = lastShownEnd == nullptr
             ? shownFrom : static_cast<std::size_t>(static_cast<const char*>(lastShownEnd) - shown) + 1;
+        if (numbersLines_)
+            passLineEnds(totalShown);
         if (tailStart > 0) {   // the carried line has ended
             carriedMatched_ = false;
             carriedCut_ = false;
@@ -199,6 +212,8 @@ private:
                 report(start, end);
             from = end + 1;
         }
+        if (numbersLines_)
+            passLineEnds(total);
         carriedFolded_ = FoldInto(text + tail, total - tail, foldedBuffer_);
         std::memmove(text, text + tail, total - tail);
         carriedShown_ = total - tail;
@@ -229,9 +244,61 @@ private:
         } else {
             line = std::string_view(shownBuffer_ + start, end - start);
         }
+        if (numbersLines_)
+            observer_.resultLineNumber(numberAt(start));
         observer_.resultLine(line);
         observer_.resultLine(fileName_);
         ++found_;
+    }
+
+    // Notes the LFs of a decoded block that end a CR LF, by their place among
+    // the file's line ends. The buffers' front holds no line end.
+    void notePairs(const char* block, std::size_t size)
+    {
+        pairs_.clear();
+        pairsTaken_ = 0;
+        if (size == 0)
+            return;
+        std::int64_t ordinal = lineEndsBefore_;   // of the next line end after 'counted'
+        std::size_t counted = 0;
+        if (afterCr_ && block[0] == '\n')
+            pairs_.push_back(ordinal);
+        for (std::size_t from = 0; from < size;) {
+            const void* found = std::memchr(block + from, '\r', size - from);
+            if (found == nullptr)
+                break;
+            const auto cr = static_cast<std::size_t>(static_cast<const char*>(found) - block);
+            if (cr + 1 < size && block[cr + 1] == '\n') {
+                ordinal += static_cast<std::int64_t>(CountLineEndBytes(block + counted, cr + 1 - counted));
+                counted = cr + 1;
+                pairs_.push_back(ordinal);
+            }
+            from = cr + 1;
+        }
+        afterCr_ = block[size - 1] == '\r';
+    }
+
+    // The number of the line that starts at 'start' of the shown buffer (at or
+    // after the last one asked for in this block).
+    std::int64_t numberAt(std::size_t start)
+    {
+        lineEndsBefore_ += static_cast<std::int64_t>(CountLineEndBytes(shownBuffer_ + counted_, start - counted_));
+        counted_ = start;
+        while (pairsTaken_ < pairs_.size() && pairs_[pairsTaken_] < lineEndsBefore_) {
+            ++pairsTaken_;
+            ++pairsBefore_;
+        }
+        return 1 + lineEndsBefore_ - pairsBefore_;
+    }
+
+    // The block's search is done: its line ends up to 'total' in the shown
+    // buffer are passed, the rest of it is carried (and holds none).
+    void passLineEnds(std::size_t total)
+    {
+        lineEndsBefore_ += static_cast<std::int64_t>(CountLineEndBytes(shownBuffer_ + counted_, total - counted_));
+        counted_ = 0;
+        pairsBefore_ += static_cast<std::int64_t>(pairs_.size() - pairsTaken_);
+        pairsTaken_ = pairs_.size();
     }
 
 public:
@@ -242,6 +309,7 @@ private:
     const KeyFilter& filter_;
     const std::string& fileName_;
     RunObserver& observer_;
+    const bool numbersLines_;
     std::int64_t found_ = 0;
     const std::size_t decodedSize_;
     const std::size_t carryLimit_;
@@ -254,6 +322,13 @@ private:
     LinePairing pairing_;
     std::string shownStart_;
     std::string shownLong_;
+    // Numbering the found lines.
+    std::int64_t lineEndsBefore_ = 0;   // CR and LF bytes before counted_
+    std::size_t counted_ = 0;           // in the shown buffer, in this block
+    std::int64_t pairsBefore_ = 0;      // LFs of CR LF among them
+    std::vector<std::int64_t> pairs_;   // the block's LFs of CR LF, by place among line ends
+    std::size_t pairsTaken_ = 0;        // of them, those before counted_
+    bool afterCr_ = false;              // the last block ended with a CR
 };
 
 }  // namespace
@@ -268,7 +343,7 @@ std::int64_t FindInFile(const Folder& folder, const std::string& name, std::stri
 }
 
 std::int64_t FindInFile(const Folder& folder, const std::string& name, std::string_view key,
-                        RunObserver& observer, SearchBuffers& buffers)
+                        RunObserver& observer, SearchBuffers& buffers, bool numbersLines)
 try {
     std::int64_t size = -1;
     const EntryToSearch entry = ClassifyEntry(folder, name, size);
@@ -296,7 +371,7 @@ try {
     }
 
     const std::string shownName = folder.shownName(name);
-    LineFinder finder(key, filter, shownName, observer, room.shown, room.folded);
+    LineFinder finder(key, filter, shownName, observer, room.shown, room.folded, numbersLines);
     DecodingReader reader(file, kReadBlockSize, room.raw, size);
     for (;;) {
         buffers.checkAbandoned();
