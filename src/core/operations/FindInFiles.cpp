@@ -1,5 +1,6 @@
 // Find in Files: the line-collecting search of one file.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <string>
@@ -12,6 +13,7 @@
 #include "operations/SearchBuffers.h"
 #include "operations/ShownLines.h"
 #include "operations/TextSearch.h"
+#include "util/ByteVectors.h"
 #include "util/Errors.h"
 
 namespace vantor {
@@ -127,7 +129,7 @@ public:
         const std::size_t shownTailStart = lastShownEnd == nullptr
             ? shownFrom : static_cast<std::size_t>(static_cast<const char*>(lastShownEnd) - shown) + 1;
         if (numbersLines_)
-            passLineEnds(totalShown);
+            passLineEnds();
         if (tailStart > 0) {   // the carried line has ended
             carriedMatched_ = false;
             carriedCut_ = false;
@@ -213,7 +215,7 @@ private:
             from = end + 1;
         }
         if (numbersLines_)
-            passLineEnds(total);
+            passLineEnds();
         carriedFolded_ = FoldInto(text + tail, total - tail, foldedBuffer_);
         std::memmove(text, text + tail, total - tail);
         carriedShown_ = total - tail;
@@ -252,30 +254,36 @@ private:
     }
 
     // Notes the LFs of a decoded block that end a CR LF, by their place among
-    // the file's line ends. The buffers' front holds no line end.
+    // the file's line ends, and the block's line ends, sixteen bytes at a time.
+    // The buffers' front holds no line end.
     void notePairs(const char* block, std::size_t size)
     {
         pairs_.clear();
         pairsTaken_ = 0;
-        if (size == 0)
-            return;
-        std::int64_t ordinal = lineEndsBefore_;   // of the next line end after 'counted'
-        std::size_t counted = 0;
-        if (afterCr_ && block[0] == '\n')
-            pairs_.push_back(ordinal);
-        for (std::size_t from = 0; from < size;) {
-            const void* found = std::memchr(block + from, '\r', size - from);
-            if (found == nullptr)
-                break;
-            const auto cr = static_cast<std::size_t>(static_cast<const char*>(found) - block);
-            if (cr + 1 < size && block[cr + 1] == '\n') {
-                ordinal += static_cast<std::int64_t>(CountLineEndBytes(block + counted, cr + 1 - counted));
-                counted = cr + 1;
-                pairs_.push_back(ordinal);
+        std::int64_t ordinal = lineEndsBefore_;   // of the next line end
+        bool afterCr = afterCr_;
+        std::size_t i = 0;
+        for (; i + 16 <= size; i += 16) {
+            Bytes16 bytes;
+            std::memcpy(&bytes, block + i, 16);
+            const unsigned crs = ByteMask((Bytes16)(bytes == '\r'));
+            const unsigned ends = crs | ByteMask((Bytes16)(bytes == '\n'));
+            for (unsigned pairs = (ends & ~crs) & ((crs << 1) | (afterCr ? 1u : 0u)); pairs != 0;
+                 pairs &= pairs - 1) {
+                const unsigned before = (1u << std::countr_zero(pairs)) - 1;
+                pairs_.push_back(ordinal + std::popcount(ends & before));
             }
-            from = cr + 1;
+            ordinal += std::popcount(ends);
+            afterCr = (crs >> 15) != 0;
         }
-        afterCr_ = block[size - 1] == '\r';
+        for (; i < size; ++i) {
+            if (block[i] == '\n' && afterCr)
+                pairs_.push_back(ordinal);
+            ordinal += IsLineEnd(block[i]) ? 1 : 0;
+            afterCr = block[i] == '\r';
+        }
+        afterCr_ = afterCr;
+        blockLineEnds_ = ordinal;
     }
 
     // The number of the line that starts at 'start' of the shown buffer (at or
@@ -291,11 +299,11 @@ private:
         return 1 + lineEndsBefore_ - pairsBefore_;
     }
 
-    // The block's search is done: its line ends up to 'total' in the shown
-    // buffer are passed, the rest of it is carried (and holds none).
-    void passLineEnds(std::size_t total)
+    // The block's search is done: its line ends are passed, and what is carried
+    // holds none.
+    void passLineEnds()
     {
-        lineEndsBefore_ += static_cast<std::int64_t>(CountLineEndBytes(shownBuffer_ + counted_, total - counted_));
+        lineEndsBefore_ = blockLineEnds_;
         counted_ = 0;
         pairsBefore_ += static_cast<std::int64_t>(pairs_.size() - pairsTaken_);
         pairsTaken_ = pairs_.size();
@@ -328,6 +336,7 @@ private:
     std::int64_t pairsBefore_ = 0;      // LFs of CR LF among them
     std::vector<std::int64_t> pairs_;   // the block's LFs of CR LF, by place among line ends
     std::size_t pairsTaken_ = 0;        // of them, those before counted_
+    std::int64_t blockLineEnds_ = 0;    // CR and LF bytes up to the block's end
     bool afterCr_ = false;              // the last block ended with a CR
 };
 
