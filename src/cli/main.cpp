@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -315,7 +316,8 @@ public:
                 return;
             }
             pendingLine_ = false;
-            add({.type = "match", .file = line, .text = pendingText_});
+            add({.type = "match", .file = line, .line = pendingNumber_, .text = pendingText_});
+            pendingNumber_.reset();
             return;
         case Option::NumberOfLine:
         case Option::LineByNumber: {
@@ -345,6 +347,9 @@ public:
             return;
         }
     }
+
+    // Asked for with --format json and csv: the number of the found line that follows.
+    void resultLineNumber(std::int64_t number) override { pendingNumber_ = number; }
 
     void summaryLine(const Message& message) override
     {
@@ -486,6 +491,7 @@ private:
     std::string namedFile_;
     bool pendingLine_ = false;
     std::string pendingText_;
+    std::optional<std::int64_t> pendingNumber_;
     RunPreview preview_;
 };
 
@@ -654,6 +660,8 @@ int RunOption(const Job& setup, const Arguments& arguments)
     }
 
     RunRequest request = prepared.request;
+    // Find in Files counts the lines it passes only where the records carry them.
+    request.numbersFoundLines = writer.format() != Format::Text;
     if (changes && apply)
         request.undoHistory = HistoryFolder();
     NoteInterrupts();

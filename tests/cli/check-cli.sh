@@ -109,12 +109,12 @@ run_case "find files" 0 "beta beta${nl}d.txt${nl}1 lines found" "$initial" find 
 run_case "find nothing" 1 "0 lines found" "$initial" find --text zebra @F
 run_case "find dry-run" 0 "would-read: a.txt${nl}would-read: B.TXT${nl}would-read: c.md${nl}would-read: d.txt" "$initial" \
     find --text beta --dry-run @F
-run_case "find json" 0 '{"type":"match","file":"a.txt","line":null,"text":"Beta line"}
-{"type":"match","file":"B.TXT","line":null,"text":"beta"}
-{"type":"match","file":"d.txt","line":null,"text":"beta beta"}
+run_case "find json" 0 '{"type":"match","file":"a.txt","line":2,"text":"Beta line"}
+{"type":"match","file":"B.TXT","line":1,"text":"beta"}
+{"type":"match","file":"d.txt","line":2,"text":"beta beta"}
 {"type":"summary","command":"find","folder":"@F","results":3,"changes":0,"skips":0,"files":4,"preview":false,"cancelled":false,"message":"3 lines found","error":null,"status":0}' \
     "$initial" find --text beta --format json @F
-run_case "find csv" 0 "type,file,line,text,to${cr}${nl}match,a.txt,,Beta line,${cr}${nl}match,d.txt,,beta beta,${cr}${nl}summary,@F,2,2 lines found,${cr}" \
+run_case "find csv" 0 "type,file,line,text,to${cr}${nl}match,a.txt,2,Beta line,${cr}${nl}match,d.txt,2,beta beta,${cr}${nl}summary,@F,2,2 lines found,${cr}" \
     "$initial" find --text 'beta' --label '*.txt' --format csv @F
 run_case "find-names" 0 "B.TXT${nl}1 files found" "$initial" find-names --text b @F
 run_case "numbers" 0 "2: Beta line${nl}1: beta${nl}2: beta beta" "$initial" numbers --text beta @F
@@ -412,6 +412,23 @@ out=$("$batch" find-names --text odd --format json "$work/f")
 out=$("$batch" find-names --text odd --format csv "$work/f")
 [ "$out" = "$(printf 'type,file,line,text,to\r\nname,"odd\xff,""q""\nname.txt",,,\r\nsummary,%s,1,1 files found,\r' "$work/f")" ] \
     || fail "odd name csv: $out"
+
+# --- Line numbers of found lines: CR LF, CR and LF each end one line, as
+# "numbers" counts them; a UTF-16 file is counted in its characters ---
+make_fixture
+printf 'a\r\nBeta\r\n\r\nx\rbeta\n\nlast beta' > "$work/f/e.txt"
+printf '\xff\xfeb\0\r\0\n\0b\0e\0t\0a\0' > "$work/f/u.txt"
+for format in json csv; do
+    out=$("$batch" find --text beta --format $format "$work/f" e.txt u.txt)
+    if [ $format = json ]; then
+        got=$(printf '%s\n' "$out" | jq -r 'select(.type=="match") | .file + ":" + (.line|tostring)' | tr '\n' ' ')
+    else
+        got=$(printf '%s\n' "$out" | awk -F, '$1=="match" {printf "%s:%s ", $2, $3}')
+    fi
+    want=$("$batch" numbers --text beta --format json "$work/f" e.txt | jq -r 'select(.type=="match") | "e.txt:" + (.line|tostring)' | tr '\n' ' ')
+    [ "$want" = "e.txt:2 e.txt:5 e.txt:7 " ] || fail "numbers on e.txt: $want"
+    [ "$got" = "${want}u.txt:2 " ] || fail "find $format line numbers: $got, expected ${want}u.txt:2"
+done
 
 # --- Help and version ---
 "$batch" --help | grep -q '^usage: vantor-batch OPTION' || fail "--help"

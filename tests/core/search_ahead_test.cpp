@@ -50,6 +50,7 @@ constexpr int kHeavyLines = 20000;
 struct Shown {
     std::string name;
     Strings find;      // Find in Files: each found line, then the file name
+    Strings numberedFind;   // the same, each after its line number
     Strings numbers;   // Number of Line: "n: line" for each, then the notice
     std::int64_t found = 0;
 };
@@ -74,6 +75,9 @@ std::string MakeFile(int i, Shown& shown)
         if (holds) {
             shown.find.push_back("line: " + text);
             shown.find.push_back("line: " + shown.name);
+            shown.numberedFind.push_back("number: " + std::to_string(j));
+            shown.numberedFind.push_back("line: " + text);
+            shown.numberedFind.push_back("line: " + shown.name);
             shown.numbers.push_back("line: " + std::to_string(j) + ": " + text);
             ++shown.found;
         }
@@ -179,6 +183,32 @@ TEST_F(SearchAheadTest, ResultsComeInTheListsOrderWithExactCounts)
             if (option == Option::FindInFiles)
                 EXPECT_EQ(found, foundIn(kFiles)) << what;
         }
+    }
+}
+
+// Asked for, each found line's number comes with it, in order, through the
+// searches ahead and their chunks, with either search.
+TEST_F(SearchAheadTest, FoundLineNumbersComeBeforeTheirLines)
+{
+    class NumberRecorder : public RecordingObserver {
+    public:
+        void resultLineNumber(std::int64_t number) override
+        {
+            events.push_back("number: " + std::to_string(number));
+        }
+    };
+    for (const bool wholeWord : {false, true}) {
+        RunRequest made = request(Option::FindInFiles);
+        made.numbersFoundLines = true;
+        made.searchPattern.wholeWord = wholeWord;
+        NumberRecorder recorder;
+        const RunResult result = vantor::RunBatch(made, recorder);
+        Strings expected;
+        for (const Shown& file : files)
+            expected.insert(expected.end(), file.numberedFind.begin(), file.numberedFind.end());
+        expected.push_back("line: " + std::to_string(foundIn(kFiles)) + " lines found");
+        EXPECT_EQ(recorder.events, expected) << (wholeWord ? "whole word" : "plain");
+        EXPECT_FALSE(result.error) << WhatOf(result.error);
     }
 }
 

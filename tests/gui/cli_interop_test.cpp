@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(run.status, 0);
         const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2);   // BETA.txt's line, the summary; Alpha.TXT does not take part under "*.txt"
-        QCOMPARE(lines[0], QStringLiteral("{\"type\":\"match\",\"file\":\"BETA.txt\",\"line\":null,\"text\":\"Beta line\"}"));
+        QCOMPARE(lines[0], QStringLiteral("{\"type\":\"match\",\"file\":\"BETA.txt\",\"line\":1,\"text\":\"Beta line\"}"));
         QVERIFY(lines[1].startsWith(QStringLiteral("{\"type\":\"summary\",\"command\":\"find\"")));
 
         // A changing job chosen by hand: the selection is the job's.

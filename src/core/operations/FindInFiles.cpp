@@ -1,9 +1,11 @@
 // Find in Files: the line-collecting search of one file.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "operations/CollectedLines.h"
 #include "operations/DecodingReader.h"
@@ -11,11 +13,29 @@
 #include "operations/SearchBuffers.h"
 #include "operations/ShownLines.h"
 #include "operations/TextSearch.h"
+#include "util/ByteVectors.h"
 #include "util/Errors.h"
 
 namespace vantor {
 
 namespace {
+
+// The set bits of a byte, by table: the machines the build targets need not
+// have a popcount instruction, and the library's call in its place is slow.
+struct BitCounts {
+    unsigned char of[256];
+    constexpr BitCounts() : of()
+    {
+        for (unsigned i = 0; i < 256; ++i)
+            of[i] = static_cast<unsigned char>((i & 1) + of[i / 2]);
+    }
+};
+constexpr BitCounts kBitCounts;
+
+inline int BitsOf16(unsigned mask)
+{
+    return kBitCounts.of[mask & 0xFF] + kBitCounts.of[(mask >> 8) & 0xFF];
+}
 
 // The line-collecting search of Find in Files over one file.
 //
@@ -29,11 +49,19 @@ namespace {
 // block is carried to the front of the buffers; when it grows beyond the limit,
 // its first kShownLineLength bytes are kept for display and only the key's length
 // minus one is carried, so that matches across the cut are still found.
+//
+// Asked to number the found lines, it also counts the line ends it passes: every
+// CR and LF of the decoded text is one line end of the streams (or, in the search
+// of candidates, of the decoded text itself), so a line's number is one more than
+// the line ends before it, less the LFs among them that directly follow a CR (a
+// CR LF ends one line). Those LFs are noted, by their place among the file's line
+// ends, from each block as it was decoded, before it is compacted; the carried
+// unfinished line holds no line end, so each block's line ends are counted once.
 class LineFinder {
 public:
     LineFinder(std::string_view key, const KeyFilter& filter, const std::string& fileName, RunObserver& observer,
-               Scratch& shownRoom, Scratch& foldedRoom)
-        : key_(key), filter_(filter), fileName_(fileName), observer_(observer),
+               Scratch& shownRoom, Scratch& foldedRoom, bool numbersLines)
+        : key_(key), filter_(filter), fileName_(fileName), observer_(observer), numbersLines_(numbersLines),
           decodedSize_(TextDecoder::MaxOutput(kReadBlockSize)),
           carryLimit_(std::max(kShownLineLength, key_.size())),
           shownBuffer_(shownRoom.room(carryLimit_ + decodedSize_)),
@@ -49,6 +77,8 @@ public:
     // Takes the 'size' decoded bytes just put into decodeArea().
     void feed(std::size_t size)
     {
+        if (numbersLines_)
+            notePairs(shownBuffer_ + carriedShown_, size);
         if (searchesCandidates(size))
             return;
         char* const shown = shownBuffer_;
@@ -115,6 +145,8 @@ public:
             ? ::memrchr(shown + shownFrom, '\n', totalShown - shownFrom) : nullptr;
         const std::size_t shownTailStart = lastShownEnd == nullptr
             ? shownFrom : static_cast<std::size_t>(static_cast<const char*>(lastShownEnd) - shown) + 1;
+        if (numbersLines_)
+            passLineEnds();
         if (tailStart > 0) {   // the carried line has ended
             carriedMatched_ = false;
             carriedCut_ = false;
@@ -199,6 +231,8 @@ private:
                 report(start, end);
             from = end + 1;
         }
+        if (numbersLines_)
+            passLineEnds();
         carriedFolded_ = FoldInto(text + tail, total - tail, foldedBuffer_);
         std::memmove(text, text + tail, total - tail);
         carriedShown_ = total - tail;
@@ -229,9 +263,67 @@ private:
         } else {
             line = std::string_view(shownBuffer_ + start, end - start);
         }
+        if (numbersLines_)
+            observer_.resultLineNumber(numberAt(start));
         observer_.resultLine(line);
         observer_.resultLine(fileName_);
         ++found_;
+    }
+
+    // Notes the LFs of a decoded block that end a CR LF, by their place among
+    // the file's line ends, and the block's line ends, sixteen bytes at a time.
+    // The buffers' front holds no line end.
+    void notePairs(const char* block, std::size_t size)
+    {
+        pairs_.clear();
+        pairsTaken_ = 0;
+        std::int64_t ordinal = lineEndsBefore_;   // of the next line end
+        bool afterCr = afterCr_;
+        std::size_t i = 0;
+        for (; i + 16 <= size; i += 16) {
+            Bytes16 bytes;
+            std::memcpy(&bytes, block + i, 16);
+            const unsigned crs = ByteMask((Bytes16)(bytes == '\r'));
+            const unsigned ends = crs | ByteMask((Bytes16)(bytes == '\n'));
+            for (unsigned pairs = (ends & ~crs) & ((crs << 1) | (afterCr ? 1u : 0u)); pairs != 0;
+                 pairs &= pairs - 1) {
+                const unsigned before = (1u << std::countr_zero(pairs)) - 1;
+                pairs_.push_back(ordinal + BitsOf16(ends & before));
+            }
+            ordinal += BitsOf16(ends);
+            afterCr = (crs >> 15) != 0;
+        }
+        for (; i < size; ++i) {
+            if (block[i] == '\n' && afterCr)
+                pairs_.push_back(ordinal);
+            ordinal += IsLineEnd(block[i]) ? 1 : 0;
+            afterCr = block[i] == '\r';
+        }
+        afterCr_ = afterCr;
+        blockLineEnds_ = ordinal;
+    }
+
+    // The number of the line that starts at 'start' of the shown buffer (at or
+    // after the last one asked for in this block).
+    std::int64_t numberAt(std::size_t start)
+    {
+        lineEndsBefore_ += static_cast<std::int64_t>(CountLineEndBytes(shownBuffer_ + counted_, start - counted_));
+        counted_ = start;
+        while (pairsTaken_ < pairs_.size() && pairs_[pairsTaken_] < lineEndsBefore_) {
+            ++pairsTaken_;
+            ++pairsBefore_;
+        }
+        return 1 + lineEndsBefore_ - pairsBefore_;
+    }
+
+    // The block's search is done: its line ends are passed, and what is carried
+    // holds none.
+    void passLineEnds()
+    {
+        lineEndsBefore_ = blockLineEnds_;
+        counted_ = 0;
+        pairsBefore_ += static_cast<std::int64_t>(pairs_.size() - pairsTaken_);
+        pairsTaken_ = pairs_.size();
     }
 
 public:
@@ -242,6 +334,7 @@ private:
     const KeyFilter& filter_;
     const std::string& fileName_;
     RunObserver& observer_;
+    const bool numbersLines_;
     std::int64_t found_ = 0;
     const std::size_t decodedSize_;
     const std::size_t carryLimit_;
@@ -254,6 +347,14 @@ private:
     LinePairing pairing_;
     std::string shownStart_;
     std::string shownLong_;
+    // Numbering the found lines.
+    std::int64_t lineEndsBefore_ = 0;   // CR and LF bytes before counted_
+    std::size_t counted_ = 0;           // in the shown buffer, in this block
+    std::int64_t pairsBefore_ = 0;      // LFs of CR LF among them
+    std::vector<std::int64_t> pairs_;   // the block's LFs of CR LF, by place among line ends
+    std::size_t pairsTaken_ = 0;        // of them, those before counted_
+    std::int64_t blockLineEnds_ = 0;    // CR and LF bytes up to the block's end
+    bool afterCr_ = false;              // the last block ended with a CR
 };
 
 }  // namespace
@@ -268,7 +369,7 @@ std::int64_t FindInFile(const Folder& folder, const std::string& name, std::stri
 }
 
 std::int64_t FindInFile(const Folder& folder, const std::string& name, std::string_view key,
-                        RunObserver& observer, SearchBuffers& buffers)
+                        RunObserver& observer, SearchBuffers& buffers, bool numbersLines)
 try {
     std::int64_t size = -1;
     const EntryToSearch entry = ClassifyEntry(folder, name, size);
@@ -296,7 +397,7 @@ try {
     }
 
     const std::string shownName = folder.shownName(name);
-    LineFinder finder(key, filter, shownName, observer, room.shown, room.folded);
+    LineFinder finder(key, filter, shownName, observer, room.shown, room.folded, numbersLines);
     DecodingReader reader(file, kReadBlockSize, room.raw, size);
     for (;;) {
         buffers.checkAbandoned();

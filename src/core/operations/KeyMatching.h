@@ -61,6 +61,9 @@ private:
 // The line ends ('\n') in [p, p + n).
 std::size_t CountNewlines(const char* p, std::size_t n);
 
+// The CR and LF bytes in [p, p + n), each counted on its own.
+std::size_t CountLineEndBytes(const char* p, std::size_t n);
+
 // A line end of decoded text: CR or LF (Number of Line takes the pair CR LF as one).
 inline bool IsLineEnd(char c)
 {

@@ -175,8 +175,9 @@ std::int64_t FindInFilesSearch(const RunContext& run, std::size_t item, RunObser
 {
     const ItemPlace place(run, item, buffers);
     if (run.pattern)
-        return FindPatternInFile(place.folder(), place.name(), *run.pattern, observer, buffers);
-    return FindInFile(place.folder(), place.name(), run.key, observer, buffers);
+        return FindPatternInFile(place.folder(), place.name(), *run.pattern, observer, buffers,
+                                 run.request.numbersFoundLines);
+    return FindInFile(place.folder(), place.name(), run.key, observer, buffers, run.request.numbersFoundLines);
 }
 
 void FindInFilesItem(RunContext& run, std::size_t item)

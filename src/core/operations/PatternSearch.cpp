@@ -105,7 +105,7 @@ void SearchLines(File& file, std::int64_t size, bool compacts, SearchBuffers& bu
 }  // namespace
 
 std::int64_t FindPatternInFile(const Folder& folder, const std::string& name, const TextPattern& pattern,
-                               RunObserver& observer, SearchBuffers& buffers)
+                               RunObserver& observer, SearchBuffers& buffers, bool numbersLines)
 try {
     std::int64_t size = -1;
     const EntryToSearch entry = ClassifyEntry(folder, name, size);
@@ -117,9 +117,13 @@ try {
     std::int64_t found = 0;
     const std::string shownName = folder.shownName(name);
     std::string shown;
+    std::int64_t number = 0;   // the splitter's lines are Number of Line's
     const auto line = [&](std::string_view text) {
+        ++number;
         if (!pattern.matches(text))
             return;
+        if (numbersLines)
+            observer.resultLineNumber(number);
         if (text.size() > kShownLineLength) {
             shown.assign(CutAtCharacter(text.data(), text.size(), kShownLineLength)).append(kCutMark);
             observer.resultLine(shown);

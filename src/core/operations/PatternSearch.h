@@ -16,9 +16,10 @@ namespace vantor {
 // then the file name; returns the lines found. A line end is CR, LF or the pair
 // CR LF. A missing file is skipped; an unreadable one throws InOutError; a line
 // the pattern takes too many steps on throws VantorError
-// (MessageKind::PatternTooComplexInFile) after the lines found before it.
+// (MessageKind::PatternTooComplexInFile) after the lines found before it. With
+// numbersLines, each found line's number goes to resultLineNumber before it.
 std::int64_t FindPatternInFile(const Folder& folder, const std::string& name, const TextPattern& pattern,
-                               RunObserver& observer, SearchBuffers& buffers);
+                               RunObserver& observer, SearchBuffers& buffers, bool numbersLines = false);
 
 // Number of Line: "i: line" for every line (as read, see NumberOfLine) that the
 // pattern matches, then "Search Finished" or "String Not Found". Throws

@@ -38,6 +38,9 @@ struct RunRequest {
     // File Names) and in the Replace dialog (both replace options); off: literal text.
     PatternSwitches searchPattern;
     PatternSwitches replacePattern;
+    // Find in Files tells each found line's number (RunObserver::resultLineNumber)
+    // before the line. Off: the search does not count the lines it passes.
+    bool numbersFoundLines = false;
     // Replace String after a review: only these files, each only if unchanged
     // since, and in each only the ticked occurrences. Empty: every occurrence.
     std::shared_ptr<const ReviewedFiles> reviewed;

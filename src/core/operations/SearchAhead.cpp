@@ -17,11 +17,13 @@ namespace {
 constexpr std::size_t kChunkBytes = 64 * 1024;
 
 // The tags of recorded calls. A result line's tag is followed by the line's
-// length (4 bytes) and the line; the others take the chunk's next message.
+// length (4 bytes) and the line, a line number's by the number; the others take
+// the chunk's next message.
 constexpr char kLine = 'L';
 constexpr char kSummary = 'S';
 constexpr char kNotice = 'N';
 constexpr char kFailure = 'F';
+constexpr char kLineNumber = 'n';
 
 }  // namespace
 
@@ -38,6 +40,13 @@ void SearchAhead::Replay(const Chunk& chunk, RunObserver& observer)
             at += sizeof length;
             observer.resultLine(std::string_view(calls.data() + at, length));
             at += length;
+            continue;
+        }
+        if (tag == kLineNumber) {
+            std::int64_t number = 0;
+            std::memcpy(&number, calls.data() + at, sizeof number);
+            at += sizeof number;
+            observer.resultLineNumber(number);
             continue;
         }
         if (message == chunk.messages.end())
@@ -64,6 +73,12 @@ public:
         pending_.calls.append(reinterpret_cast<const char*>(&length), sizeof length);
         pending_.calls.append(line);
         added(1 + sizeof length + line.size());
+    }
+    void resultLineNumber(std::int64_t number) override
+    {
+        pending_.calls.push_back(kLineNumber);
+        pending_.calls.append(reinterpret_cast<const char*>(&number), sizeof number);
+        added(1 + sizeof number);
     }
     void summaryLine(const Message& message) override { add(kSummary, message); }
     void notice(const Message& message) override { add(kNotice, message); }

@@ -29,8 +29,10 @@ constexpr const char* kFindCutMark = " [...]";
 // unreadable one throws InOutError naming it.
 std::int64_t FindInFile(const Folder& folder, const std::string& name, std::string_view key,
                         RunObserver& observer);
+// With numbersLines, each found line's number (counted as Number of Line counts)
+// goes to resultLineNumber before the line.
 std::int64_t FindInFile(const Folder& folder, const std::string& name, std::string_view key,
-                        RunObserver& observer, SearchBuffers& buffers);
+                        RunObserver& observer, SearchBuffers& buffers, bool numbersLines = false);
 
 // Line by Number and Number of Line show a line longer than kFindShownLineLength
 // bytes cut in the same way; the line is still read and searched in full.

@@ -2,6 +2,7 @@
 // The small interfaces through which the core reaches the user. The GUI
 // implements them with its windows; tests implement them with recorders.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +41,11 @@ public:
     virtual ~RunObserver() = default;
     // A line added at the end of the result viewer: found data, shown as it is.
     virtual void resultLine(std::string_view line) = 0;
+    // Find in Files, when the run was asked to number its found lines
+    // (RunRequest::numbersFoundLines): the number of the found line whose two
+    // resultLine calls (the line, then its file) follow, counted as Number of
+    // Line counts (from 1; CR, LF and CR LF each end one line). Ignored by default.
+    virtual void resultLineNumber(std::int64_t number) { (void)number; }
     // A summary line of the result viewer ("3 lines found").
     virtual void summaryLine(const Message& message) = 0;
     // A short outcome in the message window that hides itself.
@@ -68,6 +74,7 @@ public:
     explicit ForwardingRunObserver(RunObserver& inner) : inner_(inner) {}
 
     void resultLine(std::string_view line) override { inner_.resultLine(line); }
+    void resultLineNumber(std::int64_t number) override { inner_.resultLineNumber(number); }
     void summaryLine(const Message& message) override { inner_.summaryLine(message); }
     void notice(const Message& message) override { inner_.notice(message); }
     void itemFailed(const Message& message) override { inner_.itemFailed(message); }
