@@ -263,9 +263,9 @@ $want_err"
 hidden_named='vantor-batch: skipped: .hid (hidden)'
 tree_case "tree find" 0 "beta${nl}build/out.txt${nl}beta=2 gamma=3${nl}sub/b.txt${nl}betamax${nl}sub/b.txt${nl}beta${nl}sub/deep/c.md${nl}4 lines found" \
     "$hidden_named" "$tree_initial" find --text beta --subfolders @R
-tree_case "tree excluded folder json" 0 '{"type":"match","file":"sub/b.txt","line":null,"text":"beta=2 gamma=3"}
-{"type":"match","file":"sub/b.txt","line":null,"text":"betamax"}
-{"type":"match","file":"sub/deep/c.md","line":null,"text":"beta"}
+tree_case "tree excluded folder json" 0 '{"type":"match","file":"sub/b.txt","line":1,"text":"beta=2 gamma=3"}
+{"type":"match","file":"sub/b.txt","line":2,"text":"betamax"}
+{"type":"match","file":"sub/deep/c.md","line":1,"text":"beta"}
 {"type":"skip","file":".hid","line":null,"text":"hidden"}
 {"type":"skip","file":"build","line":null,"text":"excluded"}
 {"type":"summary","command":"find","folder":"@R","results":3,"changes":0,"skips":2,"files":3,"preview":false,"cancelled":false,"message":"3 lines found","error":null,"status":0}' \
