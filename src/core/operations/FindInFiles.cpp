@@ -20,6 +20,23 @@ namespace vantor {
 
 namespace {
 
+// The set bits of a byte, by table: the machines the build targets need not
+// have a popcount instruction, and the library's call in its place is slow.
+struct BitCounts {
+    unsigned char of[256];
+    constexpr BitCounts() : of()
+    {
+        for (unsigned i = 0; i < 256; ++i)
+            of[i] = static_cast<unsigned char>((i & 1) + of[i / 2]);
+    }
+};
+constexpr BitCounts kBitCounts;
+
+inline int BitsOf16(unsigned mask)
+{
+    return kBitCounts.of[mask & 0xFF] + kBitCounts.of[(mask >> 8) & 0xFF];
+}
+
 // The line-collecting search of Find in Files over one file.
 //
 // Each block read is decoded to UTF-8 and compacted, in place, into two streams:
@@ -271,9 +288,9 @@ private:
             for (unsigned pairs = (ends & ~crs) & ((crs << 1) | (afterCr ? 1u : 0u)); pairs != 0;
                  pairs &= pairs - 1) {
                 const unsigned before = (1u << std::countr_zero(pairs)) - 1;
-                pairs_.push_back(ordinal + std::popcount(ends & before));
+                pairs_.push_back(ordinal + BitsOf16(ends & before));
             }
-            ordinal += std::popcount(ends);
+            ordinal += BitsOf16(ends);
             afterCr = (crs >> 15) != 0;
         }
         for (; i < size; ++i) {
