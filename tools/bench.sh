@@ -214,9 +214,9 @@ have tree-names && add_case "List the 1,000,000-file tree (10,000 folders)" 1.0 
 if have patterns; then
   pt="'$data/patterns'"
   accented=$(manifest patterns.accented)
-  for spec in "prefix and class|zebra\\w+" "Latin or accented word|quokka|$accented" \
+  for case_of_pattern in "prefix and class|zebra\\w+" "Latin or accented word|quokka|$accented" \
               "anchored date|\\b\\d{4}-\\d{2}-\\d{2}\\b"; do
-    label=${spec%%|*} pattern=${spec#*|}
+    label=${case_of_pattern%%|*} pattern=${case_of_pattern#*|}
     add_case "Find in Files, regular expression, $label" 1.0 "rg -c -i" "" \
       "cd $pt && '$bench' find-regex . '$pattern'" "" "cd $pt && '$rg_tool' -c -i -- '$pattern' *" c
     add_case "Number of Line, regular expression, $label" 1.0 "rg -n -i" "" \
