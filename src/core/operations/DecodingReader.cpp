@@ -5,6 +5,9 @@
 #include <span>
 #include <string_view>
 
+#include "platform/SystemErrors.h"
+#include "util/Errors.h"
+
 namespace vantor {
 
 EntryToSearch ClassifyEntry(const Folder& folder, const std::string& name, std::int64_t& size)
@@ -74,6 +77,20 @@ std::int64_t DecodingReader::next(char* out)
             return static_cast<std::int64_t>(written);
     }
     return 0;
+}
+
+File OpenToNumberLines(const Folder& folder, const std::string& name, EntryStatus& status)
+{
+    const std::string path = folder.pathOf(name);
+    File file = folder.openForReading(name);
+    if (!file.valid())
+        throw FileOpenError(path, file.lastError());
+    status = file.status();
+    if (status.error)
+        throw FileOpenError(path, status.error);
+    if (status.kind == EntryKind::Folder)
+        throw FileOpenError(path, SystemErrorOf(SystemErrorKind::IsAFolder));
+    return file;
 }
 
 }  // namespace vantor

@@ -57,4 +57,9 @@ private:
     bool binary_ = false;
 };
 
+// Opens a file whose lines Number of Line numbers (a key or a pattern), with its
+// status in 'status'. A file that cannot be opened or read, or is a folder, throws
+// FileOpenError with its full path.
+File OpenToNumberLines(const Folder& folder, const std::string& name, EntryStatus& status);
+
 }  // namespace vantor

@@ -188,14 +188,8 @@ void NumberOfLine(const Folder& folder, const std::string& name, std::string_vie
                   RunObserver& observer, SearchBuffers& buffers)
 try {
     const std::string path = folder.pathOf(name);
-    File file = folder.openForReading(name);
-    if (!file.valid())
-        throw FileOpenError(path, file.lastError());
-    const EntryStatus status = file.status();
-    if (status.error)
-        throw FileOpenError(path, status.error);
-    if (status.kind == EntryKind::Folder)
-        throw FileOpenError(path, SystemErrorOf(SystemErrorKind::IsAFolder));
+    EntryStatus status;
+    File file = OpenToNumberLines(folder, name, status);
 
     SearchBuffers::Storage& room = buffers.storage();
     NumberedSearch search(key, room.filterFor(key), observer, room.carried, room.lowered);

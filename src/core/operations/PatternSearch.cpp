@@ -149,14 +149,8 @@ void NumberPatternLines(const Folder& folder, const std::string& name, const Tex
                         RunObserver& observer, SearchBuffers& buffers)
 try {
     const std::string path = folder.pathOf(name);
-    File file = folder.openForReading(name);
-    if (!file.valid())
-        throw FileOpenError(path, file.lastError());
-    const EntryStatus status = file.status();
-    if (status.error)
-        throw FileOpenError(path, status.error);
-    if (status.kind == EntryKind::Folder)
-        throw FileOpenError(path, SystemErrorOf(SystemErrorKind::IsAFolder));
+    EntryStatus status;
+    File file = OpenToNumberLines(folder, name, status);
     bool anyFound = false;
     long long number = 0;
     const auto line = [&](std::string_view text) {
