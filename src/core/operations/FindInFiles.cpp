@@ -50,13 +50,17 @@ inline int BitsOf16(unsigned mask)
 // its first kShownLineLength bytes are kept for display and only the key's length
 // minus one is carried, so that matches across the cut are still found.
 //
-// Asked to number the found lines, it also counts the line ends it passes: every
-// CR and LF of the decoded text is one line end of the streams (or, in the search
-// of candidates, of the decoded text itself), so a line's number is one more than
-// the line ends before it, less the LFs among them that directly follow a CR (a
-// CR LF ends one line). Those LFs are noted, by their place among the file's line
-// ends, from each block as it was decoded, before it is compacted; the carried
-// unfinished line holds no line end, so each block's line ends are counted once.
+// Asked to number the found lines, it also counts the line ends it passes, a
+// CR, an LF and the pair CR LF each ending one line of the decoded text. Where
+// the search of candidates leaves a block as it was decoded (no byte dropped),
+// the line ends are counted in place, CR LF as one (CountLineEnds). Where the
+// block is compacted, every CR and LF is one '\n' of the streams, so a line's
+// number is one more than the '\n's before it, less the LFs among them that
+// directly followed a CR: those LFs are noted, by their place among the
+// block's line ends, from the block as it was decoded, before it is compacted.
+// A CR LF split between two blocks is joined by remembering that the last
+// block ended with a CR. The carried unfinished line holds no line end, so each
+// block's line ends are counted once.
 class LineFinder {
 public:
     LineFinder(std::string_view key, const KeyFilter& filter, const std::string& fileName, RunObserver& observer,
@@ -77,10 +81,13 @@ public:
     // Takes the 'size' decoded bytes just put into decodeArea().
     void feed(std::size_t size)
     {
-        if (numbersLines_)
-            notePairs(shownBuffer_ + carriedShown_, size);
+        pairsNoted_ = false;
         if (searchesCandidates(size))
             return;
+        // The whole search compacts the block: its CR LF pairs are noted first
+        // (the search of candidates has left it as decoded, unless it noted them).
+        if (numbersLines_ && !pairsNoted_)
+            notePairs(shownBuffer_ + carriedShown_, size);
         char* const shown = shownBuffer_;
         char* const folded = foldedBuffer_;
         // ASCII text is compacted and folded fastest in one go; text with letters
@@ -146,7 +153,7 @@ public:
         const std::size_t shownTailStart = lastShownEnd == nullptr
             ? shownFrom : static_cast<std::size_t>(static_cast<const char*>(lastShownEnd) - shown) + 1;
         if (numbersLines_)
-            passLineEnds();
+            passLineEnds(totalShown);
         if (tailStart > 0) {   // the carried line has ended
             carriedMatched_ = false;
             carriedCut_ = false;
@@ -195,8 +202,11 @@ private:
         // Without a byte that a line drops the block reads as compacted text (but
         // for its line ends, CR or LF here, which no match holds); with one, it is
         // compacted, so that a match around a dropped byte is found.
-        if (HoldsDroppedByte(block, size))
+        if (HoldsDroppedByte(block, size)) {
+            if (numbersLines_)
+                notePairs(block, size);
             size = Compact(block, size, block);
+        }
         const std::size_t total = carriedShown_ + size;
         std::size_t tail = size;   // the unfinished line starts at block + tail
         while (tail > 0 && !IsLineEnd(block[tail - 1]))
@@ -214,6 +224,8 @@ private:
         // A match in a finished line starts at or before tail - 1 - span (see
         // KeyFilter); one in the unfinished line is looked for when that line is
         // carried into the next block.
+        if (numbersLines_ && !pairsNoted_)
+            countInPlace(block, size);
         const std::size_t span = filter_.span();
         std::size_t from = 0;   // a line's start
         while (tail > from + span) {
@@ -232,7 +244,7 @@ private:
             from = end + 1;
         }
         if (numbersLines_)
-            passLineEnds();
+            passLineEnds(tail);
         carriedFolded_ = FoldInto(text + tail, total - tail, foldedBuffer_);
         std::memmove(text, text + tail, total - tail);
         carriedShown_ = total - tail;
@@ -270,14 +282,28 @@ private:
         ++found_;
     }
 
-    // Notes the LFs of a decoded block that end a CR LF, by their place among
-    // the file's line ends, and the block's line ends, sixteen bytes at a time.
-    // The buffers' front holds no line end.
+    // The block lies in the shown buffer as decoded and is searched so: its line
+    // ends are counted where they are. An LF that starts it ends the CR that
+    // ended the last block, already counted.
+    void countInPlace(const char* block, std::size_t size)
+    {
+        inPlace_ = true;
+        if (size > 0 && block[0] == '\n' && afterCr_)
+            --linesBefore_;
+        afterCr_ = size > 0 && block[size - 1] == '\r';
+    }
+
+    // The block is about to be compacted: notes its LFs that end a CR LF, by
+    // their place among its CR and LF bytes, and how many of those it holds,
+    // sixteen bytes at a time. The buffers' front holds no line end.
     void notePairs(const char* block, std::size_t size)
     {
+        inPlace_ = false;
+        pairsNoted_ = true;
         pairs_.clear();
         pairsTaken_ = 0;
-        std::int64_t ordinal = lineEndsBefore_;   // of the next line end
+        endsCounted_ = 0;
+        std::int64_t ordinal = 0;   // of the next line end in the block
         bool afterCr = afterCr_;
         std::size_t i = 0;
         for (; i + 16 <= size; i += 16) {
@@ -300,30 +326,38 @@ private:
             afterCr = block[i] == '\r';
         }
         afterCr_ = afterCr;
-        blockLineEnds_ = ordinal;
+        blockEnds_ = ordinal;
+        blockStartLines_ = linesBefore_;
     }
 
     // The number of the line that starts at 'start' of the shown buffer (at or
     // after the last one asked for in this block).
     std::int64_t numberAt(std::size_t start)
     {
-        lineEndsBefore_ += static_cast<std::int64_t>(CountLineEndBytes(shownBuffer_ + counted_, start - counted_));
-        counted_ = start;
-        while (pairsTaken_ < pairs_.size() && pairs_[pairsTaken_] < lineEndsBefore_) {
-            ++pairsTaken_;
-            ++pairsBefore_;
+        if (inPlace_) {
+            linesBefore_ += static_cast<std::int64_t>(CountLineEnds(shownBuffer_ + counted_, start - counted_));
+        } else {
+            // Compacted: each '\n' is one CR or LF of the block.
+            endsCounted_ += static_cast<std::int64_t>(CountNewlines(shownBuffer_ + counted_, start - counted_));
+            while (pairsTaken_ < pairs_.size() && pairs_[pairsTaken_] < endsCounted_)
+                ++pairsTaken_;
+            linesBefore_ = blockStartLines_ + endsCounted_ - static_cast<std::int64_t>(pairsTaken_);
         }
-        return 1 + lineEndsBefore_ - pairsBefore_;
+        counted_ = start;
+        return 1 + linesBefore_;
     }
 
-    // The block's search is done: its line ends are passed, and what is carried
-    // holds none.
-    void passLineEnds()
+    // The block's search is done: its line ends, all before 'end' of the shown
+    // buffer, are passed, and what is carried holds none.
+    void passLineEnds(std::size_t end)
     {
-        lineEndsBefore_ = blockLineEnds_;
+        if (inPlace_ && end > counted_)
+            linesBefore_ += static_cast<std::int64_t>(CountLineEnds(shownBuffer_ + counted_, end - counted_));
+        else if (!inPlace_)
+            linesBefore_ = blockStartLines_ + blockEnds_ - static_cast<std::int64_t>(pairs_.size());
         counted_ = 0;
-        pairsBefore_ += static_cast<std::int64_t>(pairs_.size() - pairsTaken_);
-        pairsTaken_ = pairs_.size();
+        // What is carried is counted in place: it holds no line end.
+        inPlace_ = true;
     }
 
 public:
@@ -348,13 +382,17 @@ private:
     std::string shownStart_;
     std::string shownLong_;
     // Numbering the found lines.
-    std::int64_t lineEndsBefore_ = 0;   // CR and LF bytes before counted_
+    std::int64_t linesBefore_ = 0;      // line ends before counted_, CR LF counted once
     std::size_t counted_ = 0;           // in the shown buffer, in this block
-    std::int64_t pairsBefore_ = 0;      // LFs of CR LF among them
-    std::vector<std::int64_t> pairs_;   // the block's LFs of CR LF, by place among line ends
-    std::size_t pairsTaken_ = 0;        // of them, those before counted_
-    std::int64_t blockLineEnds_ = 0;    // CR and LF bytes up to the block's end
+    bool inPlace_ = true;               // the block is searched as decoded
     bool afterCr_ = false;              // the last block ended with a CR
+    bool pairsNoted_ = false;           // this block is compacted, its pairs noted
+    // A compacted block: its CR and LF bytes, and which LFs among them end a CR LF.
+    std::int64_t blockStartLines_ = 0;  // line ends before the block
+    std::int64_t blockEnds_ = 0;        // CR and LF bytes of the block
+    std::int64_t endsCounted_ = 0;      // of them, those before counted_
+    std::vector<std::int64_t> pairs_;   // the LFs of CR LF, by place among them
+    std::size_t pairsTaken_ = 0;        // of them, those before counted_
 };
 
 }  // namespace

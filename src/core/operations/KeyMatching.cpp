@@ -106,26 +106,6 @@ std::size_t CountNewlines(const char* p, std::size_t n)
     return count;
 }
 
-std::size_t CountLineEndBytes(const char* p, std::size_t n)
-{
-    std::size_t count = 0;
-    std::size_t i = 0;
-    while (n - i >= 16) {
-        Bytes16 lanes = {};
-        const std::size_t stop = i + 16 * std::min<std::size_t>(255, (n - i) / 16);
-        for (; i < stop; i += 16) {
-            Bytes16 bytes;
-            std::memcpy(&bytes, p + i, 16);
-            lanes -= (Bytes16)((bytes == '\n') | (bytes == '\r'));
-        }
-        for (int k = 0; k < 16; ++k)
-            count += lanes[k];
-    }
-    for (; i < n; ++i)
-        count += static_cast<std::size_t>(IsLineEnd(p[i]));
-    return count;
-}
-
 KeyFilter::KeyFilter(std::string_view key)
 {
     if (key.empty() || !IsValidUtf8(key))

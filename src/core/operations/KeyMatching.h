@@ -58,11 +58,9 @@ private:
     std::size_t span_ = 0;
 };
 
-// The line ends ('\n') in [p, p + n).
+// The line ends ('\n') in [p, p + n): of Find in Files' compacted streams, where
+// each CR and LF of the text is one '\n'.
 std::size_t CountNewlines(const char* p, std::size_t n);
-
-// The CR and LF bytes in [p, p + n), each counted on its own.
-std::size_t CountLineEndBytes(const char* p, std::size_t n);
 
 // A line end of decoded text: CR or LF (Number of Line takes the pair CR LF as one).
 inline bool IsLineEnd(char c)
