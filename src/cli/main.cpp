@@ -136,7 +136,9 @@ Job SetupFromArguments(const Arguments& arguments)
 struct Prepared {
     const OptionDescription* option = nullptr;
     RunRequest request;
-    std::vector<FolderEntry> entries;           // the folder as read (a tree: its listed files)
+    // The listed files with their sizes and dates, for the options that write
+    // them (list, after-date); the others only need the names.
+    std::vector<FolderEntry> entries;
     std::map<std::string, std::size_t> entryOf; // name -> index in entries
     std::vector<std::size_t> taking;            // the items the run hands to the action
     // Replace String with a pattern switch: the old text compiled as the run
@@ -233,20 +235,26 @@ Prepared Prepare(const Job& setup)
     // With subfolders, the tree's files as paths below the folder.
     const bool bySelection = setup.label.empty();
     const std::string listLabel = bySelection ? std::string("*.*") : setup.label;
+    const bool needsEntries = option.option == Option::PrintNames || option.option == Option::ModifiedAfterDate;
     std::vector<std::string> listed;
     if (setup.subfolders) {
         request.subfolders = true;
-        const TreeListing tree = ListTree(folder, listLabel, TreeScope{setup.excludedFolders, setup.useIgnoreFiles});
+        TreeListing tree = ListTree(folder, listLabel, TreeScope{setup.excludedFolders, setup.useIgnoreFiles});
         if (!tree.opened)
             throw UsageError("cannot read the folder " + folder);
-        listed = tree.files;
-        request.leftOut = tree.leftOut;
-        const Folder top = Folder::Open(folder);
-        for (const std::string& path : listed)
-            prepared.entries.push_back(TreeEntry(top, path));
-    } else {
+        listed = std::move(tree.files);
+        request.leftOut = std::move(tree.leftOut);
+        if (needsEntries) {
+            const Folder top = Folder::Open(folder);
+            for (const std::string& path : listed)
+                prepared.entries.push_back(TreeEntry(top, path));
+        }
+    } else if (needsEntries) {
         prepared.entries = ReadFolder(folder);
         listed = ListFiles(prepared.entries, listLabel);
+    } else {
+        // Names only, as the file list reads them: no status of each file.
+        listed = ListFiles(folder, listLabel);
     }
     for (std::size_t i = 0; i < prepared.entries.size(); ++i)
         prepared.entryOf[prepared.entries[i].name] = i;
