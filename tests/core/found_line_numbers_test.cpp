@@ -79,14 +79,18 @@ std::vector<Case> Cases()
         {"a line across blocks holding the key at its end",
          "a\r\n" + std::string(block + 5000, 'x') + "key\r\n\r\nkey\r\n" + std::string(3 * block, 'y') + "\nkey"},
     };
-    // A line end at every place around the end of the first read block: a CR
-    // LF whose CR ends the block and whose LF starts the next, among others.
-    for (const std::string end : {"\r\n", "\r", "\n"}) {
-        for (std::size_t shift = 0; shift < 6; ++shift) {
-            const std::size_t filler = block - 4 + shift;
-            cases.push_back({"'" + std::string(end == "\r\n" ? "CR LF" : end == "\r" ? "CR" : "LF") + "' at "
-                                 + std::to_string(filler) + " of the first block",
-                             "key\r\n" + std::string(filler - 5, 'x') + end + "key" + end + end + "a key" + end});
+    // A line end at every place around the end of the first decoded block: a CR
+    // LF whose CR ends the block and whose LF starts the next, among others. The
+    // first block of UTF-16 after its byte order mark decodes to block / 2 - 1
+    // characters.
+    for (const std::size_t edge : {block, block / 2 - 1}) {
+        for (const std::string end : {"\r\n", "\r", "\n"}) {
+            for (std::size_t shift = 0; shift < 6; ++shift) {
+                const std::size_t filler = edge - 4 + shift;
+                cases.push_back({"'" + std::string(end == "\r\n" ? "CR LF" : end == "\r" ? "CR" : "LF") + "' at "
+                                     + std::to_string(filler) + ", near " + std::to_string(edge),
+                                 "key\r\n" + std::string(filler - 5, 'x') + end + "key" + end + end + "a key" + end});
+            }
         }
     }
     return cases;
