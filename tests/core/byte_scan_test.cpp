@@ -80,6 +80,12 @@ std::size_t ReferenceCountLineEnds(std::string_view text)
     return count;
 }
 
+// Both in one: the line ends, or npos for a text with a dropped byte.
+std::size_t ReferenceLineEndsUnlessDropped(std::string_view text)
+{
+    return ReferenceHoldsDroppedByte(text) ? std::string_view::npos : ReferenceCountLineEnds(text);
+}
+
 }  // namespace
 
 TEST(ByteScanTest, FindAnchoredFindsWhatALoopFinds)
@@ -133,11 +139,17 @@ TEST(ByteScanTest, HoldsDroppedByteAndCountLineEndsAgreeWithALoop)
             EXPECT_EQ(vantor::HoldsDroppedByte(text.data(), text.size(), width), ReferenceHoldsDroppedByte(text))
                 << what;
             EXPECT_EQ(vantor::CountLineEnds(text.data(), text.size(), width), ReferenceCountLineEnds(text)) << what;
+            EXPECT_EQ(vantor::LineEndsUnlessDropped(text.data(), text.size(), width),
+                      ReferenceLineEndsUnlessDropped(text))
+                << what;
             // Random bytes of every kind too.
             const std::string mixed = RandomText(random, length);
             EXPECT_EQ(vantor::HoldsDroppedByte(mixed.data(), mixed.size(), width), ReferenceHoldsDroppedByte(mixed))
                 << what << ", mixed";
             EXPECT_EQ(vantor::CountLineEnds(mixed.data(), mixed.size(), width), ReferenceCountLineEnds(mixed))
+                << what << ", mixed";
+            EXPECT_EQ(vantor::LineEndsUnlessDropped(mixed.data(), mixed.size(), width),
+                      ReferenceLineEndsUnlessDropped(mixed))
                 << what << ", mixed";
         }
     }
@@ -174,6 +186,8 @@ TEST(ByteScanTest, CountLineEndsOverLongRunsOfLineEnds)
             for (int i = 0; i < 20000; ++i)
                 text += piece;
             EXPECT_EQ(vantor::CountLineEnds(text.data(), text.size(), width), 20000u)
+                << "width " << Describe(width) << ", piece " << piece.size();
+            EXPECT_EQ(vantor::LineEndsUnlessDropped(text.data(), text.size(), width), 20000u)
                 << "width " << Describe(width) << ", piece " << piece.size();
         }
     }

@@ -153,7 +153,7 @@ public:
         const std::size_t shownTailStart = lastShownEnd == nullptr
             ? shownFrom : static_cast<std::size_t>(static_cast<const char*>(lastShownEnd) - shown) + 1;
         if (numbersLines_)
-            passLineEnds(totalShown);
+            passLineEnds();
         if (tailStart > 0) {   // the carried line has ended
             carriedMatched_ = false;
             carriedCut_ = false;
@@ -202,7 +202,9 @@ private:
         // Without a byte that a line drops the block reads as compacted text (but
         // for its line ends, CR or LF here, which no match holds); with one, it is
         // compacted, so that a match around a dropped byte is found.
-        if (HoldsDroppedByte(block, size)) {
+        // Numbering, the same pass counts the block's line ends.
+        const std::size_t blockLines = numbersLines_ ? LineEndsUnlessDropped(block, size) : 0;
+        if (numbersLines_ ? blockLines == std::string_view::npos : HoldsDroppedByte(block, size)) {
             if (numbersLines_)
                 notePairs(block, size);
             size = Compact(block, size, block);
@@ -225,7 +227,7 @@ private:
         // KeyFilter); one in the unfinished line is looked for when that line is
         // carried into the next block.
         if (numbersLines_ && !pairsNoted_)
-            countInPlace(block, size);
+            countInPlace(block, size, blockLines);
         const std::size_t span = filter_.span();
         std::size_t from = 0;   // a line's start
         while (tail > from + span) {
@@ -244,7 +246,7 @@ private:
             from = end + 1;
         }
         if (numbersLines_)
-            passLineEnds(tail);
+            passLineEnds();
         carriedFolded_ = FoldInto(text + tail, total - tail, foldedBuffer_);
         std::memmove(text, text + tail, total - tail);
         carriedShown_ = total - tail;
@@ -282,15 +284,17 @@ private:
         ++found_;
     }
 
-    // The block lies in the shown buffer as decoded and is searched so: its line
-    // ends are counted where they are. An LF that starts it ends the CR that
-    // ended the last block, already counted.
-    void countInPlace(const char* block, std::size_t size)
+    // The block lies in the shown buffer as decoded and is searched so, and
+    // holds 'lines' line ends: a found line's are counted where they are. An LF
+    // that starts it ends the CR that ended the last block, already counted.
+    void countInPlace(const char* block, std::size_t size, std::size_t lines)
     {
         inPlace_ = true;
         if (size > 0 && block[0] == '\n' && afterCr_)
             --linesBefore_;
         afterCr_ = size > 0 && block[size - 1] == '\r';
+        blockEnd_ = static_cast<std::size_t>(block + size - shownBuffer_);
+        blockEndLines_ = linesBefore_ + static_cast<std::int64_t>(lines);
     }
 
     // The block is about to be compacted: notes its LFs that end a CR LF, by
@@ -335,7 +339,12 @@ private:
     std::int64_t numberAt(std::size_t start)
     {
         if (inPlace_) {
-            linesBefore_ += static_cast<std::int64_t>(CountLineEnds(shownBuffer_ + counted_, start - counted_));
+            // From the last line asked for, or back from the block's end if nearer.
+            if (blockEnd_ > start && blockEnd_ - start < start - counted_)
+                linesBefore_ = blockEndLines_
+                    - static_cast<std::int64_t>(CountLineEnds(shownBuffer_ + start, blockEnd_ - start));
+            else
+                linesBefore_ += static_cast<std::int64_t>(CountLineEnds(shownBuffer_ + counted_, start - counted_));
         } else {
             // Compacted: each '\n' is one CR or LF of the block.
             endsCounted_ += static_cast<std::int64_t>(CountNewlines(shownBuffer_ + counted_, start - counted_));
@@ -347,17 +356,16 @@ private:
         return 1 + linesBefore_;
     }
 
-    // The block's search is done: its line ends, all before 'end' of the shown
-    // buffer, are passed, and what is carried holds none.
-    void passLineEnds(std::size_t end)
+    // The block's search is done: its line ends are passed, and what is
+    // carried holds none.
+    void passLineEnds()
     {
-        if (inPlace_ && end > counted_)
-            linesBefore_ += static_cast<std::int64_t>(CountLineEnds(shownBuffer_ + counted_, end - counted_));
-        else if (!inPlace_)
-            linesBefore_ = blockStartLines_ + blockEnds_ - static_cast<std::int64_t>(pairs_.size());
+        linesBefore_ = inPlace_ ? blockEndLines_ : blockStartLines_ + blockEnds_ - static_cast<std::int64_t>(pairs_.size());
         counted_ = 0;
         // What is carried is counted in place: it holds no line end.
         inPlace_ = true;
+        blockEnd_ = 0;
+        blockEndLines_ = linesBefore_;
     }
 
 public:
@@ -385,6 +393,8 @@ private:
     std::int64_t linesBefore_ = 0;      // line ends before counted_, CR LF counted once
     std::size_t counted_ = 0;           // in the shown buffer, in this block
     bool inPlace_ = true;               // the block is searched as decoded
+    std::size_t blockEnd_ = 0;          // where it ends in the shown buffer
+    std::int64_t blockEndLines_ = 0;    // the line ends up to there
     bool afterCr_ = false;              // the last block ended with a CR
     bool pairsNoted_ = false;           // this block is compacted, its pairs noted
     // A compacted block: its CR and LF bytes, and which LFs among them end a CR LF.

@@ -47,6 +47,13 @@ std::size_t CountLineEnds(const char* text, std::size_t n, ScanWidth width)
     return scan::CountLineEndsIn<scan::Lanes16>(text, n);
 }
 
+std::size_t LineEndsUnlessDropped(const char* text, std::size_t n, ScanWidth width)
+{
+    if (UseThirtyTwo(width))
+        return scan::LineEndsUnlessDropped32(text, n);
+    return scan::LineEndsUnlessDroppedIn<scan::Lanes16>(text, n);
+}
+
 std::size_t AsciiRunOf64(const char* text, std::size_t n, ScanWidth width)
 {
     if (UseThirtyTwo(width))

@@ -35,6 +35,10 @@ bool HoldsDroppedByte(const char* text, std::size_t n, ScanWidth width = ScanWid
 // (so CR LF counts once); a CR as the last byte counts.
 std::size_t CountLineEnds(const char* text, std::size_t n, ScanWidth width = ScanWidth::Best);
 
+// HoldsDroppedByte and CountLineEnds in one pass: the line ends of [text, text +
+// n), or npos when it holds a byte that a collected line drops.
+std::size_t LineEndsUnlessDropped(const char* text, std::size_t n, ScanWidth width = ScanWidth::Best);
+
 // How many bytes from the start of [text, text + n) are ASCII, counted in whole
 // steps of 64: a multiple of 64, all of them below 0x80.
 std::size_t AsciiRunOf64(const char* text, std::size_t n, ScanWidth width = ScanWidth::Best);

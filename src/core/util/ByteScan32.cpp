@@ -27,6 +27,11 @@ std::size_t CountLineEnds32(const char* text, std::size_t n)
     return CountLineEndsIn<Wide>(text, n);
 }
 
+std::size_t LineEndsUnlessDropped32(const char* text, std::size_t n)
+{
+    return LineEndsUnlessDroppedIn<Wide>(text, n);
+}
+
 std::size_t AsciiRunOf6432(const char* text, std::size_t n)
 {
     return AsciiRunOf64In<Wide>(text, n);

@@ -21,6 +21,7 @@ extern const bool kThirtyTwoBuilt;
 std::size_t FindAnchored32(const char* text, std::size_t from, std::size_t last, const ByteAnchor (&anchors)[3]);
 bool HoldsDroppedByte32(const char* text, std::size_t n);
 std::size_t CountLineEnds32(const char* text, std::size_t n);
+std::size_t LineEndsUnlessDropped32(const char* text, std::size_t n);
 std::size_t AsciiRunOf6432(const char* text, std::size_t n);
 
 namespace {
@@ -150,6 +151,43 @@ template <class Lanes>
     for (; i + 1 < n; ++i)
         count += static_cast<std::size_t>((p[i] == '\n') | ((p[i] == '\r') & (p[i + 1] != '\n')));
     return count + static_cast<std::size_t>(p[n - 1] == '\r' || p[n - 1] == '\n');
+}
+
+template <class Lanes>
+[[gnu::always_inline]] inline std::size_t LineEndsUnlessDroppedIn(const char* p, std::size_t n)
+{
+    constexpr std::size_t kWidth = sizeof(Lanes);
+    constexpr std::size_t kStep = 64;   // one test of the mask per 64 bytes
+    // A step adds up to kStep / kWidth to each lane, which holds 255.
+    constexpr std::size_t kSteps = 255 / (kStep / kWidth);
+    std::size_t count = 0;
+    std::size_t i = 0;
+    // The byte after each one is read too, so the steps end before the last byte.
+    while (i + kStep < n) {
+        Lanes lanes = {};
+        for (std::size_t steps = 0; steps < kSteps && i + kStep < n; ++steps, i += kStep) {
+            Lanes any = {};
+            for (std::size_t k = 0; k < kStep; k += kWidth) {
+                const Lanes bytes = Load<Lanes>(p + i + k);
+                const Lanes next = Load<Lanes>(p + i + k + 1);
+                const Lanes lf = (Lanes)(bytes == '\n');
+                const Lanes cr = (Lanes)(bytes == '\r');
+                any |= (Lanes)(((bytes < 32) & ~(lf | cr)) | (bytes == 127) | (bytes == 0xC2));
+                lanes -= (Lanes)(lf | (cr & (next != '\n')));
+            }
+            if (MaskOf(any) != 0)
+                return std::string_view::npos;
+        }
+        for (std::size_t k = 0; k < kWidth; ++k)
+            count += lanes[k];
+    }
+    for (; i < n; ++i) {
+        const auto byte = static_cast<unsigned char>(p[i]);
+        if ((byte < 32 && byte != '\r' && byte != '\n') || byte == 127 || byte == 0xC2)
+            return std::string_view::npos;
+        count += static_cast<std::size_t>(byte == '\n' || (byte == '\r' && (i + 1 == n || p[i + 1] != '\n')));
+    }
+    return count;
 }
 
 template <class Lanes>
