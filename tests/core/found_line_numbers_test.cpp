@@ -4,6 +4,8 @@
 // where the read blocks are cut.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -149,6 +151,42 @@ TEST_F(FoundLineNumbersTest, NumbersAreTheSameInUtf16)
             expectSameNumbers(bom + bytes, "KEY", c.what + " in " + what);
             expectSameNumbers(bom + bytes, "EY", c.what + " in " + what);
         }
+    }
+}
+
+// A file of several read blocks, some holding a byte that lines drop (so that
+// the block is compacted before it is searched) and some not (searched as
+// decoded), with random line ends, the key in many lines and a CR LF or a lone
+// CR at the blocks' edges: the numbering goes from one way to the other there.
+TEST_F(FoundLineNumbersTest, BlocksSearchedAsDecodedAndCompactedInOneFile)
+{
+    const std::size_t block = kReadBlockSize;
+    std::mt19937 random(20261219);
+    for (unsigned variant = 0; variant < 8; ++variant) {
+        std::string text;
+        while (text.size() < 4 * block + 100) {
+            const std::size_t length = random() % 60;
+            for (std::size_t i = 0; i < length; ++i)
+                text += "abcky "[random() % 6];
+            if (random() % 5 == 0)
+                text += "Key";
+            text += std::array<const char*, 3>{"\r\n", "\r", "\n"}[random() % 3];
+        }
+        for (std::size_t b = 0; b < 4; ++b) {
+            const std::size_t edge = (b + 1) * block;
+            if (variant % 2 == 0) {   // a CR LF split by the edge
+                text[edge - 1] = '\r';
+                text[edge] = '\n';
+            } else if (variant % 4 == 1) {   // a lone CR ending the block, a found line after it
+                text.replace(edge - 1, 5, "\rkey ");
+            }
+            // The blocks with a dropped byte: a different choice in each variant.
+            if (((variant + 1) >> (b % 3)) & 1)
+                text[b * block + 1000 + random() % (block - 2000)] = '\x01';
+        }
+        const std::string what = "variant " + std::to_string(variant);
+        expectSameNumbers(text, "EY", what);
+        expectSameNumbers(text, "KEY", what);
     }
 }
 
