@@ -53,7 +53,9 @@ inline int BitsOf16(unsigned mask)
 // Asked to number the found lines, it also counts the line ends it passes, a
 // CR, an LF and the pair CR LF each ending one line of the decoded text. Where
 // the search of candidates leaves a block as it was decoded (no byte dropped),
-// the line ends are counted in place, CR LF as one (CountLineEnds). Where the
+// the line ends are counted in place, CR LF as one: the block's in the scan
+// that looks for dropped bytes (LineEndsUnlessDropped), a found line's from the
+// last one or back from the block's end (CountLineEnds). Where the
 // block is compacted, every CR and LF is one '\n' of the streams, so a line's
 // number is one more than the '\n's before it, less the LFs among them that
 // directly followed a CR: those LFs are noted, by their place among the
@@ -223,11 +225,11 @@ private:
                 carriedMatched_ = true;
             return false;
         }
+        if (numbersLines_ && !pairsNoted_)
+            countInPlace(block, size, blockLines);
         // A match in a finished line starts at or before tail - 1 - span (see
         // KeyFilter); one in the unfinished line is looked for when that line is
         // carried into the next block.
-        if (numbersLines_ && !pairsNoted_)
-            countInPlace(block, size, blockLines);
         const std::size_t span = filter_.span();
         std::size_t from = 0;   // a line's start
         while (tail > from + span) {
@@ -360,7 +362,8 @@ private:
     // carried holds none.
     void passLineEnds()
     {
-        linesBefore_ = inPlace_ ? blockEndLines_ : blockStartLines_ + blockEnds_ - static_cast<std::int64_t>(pairs_.size());
+        linesBefore_ = inPlace_ ? blockEndLines_
+                                : blockStartLines_ + blockEnds_ - static_cast<std::int64_t>(pairs_.size());
         counted_ = 0;
         // What is carried is counted in place: it holds no line end.
         inPlace_ = true;
