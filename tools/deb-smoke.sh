@@ -113,7 +113,7 @@ expected_find=$(printf 'the Key here\na.txt\nkey three\nc.log\n2 lines found')
 [ "$(cat "$scratch_home/find.out")" = "$expected_find" ] || die "vantor-batch find wrote other lines than expected"
 "${batch_env[@]}" "$batch" find --format json --text key "$folder" >"$scratch_home/find.json" \
   || die "vantor-batch find --format json failed"
-jq -e -s '.[0].type == "match" and .[0].file == "a.txt" and .[0].line == 2 and .[1].line == 3
+jq -e -s '.[0].type == "match" and .[0].file == "a.txt" and .[0].line == 2 and .[1].file == "c.log" and .[1].line == 3
           and .[2].type == "summary" and .[2].results == 2 and .[2].status == 0' \
   "$scratch_home/find.json" >/dev/null || die "vantor-batch's JSON Lines are not as expected: $(cat "$scratch_home/find.json")"
 set +e
