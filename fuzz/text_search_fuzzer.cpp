@@ -3,7 +3,8 @@
 // - FindInFile: lines end at CR, LF or CR LF, text after the last line end is a
 //   line, only printable characters (32..126) enter a line; a line holding the lowered key is
 //   reported (cut after kFindShownLineLength bytes with kFindCutMark), then the
-//   file name, and counted.
+//   file name, and counted; asked to, it tells each found line's number first,
+//   a CR, an LF and the pair CR LF each ending one line.
 // - LineByNumber: lines end at LF, every CR is dropped; the first non-empty line
 //   numbered at least the line number is reported as "i: line".
 // - NumberOfLine: lines end at CR, LF or CR LF; every line holding the key
@@ -90,6 +91,13 @@ private:
     {
         hash = (hash ^ value) * 1099511628211ULL;
     }
+};
+
+// The numbers FindInFile tells, when asked, before each found line.
+class Numbers : public Lines {
+public:
+    void resultLineNumber(std::int64_t number) override { numbers.push_back(number); }
+    std::vector<std::int64_t> numbers;
 };
 
 // The scratch folder, opened once for the whole run.
@@ -190,6 +198,36 @@ void ReferenceLineByNumber(std::string_view content, std::int32_t wanted, Record
 }
 
 // Returns the number of lines reported.
+// The numbers of the lines ReferenceFind finds, a CR, an LF and the pair CR LF
+// each ending one line (the empty line FindInFile sees between CR and LF never
+// holds the key).
+std::vector<std::int64_t> ReferenceFoundNumbers(std::string_view content, const std::string& searchText)
+{
+    const std::string key = LowerAsciiText(searchText);
+    std::vector<std::int64_t> numbers;
+    std::int64_t number = 1;
+    std::string line;
+    const auto endLine = [&] {
+        if (!key.empty() && LowerAsciiText(line).find(key) != std::string::npos)
+            numbers.push_back(number);
+        line.clear();
+        ++number;
+    };
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        const char c = content[i];
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\r' || c == '\n') {
+            endLine();
+            if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n')
+                ++i;
+        } else if (byte >= 32 && byte <= 126) {
+            line += c;
+        }
+    }
+    endLine();
+    return numbers;
+}
+
 std::size_t ReferenceNumberOfLine(std::string_view content, const std::string& key, Recorder& results)
 {
     std::size_t number = 0, found = 0;
@@ -386,6 +424,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         Check(counted == static_cast<std::int64_t>(found), "FindInFile miscounted");
         Check(got.notices.empty() && got.failures.empty(), "FindInFile told more than its lines");
+        // Asked for them, the found lines' numbers.
+        Numbers numbered;
+        FindInFile(folder, fileName, findKey, numbered, Buffers(), true);
+        Check(numbered.numbers == ReferenceFoundNumbers(content, key), "FindInFile numbered its lines wrongly",
+              Escape(key));
     }
     {
         Lines results, expected;
