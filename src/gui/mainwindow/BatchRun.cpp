@@ -177,6 +177,11 @@ void MainWindow::cancelRun()
 void MainWindow::startRun(vantor::RunRequest request)
 {
     runOption_ = request.option;
+    // Each found line knows its file and line number, for opening it there.
+    const vantor::Option option = request.option;
+    const bool subfolders = request.subfolders;
+    const std::string folder = request.folder;
+    request.numbersFoundLines = FoundLineSources::Tracks(option);
     auto work = [request = std::move(request), before = BeforeEachFile()](vantor::RunObserver& observer) {
         if (!before)
             return vantor::RunBatch(request, observer);
@@ -186,6 +191,7 @@ void MainWindow::startRun(vantor::RunRequest request)
     run_ = new BackgroundRun(std::move(work),
                              std::make_unique<WindowRunObserver>(*windows_.viewer, windows_.messageWindow, Dialogs()),
                              [this](const vantor::RunResult& result) { runFinished(result); }, this);
+    run_->trackSources(option, subfolders, folder);
     showRunning(true);
     summaryBeforeRun_ = summaryLabel->text();
     progressPace_.emplace(vantor::ProgressPace::Clock::now());
