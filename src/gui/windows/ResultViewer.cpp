@@ -302,16 +302,13 @@ void ResultViewer::saveResults()
     // The question before replacing a file is the program's own, below.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(QString::fromLatin1(suffixes[0]));
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &filters, &suffixes](const QString& filter) {
-        const qsizetype index = filters.indexOf(filter);
-        if (index >= 0)
-            dialog.setDefaultSuffix(QString::fromLatin1(suffixes[index]));
-    });
     if (!Dialogs().runDialog(dialog) || dialog.selectedFiles().isEmpty())
         return;
-    const QString path = dialog.selectedFiles().constFirst();
     const qsizetype index = std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()));
+    QString path = dialog.selectedFiles().constFirst();
+    // A name without a suffix gets the chosen format's.
+    if (QFileInfo(path).suffix().isEmpty() && !QFileInfo(path).isDir())
+        path += QLatin1Char('.') + QString::fromLatin1(suffixes[index]);
     const auto format = static_cast<ResultsFormat>(index);
     const QFileInfo info(path);
     const bool exists = info.exists() || info.isSymLink();
