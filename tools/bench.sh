@@ -120,6 +120,8 @@ search_cases() {  # tree label find_goal_grep numbers_goal_grep
     "cd $at && '$bench' find ." "" "cd $at && grep -ciF -- '$word' *" c
   add_case "Find in Files, $label (ripgrep)" 1.0 "rg -c -i -F" "" \
     "cd $at && '$bench' find ." "" "cd $at && '$rg_tool' -c -i -F -- '$word' *" c
+  add_case "Find in Files with line numbers, $label" report "Find in Files" "" \
+    "cd $at && '$bench' find-numbered ." "" "cd $at && '$bench' find ."
   add_case "Number of Line, $label" "$4" "grep -niF" "" \
     "cd $at && '$bench' numbers ." "" "cd $at && grep -niF -- '$word' *" n
   add_case "Number of Line, $label (ripgrep)" 1.0 "rg -n -i -F" "" \

@@ -163,7 +163,7 @@ private:
             QString file = area.store().sourceFile(source.file);
             file.remove(QString::fromStdString(folder->path()) + QLatin1Char('/'));
             parts << area.store().line(i) + QLatin1Char('@')
-                    + (source.valid() ? file + QLatin1Char(':') + QString::number(source.line)
+                    + (source.valid() ? file + QLatin1Char(':') + QString::number(viewer().lineNumberOf(source))
                                               + (source.namesFile ? QStringLiteral("(name)") : QString())
                                       : QStringLiteral("-"));
         }

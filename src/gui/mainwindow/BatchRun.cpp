@@ -177,11 +177,19 @@ void MainWindow::cancelRun()
 void MainWindow::startRun(vantor::RunRequest request)
 {
     runOption_ = request.option;
-    // Each found line knows its file and line number, for opening it there.
+    // Each found line knows its file, and its line number: in the text for
+    // Number of Line and Line by Number; for Find in Files its place among its
+    // file's found lines, the number counted only when it is needed (the count
+    // during the run would double its processor time).
     const vantor::Option option = request.option;
     const bool subfolders = request.subfolders;
     const std::string folder = request.folder;
-    request.numbersFoundLines = FoundLineSources::Tracks(option);
+    if (option == vantor::Option::FindInFiles) {
+        vantor::RunRequest search;
+        search.searchText = request.searchText;
+        search.searchPattern = request.searchPattern;
+        windows_.viewer->setFoundLineSearch(std::move(search));
+    }
     auto work = [request = std::move(request), before = BeforeEachFile()](vantor::RunObserver& observer) {
         if (!before)
             return vantor::RunBatch(request, observer);

@@ -24,6 +24,7 @@ void FoundLineSources::progress(const std::string& name)
     announced_ = false;
     named_ = false;
     secondOfPair_ = false;
+    foundInFile_ = 0;
 }
 
 FoundLineSources::Origin FoundLineSources::resultLine(std::string_view line, std::string& newFile)
@@ -38,7 +39,8 @@ FoundLineSources::Origin FoundLineSources::resultLine(std::string_view line, std
     if (option_ == vantor::Option::FindInFiles) {
         // Each found line, then its file's name: both lead to the found line.
         if (!secondOfPair_) {
-            pairNumber_ = pendingNumber_;
+            ++foundInFile_;
+            pairNumber_ = pendingNumber_ > 0 ? pendingNumber_ : -foundInFile_;
             pendingNumber_ = 0;
         }
         secondOfPair_ = !secondOfPair_;

@@ -17,12 +17,14 @@ public:
 
     struct Origin {
         std::uint32_t file = 0;   // 0: none; else 1 + the index of the run's file (newFile)
-        std::int64_t line = 0;    // 0: none known
+        std::int64_t line = 0;    // as LineSource::line
         bool namesFile = false;   // the line is a file's name, not a found line
     };
 
     // The item at hand ('name' as the run's progress names it).
     void progress(const std::string& name);
+    // Asked for with RunRequest::numbersFoundLines; without it a found line's
+    // source is its place among its file's found lines (LineSource::line < 0).
     void lineNumber(std::int64_t number) { pendingNumber_ = number; }
     // A result line's origin. When it names a file not seen before, 'newFile'
     // receives that file's path (else it is left empty).
@@ -40,4 +42,5 @@ private:
     bool secondOfPair_ = false;     // Find in Files: the file's name after the line
     std::int64_t pendingNumber_ = 0;
     std::int64_t pairNumber_ = 0;
+    std::int64_t foundInFile_ = 0;  // Find in Files' lines of the current file so far
 };

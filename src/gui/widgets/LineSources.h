@@ -11,7 +11,9 @@
 
 struct LineSource {
     std::uint32_t file = 0;   // 0: no source; else LineSources::file(file)
-    std::int64_t line = 0;    // from 1; 0 where it names a file as a whole
+    // From 1; 0 where it names a file as a whole; -k for the k-th line Find in
+    // Files found in the file, its number worked out when it is needed.
+    std::int64_t line = 0;
     // The line names the file of the found line before it, or (line 0) the
     // file of the lines after it: saved records leave it out.
     bool namesFile = false;

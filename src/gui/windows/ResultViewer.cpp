@@ -21,6 +21,7 @@
 #include "widgets/ResultTextArea.h"
 #include "windows/EditorCommand.h"
 #include "windows/EditorCommandDialog.h"
+#include "windows/FoundLineNumbers.h"
 #include "windows/MessageWindow.h"
 #include "windows/QtPrintCanvas.h"
 #include "windows/ResultsSaving.h"
@@ -129,6 +130,28 @@ void ResultViewer::hideViewer()
 void ResultViewer::clearLines()
 {
     resultText->clear();
+    foundLineNumbers_.clear();
+}
+
+void ResultViewer::setFoundLineSearch(vantor::RunRequest search)
+{
+    foundLineSearch_ = std::make_shared<const vantor::RunRequest>(std::move(search));
+    foundLineNumbers_.clear();
+}
+
+qint64 ResultViewer::lineNumberOf(const LineSource& source)
+{
+    if (!source.valid() || source.line >= 0)
+        return source.line;
+    if (!foundLineSearch_)
+        return 0;
+    auto numbers = foundLineNumbers_.find(source.file);
+    if (numbers == foundLineNumbers_.end()) {
+        const QByteArray path = QFile::encodeName(resultText->store().sourceFile(source.file));
+        numbers = foundLineNumbers_.emplace(source.file, FoundLineNumbers(*foundLineSearch_, path.toStdString())).first;
+    }
+    const auto index = static_cast<std::size_t>(-source.line - 1);
+    return index < numbers->second.size() ? numbers->second[index] : 0;
 }
 
 void ResultViewer::addLine(std::string_view line, LineSource source)
@@ -260,7 +283,7 @@ bool ResultViewer::sourceForAction(QString& file, qint64& line)
         return false;
     }
     file = resultText->store().sourceFile(source.file);
-    line = source.line;
+    line = lineNumberOf(source);
     return true;
 }
 
@@ -316,7 +339,7 @@ void ResultViewer::saveResults()
         && !Dialogs().askYesNo(FromQt(tr("%1 already exists.\nDo you want to replace it?").arg(path))))
         return;
     ++saving_;
-    auto* save = new ResultsSave(QFile::encodeName(path).toStdString(), exists, SnapshotOf(resultText->store()), format,
+    auto* save = new ResultsSave(QFile::encodeName(path).toStdString(), exists, SnapshotOf(resultText->store(), foundLineSearch_), format,
                                  [this, path](const QString& error) {
                                      --saving_;
                                      tell(error.isEmpty() ? tr("Saved: %1").arg(path) : error);

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,7 @@ class QCloseEvent;
 class ResultTextArea;
 class MessageWindow;
 #include "widgets/LineSources.h"
+#include "operations/RunBatch.h"
 
 class ResultViewer : public QMainWindow {
     Q_OBJECT
@@ -70,6 +73,11 @@ public:
     void chooseEditor();
     // Where the viewer's errors and outcomes are told; none: not shown.
     void setMessageWindow(MessageWindow* window) { messageWindow_ = window; }
+    // The search of the Find in Files run whose lines are shown: their line
+    // numbers are worked out with it when needed.
+    void setFoundLineSearch(vantor::RunRequest search);
+    // A line's number in its file (LineSource::line, or worked out); 0: not known.
+    qint64 lineNumberOf(const LineSource& source);
     // Whether a save is still being written.
     bool saving() const { return saving_ > 0; }
 
@@ -107,6 +115,8 @@ private:
     std::function<bool()> escapeTaker_;
     MessageWindow* messageWindow_ = nullptr;
     int saving_ = 0;
+    std::shared_ptr<const vantor::RunRequest> foundLineSearch_;
+    std::map<std::uint32_t, std::vector<std::int64_t>> foundLineNumbers_;   // by source file
     void tell(const QString& text);
     // The source of the line the line actions act on; an error told when it has none.
     bool sourceForAction(QString& file, qint64& line);

@@ -9,6 +9,9 @@
 #include "util/Errors.h"
 #include "util/ResultRecords.h"
 #include "widgets/LineStore.h"
+#include "windows/FoundLineNumbers.h"
+
+#include <map>
 
 namespace {
 
@@ -17,9 +20,10 @@ constexpr std::size_t kLinesPerPiece = 4096;
 
 }  // namespace
 
-ResultsSnapshot SnapshotOf(const LineStore& store)
+ResultsSnapshot SnapshotOf(const LineStore& store, std::shared_ptr<const vantor::RunRequest> search)
 {
     ResultsSnapshot snapshot;
+    snapshot.search = std::move(search);
     const qsizetype count = store.lineCount();
     std::size_t bytes = 0;
     for (qsizetype i = 0; i < count; ++i)
@@ -44,7 +48,18 @@ ResultsSnapshot SnapshotOf(const LineStore& store)
 
 std::function<bool(std::string&)> ResultsContent(const ResultsSnapshot& snapshot, ResultsFormat format)
 {
-    return [&snapshot, format, next = std::size_t{0}, headerDone = false](std::string& out) mutable {
+    std::map<std::uint32_t, std::vector<std::int64_t>> numbers;   // worked out, by file
+    return [&snapshot, format, next = std::size_t{0}, headerDone = false, numbers](std::string& out) mutable {
+        const auto numberOf = [&](const LineSource& source) -> std::int64_t {
+            if (source.line >= 0 || !snapshot.search)
+                return source.line;
+            auto found = numbers.find(source.file);
+            if (found == numbers.end())
+                found = numbers.emplace(source.file, FoundLineNumbers(*snapshot.search, snapshot.files[source.file - 1]))
+                            .first;
+            const auto index = static_cast<std::size_t>(-source.line - 1);
+            return index < found->second.size() ? found->second[index] : 0;
+        };
         if (format == ResultsFormat::Csv && !headerDone) {
             out += "file,line,text\r\n";
             headerDone = true;
@@ -65,17 +80,21 @@ std::function<bool(std::string&)> ResultsContent(const ResultsSnapshot& snapshot
             const std::string_view file = source.valid() && source.file <= snapshot.files.size()
                 ? std::string_view(snapshot.files[source.file - 1])
                 : std::string_view();
-            const bool numbered = source.valid() && source.line > 0;
+            const std::int64_t number = source.valid() && source.file <= snapshot.files.size() ? numberOf(source) : 0;
+            const bool numbered = number > 0;
             if (format == ResultsFormat::JsonLines) {
-                vantor::ResultRecord record{.type = source.valid() ? "match" : "text", .file = file, .text = text};
+                vantor::ResultRecord record;
+                record.type = source.valid() ? "match" : "text";
+                record.file = file;
+                record.text = text;
                 if (numbered)
-                    record.line = source.line;
+                    record.line = number;
                 vantor::AppendJsonRecord(out, record);
             } else {
                 vantor::AppendCsvField(out, file);
                 out += ',';
                 if (numbered)
-                    out += std::to_string(source.line);
+                    out += std::to_string(number);
                 out += ',';
                 vantor::AppendCsvField(out, text);
                 out += "\r\n";

@@ -7,10 +7,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "operations/RunBatch.h"
 #include "widgets/LineSources.h"
 
 class LineStore;
@@ -23,8 +25,11 @@ struct ResultsSnapshot {
     std::vector<std::size_t> ends;     // where each ends in bytes
     std::vector<LineSource> sources;   // each line's (empty: none has one)
     std::vector<std::string> files;    // the source files' paths, by id - 1
+    // The Find in Files search that works out the numbers of found lines that
+    // have only their place in their file (LineSource::line < 0).
+    std::shared_ptr<const vantor::RunRequest> search;
 };
-ResultsSnapshot SnapshotOf(const LineStore& store);
+ResultsSnapshot SnapshotOf(const LineStore& store, std::shared_ptr<const vantor::RunRequest> search = {});
 
 // The content for the format, a piece at each call (emptied before); false at the end.
 std::function<bool(std::string&)> ResultsContent(const ResultsSnapshot& snapshot, ResultsFormat format);
