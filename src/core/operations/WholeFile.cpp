@@ -26,19 +26,14 @@ void WriteWholeFile(const std::string& path, bool replaceExisting, const std::fu
         throw FileCreateError(path, folder.openError());
 
     std::string buffer;
-    std::string piece;
+    buffer.reserve(kWriteBytes + (kWriteBytes >> 2));
     // Calls write(bytes) with the content in large pieces: no error, or the failure.
     const auto stream = [&](const auto& write) -> SystemError {
         bool more = true;
         while (more) {
             buffer.clear();
-            while (buffer.size() < kWriteBytes) {
-                piece.clear();
-                more = next(piece);
-                buffer += piece;
-                if (!more)
-                    break;
-            }
+            while (more && buffer.size() < kWriteBytes)
+                more = next(buffer);
             if (const SystemError error = write(buffer))
                 return error;
         }

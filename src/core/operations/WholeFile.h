@@ -9,8 +9,8 @@
 
 namespace vantor {
 
-// 'next' appends the next piece to its string (emptied before each call) and
-// returns false once there is no more. Throws FileCreateError (the path and
+// 'next' appends the next piece to its string and returns false once there is
+// no more. Throws FileCreateError (the path and
 // the system's reason), or VantorError(CannotCreateFileKept) where a failed
 // rewrite could not put the old content back.
 void WriteWholeFile(const std::string& path, bool replaceExisting, const std::function<bool(std::string&)>& next);

@@ -57,6 +57,20 @@ void AppendJsonString(std::string& out, std::string_view text)
     out += '"';
     std::size_t at = 0;
     while (at < text.size()) {
+        // A run of bytes that stand as they are goes in at once.
+        std::size_t plain = at;
+        while (plain < text.size()) {
+            const unsigned char b = static_cast<unsigned char>(text[plain]);
+            if (b < 0x20 || b >= 0x7F || b == '"' || b == '\\')
+                break;
+            ++plain;
+        }
+        if (plain > at) {
+            out.append(text.data() + at, plain - at);
+            at = plain;
+            if (at == text.size())
+                break;
+        }
         const unsigned char c = static_cast<unsigned char>(text[at]);
         if (c >= 0x80) {
             const std::size_t length = Utf8Length(text, at);
@@ -91,16 +105,26 @@ void AppendJsonString(std::string& out, std::string_view text)
 
 void AppendCsvField(std::string& out, std::string_view text)
 {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    bool quoted = false;   // a byte loop: find_first_of looks up the set once per byte
+    for (const char c : text) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') {
+            quoted = true;
+            break;
+        }
+    }
+    if (!quoted) {
         out.append(text);
         return;
     }
     out += '"';
-    for (const char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
+    // The runs between quotes go in at once; each quote is doubled.
+    std::size_t at = 0;
+    for (std::size_t quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"', at)) {
+        out.append(text.data() + at, quote + 1 - at);
+        out += '"';
+        at = quote + 1;
     }
+    out.append(text.data() + at, text.size() - at);
     out += '"';
 }
 

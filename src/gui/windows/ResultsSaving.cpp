@@ -11,6 +11,7 @@
 #include "widgets/LineStore.h"
 #include "windows/FoundLineNumbers.h"
 
+#include <charconv>
 #include <map>
 
 namespace {
@@ -93,8 +94,11 @@ std::function<bool(std::string&)> ResultsContent(const ResultsSnapshot& snapshot
             } else {
                 vantor::AppendCsvField(out, file);
                 out += ',';
-                if (numbered)
-                    out += std::to_string(number);
+                if (numbered) {
+                    char digits[24];
+                    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+                    out.append(digits, end);
+                }
                 out += ',';
                 vantor::AppendCsvField(out, text);
                 out += "\r\n";

@@ -31,7 +31,7 @@ struct ResultsSnapshot {
 };
 ResultsSnapshot SnapshotOf(const LineStore& store, std::shared_ptr<const vantor::RunRequest> search = {});
 
-// The content for the format, a piece at each call (emptied before); false at the end.
+// The content for the format, a piece appended at each call; false at the end.
 std::function<bool(std::string&)> ResultsContent(const ResultsSnapshot& snapshot, ResultsFormat format);
 
 // One save on its worker thread. 'done' is called on the GUI thread with an
