@@ -224,6 +224,47 @@ private slots:
         QCOMPARE(describeSources(), QStringLiteral("4: TOTAL z@a.txt:4"));
     }
 
+    // A Find in Files line opens at its number, worked out from its file; its
+    // file's name line leads to the same line.
+    void findInFilesLineOpensAtItsNumber()
+    {
+        folder->write("n.txt", "a\r\nb\rkey one\nc\n\nkey two\n");
+        RefreshList(*windows->main);
+        runSearch(Option::FindInFiles, QStringLiteral("KEY"));
+        QCOMPARE(viewer().lines(), (QStringList{"key one", "n.txt", "key two", "n.txt", "2 lines found"}));
+        setEditor(QStringLiteral("'%1' +%l %f").arg(editor));
+        for (const auto& [line, number] : {std::pair{2, "6"}, std::pair{1, "3"}, std::pair{3, "6"}}) {
+            viewer().resultText->setCaretPosition({line, 0});
+            viewer().openAction->trigger();
+            QCOMPARE(editorArguments(), (QStringList{QStringLiteral("+") + QLatin1String(number), path("n.txt")}));
+        }
+    }
+
+    // The ready entries: the desktop's default first, then only the editors
+    // found on PATH, then $VISUAL where its program is found.
+    void readyEntries()
+    {
+        TempFolder bin;
+        for (const char* program : {"gedit", "code", "myvisual"}) {
+            const std::string file = bin.write(program, "#!/bin/sh\n");
+            QVERIFY(chmod(file.c_str(), 0755) == 0);
+        }
+        const QByteArray path = qgetenv("PATH");
+        const QByteArray visual = qgetenv("VISUAL");
+        const QByteArray editorVariable = qgetenv("EDITOR");
+        qputenv("PATH", QByteArray::fromStdString(bin.path()));
+        qputenv("VISUAL", "myvisual -f");
+        qputenv("EDITOR", "not-on-path");
+        const std::vector<EditorChoice> choices = ReadyEditorChoices();
+        qputenv("PATH", path);
+        visual.isNull() ? qunsetenv("VISUAL") : qputenv("VISUAL", visual);
+        editorVariable.isNull() ? qunsetenv("EDITOR") : qputenv("EDITOR", editorVariable);
+        QStringList commands;
+        for (const EditorChoice& choice : choices)
+            commands << choice.command;
+        QCOMPARE(commands, (QStringList{"", "gedit +%l %f", "code -g %f:%l:%c", "myvisual -f +%l %f"}));
+    }
+
     // In a tree, Number of Line names each file on a line of its own first.
     void aTreeNamesEachFileFirst()
     {
