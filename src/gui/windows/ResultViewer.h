@@ -1,7 +1,9 @@
 #pragma once
 #include "app/WindowGeometry.h"
-// The result viewer: an editable list of result lines with two menu commands,
-// close and print. Other code only shows, hides and clears it and adds lines.
+// The result viewer: an editable list of result lines with its menu commands
+// (close, print, save, the editor) and the found lines' actions (open at the
+// line, show in the folder). Other code only shows, hides and clears it and
+// adds lines.
 #include <QFont>
 #include <QMainWindow>
 #include <QString>
@@ -14,13 +16,13 @@
 #include <string_view>
 #include <vector>
 
+#include "operations/RunBatch.h"
+#include "widgets/LineSources.h"
 
 class QAction;
 class QCloseEvent;
 class ResultTextArea;
 class MessageWindow;
-#include "widgets/LineSources.h"
-#include "operations/RunBatch.h"
 
 class ResultViewer : public QMainWindow {
     Q_OBJECT
