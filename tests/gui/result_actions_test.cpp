@@ -372,7 +372,36 @@ private slots:
         QTest::mouseDClick(port, Qt::LeftButton, {}, onTyped);
         QCOMPARE(viewer().resultText->selectedText(), QStringLiteral("typed"));
         QVERIFY(!QFile::exists(record));
+
+        // Show in Folder and Save Results... by their keys.
+        viewer().resultText->setCaretPosition({1, 1});   // "found", which kept its source
+        QTest::keyClick(viewer().resultText, Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(urls.urls, QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(folder->path()))});
+        int fileDialogs = 0;
+        dialogs.answer = [&fileDialogs](QDialog& dialog) {
+            fileDialogs += dynamic_cast<QFileDialog*>(&dialog) != nullptr;
+            return false;
+        };
+        QTest::keyClick(viewer().resultText, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(fileDialogs, 1);
         viewer().hideViewer();
+    }
+
+    // The editor dialog's fields have names and keys of their own.
+    void editorDialogForKeyboardAndReaders()
+    {
+        EditorCommandDialog dialog(QStringLiteral("kate --line %l %f"), ReadyEditorChoices());
+        QCOMPARE(dialog.choiceBox->accessibleName(), QStringLiteral("Ready entries"));
+        QCOMPARE(dialog.commandField->accessibleName(), QStringLiteral("Editor command"));
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (label->buddy())
+                QVERIFY2(label->text().contains(QLatin1Char('&')), qPrintable(label->text()));
+        }
+        QCOMPARE(dialog.command(), QStringLiteral("kate --line %l %f"));
+        // Choosing the desktop's default empties the command.
+        dialog.choiceBox->setCurrentIndex(0);
+        emit dialog.choiceBox->activated(0);
+        QCOMPARE(dialog.command(), QString());
     }
 
     // The context menu offers both actions first, named for assistive tools.
