@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDesktopServices>
@@ -350,9 +351,9 @@ private slots:
     {
         folder->write("f.txt", "x\n");
         setEditor(QStringLiteral("'%1' %f:%l:%c").arg(editor));
-        showFoundLine(path("f.txt"), 7);
-        viewer().showViewer();
+        viewer().showViewer();   // a hidden viewer is cleared when shown
         QVERIFY(QTest::qWaitForWindowExposed(&viewer()));
+        showFoundLine(path("f.txt"), 7);
         viewer().resultText->setFocus();
         QTest::keyClick(viewer().resultText, Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(editorArguments(), (QStringList{path("f.txt") + QStringLiteral(":7:1")}));
@@ -416,6 +417,31 @@ private slots:
         QCOMPARE(actions[1]->text(), QStringLiteral("Show in &Folder"));
         QVERIFY(actions[0]->shortcuts().contains(QKeySequence(Qt::ControlModifier | Qt::Key_Return)));
         QCOMPARE(viewer().saveAction->shortcut(), QKeySequence(Qt::ControlModifier | Qt::Key_S));
+    }
+
+    // The menu opened with the mouse acts on the line clicked, not the caret's.
+    void contextMenuActsOnTheClickedLine()
+    {
+        folder->write("m.txt", "x\n");
+        setEditor(QStringLiteral("'%1' %l").arg(editor));
+        viewer().showViewer();   // a hidden viewer is cleared when shown
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer()));
+        showFoundLine(path("m.txt"), 12);
+        ResultTextArea& area = *viewer().resultText;
+        area.updateNow();
+        area.setCaretPosition({0, 1});   // the typed line
+        const QPoint onFound(ResultTextArea::kMargin + 4, static_cast<int>(area.lineTop(1)) + 3);
+        QCOMPARE(area.positionAt(onFound).line, 1);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, onFound, area.viewport()->mapToGlobal(onFound));
+        QApplication::sendEvent(area.viewport(), &event);
+        QCOMPARE(area.actionLine(), 1);
+        QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        menu->actions().constFirst()->trigger();
+        QCOMPARE(editorArguments(), QStringList{"12"});
+        menu->close();
+        QTRY_COMPARE(area.actionLine(), 0);   // the menu gone, the caret's line again
+        viewer().hideViewer();
     }
 
     void namedErrors()

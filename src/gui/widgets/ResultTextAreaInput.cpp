@@ -531,8 +531,8 @@ QMenu* ResultTextArea::createContextMenu(QWidget* parent)
 
 void ResultTextArea::contextMenuEvent(QContextMenuEvent* event)
 {
-    menuLine_ = event->reason() == QContextMenuEvent::Mouse ? positionAt(viewport()->mapFrom(this, event->pos())).line
-                                                                 : caret_.line;
+    // A click's menu comes through the viewport, in its coordinates.
+    menuLine_ = event->reason() == QContextMenuEvent::Mouse ? positionAt(event->pos()).line : caret_.line;
     QMenu* menu = createContextMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // The line actions are triggered before the menu goes; then the caret's line counts again.
