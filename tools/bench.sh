@@ -322,6 +322,10 @@ if [ -x "$gui" ] && [[ " ${targets[*]} " == *" gui_bench "* ]] && [ -z "$case_fi
   while read -r save_line; do
     gui_lines+=("| Save Results... of $viewer_lines found lines as $(field format "$save_line") (goal < 1 s) | $(field median_ms "$save_line") ms | processor $(field cpu_median_ms "$save_line") ms; the window's thread held $(field copy_median_ms "$save_line") ms (copying the lines); $(field bytes "$save_line") bytes |")
   done < <("$gui" viewer-save "$work/viewer-save" "$viewer_lines" "$rounds" | grep '^case=viewer-save ')
+  # The same for Find in Files' lines, whose numbers saving works out from their files.
+  while read -r save_line; do
+    gui_lines+=("| Save Results... of $viewer_lines Find in Files lines as $(field format "$save_line"), their numbers worked out from their 20 files (goal < 1 s) | $(field median_ms "$save_line") ms | processor $(field cpu_median_ms "$save_line") ms; the window's thread held $(field copy_median_ms "$save_line") ms; $(field bytes "$save_line") bytes |")
+  done < <("$gui" viewer-save "$work/viewer-save" "$viewer_lines" "$rounds" found | grep '^case=viewer-save-found ')
   # The same Find in Files through the real window on an X server (Xvfb), where
   # painting reaches a screen: 2,000 files, 1,383,240 matching lines (at scale 1).
   if command -v xvfb-run >/dev/null 2>&1; then

@@ -1,10 +1,20 @@
 #include "util/ResultRecords.h"
 
+#include <array>
+
 namespace vantor {
 
 namespace {
 
 constexpr const char* kHex = "0123456789abcdef";
+
+// The bytes a JSON string holds as they are: printable ASCII but the quote and the backslash.
+constexpr auto kStandsAsItIs = [] {
+    std::array<bool, 256> table{};
+    for (int b = 0x20; b < 0x7F; ++b)
+        table[static_cast<std::size_t>(b)] = b != '"' && b != '\\';
+    return table;
+}();
 
 // The length of the valid UTF-8 sequence at text[at], or 0.
 std::size_t Utf8Length(std::string_view text, std::size_t at)
@@ -59,12 +69,8 @@ void AppendJsonString(std::string& out, std::string_view text)
     while (at < text.size()) {
         // A run of bytes that stand as they are goes in at once.
         std::size_t plain = at;
-        while (plain < text.size()) {
-            const unsigned char b = static_cast<unsigned char>(text[plain]);
-            if (b < 0x20 || b >= 0x7F || b == '"' || b == '\\')
-                break;
+        while (plain < text.size() && kStandsAsItIs[static_cast<unsigned char>(text[plain])])
             ++plain;
-        }
         if (plain > at) {
             out.append(text.data() + at, plain - at);
             at = plain;

@@ -133,6 +133,11 @@ void ResultViewer::clearLines()
     foundLineNumbers_.clear();
 }
 
+ResultsSnapshot ResultViewer::snapshot() const
+{
+    return SnapshotOf(resultText->store(), foundLineSearch_);
+}
+
 void ResultViewer::setFoundLineSearch(vantor::RunRequest search)
 {
     foundLineSearch_ = std::make_shared<const vantor::RunRequest>(std::move(search));
@@ -339,7 +344,7 @@ void ResultViewer::saveResults()
         && !Dialogs().askYesNo(FromQt(tr("%1 already exists.\nDo you want to replace it?").arg(path))))
         return;
     ++saving_;
-    auto* save = new ResultsSave(QFile::encodeName(path).toStdString(), exists, SnapshotOf(resultText->store(), foundLineSearch_), format,
+    auto* save = new ResultsSave(QFile::encodeName(path).toStdString(), exists, snapshot(), format,
                                  [this, path](const QString& error) {
                                      --saving_;
                                      tell(error.isEmpty() ? tr("Saved: %1").arg(path) : error);

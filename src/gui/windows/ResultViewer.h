@@ -18,6 +18,7 @@
 
 #include "operations/RunBatch.h"
 #include "widgets/LineSources.h"
+#include "windows/ResultsSaving.h"
 
 class QAction;
 class QCloseEvent;
@@ -80,6 +81,8 @@ public:
     void setFoundLineSearch(vantor::RunRequest search);
     // A line's number in its file (LineSource::line, or worked out); 0: not known.
     qint64 lineNumberOf(const LineSource& source);
+    // The lines as Save results... takes them, with the search for their numbers.
+    ResultsSnapshot snapshot() const;
     // Whether a save is still being written.
     bool saving() const { return saving_ > 0; }
 
