@@ -199,6 +199,7 @@ private slots:
         dialogs.clear();
         dialogs.answer = nullptr;
         urls.urls.clear();
+        QFile::remove(record);   // what a failed test's editor left is not the next one's
         folder = std::make_unique<TempFolder>();
         OpenFolder(*windows->main, folder->path());
     }
