@@ -33,6 +33,17 @@
 //       the middle with its paint, a typed character there with its paint, the
 //       wrapping of every line as printing needs it, and with "print" the
 //       printout into a PDF file beside the data.
+//   gui_bench viewer-save <dir> [lines] [runs] [found]
+//       The result viewer's Save results...: 'lines' found lines (default
+//       1,000,000, each with its file and line number, over 20 files) saved
+//       into <dir> as plain text, CSV and JSON Lines, each 'runs' times (default
+//       5). Prints per format the median time from the start of the save until
+//       the file is written and its end is told on the window's thread, the
+//       time the window's thread spent copying the lines, the longest the event
+//       loop was kept from turning, the process's processor time meanwhile
+//       (both threads), and the file's size. With "found" the lines are Find in
+//       Files' lines of files written into <dir>/found as viewer-data writes
+//       them, whose numbers saving works out by searching each file again.
 //
 // Uses the settings folder that HOME / XDG_CONFIG_HOME give; the benchmark
 // script points them at its temporary folder.
@@ -46,6 +57,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QRadioButton>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -71,6 +83,7 @@
 #include "widgets/ResultTextArea.h"
 #include "windows/ResultViewer.h"
 #include "windows/MessageWindow.h"
+#include "windows/ResultsSaving.h"
 
 using vantor::Option;
 
@@ -442,10 +455,93 @@ int Viewer(const std::string& folder, bool numbers, int runs, PrintingDialogs& d
     return 0;
 }
 
+int ViewerSave(const std::string& folder, long long lines, int runs, bool found)
+{
+    ResultViewer viewer;
+    std::vector<std::uint32_t> files;
+    std::string line;
+    if (found) {
+        // Find in Files' lines: each keeps only its place among its file's found
+        // lines, and saving works the numbers out by searching each file again.
+        const std::string data = folder + "/found";
+        if (ViewerData(data, lines, 20) != 0)
+            return 1;
+        vantor::RunRequest search;
+        search.searchText = kViewerWord;
+        viewer.setFoundLineSearch(search);
+        for (int file = 0; file < 20; ++file) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/f%03d.txt", file);
+            const std::uint32_t id = viewer.addSourceFile(ToQt(data + name));
+            std::ifstream in(data + name, std::ios::binary);
+            for (long long k = 1; std::getline(in, line); ++k)
+                viewer.addLine(line, LineSource{id, -k});
+        }
+    } else {
+        for (int i = 0; i < 20; ++i)
+            files.push_back(viewer.addSourceFile(ToQt(folder + "/source-" + std::to_string(i) + ".txt")));
+        for (long long i = 0; i < lines; ++i) {
+            line = "line " + std::to_string(i) + " holds zyxomantic, \"quoted\" and more";
+            viewer.addLine(line, LineSource{files[static_cast<std::size_t>(i % 20)], i / 20 + 1});
+        }
+    }
+    viewer.flushLines();
+    const char* const names[] = {"text", "csv", "jsonl"};
+    for (int format = 0; format < 3; ++format) {
+        std::vector<double> times, copies, stalls, cpus;
+        const std::string target = folder + "/saved." + names[format];
+        long long bytes = 0;
+        for (int run = 0; run < runs; ++run) {
+            std::remove(target.c_str());
+            rusage before {};
+            getrusage(RUSAGE_SELF, &before);
+            QElapsedTimer timer;
+            timer.start();
+            bool done = false;
+            QString error;
+            auto* save = new ResultsSave(target, false, viewer.snapshot(),
+                                         static_cast<ResultsFormat>(format),
+                                         [&](const QString& failure) { done = true; error = failure; }, &viewer);
+            copies.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+            save->start();
+            qint64 lastTurn = timer.nsecsElapsed();
+            qint64 longestStall = lastTurn;
+            // The window's thread waits for events, woken every 5 ms, as an idle window does.
+            QTimer tick;
+            tick.start(5);
+            while (!done) {
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                const qint64 now = timer.nsecsElapsed();
+                longestStall = std::max(longestStall, now - lastTurn);
+                lastTurn = now;
+            }
+            times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+            stalls.push_back(static_cast<double>(longestStall) / 1e6);
+            rusage after {};
+            getrusage(RUSAGE_SELF, &after);
+            const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+            cpus.push_back(ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime));
+            if (!error.isEmpty()) {
+                std::fprintf(stderr, "%s\n", FromQt(error).c_str());
+                return 1;
+            }
+            struct stat info {};
+            if (stat(target.c_str(), &info) == 0)
+                bytes = info.st_size;
+        }
+        std::printf("case=viewer-save%s format=%s lines=%lld bytes=%lld median_ms=%.1f cpu_median_ms=%.1f"
+                    " copy_median_ms=%.1f longest_stall_median_ms=%.1f\n",
+                    found ? "-found" : "", names[format], lines, bytes, Median(times), Median(cpus), Median(copies), Median(stalls));
+        std::remove(target.c_str());
+    }
+    return 0;
+}
+
 }  // namespace
 
 const char kUsage[] = "usage: gui_bench startup [launch_ns] | open <dir> [runs] [other]"
-                      " | tree-open <dir> [runs] [other] | viewer-data <dir> [lines] [files] | viewer <dir> <find|numbers> [runs] [print]\n";
+                      " | tree-open <dir> [runs] [other] | viewer-data <dir> [lines] [files] | viewer <dir> <find|numbers> [runs] [print]"
+                      " | viewer-save <dir> [lines] [runs] [found]\n";
 
 int main(int argc, char** argv)
 {
@@ -477,6 +573,9 @@ int main(int argc, char** argv)
         result = Viewer(vantor::AbsolutePath(argv[2]), std::string(argv[3]) == "numbers",
                         argc > 4 ? std::max(1, std::atoi(argv[4])) : 5, dialogs,
                         argc > 5 && std::string(argv[5]) == "print");
+    } else if (command == "viewer-save" && argc > 2) {
+        result = ViewerSave(vantor::AbsolutePath(argv[2]), argc > 3 ? std::max(1LL, std::atoll(argv[3])) : 1000000,
+                            argc > 4 ? std::max(1, std::atoi(argv[4])) : 5, argc > 5 && std::string(argv[5]) == "found");
     } else {
         std::fprintf(stderr, "%s", kUsage);
     }

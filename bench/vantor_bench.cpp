@@ -5,6 +5,8 @@
 //
 // usage:
 //   vantor_bench find <dir> [word]          Find in Files
+//   vantor_bench find-numbered <dir> [word] the same, each found line's number
+//                                           counted (as the window's run does)
 //   vantor_bench numbers <dir> [word]       Number of Line
 //   vantor_bench replace <dir> [old] [new]  Replace String (exact case)
 //   vantor_bench open <dir>                 the main window's refresh: list, label,
@@ -179,9 +181,10 @@ int Run(int argc, char** argv)
     const auto start = std::chrono::steady_clock::now();
     CountingObserver observer;
 
-    if (command == "find") {
+    if (command == "find" || command == "find-numbered") {
         vantor::RunRequest request = RequestFor(vantor::Option::FindInFiles, target);
         request.searchText = Arg(argc, argv, 3, vantor::bench::kWord);
+        request.numbersFoundLines = command == "find-numbered";
         const vantor::RunResult result = RunOrThrow(request, observer);
         Report(command, request.items.size(), static_cast<std::uint64_t>(result.count), start);
     } else if (command == "find-regex" || command == "find-word" || command == "numbers-regex") {

@@ -120,6 +120,8 @@ search_cases() {  # tree label find_goal_grep numbers_goal_grep
     "cd $at && '$bench' find ." "" "cd $at && grep -ciF -- '$word' *" c
   add_case "Find in Files, $label (ripgrep)" 1.0 "rg -c -i -F" "" \
     "cd $at && '$bench' find ." "" "cd $at && '$rg_tool' -c -i -F -- '$word' *" c
+  add_case "Find in Files with line numbers, $label" report "Find in Files" "" \
+    "cd $at && '$bench' find-numbered ." "" "cd $at && '$bench' find ."
   add_case "Number of Line, $label" "$4" "grep -niF" "" \
     "cd $at && '$bench' numbers ." "" "cd $at && grep -niF -- '$word' *" n
   add_case "Number of Line, $label (ripgrep)" 1.0 "rg -n -i -F" "" \
@@ -315,6 +317,15 @@ if [ -x "$gui" ] && [[ " ${targets[*]} " == *" gui_bench "* ]] && [ -z "$case_fi
     viewer_line=$("$gui" viewer "$work/viewer-data" "$option" "$rounds" | grep '^case=viewer ')
     gui_lines+=("| $label, $viewer_lines matching lines into the result viewer, until every line and the end show | $(field median_ms "$viewer_line") ms | \`$ref\` to a file: $(field grep_median_ms "$viewer_line") ms, ratio $(field ratio "$viewer_line") (goal ≤ 2); first line after $(field first_line_median_ms "$viewer_line") ms; longest event-loop stall $(field longest_stall_median_ms "$viewer_line") ms; peak $(field peak_rss_mib "$viewer_line") MiB; runs: $(field runs_ms "$viewer_line") |")
   done
+  # Save Results... of as many lines, in each format (goal: under a second).
+  mkdir -p "$work/viewer-save"
+  while read -r save_line; do
+    gui_lines+=("| Save Results... of $viewer_lines found lines as $(field format "$save_line") (goal < 1 s) | $(field median_ms "$save_line") ms | processor $(field cpu_median_ms "$save_line") ms; the window's thread held $(field copy_median_ms "$save_line") ms (copying the lines); $(field bytes "$save_line") bytes |")
+  done < <("$gui" viewer-save "$work/viewer-save" "$viewer_lines" "$rounds" | grep '^case=viewer-save ')
+  # The same for Find in Files' lines, whose numbers saving works out from their files.
+  while read -r save_line; do
+    gui_lines+=("| Save Results... of $viewer_lines Find in Files lines as $(field format "$save_line"), their numbers worked out from their 20 files (goal < 1 s) | $(field median_ms "$save_line") ms | processor $(field cpu_median_ms "$save_line") ms; the window's thread held $(field copy_median_ms "$save_line") ms; $(field bytes "$save_line") bytes |")
+  done < <("$gui" viewer-save "$work/viewer-save" "$viewer_lines" "$rounds" found | grep '^case=viewer-save-found ')
   # The same Find in Files through the real window on an X server (Xvfb), where
   # painting reaches a screen: 2,000 files, 1,383,240 matching lines (at scale 1).
   if command -v xvfb-run >/dev/null 2>&1; then

@@ -17,6 +17,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev file lintian
   clang libclang-rt-14-dev
   jq ripgrep bash-completion
+  python3 dbus-daemon
   "$@"
 )
 export DEBIAN_FRONTEND=noninteractive

@@ -62,6 +62,90 @@
     </message>
 </context>
 <context>
+    <name>EditorCommandDialog</name>
+    <message>
+        <location filename="../src/gui/windows/EditorCommandDialog.cpp" line="+14"/>
+        <source>Editor for Open at Line</source>
+        <translation>Editor für „An Zeile öffnen“</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Ready entries</source>
+        <translation>Fertige Einträge</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&amp;Ready entries:</source>
+        <translation>&amp;Fertige Einträge:</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Editor command</source>
+        <translation>Editor-Befehl</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Command:</source>
+        <translation>&amp;Befehl:</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%f is the file, %l the line, %c the column, %% a percent sign. An empty command opens the file with the desktop&apos;s default application.</source>
+        <translation>%f ist die Datei, %l die Zeile, %c die Spalte, %% ein Prozentzeichen. Ein leerer Befehl öffnet die Datei mit der Standardanwendung der Arbeitsumgebung.</translation>
+    </message>
+</context>
+<context>
+    <name>EditorTexts</name>
+    <message>
+        <location filename="../src/gui/windows/EditorCommand.cpp" line="+102"/>
+        <source>The desktop&apos;s default application (no line)</source>
+        <translation>Die Standardanwendung der Arbeitsumgebung (ohne Zeile)</translation>
+    </message>
+    <message>
+        <location line="+43"/>
+        <source>The file %1 does not exist.</source>
+        <translation>Die Datei %1 gibt es nicht.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No application could be started for %1.</source>
+        <translation>Für %1 ließ sich keine Anwendung starten.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The editor command %1 has a quote that is not closed.</source>
+        <translation>Im Editor-Befehl %1 ist ein Anführungszeichen nicht geschlossen.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The editor command is empty.</source>
+        <translation>Der Editor-Befehl ist leer.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>The editor %1 was not found.</source>
+        <translation>Der Editor %1 wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The editor %1 could not be started.</source>
+        <translation>Der Editor %1 ließ sich nicht starten.</translation>
+    </message>
+</context>
+<context>
+    <name>FolderTexts</name>
+    <message>
+        <location filename="../src/gui/windows/ShowInFolder.cpp" line="+24"/>
+        <source>No file manager could be started for %1.</source>
+        <translation>Für %1 ließ sich keine Dateiverwaltung starten.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The file %1 does not exist.</source>
+        <translation>Die Datei %1 gibt es nicht.</translation>
+    </message>
+</context>
+<context>
     <name>Jobs</name>
     <message>
         <location filename="../src/gui/mainwindow/SavedJobs.cpp" line="+38"/>
@@ -177,7 +261,7 @@ Das Zurückgelassene entfernen?</translation>
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+235"/>
+        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+249"/>
         <source>&amp;Cancel</source>
         <translation>&amp;Abbrechen</translation>
     </message>
@@ -713,7 +797,7 @@ Das Zurückgelassene entfernen?</translation>
 <context>
     <name>Options</name>
     <message>
-        <location filename="../src/core/operations/Options.cpp" line="+395"/>
+        <location filename="../src/core/operations/Options.cpp" line="+396"/>
         <source>Find in Files</source>
         <translation>In Dateien suchen</translation>
     </message>
@@ -816,7 +900,7 @@ Das Zurückgelassene entfernen?</translation>
 <context>
     <name>Preview</name>
     <message>
-        <location filename="../src/gui/run/WindowRunObserver.cpp" line="+50"/>
+        <location filename="../src/gui/run/WindowRunObserver.cpp" line="+66"/>
         <source>Old name</source>
         <translation>Alter Name</translation>
     </message>
@@ -964,7 +1048,7 @@ Das Zurückgelassene entfernen?</translation>
 <context>
     <name>ResultTextArea</name>
     <message>
-        <location filename="../src/gui/widgets/ResultTextAreaInput.cpp" line="+507"/>
+        <location filename="../src/gui/widgets/ResultTextAreaInput.cpp" line="+517"/>
         <source>&amp;Undo</source>
         <translation>&amp;Rückgängig</translation>
     </message>
@@ -1002,7 +1086,7 @@ Das Zurückgelassene entfernen?</translation>
 <context>
     <name>ResultViewer</name>
     <message>
-        <location filename="../src/gui/windows/ResultViewer.cpp" line="+51"/>
+        <location filename="../src/gui/windows/ResultViewer.cpp" line="+60"/>
         <source>&amp;Close</source>
         <translation>&amp;Schließen</translation>
     </message>
@@ -1012,9 +1096,66 @@ Das Zurückgelassene entfernen?</translation>
         <translation>&amp;Drucken</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+3"/>
+        <source>&amp;Save Results...</source>
+        <translation>Er&amp;gebnisse speichern...</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>&amp;Editor...</source>
+        <translation>&amp;Editor...</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>&amp;Open at Line</source>
+        <translation>An Zeile ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Show in &amp;Folder</source>
+        <translation>Im &amp;Ordner zeigen</translation>
+    </message>
+    <message>
+        <location line="+14"/>
         <source>Results</source>
         <translation>Ergebnisse</translation>
+    </message>
+    <message>
+        <location line="+187"/>
+        <source>This line was not found in a file.</source>
+        <translation>Diese Zeile wurde in keiner Datei gefunden.</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>Plain text (*.txt)</source>
+        <translation>Reiner Text (*.txt)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>CSV: file, line, text (*.csv)</source>
+        <translation>CSV: Datei, Zeile, Text (*.csv)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>JSON Lines (*.jsonl)</source>
+        <translation>JSON Lines (*.jsonl)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Save Results</source>
+        <translation>Ergebnisse speichern</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 gibt es schon.
+Soll die Datei ersetzt werden?</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Saved: %1</source>
+        <translation>Gespeichert: %1</translation>
     </message>
 </context>
 <context>

@@ -62,6 +62,90 @@
     </message>
 </context>
 <context>
+    <name>EditorCommandDialog</name>
+    <message>
+        <location filename="../src/gui/windows/EditorCommandDialog.cpp" line="+14"/>
+        <source>Editor for Open at Line</source>
+        <translation>Editori riville avaamiseen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Ready entries</source>
+        <translation>Valmiit vaihtoehdot</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&amp;Ready entries:</source>
+        <translation>&amp;Valmiit vaihtoehdot:</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Editor command</source>
+        <translation>Editorin komento</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Command:</source>
+        <translation>&amp;Komento:</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%f is the file, %l the line, %c the column, %% a percent sign. An empty command opens the file with the desktop&apos;s default application.</source>
+        <translation>%f on tiedosto, %l rivi, %c sarake, %% prosenttimerkki. Tyhjä komento avaa tiedoston työpöydän oletussovelluksella.</translation>
+    </message>
+</context>
+<context>
+    <name>EditorTexts</name>
+    <message>
+        <location filename="../src/gui/windows/EditorCommand.cpp" line="+102"/>
+        <source>The desktop&apos;s default application (no line)</source>
+        <translation>Työpöydän oletussovellus (ilman riviä)</translation>
+    </message>
+    <message>
+        <location line="+43"/>
+        <source>The file %1 does not exist.</source>
+        <translation>Tiedostoa %1 ei ole.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No application could be started for %1.</source>
+        <translation>Tiedostolle %1 ei voitu käynnistää sovellusta.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The editor command %1 has a quote that is not closed.</source>
+        <translation>Editorin komennossa %1 on sulkematon lainausmerkki.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The editor command is empty.</source>
+        <translation>Editorin komento on tyhjä.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>The editor %1 was not found.</source>
+        <translation>Editoria %1 ei löytynyt.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The editor %1 could not be started.</source>
+        <translation>Editoria %1 ei voitu käynnistää.</translation>
+    </message>
+</context>
+<context>
+    <name>FolderTexts</name>
+    <message>
+        <location filename="../src/gui/windows/ShowInFolder.cpp" line="+24"/>
+        <source>No file manager could be started for %1.</source>
+        <translation>Kohteelle %1 ei voitu käynnistää tiedostonhallintaa.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The file %1 does not exist.</source>
+        <translation>Tiedostoa %1 ei ole.</translation>
+    </message>
+</context>
+<context>
     <name>Jobs</name>
     <message>
         <location filename="../src/gui/mainwindow/SavedJobs.cpp" line="+38"/>
@@ -177,7 +261,7 @@ Poistetaanko jälkeen jääneet?</translation>
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+235"/>
+        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+249"/>
         <source>&amp;Cancel</source>
         <translation>&amp;Peruuta</translation>
     </message>
@@ -713,7 +797,7 @@ Poistetaanko jälkeen jääneet?</translation>
 <context>
     <name>Options</name>
     <message>
-        <location filename="../src/core/operations/Options.cpp" line="+395"/>
+        <location filename="../src/core/operations/Options.cpp" line="+396"/>
         <source>Find in Files</source>
         <translation>Etsi tiedostoista</translation>
     </message>
@@ -816,7 +900,7 @@ Poistetaanko jälkeen jääneet?</translation>
 <context>
     <name>Preview</name>
     <message>
-        <location filename="../src/gui/run/WindowRunObserver.cpp" line="+50"/>
+        <location filename="../src/gui/run/WindowRunObserver.cpp" line="+66"/>
         <source>Old name</source>
         <translation>Vanha nimi</translation>
     </message>
@@ -964,7 +1048,7 @@ Poistetaanko jälkeen jääneet?</translation>
 <context>
     <name>ResultTextArea</name>
     <message>
-        <location filename="../src/gui/widgets/ResultTextAreaInput.cpp" line="+507"/>
+        <location filename="../src/gui/widgets/ResultTextAreaInput.cpp" line="+517"/>
         <source>&amp;Undo</source>
         <translation>&amp;Kumoa</translation>
     </message>
@@ -1002,7 +1086,7 @@ Poistetaanko jälkeen jääneet?</translation>
 <context>
     <name>ResultViewer</name>
     <message>
-        <location filename="../src/gui/windows/ResultViewer.cpp" line="+51"/>
+        <location filename="../src/gui/windows/ResultViewer.cpp" line="+60"/>
         <source>&amp;Close</source>
         <translation>&amp;Sulje</translation>
     </message>
@@ -1012,9 +1096,66 @@ Poistetaanko jälkeen jääneet?</translation>
         <translation>&amp;Tulosta</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+3"/>
+        <source>&amp;Save Results...</source>
+        <translation>Tall&amp;enna tulokset...</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>&amp;Editor...</source>
+        <translation>E&amp;ditori...</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>&amp;Open at Line</source>
+        <translation>&amp;Avaa rivillä</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Show in &amp;Folder</source>
+        <translation>Näytä ka&amp;nsiossa</translation>
+    </message>
+    <message>
+        <location line="+14"/>
         <source>Results</source>
         <translation>Tulokset</translation>
+    </message>
+    <message>
+        <location line="+187"/>
+        <source>This line was not found in a file.</source>
+        <translation>Tätä riviä ei löydetty mistään tiedostosta.</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>Plain text (*.txt)</source>
+        <translation>Pelkkä teksti (*.txt)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>CSV: file, line, text (*.csv)</source>
+        <translation>CSV: tiedosto, rivi, teksti (*.csv)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>JSON Lines (*.jsonl)</source>
+        <translation>JSON Lines (*.jsonl)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Save Results</source>
+        <translation>Tallenna tulokset</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 on jo olemassa.
+Korvataanko se?</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Saved: %1</source>
+        <translation>Tallennettu: %1</translation>
     </message>
 </context>
 <context>

@@ -1,44 +1,10 @@
 #include "Output.h"
 
-#include "util/Utf8.h"
+#include "util/ResultRecords.h"
 
 namespace vantor::cli {
 
 namespace {
-
-constexpr const char* kHex = "0123456789abcdef";
-
-// The length of the valid UTF-8 sequence at text[at], or 0.
-std::size_t Utf8Length(std::string_view text, std::size_t at)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char first = byte(at);
-    std::size_t length = 0;
-    std::uint32_t least = 0;
-    if (first >= 0xC2 && first <= 0xDF) {
-        length = 2;
-        least = 0x80;
-    } else if (first >= 0xE0 && first <= 0xEF) {
-        length = 3;
-        least = 0x800;
-    } else if (first >= 0xF0 && first <= 0xF4) {
-        length = 4;
-        least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size())
-        return 0;
-    std::uint32_t code = first & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (byte(at + i) & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
-}
 
 void AppendNumber(std::string& out, std::int64_t value)
 {
@@ -53,58 +19,6 @@ void AppendJsonKey(std::string& out, std::string_view key)
 }
 
 }  // namespace
-
-void AppendJsonString(std::string& out, std::string_view text)
-{
-    out += '"';
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const unsigned char c = static_cast<unsigned char>(text[at]);
-        if (c >= 0x80) {
-            const std::size_t length = Utf8Length(text, at);
-            if (length == 0) {
-                out += "\xEF\xBF\xBD";   // U+FFFD
-                ++at;
-            } else {
-                out.append(text.substr(at, length));
-                at += length;
-            }
-            continue;
-        }
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                out += "\\u00";
-                out += kHex[c >> 4];
-                out += kHex[c & 0xF];
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-        ++at;
-    }
-    out += '"';
-}
-
-void AppendCsvField(std::string& out, std::string_view text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out.append(text);
-        return;
-    }
-    out += '"';
-    for (const char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
-}
 
 Writer::Writer(Format format) : format_(format)
 {
@@ -123,42 +37,7 @@ void Writer::record(const Record& record)
     std::string& out = scratch_;
     out.clear();
     if (format_ == Format::Json) {
-        out += "{\"type\":";
-        AppendJsonString(out, record.type);
-        AppendJsonKey(out, "file");
-        AppendJsonString(out, record.file);
-        AppendJsonKey(out, "line");
-        if (record.line)
-            AppendNumber(out, *record.line);
-        else
-            out += "null";
-        AppendJsonKey(out, "text");
-        AppendJsonString(out, record.text);
-        if (record.to) {
-            AppendJsonKey(out, "to");
-            AppendJsonString(out, *record.to);
-        }
-        if (record.size) {
-            AppendJsonKey(out, "size");
-            AppendNumber(out, *record.size);
-        }
-        if (!record.modified.empty()) {
-            AppendJsonKey(out, "modified");
-            AppendJsonString(out, record.modified);
-        }
-        if (record.clashes) {
-            AppendJsonKey(out, "clashes");
-            out += *record.clashes ? "true" : "false";
-        }
-        if (!record.id.empty()) {
-            AppendJsonKey(out, "id");
-            AppendJsonString(out, record.id);
-        }
-        if (!record.option.empty()) {
-            AppendJsonKey(out, "option");
-            AppendJsonString(out, record.option);
-        }
-        out += "}\n";
+        vantor::AppendJsonRecord(out, record);
     } else if (format_ == Format::Csv) {
         if (!csvHeaderWritten_) {
             out += "type,file,line,text,to\r\n";

@@ -8,25 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "util/ResultRecords.h"
+
 namespace vantor::cli {
 
 enum class Format { Text, Json, Csv };
 
-// One result: a found line or name, a change, a preview entry, a skip or a
-// listed file. 'type' names which; the other fields are filled where they mean
-// something for that type.
-struct Record {
-    std::string_view type;
-    std::string_view file;
-    std::optional<std::int64_t> line;   // a line number
-    std::string_view text;
-    std::optional<std::string_view> to; // a new name, a copy's or a trashed file's path
-    std::optional<std::int64_t> size;   // bytes (listed files)
-    std::string_view modified;          // YYYY-MM-DD HH:MM:SS (listed and dated files)
-    std::optional<bool> clashes;        // preview of a rename: the new name is taken
-    std::string_view id;                // an undo history run's id
-    std::string_view option;            // the option's id (undo runs, jobs)
-};
+// One result (the core's record, shared with the result viewer's saving).
+using Record = vantor::ResultRecord;
 
 // The last record of a run.
 struct Summary {
@@ -63,10 +52,7 @@ private:
     std::string scratch_;
 };
 
-// A JSON string for the bytes: UTF-8 kept, control characters, quote and
-// backslash escaped; a byte that is not part of valid UTF-8 becomes U+FFFD.
-void AppendJsonString(std::string& out, std::string_view text);
-// An RFC 4180 field: quoted when it holds a comma, a quote, CR or LF (quotes doubled).
-void AppendCsvField(std::string& out, std::string_view text);
+using vantor::AppendCsvField;
+using vantor::AppendJsonString;
 
 }  // namespace vantor::cli

@@ -31,7 +31,7 @@ namespace {
 // so both widgets get the same point.
 struct Action {
     enum Kind { Key, Click, ShiftClick, DoubleClick, TripleClick, Drag, DoubleClickDrag, MiddleClick, Preedit,
-                Commit, Append } kind;
+                Commit, Append, AppendFound } kind;
     int key = 0;
     Qt::KeyboardModifiers modifiers;
     int offset = 0;
@@ -54,6 +54,8 @@ Action Preedit(const QString& text) { return {Action::Preedit, 0, {}, 0, 0, text
 Action Commit(const QString& text) { return {Action::Commit, 0, {}, 0, 0, text}; }
 // A found line added after the last, as a run adds it.
 Action Append(const QString& text) { return {Action::Append, 0, {}, 0, 0, text}; }
+// The same with the file and line it was found at, which the text area keeps.
+Action AppendFound(const QString& text) { return {Action::AppendFound, 0, {}, 0, 0, text}; }
 Action Type(const QString& text) { return {Action::Key, 0, {}, 0, 0, text}; }
 
 constexpr auto Shift = Qt::ShiftModifier;
@@ -138,6 +140,7 @@ private:
     QString primaryBefore = QStringLiteral("primary");
 
     QElapsedTimer sinceDoubleClick;
+    QList<qsizetype> openedLines;   // the lines the text area's double clicks opened
 
     bool primaryWorks() const { return QApplication::clipboard()->supportsSelection(); }
 
@@ -172,7 +175,7 @@ private:
         mouse(viewport, QEvent::MouseButtonDblClick, point, Qt::LeftButton, Qt::LeftButton);
     }
 
-    void perform(QAbstractScrollArea* widget, const Action& action, const std::function<void(const QString&)>& append)
+    void perform(QAbstractScrollArea* widget, const Action& action, const std::function<void(const QString&, bool)>& append)
     {
         QWidget* viewport = widget->viewport();
         switch (action.kind) {
@@ -231,7 +234,8 @@ private:
             break;
         }
         case Action::Append:
-            append(action.text);
+        case Action::AppendFound:
+            append(action.text, action.kind == Action::AppendFound);
             break;
         }
         // The triple click's interval is a timer; let nothing else wait.
@@ -274,7 +278,7 @@ private:
         resetClipboards();
         reference->setFocus();
         for (const Action& action : actions)
-            perform(reference, action, [this](const QString& line) {
+            perform(reference, action, [this](const QString& line, bool) {
                 // As a program adds lines: the view does not move, the caret stays.
                 const QTextCursor kept = reference->textCursor();
                 reference->appendPlainText(line);
@@ -292,7 +296,17 @@ private:
         area->setFocus();
         syncReferenceView();
         for (const Action& action : actions) {
-            perform(area, action, [this](const QString& line) { area->appendLine(line); });
+            perform(area, action, [this](const QString& line, bool found) {
+                area->appendLine(line, found ? LineSource{area->addSourceFile(QStringLiteral("/found.txt")), 9}
+                                             : LineSource{});
+                if (found) {
+                    area->updateNow();   // shown, as the viewer shows it within 20 ms
+                    // The mouse aims at the reference's points: it holds the line too.
+                    const QTextCursor kept = reference->textCursor();
+                    reference->appendPlainText(line);
+                    reference->setTextCursor(kept);
+                }
+            });
             // Keep the reference's view where the area's is for the next point.
             syncReferenceView();
         }
@@ -332,6 +346,11 @@ private slots:
             widget->setFixedSize(320, 240);
             layout->addWidget(widget);
         }
+        // As the viewer does: a double click on a found line opens it.
+        area->setLineOpener([this](qsizetype line) {
+            openedLines.append(line);
+            return true;
+        });
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         window->activateWindow();
@@ -476,6 +495,11 @@ private slots:
             << QList<Action>{Type(QStringLiteral("!")), Append(QStringLiteral("found")), K(Qt::Key_Z, Ctrl),
                              K(Qt::Key_Z, Ctrl)}
             << 3 << QStringLiteral("one\nfound");
+        // A double click on a found line opens it where it was found: the caret
+        // goes where it was clicked and no word is selected.
+        QTest::newRow("Double click on a found line opens it")
+            << QStringLiteral("one") << 0 << QList<Action>{AppendFound(QStringLiteral("found here")), DoubleClick(6)}
+            << 6 << QStringLiteral("one\nfound here");
     }
 
     void deliberateDifferences()
@@ -485,10 +509,16 @@ private slots:
         QFETCH(QList<Action>, actions);
         QFETCH(int, areaCaret);
         QFETCH(QString, areaText);
+        openedLines.clear();
         const auto [got, expected] = run(text, caret, actions);
         QVERIFY2(!(got == expected), "the row no longer differs: it belongs in the table of equal behaviour");
         QCOMPARE(got.caret, areaCaret);
         QCOMPARE(got.text, areaText);
+        const bool opens = std::any_of(actions.begin(), actions.end(),
+                                       [](const Action& action) { return action.kind == Action::AppendFound; });
+        QCOMPARE(openedLines, opens ? QList<qsizetype>{1} : QList<qsizetype>{});
+        if (opens)
+            QCOMPARE(got.anchor, got.caret);
     }
 
     // Random sequences over the same text, for a bounded time. Page Up and Down

@@ -327,3 +327,8 @@ void SetDialogs(GuiDialogs* dialogs)
 {
     currentDialogs = dialogs;
 }
+
+bool GuiDialogs::runDialog(QDialog& dialog)
+{
+    return dialog.exec() == QDialog::Accepted;
+}

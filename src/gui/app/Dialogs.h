@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class QDialog;
 class QPrinter;
 class QWidget;
 
@@ -54,6 +55,9 @@ public:
     virtual void showError(const std::string& text) = 0;
     // The standard print dialog for printer; false when the user cancels.
     virtual bool runPrintDialog(QPrinter& printer, QWidget* parent) = 0;
+    // Any other dialog (a file dialog, the editor command), shown modally;
+    // true when the user accepts it.
+    virtual bool runDialog(QDialog& dialog);
 };
 
 // The Qt message boxes (QMessageBox), parented to the active window.

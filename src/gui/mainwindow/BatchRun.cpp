@@ -177,6 +177,19 @@ void MainWindow::cancelRun()
 void MainWindow::startRun(vantor::RunRequest request)
 {
     runOption_ = request.option;
+    // Each found line knows its file, and its line number: in the text for
+    // Number of Line and Line by Number; for Find in Files its place among its
+    // file's found lines, the number counted only when it is needed (the count
+    // during the run would double its processor time).
+    const vantor::Option option = request.option;
+    const bool subfolders = request.subfolders;
+    const std::string folder = request.folder;
+    if (option == vantor::Option::FindInFiles) {
+        vantor::RunRequest search;
+        search.searchText = request.searchText;
+        search.searchPattern = request.searchPattern;
+        windows_.viewer->setFoundLineSearch(std::move(search));
+    }
     auto work = [request = std::move(request), before = BeforeEachFile()](vantor::RunObserver& observer) {
         if (!before)
             return vantor::RunBatch(request, observer);
@@ -186,6 +199,7 @@ void MainWindow::startRun(vantor::RunRequest request)
     run_ = new BackgroundRun(std::move(work),
                              std::make_unique<WindowRunObserver>(*windows_.viewer, windows_.messageWindow, Dialogs()),
                              [this](const vantor::RunResult& result) { runFinished(result); }, this);
+    run_->trackSources(option, subfolders, folder);
     showRunning(true);
     summaryBeforeRun_ = summaryLabel->text();
     progressPace_.emplace(vantor::ProgressPace::Clock::now());

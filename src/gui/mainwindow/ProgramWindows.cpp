@@ -28,6 +28,7 @@ ProgramWindows::ProgramWindows()
     });
     RunGuarded([this] { viewer->restoreSettings(); });
     messageWindow = new MessageWindow();
+    viewer->setMessageWindow(messageWindow);
     copyWindow = new CopyTargetWindow();
     RunGuarded([this] { copyWindow->restoreSettings(); });
     aboutBox = new AboutBox();

@@ -19,7 +19,20 @@ class BackgroundRun::Relay : public vantor::RunObserver {
 public:
     explicit Relay(BackgroundRun& run) : run_(run) {}
 
-    void resultLine(std::string_view line) override { run_.addLine(line); }
+    void resultLine(std::string_view line) override
+    {
+        if (!run_.sources_) {
+            run_.addLine(line);
+            return;
+        }
+        const FoundLineSources::Origin origin = run_.sources_->resultLine(line, newFile_);
+        run_.addLine(line, origin, newFile_.empty() ? nullptr : &newFile_);
+    }
+    void resultLineNumber(std::int64_t number) override
+    {
+        if (run_.sources_)
+            run_.sources_->lineNumber(number);
+    }
     // A summary line joins the result lines in their order; its words come from
     // the translator, which may be used from any thread.
     void summaryLine(const vantor::Message& message) override { run_.addLine(MessageString(message)); }
@@ -43,6 +56,8 @@ public:
     }
     void progress(std::size_t done, std::size_t total, const std::string& name) override
     {
+        if (run_.sources_)
+            run_.sources_->progress(name);
         const std::lock_guard lock(run_.mutex_);
         run_.progress_ = {true, done, total, name};
     }
@@ -50,6 +65,7 @@ public:
 
 private:
     BackgroundRun& run_;
+    std::string newFile_;
 };
 
 BackgroundRun::BackgroundRun(Work work, std::unique_ptr<vantor::RunObserver> windows, Finished finished,
@@ -74,6 +90,12 @@ BackgroundRun::~BackgroundRun()
     changed_.notify_all();
     if (worker_.joinable())
         worker_.join();
+}
+
+void BackgroundRun::trackSources(vantor::Option option, bool subfolders, const std::string& folder)
+{
+    if (FoundLineSources::Tracks(option) && dynamic_cast<SourcedResultLines*>(windows_.get()))
+        sources_ = std::make_unique<FoundLineSources>(option, subfolders, folder);
 }
 
 void BackgroundRun::start()
@@ -126,7 +148,7 @@ void BackgroundRun::push(Entry entry)
     }
 }
 
-void BackgroundRun::addLine(std::string_view line)
+void BackgroundRun::addLine(std::string_view line, FoundLineSources::Origin origin, std::string* newFile)
 {
     std::unique_lock lock(mutex_);
     // A run that finds lines faster than the viewer takes them waits for it, so
@@ -135,14 +157,24 @@ void BackgroundRun::addLine(std::string_view line)
     if (abandoned_)
         return;
     ++pendingLines_;
+    const auto addTo = [&](LineBatch& lines) {
+        lines.add(line);
+        if (!sources_)
+            return;
+        lines.origins.push_back(origin);
+        if (newFile)
+            lines.files.push_back(std::move(*newFile));
+    };
     if (!queue_.empty() && !queue_.back().lines.empty() && queue_.back().lines.size() < kLinesPerBatch) {
-        queue_.back().lines.add(line);
+        addTo(queue_.back().lines);
         return;
     }
     Entry batch;
     batch.lines.ends.reserve(kLinesPerBatch);
     batch.lines.text.reserve(100 * 1024);   // below the size the heap maps on its own
-    batch.lines.add(line);
+    if (sources_)
+        batch.lines.origins.reserve(kLinesPerBatch);
+    addTo(batch.lines);
     push(std::move(batch));
 }
 
@@ -190,8 +222,21 @@ void BackgroundRun::deliver()
             try {
                 const std::string_view text(entry.lines.text);
                 std::size_t start = 0;
-                for (const std::size_t end : entry.lines.ends) {
-                    windows_->resultLine(text.substr(start, end - start));
+                auto* sourced = entry.lines.origins.empty() ? nullptr : dynamic_cast<SourcedResultLines*>(windows_.get());
+                std::size_t nextFile = 0;
+                for (std::size_t i = 0; i < entry.lines.ends.size(); ++i) {
+                    const std::size_t end = entry.lines.ends[i];
+                    if (sourced) {
+                        const FoundLineSources::Origin& origin = entry.lines.origins[i];
+                        while (origin.file > filesAnnounced_ && nextFile < entry.lines.files.size()) {
+                            sourced->sourceFile(entry.lines.files[nextFile++]);
+                            ++filesAnnounced_;
+                        }
+                        sourced->resultLineFrom(text.substr(start, end - start), origin.file, origin.line,
+                                                origin.namesFile);
+                    } else {
+                        windows_->resultLine(text.substr(start, end - start));
+                    }
                     start = end;
                 }
             } catch (...) {

@@ -22,6 +22,17 @@
 
 #include "operations/RunBatch.h"
 #include "operations/UserInterface.h"
+#include "run/FoundLineSources.h"
+
+// The windows' observer may also take each result line with its source: the
+// run's files in the order they are first named, then the lines with the
+// index of their file (1 for the first; 0: no source) and line number.
+class SourcedResultLines {
+public:
+    virtual ~SourcedResultLines() = default;
+    virtual void sourceFile(const std::string& path) = 0;
+    virtual void resultLineFrom(std::string_view line, std::uint32_t file, std::int64_t number, bool namesFile) = 0;
+};
 
 class BackgroundRun : public QObject {
     Q_OBJECT
@@ -37,6 +48,10 @@ public:
     // A run still going on is stopped at its next item; what it still says is
     // dropped and its questions are answered No. Returns once the worker is gone.
     ~BackgroundRun() override;
+
+    // Result lines of the three searches go with their sources to a windows'
+    // observer that takes them (SourcedResultLines). Before start().
+    void trackSources(vantor::Option option, bool subfolders, const std::string& folder);
 
     void start();
     // The run ends before its next item.
@@ -68,6 +83,8 @@ private:
     struct LineBatch {
         std::string text;
         std::vector<std::size_t> ends;   // where each line ends in text
+        std::vector<FoundLineSources::Origin> origins;   // each line's, when sources are tracked
+        std::vector<std::string> files;  // the files first named in this batch, in order
         std::size_t size() const { return ends.size(); }
         bool empty() const { return ends.empty(); }
         void add(std::string_view line)
@@ -85,7 +102,7 @@ private:
 
     // Worker side.
     void runOnWorker();
-    void addLine(std::string_view line);
+    void addLine(std::string_view line, FoundLineSources::Origin origin = {}, std::string* newFile = nullptr);
     // Runs 'call' on the GUI thread and waits for it; false when the run was
     // abandoned before the call returned.
     bool callAndWait(std::function<void()> call);
@@ -105,6 +122,8 @@ private:
     std::thread worker_;
     bool running_ = false;      // GUI thread only
     bool delivering_ = false;   // GUI thread only
+    std::unique_ptr<FoundLineSources> sources_;   // worker thread only, once started
+    std::uint32_t filesAnnounced_ = 0;            // GUI thread only
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;

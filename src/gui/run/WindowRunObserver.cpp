@@ -1,6 +1,7 @@
 #include "run/WindowRunObserver.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <climits>
 
@@ -13,6 +14,21 @@
 void WindowRunObserver::resultLine(std::string_view line)
 {
     viewer_.addLine(line);
+}
+
+void WindowRunObserver::sourceFile(const std::string& path)
+{
+    viewerFiles_.push_back(viewer_.addSourceFile(QFile::decodeName(QByteArray::fromStdString(path))));
+}
+
+void WindowRunObserver::resultLineFrom(std::string_view line, std::uint32_t file, std::int64_t number,
+                                       bool namesFile)
+{
+    if (file == 0 || file > viewerFiles_.size()) {
+        viewer_.addLine(line);
+        return;
+    }
+    viewer_.addLine(line, LineSource{viewerFiles_[file - 1], number, namesFile});
 }
 
 void WindowRunObserver::summaryLine(const vantor::Message& message)

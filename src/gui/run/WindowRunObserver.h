@@ -7,6 +7,7 @@
 
 #include "app/Dialogs.h"
 #include "operations/UserInterface.h"
+#include "run/BackgroundRun.h"
 
 class ResultViewer;
 class MessageWindow;
@@ -15,7 +16,7 @@ class MessageWindow;
 // first and marked, or the files to delete; no rows when there is nothing to list.
 PreviewList PreviewListOf(const vantor::RunPreview& preview);
 
-class WindowRunObserver : public vantor::RunObserver {
+class WindowRunObserver : public vantor::RunObserver, public SourcedResultLines {
 public:
     // Without a message window the notices are not shown.
     WindowRunObserver(ResultViewer& viewer, MessageWindow* messageWindow, GuiDialogs& dialogs)
@@ -26,8 +27,11 @@ public:
     void notice(const vantor::Message& message) override;
     void itemFailed(const vantor::Message& message) override;
     bool confirm(const vantor::Message& question, const vantor::RunPreview& preview) override;
+    void sourceFile(const std::string& path) override;
+    void resultLineFrom(std::string_view line, std::uint32_t file, std::int64_t number, bool namesFile) override;
 
 private:
+    std::vector<std::uint32_t> viewerFiles_;   // the viewer's id of each file of the run
     ResultViewer& viewer_;
     MessageWindow* messageWindow_;
     GuiDialogs& dialogs_;

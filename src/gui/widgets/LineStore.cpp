@@ -53,6 +53,12 @@ QString LineStore::line(qsizetype index) const
     return (entry.size & kWide) ? QString::fromUtf8(bytes, size) : QString::fromLatin1(bytes, size);
 }
 
+std::string_view LineStore::utf8Line(qsizetype index) const
+{
+    const Entry& entry = entries_[static_cast<std::size_t>(index)];
+    return {blocks_[entry.block].data + entry.offset, entry.size & ~kWide};
+}
+
 qsizetype LineStore::lineLength(qsizetype index) const
 {
     const Entry& entry = entries_[static_cast<std::size_t>(index)];
@@ -100,20 +106,21 @@ LineStore::Entry LineStore::storeText(const QString& text)
     return store(utf8.constData(), static_cast<std::size_t>(utf8.size()), utf8.size() != text.size());
 }
 
-void LineStore::appendLine(std::string_view local8Bit)
+void LineStore::appendLine(std::string_view local8Bit, LineSource source)
 {
     // Found lines are nearly always ASCII, which is the same in every 8-bit
     // encoding the program runs under: copied as they are.
     if (vantor::IsAscii(local8Bit.data(), local8Bit.size())
         && std::memchr(local8Bit.data(), '\n', local8Bit.size()) == nullptr) {
+        sources_.appended(lineCount(), source);
         entries_.push_back(store(local8Bit.data(), local8Bit.size(), false));
         characters_ += static_cast<qint64>(local8Bit.size()) + (entries_.size() > 1 ? 1 : 0);
         return;
     }
-    appendLine(QString::fromLocal8Bit(local8Bit.data(), static_cast<qsizetype>(local8Bit.size())));
+    appendLine(QString::fromLocal8Bit(local8Bit.data(), static_cast<qsizetype>(local8Bit.size())), source);
 }
 
-void LineStore::appendLine(const QString& text)
+void LineStore::appendLine(const QString& text, LineSource source)
 {
     // A line break inside (a file name may hold one) makes several lines, as the
     // text shows it.
@@ -121,6 +128,7 @@ void LineStore::appendLine(const QString& text)
     for (;;) {
         const qsizetype lineBreak = text.indexOf(QLatin1Char('\n'), start);
         const QString piece = text.mid(start, lineBreak < 0 ? -1 : lineBreak - start);
+        sources_.appended(lineCount(), source);
         entries_.push_back(storeText(piece));
         characters_ += piece.size() + (entries_.size() > 1 ? 1 : 0);
         if (lineBreak < 0)
@@ -135,6 +143,7 @@ void LineStore::clear()
     blocks_.shrink_to_fit();
     entries_.clear();
     entries_.shrink_to_fit();
+    sources_.clear();
     lastUsed_ = wasted_ = live_ = 0;
     characters_ = 0;
     index_.clear();
@@ -214,12 +223,13 @@ TextPosition LineStore::rawInsert(TextPosition at, const QString& text)
         added.push_back(storeText(pieces[i]));
     added.push_back(storeText(pieces.last() + tail));
     lineChanged(at.line);
+    sources_.inserted(lineCount(), at.line, at.column, pieces.size() - 1);
     entries_.insert(entries_.begin() + at.line + 1, added.begin(), added.end());
     compactIfWasteful();
     return {at.line + pieces.size() - 1, pieces.last().size()};
 }
 
-QString LineStore::rawRemove(TextPosition from, TextPosition to)
+QString LineStore::rawRemove(TextPosition from, TextPosition to, std::vector<LineSource>* sources)
 {
     from = clamp(from);
     to = clamp(to);
@@ -235,6 +245,9 @@ QString LineStore::rawRemove(TextPosition from, TextPosition to)
         live_ -= size;
     }
     lineChanged(from.line);
+    std::vector<LineSource> before = sources_.removed(from.line, from.column, to.line);
+    if (sources)
+        *sources = std::move(before);
     entries_.erase(entries_.begin() + from.line + 1, entries_.begin() + to.line + 1);
     setLine(from.line, joined);
     characters_ -= removed.size();
@@ -242,6 +255,7 @@ QString LineStore::rawRemove(TextPosition from, TextPosition to)
     if (entries_.size() == 1 && joined.isEmpty()) {
         lineChanged(0);
         entries_.clear();
+        sources_.emptied();
         characters_ = 0;
     }
     compactIfWasteful();
@@ -274,7 +288,10 @@ void LineStore::record(Edit edit, Merge merge)
         mergeable_ = false;
         return;
     }
-    if (merge == Merge::Typing && mergeable_ && !undo_.empty() && undo_.back().size() == 1) {
+    // Joins that moved sources stay steps of their own, so that each undo puts
+    // its lines' sources back.
+    if (merge == Merge::Typing && mergeable_ && !undo_.empty() && undo_.back().size() == 1
+        && edit.sources.empty() && undo_.back().front().sources.empty()) {
         Edit& last = undo_.back().front();
         if (edit.insert && last.insert && EndOf(last.from, last.text) == edit.from) {
             last.text += edit.text;   // typing on
@@ -300,7 +317,7 @@ TextPosition LineStore::insertText(TextPosition at, const QString& text, Merge m
         return clamp(at);
     at = clamp(at);
     const TextPosition endAt = rawInsert(at, text);
-    record(Edit{true, at, endAt, text}, merge);
+    record(Edit{true, at, endAt, text, {}}, merge);
     return endAt;
 }
 
@@ -310,9 +327,10 @@ QString LineStore::removeText(TextPosition from, TextPosition to, Merge merge)
     to = clamp(to);
     if (to < from)
         std::swap(from, to);
-    const QString removed = rawRemove(from, to);
+    std::vector<LineSource> sources;
+    const QString removed = rawRemove(from, to, &sources);
     if (!removed.isEmpty())
-        record(Edit{false, from, to, removed}, merge);
+        record(Edit{false, from, to, removed, std::move(sources)}, merge);
     return removed;
 }
 
@@ -331,8 +349,12 @@ void LineStore::endGroup()
 TextPosition LineStore::apply(const Edit& edit, bool forward)
 {
     lastChanges_.push_back({edit.insert == forward, offsetOf(edit.from), edit.text});
-    if (edit.insert == forward)
-        return rawInsert(edit.from, edit.text);
+    if (edit.insert == forward) {
+        const TextPosition caret = rawInsert(edit.from, edit.text);
+        if (!edit.insert)
+            sources_.restore(edit.from.line, edit.sources);   // the joined lines' own sources
+        return caret;
+    }
     rawRemove(edit.from, EndOf(edit.from, edit.text));
     return edit.from;
 }

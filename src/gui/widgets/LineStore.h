@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/LargeMemory.h"
+#include "widgets/LineSources.h"
 
 struct TextPosition {
     qsizetype line = 0;
@@ -31,15 +32,25 @@ public:
 
     qsizetype lineCount() const { return static_cast<qsizetype>(entries_.size()); }
     QString line(qsizetype index) const;
+    // The line's bytes in UTF-8, valid until the next change.
+    std::string_view utf8Line(qsizetype index) const;
     qsizetype lineLength(qsizetype index) const;
     // The lines joined by '\n', in UTF-16 units; kept as lines change.
     qint64 characterCount() const { return characters_; }
     QStringList lines() const;
 
     // A result line as the run found it, in the process's 8-bit encoding.
-    void appendLine(std::string_view local8Bit);
-    void appendLine(const QString& text);
-    // Drops every line and the undo history.
+    // 'source' tells where it came from (none by default); a text holding line
+    // breaks gives each of its lines the same source.
+    void appendLine(std::string_view local8Bit, LineSource source = {});
+    void appendLine(const QString& text, LineSource source = {});
+    // Where a line came from; no source for a line the user typed.
+    LineSource sourceOf(qsizetype line) const { return sources_.at(line); }
+    QString sourceFile(std::uint32_t file) const { return sources_.file(file); }
+    // A file for the sources of lines appended next.
+    std::uint32_t addSourceFile(const QString& path) { return sources_.addFile(path); }
+    std::uint32_t sourceFileCount() const { return sources_.fileCount(); }
+    // Drops every line, their sources and the undo history.
     void clear();
 
     // The last position; (0, 0) in an empty store.
@@ -96,6 +107,7 @@ private:
         TextPosition from;
         TextPosition to;
         QString text;
+        std::vector<LineSource> sources;   // a removal's joined lines' sources, for its undo
     };
     using Step = std::vector<Edit>;
 
@@ -103,7 +115,7 @@ private:
     Entry storeText(const QString& text);
     void setLine(qsizetype index, const QString& text);
     TextPosition rawInsert(TextPosition at, const QString& text);
-    QString rawRemove(TextPosition from, TextPosition to);
+    QString rawRemove(TextPosition from, TextPosition to, std::vector<LineSource>* sources = nullptr);
     // Makes an edit again (forward) or takes it back; returns where the caret goes.
     TextPosition apply(const Edit& edit, bool forward);
     void record(Edit edit, Merge merge);
@@ -136,6 +148,7 @@ private:
     mutable std::vector<qint64> index_;
     mutable qsizetype indexValid_ = 0;
 
+    LineSources sources_;
     std::vector<Change> lastChanges_;
     std::vector<Step> undo_;
     std::vector<Step> redo_;

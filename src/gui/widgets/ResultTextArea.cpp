@@ -42,19 +42,19 @@ ResultTextArea::~ResultTextArea() = default;
 
 // ---- lines ----------------------------------------------------------------
 
-void ResultTextArea::appendLine(std::string_view local8Bit)
+void ResultTextArea::appendLine(std::string_view local8Bit, LineSource source)
 {
     if (untoldFrom_ < 0 && QAccessible::isActive())
         untoldFrom_ = store_.characterCount();
-    store_.appendLine(local8Bit);
+    store_.appendLine(local8Bit, source);
     scheduleUpdate();
 }
 
-void ResultTextArea::appendLine(const QString& text)
+void ResultTextArea::appendLine(const QString& text, LineSource source)
 {
     if (untoldFrom_ < 0 && QAccessible::isActive())
         untoldFrom_ = store_.characterCount();
-    store_.appendLine(text);
+    store_.appendLine(text, source);
     scheduleUpdate();
 }
 

@@ -9,8 +9,10 @@
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QString>
+#include <QList>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "widgets/LineLayoutCache.h"
 #include "widgets/LineStore.h"
 
+class QAction;
 class QAccessibleInterface;
 class QMenu;
 class QTimer;
@@ -34,8 +37,11 @@ public:
 
     // A result line (in the process's 8-bit encoding) after the last line: no
     // undo record, and the view follows it while the last line is in view.
-    void appendLine(std::string_view local8Bit);
-    void appendLine(const QString& text);
+    // 'source': the file and line it came from (LineStore::addSourceFile).
+    void appendLine(std::string_view local8Bit, LineSource source = {});
+    void appendLine(const QString& text, LineSource source = {});
+    std::uint32_t addSourceFile(const QString& path) { return store_.addSourceFile(path); }
+    LineSource sourceOf(qsizetype line) const { return store_.sourceOf(line); }
     // Replaces every line by 'text' (lines split at '\n'), no undo record.
     void setPlainText(const QString& text);
     // Drops the lines and the undo history.
@@ -91,8 +97,16 @@ public:
     // The line at the top of the view, and the row of it shown first.
     qsizetype firstVisibleLine() const;
     int firstVisibleRow() const { return topRow_; }
-    // The context menu's commands, for the menu and for tests.
+    // The context menu's commands, for the menu and for tests; the window's
+    // own actions for the line (setLineActions) come first.
     QMenu* createContextMenu(QWidget* parent);
+    void setLineActions(QList<QAction*> actions) { lineActions_ = std::move(actions); }
+    // Called by a double click on a line that has a source, instead of
+    // selecting a word; returns whether it took the click.
+    void setLineOpener(std::function<bool(qsizetype line)> opener) { lineOpener_ = std::move(opener); }
+    // The line the line actions act on: the one the context menu was opened
+    // on while it is open, else the caret's.
+    qsizetype actionLine() const { return menuLine_ >= 0 ? menuLine_ : caret_.line; }
 
     static constexpr int kMargin = 4;
     // Appended lines reach the scroll bar and the screen this often at most.
@@ -196,4 +210,7 @@ private:
     QString preedit_;               // an input method's text being composed, shown at the caret
     int preeditCursor_ = 0;
     LineLayoutCache layouts_;
+    QList<QAction*> lineActions_;
+    std::function<bool(qsizetype line)> lineOpener_;
+    qsizetype menuLine_ = -1;       // the line a context menu was opened on, while it is open
 };

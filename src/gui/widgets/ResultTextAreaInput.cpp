@@ -476,6 +476,12 @@ void ResultTextArea::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     const QPoint point = event->position().toPoint();
     const TextPosition at = positionAt(point);
+    // A found line opens where it was found; other lines select a word.
+    if (lineOpener_ && store_.sourceOf(at.line).valid()) {
+        setCaretPosition(at);
+        if (lineOpener_(at.line))
+            return;
+    }
     selectingWithMouse_ = true;
     mouseUnit_ = MouseUnit::Word;
     tripleClickTimer_.start();
@@ -494,6 +500,10 @@ void ResultTextArea::mouseDoubleClickEvent(QMouseEvent* event)
 QMenu* ResultTextArea::createContextMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
+    if (!lineActions_.isEmpty()) {
+        menu->addActions(lineActions_);
+        menu->addSeparator();
+    }
     const auto add = [this, menu](const QString& text, const QKeySequence& keys, bool enabled, auto slot) {
         QAction* action = menu->addAction(text);
         connect(action, &QAction::triggered, this, slot);
@@ -521,8 +531,12 @@ QMenu* ResultTextArea::createContextMenu(QWidget* parent)
 
 void ResultTextArea::contextMenuEvent(QContextMenuEvent* event)
 {
+    // A click's menu comes through the viewport, in its coordinates.
+    menuLine_ = event->reason() == QContextMenuEvent::Mouse ? positionAt(event->pos()).line : caret_.line;
     QMenu* menu = createContextMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The line actions are triggered before the menu goes; then the caret's line counts again.
+    connect(menu, &QObject::destroyed, this, [this] { menuLine_ = -1; });
     menu->popup(event->globalPos());
 }
 
