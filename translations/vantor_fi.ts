@@ -177,7 +177,7 @@ Poistetaanko jälkeen jääneet?</translation>
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+235"/>
+        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+292"/>
         <source>&amp;Cancel</source>
         <translation>&amp;Peruuta</translation>
     </message>
@@ -403,12 +403,12 @@ Poistetaanko jälkeen jääneet?</translation>
     </message>
     <message>
         <location line="+13"/>
-        <location line="+64"/>
+        <location line="+65"/>
         <source>File not found</source>
         <translation>Tiedostoa ei löytynyt</translation>
     </message>
     <message>
-        <location line="-62"/>
+        <location line="-63"/>
         <source>File access denied</source>
         <translation>Pääsy tiedostoon evätty</translation>
     </message>
@@ -446,6 +446,12 @@ Poistetaanko jälkeen jääneet?</translation>
         <source>folder moved or removed</source>
         <comment>why a file was skipped</comment>
         <translation>kansio siirretty tai poistettu</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>pattern too complex</source>
+        <comment>why a file was skipped</comment>
+        <translation>hahmo liian monimutkainen</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -713,7 +719,7 @@ Poistetaanko jälkeen jääneet?</translation>
 <context>
     <name>Options</name>
     <message>
-        <location filename="../src/core/operations/Options.cpp" line="+395"/>
+        <location filename="../src/core/operations/Options.cpp" line="+396"/>
         <source>Find in Files</source>
         <translation>Etsi tiedostoista</translation>
     </message>

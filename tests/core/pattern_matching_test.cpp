@@ -9,11 +9,15 @@
 #include <tuple>
 #include <vector>
 
+#include <unistd.h>
+
 #include "RecordingUserInterface.h"
 #include "TempFolder.h"
 #include "operations/PatternMatching.h"
 #include "operations/PatternSearch.h"
+#include "operations/ReplaceReview.h"
 #include "operations/RunBatch.h"
+#include "operations/Options.h"
 #include "operations/TextReplace.h"
 #include "operations/TextSearch.h"
 #include "platform/Folder.h"
@@ -292,8 +296,9 @@ TEST_F(PatternTest, ACatastrophicPatternEndsTheFileWithANamedErrorAndTouchesNoth
         r.newText = "x";
         r.replacePattern = kRegex;
     });
-    ASSERT_TRUE(result.error);
-    expectTooComplex([&] { std::rethrow_exception(result.error); });
+    // In a run the file is skipped and named; the run itself goes on.
+    ASSERT_FALSE(result.error);
+    EXPECT_EQ(result.skipped, (std::vector<LeftOutEntry>{{"big.txt", SkipReason::PatternTooComplex}}));
     EXPECT_TRUE(result.changes.empty());
     EXPECT_EQ(ReadAll(folder.file("big.txt")), content);
 }
@@ -414,8 +419,8 @@ TEST_F(PatternTest, NameOptionsTakePatterns)
 
 // A run over many files searches ahead on several threads with one compiled
 // pattern: the lines come in the list's order, and a file the pattern takes too
-// many steps on ends the run there, after the lines of the files before it.
-TEST_F(PatternTest, ARunSearchesAheadWithOnePatternAndEndsAtAFileTooComplex)
+// many steps on is skipped and named, the files after it still searched.
+TEST_F(PatternTest, ARunSearchesAheadWithOnePatternAndSkipsAFileTooComplex)
 {
     std::vector<std::string> names;
     Lines expected;
@@ -442,12 +447,101 @@ TEST_F(PatternTest, ARunSearchesAheadWithOnePatternAndEndsAtAFileTooComplex)
         r.searchText = "^ID-\\d+-\\d+$|(a+)+$";
         r.searchPattern = kRegex;
     });
-    ASSERT_TRUE(result.error);
-    expected.resize(40);
+    ASSERT_FALSE(result.error);
+    expected.erase(expected.begin() + 40, expected.begin() + 42);   // f120's line and name
+    expected.back() = "39 lines found (1 skipped)";
+    expected.push_back(names[20] + " (pattern too complex)");
     EXPECT_EQ(observer.lines, expected);
-    try {
-        std::rethrow_exception(result.error);
-    } catch (const VantorError& error) {
-        EXPECT_EQ(error.message(), (Message{MessageKind::PatternTooComplexInFile, {names[20]}}));
+    EXPECT_EQ(result.skipped, (std::vector<LeftOutEntry>{{names[20], SkipReason::PatternTooComplex}}));
+}
+
+// (a+)+$ against a 1 MB line among ordinary files, in every option with a
+// pattern: the file (or name) it takes too many steps on is left as it was and
+// named with the reason, and the run goes on with the next.
+TEST_F(PatternTest, EveryOptionSkipsAndNamesTheFileThePatternIsTooComplexFor)
+{
+    const std::string big = "ok big\n" + std::string(1 << 20, 'a') + "b\nok after\n";
+    const std::string longName = std::string(40, 'a') + "b";
+    const std::vector<std::string> names = {"ok1.txt", "big.txt", "ok3.txt", longName};
+    const auto reset = [&] {
+        for (const std::string& name : names)
+            (void)::unlink((folder.path() + "/" + name).c_str());
+        (void)::unlink((folder.path() + "/OK1.txt").c_str());
+        (void)::unlink((folder.path() + "/OK3.txt").c_str());
+        folder.write("ok1.txt", "ok 1\n");
+        folder.write("big.txt", big);
+        folder.write("ok3.txt", "ok 3\n");
+        folder.write(longName, "");
+    };
+    const std::string pattern = "^ok|(a+)+$";
+    struct Case {
+        Option option;
+        bool review;
+        Lines lines;           // result and summary lines
+        std::string skipped;   // the name skipped
+    };
+    const Case cases[] = {
+        {Option::FindInFiles, false,
+         {"ok 1", "ok1.txt", "ok big", "big.txt", "ok 3", "ok3.txt", "3 lines found (1 skipped)",
+          "big.txt (pattern too complex)"},
+         "big.txt"},
+        {Option::NumberOfLine, false,
+         {"1: ok 1", "1: ok big", "1: ok 3", "big.txt (pattern too complex)"}, "big.txt"},
+        {Option::FindInFileNames, false,
+         {"ok1.txt", "ok3.txt", "2 files found (1 skipped)", longName + " (pattern too complex)"}, longName},
+        {Option::ReplaceString, false, {}, "big.txt"},
+        {Option::ReplaceString, true, {}, "big.txt"},
+        {Option::ReplaceInFileNames, false, {}, longName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(Describe(c.option).id) + (c.review ? " reviewed" : ""));
+        reset();
+        const auto fill = [&](RunRequest& r) {
+            r.searchText = pattern;
+            r.searchPattern = kRegex;
+            r.oldText = pattern;
+            r.newText = "OK";
+            r.replacePattern = kRegex;
+        };
+        if (c.review) {
+            RunRequest request;
+            request.option = c.option;
+            request.folder = folder.path();
+            for (const std::string& name : names)
+                request.items.push_back({name, true});
+            request.label = "*.*";
+            fill(request);
+            const ReplaceReview review = ReviewReplacements(request);
+            EXPECT_EQ(review.tooComplex, Lines{"big.txt"});
+            ASSERT_EQ(review.files.size(), 2u);
+            EXPECT_EQ(review.files[0].name, "ok1.txt");
+            EXPECT_EQ(review.files[1].name, "ok3.txt");
+        }
+        const RunResult result = run(c.option, names, [&](RunRequest& r) {
+            fill(r);
+            if (c.review) {
+                RunRequest again = r;
+                r.reviewed = AllTicked(ReviewReplacements(again));
+            }
+        });
+        ASSERT_FALSE(result.error);
+        if (!c.lines.empty()) {
+            Lines lines = observer.lines;
+            EXPECT_EQ(lines, c.lines);
+        }
+        if (!c.review)
+            EXPECT_EQ(result.skipped, (std::vector<LeftOutEntry>{{c.skipped, SkipReason::PatternTooComplex}}));
+        EXPECT_EQ(ReadAll(folder.file("big.txt")), big);
+        if (c.option == Option::ReplaceString) {
+            EXPECT_EQ(ReadAll(folder.file("ok1.txt")), "OK 1\n");
+            EXPECT_EQ(ReadAll(folder.file("ok3.txt")), "OK 3\n");
+            if (!c.review)
+                EXPECT_EQ(observer.notices, Lines({"Task performed (1 skipped)", "big.txt (pattern too complex)"}));
+        }
+        if (c.option == Option::ReplaceInFileNames) {
+            EXPECT_TRUE(Folder::Open(folder.path()).status("OK1.txt", false).exists());
+            EXPECT_TRUE(Folder::Open(folder.path()).status("OK3.txt", false).exists());
+            EXPECT_TRUE(Folder::Open(folder.path()).status(longName, false).exists());
+        }
     }
 }

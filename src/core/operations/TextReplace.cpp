@@ -565,7 +565,7 @@ std::optional<ReplaceCheck> CheckReplace(const Folder& folder, const std::string
     } catch (const NewTextNotEncodable&) {
         throw VantorError(Message{MessageKind::TextNotEncodableInFile, {name}});
     } catch (const PatternTooComplex&) {
-        throw VantorError(Message{MessageKind::PatternTooComplexInFile, {name}});
+        throw PatternTooComplexError(name);
     }
     if (check.survey.binary || !check.survey.occurs)
         return std::nullopt;
@@ -657,7 +657,7 @@ try {
         } catch (const PatternTooComplex&) {
             if (rewrite.abandon())
                 job->fail(SystemErrorOf(SystemErrorKind::InputOutput));
-            throw VantorError(Message{MessageKind::PatternTooComplexInFile, {name}});
+            throw PatternTooComplexError(name);
         }
         if (out.size() >= kWriteChunk || got == 0) {
             if (const SystemError error = rewrite.write(out.data(), out.size()))
@@ -730,7 +730,7 @@ try {
     } catch (const NewTextNotEncodable&) {
         throw VantorError(Message{MessageKind::TextNotEncodableInFile, {name}});
     } catch (const PatternTooComplex&) {
-        throw VantorError(Message{MessageKind::PatternTooComplexInFile, {name}});
+        throw PatternTooComplexError(name);
     }
     return info;
 } catch (const std::bad_alloc&) {
