@@ -13,6 +13,7 @@
 
 #include "RecordingUserInterface.h"
 #include "TempFolder.h"
+#include "operations/CollectedLines.h"
 #include "operations/PatternMatching.h"
 #include "operations/PatternSearch.h"
 #include "operations/ReplaceReview.h"
@@ -542,6 +543,130 @@ TEST_F(PatternTest, EveryOptionSkipsAndNamesTheFileThePatternIsTooComplexFor)
             EXPECT_TRUE(Folder::Open(folder.path()).status("OK1.txt", false).exists());
             EXPECT_TRUE(Folder::Open(folder.path()).status("OK3.txt", false).exists());
             EXPECT_TRUE(Folder::Open(folder.path()).status(longName, false).exists());
+        }
+    }
+}
+
+// The literals a pattern requires: a line without any of them is passed without
+// the engine, so each must be in every match; where the form is not clear,
+// none is claimed.
+TEST_F(PatternTest, RequiredLiteralsAreInEveryMatchOrNoneIsClaimed)
+{
+    struct Case {
+        std::string pattern;
+        PatternSwitches switches;
+        Lines literals;
+    };
+    const Case cases[] = {
+        {"a.b", kWord, {"a.b"}},
+        {"zebra\\w+", kRegex, {"zebra"}},
+        {"zebras?", kRegex, {"zebra"}},
+        {"ab{2}c", kRegex, {"a"}},
+        {"quokka|k\xC3\xA4se", kRegex, {"quokka", "k\xC3\xA4se"}},
+        {"\\b\\d{4}-\\d{2}-\\d{2}\\b", kRegex, {"-"}},
+        {"x\\.y+", kRegex, {"x."}},
+        {"(abc)?def", kBoth, {"def"}},
+        {"[a-z]+ing", kRegex, {"ing"}},
+        {"a[]b]c", kRegex, {"a"}},
+        {"k\xC3\xA4se*", kRegex, {"k\xC3\xA4s"}},
+        {"a|", kRegex, {}},
+        {"(?i)abc", kRegex, {}},
+        {"(?x) a b", kRegex, {}},
+        {"\\Qa|b\\E", kRegex, {}},
+        {"(a)\\1", kRegex, {}},
+        {"\\x{41}bc", kRegex, {}},
+        {"\\d+", kRegex, {}},
+        {"a|b|c|d|e", kRegex, {}},
+        {"(*UCP)abc", kRegex, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        EXPECT_EQ(RequiredLiterals(c.pattern, c.switches), c.literals);
+    }
+}
+
+namespace {
+
+// Records the numbers of the lines Find in Files found.
+struct NumberRecorder : RecordingObserver {
+    std::vector<std::int64_t> numbers;
+    void resultLineNumber(std::int64_t number) override { numbers.push_back(number); }
+};
+
+// The lines of decoded text as the searches cut them: at CR, LF and CR LF; text
+// after the last line end is a line.
+Lines LinesOf(const std::string& text)
+{
+    Lines lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') {
+            line += text[i];
+            continue;
+        }
+        lines.push_back(line);
+        line.clear();
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+// The searches pass lines in which no required literal can start without the
+// engine: a differential test against every line matched on its own, over lines
+// of the pattern's letters in both cases, their case variants of other lengths
+// (the Kelvin sign, the long s), a dropped tab and control, CR, LF and CR LF, in
+// files that span several read blocks (lines and CR LF pairs cut by their
+// edges), in UTF-8 and UTF-16 LE.
+TEST_F(PatternTest, SkippingLinesWithoutARequiredLiteralFindsWhatEveryLineMatchedFinds)
+{
+    const std::vector<std::string> pieces = {
+        "z", "e", "b", "r", "a", "Z", "E", "B", "R", "A", "k", "K", "\xE2\x84\xAA" /* Kelvin */, "s", "S",
+        "\xC5\xBF" /* long s */, "\xC3\xA4", "\xC3\x84", "se", "zebra", "ZEBRA", "k\xC3\xA4se", "\xE2\x84\xAA\xC3\x84SE",
+        " ", " ", "-", "1", "2", "_", "\t", "\x01", "\r", "\n", "\r\n", "\n\n", "quokka", "QUOKKA"};
+    std::mt19937 random(28);
+    std::string content;
+    while (content.size() < 300 * 1024) {
+        content += pieces[random() % pieces.size()];
+        if (random() % 12 == 0)
+            content += "\n";
+    }
+    const std::vector<std::pair<std::string, PatternSwitches>> patterns = {
+        {"zebra\\w*", kRegex},  {"k\xC3\xA4se|quokka", kRegex}, {"se", kRegex},    {"\\d-\\d", kRegex},
+        {"zeb(ra)?", kRegex},   {"ra$", kRegex},                {"^ze", kRegex},   {"zebra", kWord},
+        {"k\xC3\xA4se", kWord}, {"ab{2}", kRegex},              {"s_", kRegex},    {"a\\tb", kRegex}};
+    std::string utf16;
+    ASSERT_TRUE(EncodeText(content, TextEncoding::Utf16LE, utf16));
+    folder.write("utf8.txt", content);
+    folder.write("utf16.txt", "\xFF\xFE" + utf16);
+    const Lines lines = LinesOf(content);
+    for (const auto& [text, switches] : patterns) {
+        SCOPED_TRACE(text);
+        const TextPattern pattern(text, switches, true);
+        Lines expectedNumbered;
+        std::vector<std::int64_t> expectedFound;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (pattern.matches(lines[i]))
+                expectedNumbered.push_back(std::to_string(i + 1) + ": " + lines[i]);
+            std::string compacted(lines[i].size(), '\0');
+            compacted.resize(Compact(lines[i].data(), lines[i].size(), compacted.data()));
+            if (pattern.matches(compacted))
+                expectedFound.push_back(static_cast<std::int64_t>(i + 1));
+        }
+        ASSERT_FALSE(expectedNumbered.empty());
+        for (const std::string name : {"utf8.txt", "utf16.txt"}) {
+            SCOPED_TRACE(name);
+            observer = RecordingObserver{};
+            SearchBuffers buffers;
+            NumberPatternLines(dir, name, pattern, observer, buffers);
+            EXPECT_EQ(observer.lines, expectedNumbered);
+            NumberRecorder found;
+            FindPatternInFile(dir, name, pattern, found, buffers, /*numbersLines=*/true);
+            EXPECT_EQ(found.numbers, expectedFound);
         }
     }
 }
