@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "util/Errors.h"
 
@@ -95,8 +96,25 @@ TextPattern::TextPattern(std::string_view text, PatternSwitches switches, bool c
     : empty_(text.empty()), regex_(Compile(text.empty() ? std::string_view("(*FAIL)") : text,
                                            text.empty() ? PatternSwitches{false, true} : switches, caseless, rawBytes))
 {
-    if (!empty_)
-        required_ = RequiredLiterals(text, switches);
+    if (empty_)
+        return;
+    required_ = RequiredLiterals(text, switches);
+    for (const std::string& literal : required_) {
+        // Every part of a required literal is required too: the filter of the
+        // part that reaches farthest (a filter stops at the first character
+        // whose case variants differ in length, such as k and the Kelvin sign).
+        std::optional<KeyFilter> best;
+        for (std::size_t from = 0; from < literal.size(); from = NextCharacter(literal, from)) {
+            KeyFilter filter(SearchKey(literal.substr(from)));
+            if (filter.usable() && (!best || filter.span() > best->span()))
+                best = filter;
+        }
+        if (!best) {
+            filters_.clear();
+            return;
+        }
+        filters_.push_back(*best);
+    }
 }
 
 namespace {

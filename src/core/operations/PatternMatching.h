@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "operations/KeyMatching.h"
 #include "platform/RegexEngine.h"
 
 namespace vantor {
@@ -51,11 +52,15 @@ public:
     // Texts of which every match holds at least one, compared by Unicode simple
     // case folding (see RequiredLiterals); empty when none is known.
     const std::vector<std::string>& requiredLiterals() const { return required_; }
+    // For each required literal, the filter of where it can start in unfolded
+    // text (of the part of it that reaches farthest); empty when one has none.
+    const std::vector<KeyFilter>& literalFilters() const { return filters_; }
 
 private:
     bool empty_;
     CompiledRegex regex_;
     std::vector<std::string> required_;
+    std::vector<KeyFilter> filters_;
 };
 
 // Literal texts of which every match of the text (with these switches) holds at

@@ -24,25 +24,7 @@ namespace {
 // no match and is passed without the engine.
 class Candidates {
 public:
-    explicit Candidates(const TextPattern& pattern)
-    {
-        for (const std::string& literal : pattern.requiredLiterals()) {
-            // Every part of a required literal is required too: the filter of the
-            // part that reaches farthest (a filter stops at the first character
-            // whose case variants differ in length, such as k and the Kelvin sign).
-            std::optional<KeyFilter> best;
-            for (std::size_t from = 0; from < literal.size(); from = NextCharacter(literal, from)) {
-                KeyFilter filter(SearchKey(literal.substr(from)));
-                if (filter.usable() && (!best || filter.span() > best->span()))
-                    best = filter;
-            }
-            if (!best) {
-                filters_.clear();
-                return;
-            }
-            filters_.push_back(*best);
-        }
-    }
+    explicit Candidates(const TextPattern& pattern) : filters_(pattern.literalFilters()) {}
     bool any() const { return !filters_.empty(); }
 
     // A new block: every filter looks again.
@@ -75,7 +57,7 @@ public:
     }
 
 private:
-    std::vector<KeyFilter> filters_;
+    const std::vector<KeyFilter>& filters_;
     std::vector<std::size_t> next_;
     std::vector<bool> searched_;
     std::size_t size_ = 0;
