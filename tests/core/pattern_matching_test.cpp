@@ -670,3 +670,32 @@ TEST_F(PatternTest, SkippingLinesWithoutARequiredLiteralFindsWhatEveryLineMatche
         }
     }
 }
+
+// Replace String with a pattern keeps the new content of its survey and writes
+// it without reading the file again, up to a size; a larger file is read again.
+// Both give the same file, its line ends and its last line as they were.
+TEST_F(PatternTest, ReplaceWithAPatternWritesTheSameWithOrWithoutASecondRead)
+{
+    for (const std::size_t lines : {std::size_t(3), std::size_t(700'000)}) {
+        SCOPED_TRACE(lines);
+        std::string before;
+        std::string after;
+        for (std::size_t i = 0; i < lines; ++i) {
+            const char* end = i % 3 == 0 ? "\r\n" : (i % 3 == 1 ? "\n" : "\r");
+            before += "on 2024-01-" + std::to_string(10 + i % 20) + " x" + end;
+            after += "on " + std::to_string(10 + i % 20) + ".01.2024 x" + end;
+        }
+        before += "last 1999-12-31";
+        after += "last 31.12.1999";
+        ASSERT_EQ(lines < 10, before.size() < 8 * 1024 * 1024);
+        folder.write("dates.txt", before);
+        const RunResult result = run(Option::ReplaceString, {"dates.txt"}, [](RunRequest& r) {
+            r.oldText = "(\\d{4})-(\\d\\d)-(\\d\\d)";
+            r.newText = "$3.$2.$1";
+            r.replacePattern = kRegex;
+        });
+        ASSERT_FALSE(result.error);
+        EXPECT_EQ(result.changes.size(), 1u);
+        EXPECT_TRUE(ReadAll(folder.file("dates.txt")) == after);
+    }
+}
