@@ -261,7 +261,7 @@ Das Zurückgelassene entfernen?</translation>
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+249"/>
+        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+307"/>
         <source>&amp;Cancel</source>
         <translation>&amp;Abbrechen</translation>
     </message>
@@ -487,12 +487,12 @@ Das Zurückgelassene entfernen?</translation>
     </message>
     <message>
         <location line="+13"/>
-        <location line="+64"/>
+        <location line="+65"/>
         <source>File not found</source>
         <translation>Datei nicht gefunden</translation>
     </message>
     <message>
-        <location line="-62"/>
+        <location line="-63"/>
         <source>File access denied</source>
         <translation>Zugriff auf die Datei verweigert</translation>
     </message>
@@ -530,6 +530,12 @@ Das Zurückgelassene entfernen?</translation>
         <source>folder moved or removed</source>
         <comment>why a file was skipped</comment>
         <translation>Ordner verschoben oder entfernt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>pattern too complex</source>
+        <comment>why a file was skipped</comment>
+        <translation>Muster zu komplex</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1121,7 +1127,7 @@ Das Zurückgelassene entfernen?</translation>
         <translation>Ergebnisse</translation>
     </message>
     <message>
-        <location line="+187"/>
+        <location line="+192"/>
         <source>This line was not found in a file.</source>
         <translation>Diese Zeile wurde in keiner Datei gefunden.</translation>
     </message>

@@ -261,7 +261,7 @@ Poistetaanko jälkeen jääneet?</translation>
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+249"/>
+        <location filename="../src/gui/mainwindow/BatchRun.cpp" line="+307"/>
         <source>&amp;Cancel</source>
         <translation>&amp;Peruuta</translation>
     </message>
@@ -487,12 +487,12 @@ Poistetaanko jälkeen jääneet?</translation>
     </message>
     <message>
         <location line="+13"/>
-        <location line="+64"/>
+        <location line="+65"/>
         <source>File not found</source>
         <translation>Tiedostoa ei löytynyt</translation>
     </message>
     <message>
-        <location line="-62"/>
+        <location line="-63"/>
         <source>File access denied</source>
         <translation>Pääsy tiedostoon evätty</translation>
     </message>
@@ -530,6 +530,12 @@ Poistetaanko jälkeen jääneet?</translation>
         <source>folder moved or removed</source>
         <comment>why a file was skipped</comment>
         <translation>kansio siirretty tai poistettu</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>pattern too complex</source>
+        <comment>why a file was skipped</comment>
+        <translation>hahmo liian monimutkainen</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1121,7 +1127,7 @@ Poistetaanko jälkeen jääneet?</translation>
         <translation>Tulokset</translation>
     </message>
     <message>
-        <location line="+187"/>
+        <location line="+192"/>
         <source>This line was not found in a file.</source>
         <translation>Tätä riviä ei löydetty mistään tiedostosta.</translation>
     </message>

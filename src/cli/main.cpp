@@ -542,6 +542,9 @@ std::int64_t WritePreview(Writer& writer, const Prepared& prepared, const RunPre
                  .clashes = rename.clashes});
         for (const std::string& name : preview->deletions)
             put({.type = "would-delete", .file = name});
+        // Names the pattern takes too many steps on: the run would skip them.
+        for (const std::string& name : preview->tooComplex)
+            put({.type = "would-skip", .file = name, .text = ReasonOf(static_cast<int>(SkipReason::PatternTooComplex))});
         return entries;
     }
     const OptionDescription& option = *prepared.option;
@@ -565,6 +568,10 @@ std::int64_t WritePreview(Writer& writer, const Prepared& prepared, const RunPre
                                        request.newText, request.caseInsignificant, prepared.pattern.get(),
                                        prepared.replacement.get()))
                     put({.type = "would-replace", .file = name});
+            } catch (const PatternTooComplexError&) {
+                // The run would leave the file as it is, name it and go on.
+                put({.type = "would-skip", .file = name, .text = ReasonOf(static_cast<int>(SkipReason::PatternTooComplex))});
+                continue;
             } catch (const std::exception& error) {
                 put({.type = "would-fail", .file = name, .text = error.what()});
                 if (!request.subfolders)

@@ -310,6 +310,26 @@ out=$("$batch" replace --old beta --new '日' -r -y --label '*.txt' --format jso
     && [ "$(printf '%s\n' "$out" | tail -n 1 | jq -r '.message + ":" + (.skips|tostring)')" = "Task performed (1 skipped):2" ] \
     && [ "$(cat "$work/r/build/out.txt")" = '日' ] && [ "$(od -An -tx1 "$work/r/sub/deep/latin.txt" | tr -d ' ')" = 6265746120e40a ] \
     || fail "tree skip: $status $out"
+# A pattern too complex for one file (a 1 MB line): that file is skipped and
+# named, left as it was, and the files after it are still searched and replaced.
+rm -rf "$work/p"; mkdir -p "$work/p"
+printf 'ok 1\n' > "$work/p/a.txt"
+{ printf 'ok big\n'; head -c 1048576 /dev/zero | tr '\0' a; printf 'b\n'; } > "$work/p/big.txt"
+printf 'ok 3\n' > "$work/p/c.txt"
+big_sum=$(md5sum < "$work/p/big.txt")
+out=$("$batch" find --text '^ok|(a+)+$' -E --format json "$work/p" 2>/dev/null); status=$?
+[ "$status" = 2 ] \
+    && [ "$(printf '%s\n' "$out" | jq -r 'select(.type != "summary") | .type + ":" + .file + ":" + .text' | tr '\n' ' ')" \
+        = "match:a.txt:ok 1 match:big.txt:ok big match:c.txt:ok 3 skip:big.txt:pattern too complex " ] \
+    && [ "$(printf '%s\n' "$out" | tail -n 1 | jq -r '.message + ":" + (.skips|tostring)')" = "3 lines found (1 skipped):1" ] \
+    || fail "pattern too complex, find: $status $out"
+out=$("$batch" replace --old '^ok|(a+)+$' --new OK -E -y --format json "$work/p" 2>/dev/null); status=$?
+[ "$status" = 2 ] \
+    && [ "$(printf '%s\n' "$out" | jq -r 'select(.type != "summary") | .type + ":" + .file' | tr '\n' ' ')" \
+        = "skip:big.txt rewritten:a.txt rewritten:c.txt " ] \
+    && [ "$(cat "$work/p/a.txt")" = "OK 1" ] && [ "$(cat "$work/p/c.txt")" = "OK 3" ] \
+    && [ "$(md5sum < "$work/p/big.txt")" = "$big_sum" ] \
+    || fail "pattern too complex, replace: $status $out"
 bad_case "bad pattern" replace --old 'a(' --new X --regex -y @F
 grep -q 'The pattern "a(" is not valid at character 3' "$work/stderr" || fail "bad pattern: $(cat "$work/stderr")"
 bad_case "unknown group" replace --old '(a)' --new '$2' --regex -y @F

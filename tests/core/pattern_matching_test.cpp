@@ -9,11 +9,16 @@
 #include <tuple>
 #include <vector>
 
+#include <unistd.h>
+
 #include "RecordingUserInterface.h"
 #include "TempFolder.h"
+#include "operations/CollectedLines.h"
 #include "operations/PatternMatching.h"
 #include "operations/PatternSearch.h"
+#include "operations/ReplaceReview.h"
 #include "operations/RunBatch.h"
+#include "operations/Options.h"
 #include "operations/TextReplace.h"
 #include "operations/TextSearch.h"
 #include "platform/Folder.h"
@@ -292,8 +297,9 @@ TEST_F(PatternTest, ACatastrophicPatternEndsTheFileWithANamedErrorAndTouchesNoth
         r.newText = "x";
         r.replacePattern = kRegex;
     });
-    ASSERT_TRUE(result.error);
-    expectTooComplex([&] { std::rethrow_exception(result.error); });
+    // In a run the file is skipped and named; the run itself goes on.
+    ASSERT_FALSE(result.error);
+    EXPECT_EQ(result.skipped, (std::vector<LeftOutEntry>{{"big.txt", SkipReason::PatternTooComplex}}));
     EXPECT_TRUE(result.changes.empty());
     EXPECT_EQ(ReadAll(folder.file("big.txt")), content);
 }
@@ -414,8 +420,8 @@ TEST_F(PatternTest, NameOptionsTakePatterns)
 
 // A run over many files searches ahead on several threads with one compiled
 // pattern: the lines come in the list's order, and a file the pattern takes too
-// many steps on ends the run there, after the lines of the files before it.
-TEST_F(PatternTest, ARunSearchesAheadWithOnePatternAndEndsAtAFileTooComplex)
+// many steps on is skipped and named, the files after it still searched.
+TEST_F(PatternTest, ARunSearchesAheadWithOnePatternAndSkipsAFileTooComplex)
 {
     std::vector<std::string> names;
     Lines expected;
@@ -442,12 +448,254 @@ TEST_F(PatternTest, ARunSearchesAheadWithOnePatternAndEndsAtAFileTooComplex)
         r.searchText = "^ID-\\d+-\\d+$|(a+)+$";
         r.searchPattern = kRegex;
     });
-    ASSERT_TRUE(result.error);
-    expected.resize(40);
+    ASSERT_FALSE(result.error);
+    expected.erase(expected.begin() + 40, expected.begin() + 42);   // f120's line and name
+    expected.back() = "39 lines found (1 skipped)";
+    expected.push_back(names[20] + " (pattern too complex)");
     EXPECT_EQ(observer.lines, expected);
-    try {
-        std::rethrow_exception(result.error);
-    } catch (const VantorError& error) {
-        EXPECT_EQ(error.message(), (Message{MessageKind::PatternTooComplexInFile, {names[20]}}));
+    EXPECT_EQ(result.skipped, (std::vector<LeftOutEntry>{{names[20], SkipReason::PatternTooComplex}}));
+}
+
+// (a+)+$ against a 1 MB line among ordinary files, in every option with a
+// pattern: the file (or name) it takes too many steps on is left as it was and
+// named with the reason, and the run goes on with the next.
+TEST_F(PatternTest, EveryOptionSkipsAndNamesTheFileThePatternIsTooComplexFor)
+{
+    const std::string big = "ok big\n" + std::string(1 << 20, 'a') + "b\nok after\n";
+    const std::string longName = std::string(40, 'a') + "b";
+    const std::vector<std::string> names = {"ok1.txt", "big.txt", "ok3.txt", longName};
+    const auto reset = [&] {
+        for (const std::string& name : names)
+            (void)::unlink((folder.path() + "/" + name).c_str());
+        (void)::unlink((folder.path() + "/OK1.txt").c_str());
+        (void)::unlink((folder.path() + "/OK3.txt").c_str());
+        folder.write("ok1.txt", "ok 1\n");
+        folder.write("big.txt", big);
+        folder.write("ok3.txt", "ok 3\n");
+        folder.write(longName, "");
+    };
+    const std::string pattern = "^ok|(a+)+$";
+    struct Case {
+        Option option;
+        bool review;
+        Lines lines;           // result and summary lines
+        std::string skipped;   // the name skipped
+    };
+    const Case cases[] = {
+        {Option::FindInFiles, false,
+         {"ok 1", "ok1.txt", "ok big", "big.txt", "ok 3", "ok3.txt", "3 lines found (1 skipped)",
+          "big.txt (pattern too complex)"},
+         "big.txt"},
+        {Option::NumberOfLine, false,
+         {"1: ok 1", "1: ok big", "1: ok 3", "big.txt (pattern too complex)"}, "big.txt"},
+        {Option::FindInFileNames, false,
+         {"ok1.txt", "ok3.txt", "2 files found (1 skipped)", longName + " (pattern too complex)"}, longName},
+        {Option::ReplaceString, false, {}, "big.txt"},
+        {Option::ReplaceString, true, {}, "big.txt"},
+        {Option::ReplaceInFileNames, false, {}, longName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(Describe(c.option).id) + (c.review ? " reviewed" : ""));
+        reset();
+        const auto fill = [&](RunRequest& r) {
+            r.searchText = pattern;
+            r.searchPattern = kRegex;
+            r.oldText = pattern;
+            r.newText = "OK";
+            r.replacePattern = kRegex;
+        };
+        if (c.review) {
+            RunRequest request;
+            request.option = c.option;
+            request.folder = folder.path();
+            for (const std::string& name : names)
+                request.items.push_back({name, true});
+            request.label = "*.*";
+            fill(request);
+            const ReplaceReview review = ReviewReplacements(request);
+            EXPECT_EQ(review.tooComplex, Lines{"big.txt"});
+            ASSERT_EQ(review.files.size(), 2u);
+            EXPECT_EQ(review.files[0].name, "ok1.txt");
+            EXPECT_EQ(review.files[1].name, "ok3.txt");
+        }
+        const RunResult result = run(c.option, names, [&](RunRequest& r) {
+            fill(r);
+            if (c.review) {
+                RunRequest again = r;
+                r.reviewed = AllTicked(ReviewReplacements(again));
+            }
+        });
+        ASSERT_FALSE(result.error);
+        if (!c.lines.empty()) {
+            Lines lines = observer.lines;
+            EXPECT_EQ(lines, c.lines);
+        }
+        if (!c.review)
+            EXPECT_EQ(result.skipped, (std::vector<LeftOutEntry>{{c.skipped, SkipReason::PatternTooComplex}}));
+        EXPECT_EQ(ReadAll(folder.file("big.txt")), big);
+        if (c.option == Option::ReplaceString) {
+            EXPECT_EQ(ReadAll(folder.file("ok1.txt")), "OK 1\n");
+            EXPECT_EQ(ReadAll(folder.file("ok3.txt")), "OK 3\n");
+            if (!c.review)
+                EXPECT_EQ(observer.notices, Lines({"Task performed (1 skipped)", "big.txt (pattern too complex)"}));
+        }
+        if (c.option == Option::ReplaceInFileNames) {
+            EXPECT_TRUE(Folder::Open(folder.path()).status("OK1.txt", false).exists());
+            EXPECT_TRUE(Folder::Open(folder.path()).status("OK3.txt", false).exists());
+            EXPECT_TRUE(Folder::Open(folder.path()).status(longName, false).exists());
+        }
+    }
+}
+
+// The literals a pattern requires: a line without any of them is passed without
+// the engine, so each must be in every match; where the form is not clear,
+// none is claimed.
+TEST_F(PatternTest, RequiredLiteralsAreInEveryMatchOrNoneIsClaimed)
+{
+    struct Case {
+        std::string pattern;
+        PatternSwitches switches;
+        Lines literals;
+    };
+    const Case cases[] = {
+        {"a.b", kWord, {"a.b"}},
+        {"zebra\\w+", kRegex, {"zebra"}},
+        {"zebras?", kRegex, {"zebra"}},
+        {"ab{2}c", kRegex, {"a"}},
+        {"quokka|k\xC3\xA4se", kRegex, {"quokka", "k\xC3\xA4se"}},
+        {"\\b\\d{4}-\\d{2}-\\d{2}\\b", kRegex, {"-"}},
+        {"x\\.y+", kRegex, {"x."}},
+        {"(abc)?def", kBoth, {"def"}},
+        {"[a-z]+ing", kRegex, {"ing"}},
+        {"a[]b]c", kRegex, {"a"}},
+        {"k\xC3\xA4se*", kRegex, {"k\xC3\xA4s"}},
+        {"a|", kRegex, {}},
+        {"(?i)abc", kRegex, {}},
+        {"(?x) a b", kRegex, {}},
+        {"\\Qa|b\\E", kRegex, {}},
+        {"(a)\\1", kRegex, {}},
+        {"\\x{41}bc", kRegex, {}},
+        {"\\d+", kRegex, {}},
+        {"a|b|c|d|e", kRegex, {}},
+        {"(*UCP)abc", kRegex, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        EXPECT_EQ(RequiredLiterals(c.pattern, c.switches), c.literals);
+    }
+}
+
+namespace {
+
+// Records the numbers of the lines Find in Files found.
+struct NumberRecorder : RecordingObserver {
+    std::vector<std::int64_t> numbers;
+    void resultLineNumber(std::int64_t number) override { numbers.push_back(number); }
+};
+
+// The lines of decoded text as the searches cut them: at CR, LF and CR LF; text
+// after the last line end is a line.
+Lines LinesOf(const std::string& text)
+{
+    Lines lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') {
+            line += text[i];
+            continue;
+        }
+        lines.push_back(line);
+        line.clear();
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+// The searches pass lines in which no required literal can start without the
+// engine: a differential test against every line matched on its own, over lines
+// of the pattern's letters in both cases, their case variants of other lengths
+// (the Kelvin sign, the long s), a dropped tab and control, CR, LF and CR LF, in
+// files that span several read blocks (lines and CR LF pairs cut by their
+// edges), in UTF-8 and UTF-16 LE.
+TEST_F(PatternTest, SkippingLinesWithoutARequiredLiteralFindsWhatEveryLineMatchedFinds)
+{
+    const std::vector<std::string> pieces = {
+        "z", "e", "b", "r", "a", "Z", "E", "B", "R", "A", "k", "K", "\xE2\x84\xAA" /* Kelvin */, "s", "S",
+        "\xC5\xBF" /* long s */, "\xC3\xA4", "\xC3\x84", "se", "zebra", "ZEBRA", "k\xC3\xA4se", "\xE2\x84\xAA\xC3\x84SE",
+        " ", " ", "-", "1", "2", "_", "\t", "\x01", "\r", "\n", "\r\n", "\n\n", "quokka", "QUOKKA"};
+    std::mt19937 random(28);
+    std::string content;
+    while (content.size() < 300 * 1024) {
+        content += pieces[random() % pieces.size()];
+        if (random() % 12 == 0)
+            content += "\n";
+    }
+    const std::vector<std::pair<std::string, PatternSwitches>> patterns = {
+        {"zebra\\w*", kRegex},  {"k\xC3\xA4se|quokka", kRegex}, {"se", kRegex},    {"\\d-\\d", kRegex},
+        {"zeb(ra)?", kRegex},   {"ra$", kRegex},                {"^ze", kRegex},   {"zebra", kWord},
+        {"k\xC3\xA4se", kWord}, {"ab{2}", kRegex},              {"s_", kRegex},    {"a\\tb", kRegex}};
+    std::string utf16;
+    ASSERT_TRUE(EncodeText(content, TextEncoding::Utf16LE, utf16));
+    folder.write("utf8.txt", content);
+    folder.write("utf16.txt", "\xFF\xFE" + utf16);
+    const Lines lines = LinesOf(content);
+    for (const auto& [text, switches] : patterns) {
+        SCOPED_TRACE(text);
+        const TextPattern pattern(text, switches, true);
+        Lines expectedNumbered;
+        std::vector<std::int64_t> expectedFound;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (pattern.matches(lines[i]))
+                expectedNumbered.push_back(std::to_string(i + 1) + ": " + lines[i]);
+            std::string compacted(lines[i].size(), '\0');
+            compacted.resize(Compact(lines[i].data(), lines[i].size(), compacted.data()));
+            if (pattern.matches(compacted))
+                expectedFound.push_back(static_cast<std::int64_t>(i + 1));
+        }
+        ASSERT_FALSE(expectedNumbered.empty());
+        for (const std::string name : {"utf8.txt", "utf16.txt"}) {
+            SCOPED_TRACE(name);
+            observer = RecordingObserver{};
+            SearchBuffers buffers;
+            NumberPatternLines(dir, name, pattern, observer, buffers);
+            EXPECT_EQ(observer.lines, expectedNumbered);
+            NumberRecorder found;
+            FindPatternInFile(dir, name, pattern, found, buffers, /*numbersLines=*/true);
+            EXPECT_EQ(found.numbers, expectedFound);
+        }
+    }
+}
+
+// Replace String with a pattern keeps the new content of its survey and writes
+// it without reading the file again, up to a size; a larger file is read again.
+// Both give the same file, its line ends and its last line as they were.
+TEST_F(PatternTest, ReplaceWithAPatternWritesTheSameWithOrWithoutASecondRead)
+{
+    for (const std::size_t lines : {std::size_t(3), std::size_t(700'000)}) {
+        SCOPED_TRACE(lines);
+        std::string before;
+        std::string after;
+        for (std::size_t i = 0; i < lines; ++i) {
+            const char* end = i % 3 == 0 ? "\r\n" : (i % 3 == 1 ? "\n" : "\r");
+            before += "on 2024-01-" + std::to_string(10 + i % 20) + " x" + end;
+            after += "on " + std::to_string(10 + i % 20) + ".01.2024 x" + end;
+        }
+        before += "last 1999-12-31";
+        after += "last 31.12.1999";
+        ASSERT_EQ(lines < 10, before.size() < 8 * 1024 * 1024);
+        folder.write("dates.txt", before);
+        const RunResult result = run(Option::ReplaceString, {"dates.txt"}, [](RunRequest& r) {
+            r.oldText = "(\\d{4})-(\\d\\d)-(\\d\\d)";
+            r.newText = "$3.$2.$1";
+            r.replacePattern = kRegex;
+        });
+        ASSERT_FALSE(result.error);
+        EXPECT_EQ(result.changes.size(), 1u);
+        EXPECT_TRUE(ReadAll(folder.file("dates.txt")) == after);
     }
 }

@@ -19,7 +19,9 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <functional>
 
+#include "HeldRuns.h"
 #include "RecordingDialogs.h"
 #include "MainWindowDriver.h"
 #include "TempFolder.h"
@@ -39,6 +41,7 @@
 #include "windows/MessageWindow.h"
 
 using vantor::Option;
+using vantor::testing::HeldRuns;
 using vantor::testing::ReadAll;
 using vantor::testing::SetLocalModificationTime;
 using vantor::testing::TempFolder;
@@ -49,6 +52,27 @@ using vantor::testing::TypeText;
 using vantor::testing::Choose;
 using vantor::testing::RefreshList;
 using vantor::testing::OpenFolder;
+
+namespace {
+
+// Calls 'act' with the review window once it is shown: its listing runs on a
+// worker thread, so the window comes some time after OK.
+void WhenReviewShown(QObject* context, std::function<void(ReviewWindow*)> act)
+{
+    auto* timer = new QTimer(context);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, context, [timer, act = std::move(act)] {
+        auto* review = qobject_cast<ReviewWindow*>(QApplication::activeModalWidget());
+        if (review == nullptr)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(review);
+    });
+    timer->start();
+}
+
+}  // namespace
 namespace fs = std::filesystem;
 
 namespace {
@@ -741,9 +765,7 @@ private slots:
         TypeText(windows->replaceDialog->newTextField, QStringLiteral("dog"));
         for (const bool apply : {false, true}) {
             bool seen = false;
-            QTimer::singleShot(0, this, [&] {
-                auto* review = qobject_cast<ReviewWindow*>(QApplication::activeModalWidget());
-                QVERIFY(review != nullptr);
+            WhenReviewShown(this, [&](ReviewWindow* review) {
                 seen = true;
                 QCOMPARE(review->model->occurrenceCount(), size_t(3));
                 QCOMPARE(review->model->rowCount(), 2);   // a.txt, b.txt
@@ -761,6 +783,54 @@ private slots:
             QCOMPARE(ReadAll(folder->file("a.txt")), std::string(apply ? "cat dog\n" : "cat cat\n"));
             QCOMPARE(ReadAll(folder->file("b.txt")), std::string(apply ? "dog\n" : "cat\n"));
         }
+        windows->replaceDialog->reviewBox->setChecked(false);
+    }
+
+    // The review's listing runs on a worker thread: while it reads a large file
+    // the window answers (its events handled, OK reading Cancel), Cancel ends the
+    // listing without a review or a change, and a listing left to run opens the
+    // review window with everything it found.
+    void reviewListingLeavesTheWindowAnswering()
+    {
+        std::string large;
+        for (int i = 0; i < 100000; ++i)
+            large += "cat " + std::to_string(i) + "\n";
+        folder->write("a.txt", large);
+        folder->write("b.txt", "cat\n");
+        RefreshList(*windows->main);
+        Choose(windows->main->optionButton(Option::ReplaceString));
+        windows->replaceDialog->reviewBox->setChecked(true);
+        TypeText(windows->replaceDialog->oldTextField, QStringLiteral("cat"));
+        TypeText(windows->replaceDialog->newTextField, QStringLiteral("dog"));
+        {
+            HeldRuns held("b.txt");   // after a.txt's 100,000 occurrences
+            QTest::mouseClick(windows->main->okButton, Qt::LeftButton);
+            QTRY_VERIFY(held.gate().reached());
+            int ticks = 0;
+            QTimer ticker;
+            connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+            ticker.start(1);
+            QTRY_VERIFY(ticks >= 3);
+            QVERIFY(windows->main->runInProgress());
+            QCOMPARE(windows->main->okButton->accessibleName(), QStringLiteral("Cancel"));
+            QVERIFY(QApplication::activeModalWidget() == nullptr);
+            QTest::mouseClick(windows->main->okButton, Qt::LeftButton);   // Cancel
+            held.gate().release();
+            vantor::testing::WaitForRun(*windows->main);
+        }
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(ReadAll(folder->file("b.txt")), std::string("cat\n"));
+        QCOMPARE(ReadAll(folder->file("a.txt")), large);
+
+        bool seen = false;
+        WhenReviewShown(this, [&](ReviewWindow* review) {
+            seen = true;
+            QCOMPARE(review->model->occurrenceCount(), size_t(100001));
+            QTest::mouseClick(review->cancelButton, Qt::LeftButton);
+        });
+        PressOk(*windows->main);
+        QVERIFY(seen);
+        QCOMPARE(ReadAll(folder->file("b.txt")), std::string("cat\n"));
         windows->replaceDialog->reviewBox->setChecked(false);
     }
 

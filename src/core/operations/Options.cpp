@@ -111,7 +111,7 @@ std::string ReplaceInNameByPattern(const RunRequest& request, const std::string&
         ReplaceMatches(name, *patterns.caseless, *patterns.replacement, result);
         return result;
     } catch (const PatternTooComplex&) {
-        throw VantorError(Message{MessageKind::PatternTooComplexInFile, {name}});
+        throw PatternTooComplexError(name);
     }
 }
 
@@ -194,7 +194,7 @@ try {
     observer.resultLine(shownName);
     return true;
 } catch (const PatternTooComplex&) {
-    throw VantorError(Message{MessageKind::PatternTooComplexInFile, {shownName}});
+    throw PatternTooComplexError(shownName);
 }
 
 void FindInFileNamesItem(RunContext& run, std::size_t item)

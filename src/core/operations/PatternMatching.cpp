@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "util/Errors.h"
 
@@ -95,6 +96,208 @@ TextPattern::TextPattern(std::string_view text, PatternSwitches switches, bool c
     : empty_(text.empty()), regex_(Compile(text.empty() ? std::string_view("(*FAIL)") : text,
                                            text.empty() ? PatternSwitches{false, true} : switches, caseless, rawBytes))
 {
+    if (empty_)
+        return;
+    required_ = RequiredLiterals(text, switches);
+    for (const std::string& literal : required_) {
+        // Every part of a required literal is required too: the filter of the
+        // part that reaches farthest (a filter stops at the first character
+        // whose case variants differ in length, such as k and the Kelvin sign).
+        std::optional<KeyFilter> best;
+        for (std::size_t from = 0; from < literal.size(); from = NextCharacter(literal, from)) {
+            KeyFilter filter(SearchKey(literal.substr(from)));
+            if (filter.usable() && (!best || filter.span() > best->span()))
+                best = filter;
+        }
+        if (!best) {
+            filters_.clear();
+            return;
+        }
+        filters_.push_back(*best);
+    }
+}
+
+namespace {
+
+// The bytes of the UTF-8 character that starts at 'at'.
+std::size_t CharacterLength(std::string_view text, std::size_t at)
+{
+    return NextCharacter(text, at) - at;
+}
+
+// Skips a character class that opens at 'at' ('['); the offset after its ']', or
+// npos when it does not close.
+std::size_t AfterClass(std::string_view text, std::size_t at)
+{
+    std::size_t i = at + 1;
+    if (i < text.size() && text[i] == '^')
+        ++i;
+    if (i < text.size() && text[i] == ']')
+        ++i;   // a ']' first is a member
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '\\') {
+            i += 2;
+        } else if (c == '[' && i + 1 < text.size() && text[i + 1] == ':') {
+            const std::size_t close = text.find(":]", i + 2);
+            if (close == std::string_view::npos)
+                return std::string_view::npos;
+            i = close + 2;
+        } else if (c == ']') {
+            return i + 1;
+        } else {
+            ++i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Skips a group that opens at 'at' ('('); the offset after its ')', or npos.
+std::size_t AfterGroup(std::string_view text, std::size_t at)
+{
+    int depth = 0;
+    for (std::size_t i = at; i < text.size();) {
+        const char c = text[i];
+        if (c == '\\') {
+            i += 2;
+        } else if (c == '[') {
+            i = AfterClass(text, i);
+            if (i == std::string_view::npos)
+                return i;
+        } else if (c == '(') {
+            ++depth;
+            ++i;
+        } else if (c == ')') {
+            ++i;
+            if (--depth == 0)
+                return i;
+        } else {
+            ++i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+std::vector<std::string> RequiredLiterals(std::string_view text, PatternSwitches switches)
+{
+    if (text.empty())
+        return {};
+    if (!switches.regularExpression)
+        return {std::string(text)};
+    constexpr std::size_t kMostBranches = 4;
+    std::vector<std::string> literals;
+    std::string best;   // the longest run of the branch so far
+    std::string run;    // the run being read
+    std::size_t lastLength = 0;   // bytes of the run's last character
+    const auto endRun = [&] {
+        if (run.size() > best.size())
+            best = run;
+        run.clear();
+        lastLength = 0;
+    };
+    const auto endBranch = [&] {
+        endRun();
+        if (best.empty())
+            return false;
+        literals.push_back(best);
+        best.clear();
+        return literals.size() <= kMostBranches;
+    };
+    const auto literal = [&](std::string_view character) {
+        run.append(character);
+        lastLength = character.size();
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\\': {
+            if (i + 1 >= text.size())
+                return {};
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            const bool alphanumeric = (next >= '0' && next <= '9') || (next >= 'a' && next <= 'z')
+                || (next >= 'A' && next <= 'Z');
+            if (next >= 0x80)
+                return {};
+            if (!alphanumeric) {
+                literal(text.substr(i + 1, 1));   // an escaped sign is itself
+            } else if (std::string_view("dDwWsShHvVbBAzZGRX").find(static_cast<char>(next))
+                       != std::string_view::npos) {
+                endRun();   // a class or an assertion of one letter
+            } else {
+                return {};  // an escape with arguments, a reference, \Q...
+            }
+            i += 2;
+            continue;
+        }
+        case '[': {
+            endRun();
+            i = AfterClass(text, i);
+            if (i == std::string_view::npos)
+                return {};
+            continue;
+        }
+        case '(': {
+            // A group's content is not required (it may be optional or
+            // repeated none); option settings and verbs change how the rest reads.
+            if (i + 1 < text.size() && text[i + 1] == '*')
+                return {};
+            if (i + 2 < text.size() && text[i + 1] == '?') {
+                const char kind = text[i + 2];
+                if (kind != ':' && kind != '=' && kind != '!' && kind != '<' && kind != '>' && kind != '\'')
+                    return {};
+                if (kind == '<' && i + 3 < text.size() && text[i + 3] != '=' && text[i + 3] != '!') {
+                    // (?<name>...) is a named group, as is (?'name'...).
+                }
+            }
+            endRun();
+            i = AfterGroup(text, i);
+            if (i == std::string_view::npos)
+                return {};
+            continue;
+        }
+        case ')': return {};
+        case '|':
+            if (!endBranch())
+                return {};
+            ++i;
+            continue;
+        case '*':
+        case '+':
+        case '?':
+        case '{': {
+            // The character before a quantifier may be missing or repeated.
+            run.resize(run.size() - lastLength);
+            endRun();
+            if (c == '{') {
+                const std::size_t close = text.find('}', i);
+                if (close == std::string_view::npos)
+                    return {};
+                i = close + 1;
+            } else {
+                ++i;
+            }
+            continue;
+        }
+        case '.':
+        case '^':
+        case '$':
+            endRun();
+            ++i;
+            continue;
+        default:
+            if (byte < 0x20 || byte == 0x7F)
+                return {};
+            literal(text.substr(i, CharacterLength(text, i)));
+            i += CharacterLength(text, i);
+            continue;
+        }
+    }
+    if (!endBranch())
+        return {};
+    return literals;
 }
 
 bool TextPattern::find(std::string_view line, std::size_t from, bool notEmptyAtStart,

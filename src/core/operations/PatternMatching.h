@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "operations/KeyMatching.h"
 #include "platform/RegexEngine.h"
 
 namespace vantor {
@@ -48,10 +49,28 @@ public:
     // Whether the line holds a match. Throws PatternTooComplex.
     bool matches(std::string_view line) const;
 
+    // Texts of which every match holds at least one, compared by Unicode simple
+    // case folding (see RequiredLiterals); empty when none is known.
+    const std::vector<std::string>& requiredLiterals() const { return required_; }
+    // For each required literal, the filter of where it can start in unfolded
+    // text (of the part of it that reaches farthest); empty when one has none.
+    const std::vector<KeyFilter>& literalFilters() const { return filters_; }
+
 private:
     bool empty_;
     CompiledRegex regex_;
+    std::vector<std::string> required_;
+    std::vector<KeyFilter> filters_;
 };
+
+// Literal texts of which every match of the text (with these switches) holds at
+// least one: for a literal text the text itself; for a regular expression one
+// literal run outside groups, classes and quantifiers from each branch of its
+// top-level alternation (at most four branches). Empty where the pattern's form
+// is not known well enough to say (option settings, \Q, escapes with
+// arguments, a branch without such a run). A line that holds none of them, by
+// case folding, holds no match.
+std::vector<std::string> RequiredLiterals(std::string_view text, PatternSwitches switches);
 
 // A replacement text with references to the pattern's groups: $1 … $99 (the
 // longest number that is a group), ${1}, ${name} and $$ for a dollar sign. With

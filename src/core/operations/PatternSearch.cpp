@@ -1,11 +1,16 @@
 #include "operations/PatternSearch.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "operations/CollectedLines.h"
 #include "operations/DecodingReader.h"
+#include "operations/KeyMatching.h"
 #include "operations/ShownLines.h"
 #include "platform/SystemErrors.h"
 #include "util/Errors.h"
@@ -14,15 +19,72 @@ namespace vantor {
 
 namespace {
 
+// Where a match can be: the case-folded filters of the pattern's required
+// literals (see RequiredLiterals). A line in which none of them can start holds
+// no match and is passed without the engine.
+class Candidates {
+public:
+    explicit Candidates(const TextPattern& pattern) : filters_(pattern.literalFilters()) {}
+    bool any() const { return !filters_.empty(); }
+
+    // A new block: every filter looks again.
+    void reset(std::size_t size)
+    {
+        next_.assign(filters_.size(), 0);
+        searched_.assign(filters_.size(), false);
+        size_ = size;
+    }
+
+    // The first place at or after 'from' where one of the literals can start in
+    // the block 'text' (of reset's size); at the latest the first place a filter
+    // cannot look at whole (its span would leave the block), or size.
+    std::size_t next(const char* text, std::size_t from)
+    {
+        std::size_t best = size_;
+        for (std::size_t k = 0; k < filters_.size(); ++k) {
+            const KeyFilter& filter = filters_[k];
+            if (size_ < filter.span())
+                return from;
+            const std::size_t last = size_ - filter.span();
+            if (!searched_[k] || (next_[k] < from && next_[k] <= last)) {
+                const std::size_t found = from > last ? std::string_view::npos : filter.next(text, from, last);
+                next_[k] = found == std::string_view::npos ? last + 1 : found;
+                searched_[k] = true;
+            }
+            best = std::min(best, std::max(next_[k], from));
+        }
+        return best;
+    }
+
+private:
+    const std::vector<KeyFilter>& filters_;
+    std::vector<std::size_t> next_;
+    std::vector<bool> searched_;
+    std::size_t size_ = 0;
+};
+
+// The first CR or LF in [p, end), or end.
+char* FindLineEnd(char* p, char* end)
+{
+    auto* lf = static_cast<char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    char* const limit = lf != nullptr ? lf : end;
+    auto* cr = static_cast<char*>(std::memchr(p, '\r', static_cast<std::size_t>(limit - p)));
+    return cr != nullptr ? cr : limit;
+}
+
 // Cuts decoded text into lines at CR, LF and CR LF, also across blocks, and hands
-// each line to 'line(text)'; a line inside one block is handed in place, one that
-// a block leaves unfinished is carried in 'carried'. Find in Files compacts each
-// line first (its collected characters).
+// each line with its number (from 1) to 'line(text, number)'; a line inside one
+// block is handed in place, one that a block leaves unfinished is carried in
+// 'carried'. Find in Files compacts each line first (its collected characters).
+// With candidates, the lines of a block in which no required literal can start
+// are counted, not handed: the engine would find nothing in them. A block that
+// holds a byte a collected line drops is cut line by line, since compacting
+// joins the bytes around it.
 template <typename LineHandler>
 class LineSplitter {
 public:
-    LineSplitter(bool compacts, std::string& carried, LineHandler handler)
-        : compacts_(compacts), carried_(carried), handler_(handler)
+    LineSplitter(bool compacts, std::string& carried, LineHandler handler, Candidates* candidates)
+        : compacts_(compacts), carried_(carried), handler_(handler), candidates_(candidates)
     {
         carried_.clear();
     }
@@ -30,15 +92,38 @@ public:
     // The block may be changed in place.
     void feed(char* p, char* const end)
     {
+        char* const begin = p;
+        const bool filtered = candidates_ != nullptr
+            && !(compacts_ && HoldsDroppedByte(p, static_cast<std::size_t>(end - p)));
+        if (filtered)
+            candidates_->reset(static_cast<std::size_t>(end - p));
         if (p < end && afterCr_) {
             afterCr_ = false;
             if (*p == '\n')
                 ++p;
         }
         while (p < end) {
-            char* lineEnd = p;
-            while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r')
-                ++lineEnd;
+            if (filtered && !pending_) {
+                // Past the lines before the next place a literal can start.
+                char* const candidate = begin + candidates_->next(begin, static_cast<std::size_t>(p - begin));
+                char* lineStart = candidate;
+                while (lineStart > p && lineStart[-1] != '\n' && lineStart[-1] != '\r')
+                    --lineStart;
+                if (lineStart > p) {
+                    lines_ += static_cast<std::int64_t>(CountLineEnds(p, static_cast<std::size_t>(lineStart - p)));
+                    p = lineStart;
+                    // The LF of a CR LF pair (counted once) where the place the
+                    // filters could not look at begins with it.
+                    if (p < end && p[-1] == '\r' && *p == '\n')
+                        ++p;
+                    if (p == end) {
+                        // The block ended with its last line's end.
+                        afterCr_ = end[-1] == '\r';
+                        return;
+                    }
+                }
+            }
+            char* const lineEnd = FindLineEnd(p, end);
             const std::size_t length = compacts_ ? Compact(p, static_cast<std::size_t>(lineEnd - p), p)
                                                  : static_cast<std::size_t>(lineEnd - p);
             if (lineEnd == end) {
@@ -46,13 +131,14 @@ public:
                 pending_ = true;
                 return;
             }
+            ++lines_;
             if (pending_) {
                 carried_.append(p, length);
-                handler_(std::string_view(carried_));
+                handler_(std::string_view(carried_), lines_);
                 carried_.clear();
                 pending_ = false;
             } else {
-                handler_(std::string_view(p, length));
+                handler_(std::string_view(p, length), lines_);
             }
             p = lineEnd + 1;
             if (*lineEnd == '\r') {
@@ -68,7 +154,7 @@ public:
     void finish()
     {
         if (pending_)
-            handler_(std::string_view(carried_));
+            handler_(std::string_view(carried_), ++lines_);
         carried_.clear();
         pending_ = false;
     }
@@ -77,18 +163,21 @@ private:
     const bool compacts_;
     std::string& carried_;
     LineHandler handler_;
-    bool pending_ = false;   // carried_ holds the start of an unfinished line
-    bool afterCr_ = false;   // the last block ended with a CR: an LF next belongs to it
+    Candidates* candidates_;
+    std::int64_t lines_ = 0;  // lines begun so far
+    bool pending_ = false;    // carried_ holds the start of an unfinished line
+    bool afterCr_ = false;    // the last block ended with a CR: an LF next belongs to it
 };
 
 template <typename LineHandler>
-void SearchLines(File& file, std::int64_t size, bool compacts, SearchBuffers& buffers, LineHandler handler,
-                 const auto& readFailed)
+void SearchLines(File& file, std::int64_t size, bool compacts, SearchBuffers& buffers, const TextPattern& pattern,
+                 LineHandler handler, const auto& readFailed)
 {
     SearchBuffers::Storage& room = buffers.storage();
     DecodingReader reader(file, kReadBlockSize, room.raw, size);
     char* const buffer = room.shown.room(reader.room());
-    LineSplitter<LineHandler> splitter(compacts, room.carried, handler);
+    Candidates candidates(pattern);
+    LineSplitter<LineHandler> splitter(compacts, room.carried, handler, candidates.any() ? &candidates : nullptr);
     for (;;) {
         buffers.checkAbandoned();
         const std::int64_t got = reader.next(buffer);
@@ -117,9 +206,8 @@ try {
     std::int64_t found = 0;
     const std::string shownName = folder.shownName(name);
     std::string shown;
-    std::int64_t number = 0;   // the splitter's lines are Number of Line's
-    const auto line = [&](std::string_view text) {
-        ++number;
+    // The splitter's lines are Number of Line's.
+    const auto line = [&](std::string_view text, std::int64_t number) {
         if (!pattern.matches(text))
             return;
         if (numbersLines)
@@ -134,11 +222,11 @@ try {
         ++found;
     };
     try {
-        SearchLines(file, size, /*compacts=*/true, buffers, line,
+        SearchLines(file, size, /*compacts=*/true, buffers, pattern, line,
                     [&] { throw InOutError::from(file.lastError(), name); });
     } catch (const PatternTooComplex&) {
         buffers.storage().afterFile();
-        throw VantorError(Message{MessageKind::PatternTooComplexInFile, {shownName}});
+        throw PatternTooComplexError(shownName, found);
     }
     return found;
 } catch (const std::bad_alloc&) {
@@ -152,9 +240,7 @@ try {
     EntryStatus status;
     File file = OpenToNumberLines(folder, name, status);
     bool anyFound = false;
-    long long number = 0;
-    const auto line = [&](std::string_view text) {
-        ++number;
+    const auto line = [&](std::string_view text, std::int64_t number) {
         if (pattern.matches(text)) {
             AddNumberedLine(observer, number, text);
             anyFound = true;
@@ -163,11 +249,11 @@ try {
     // A pipe or device is not read: it could block or never end.
     if (status.kind == EntryKind::RegularFile) {
         try {
-            SearchLines(file, status.size, /*compacts=*/false, buffers, line,
+            SearchLines(file, status.size, /*compacts=*/false, buffers, pattern, line,
                         [&] { throw FileOpenError(path, file.lastError()); });
         } catch (const PatternTooComplex&) {
             buffers.storage().afterFile();
-            throw VantorError(Message{MessageKind::PatternTooComplexInFile, {folder.shownName(name)}});
+            throw PatternTooComplexError(folder.shownName(name));
         }
     }
     file.close();

@@ -1,11 +1,13 @@
 #include "operations/Preview.h"
 
+#include <optional>
 #include <set>
 #include <string>
 
 #include "operations/NameOperations.h"
 #include "operations/Options.h"
 #include "platform/Folder.h"
+#include "util/Errors.h"
 
 namespace vantor {
 
@@ -107,7 +109,14 @@ RunPreview PreviewRun(const RunRequest& request, const std::vector<std::size_t>&
         }
         const Folder& folder = place.folder();
         const std::string& name = place.name();
-        const auto newName = option.run.newName(request, name);
+        std::optional<std::string> newName;
+        try {
+            newName = option.run.newName(request, name);
+        } catch (const PatternTooComplexError&) {
+            // The run leaves the name as it is and names it.
+            preview.tooComplex.push_back(listed);
+            continue;
+        }
         if (!newName)
             continue;
         bool taken = present.count(*newName) != 0;

@@ -8,6 +8,7 @@
 #include "operations/RunBatch.h"
 #include "operations/ShownLines.h"
 #include "operations/TextReplace.h"
+#include "operations/UserInterface.h"
 #include "platform/Folder.h"
 #include "util/Errors.h"
 
@@ -41,7 +42,7 @@ std::size_t ReplaceReview::occurrences() const
     return count;
 }
 
-ReplaceReview ReviewReplacements(const RunRequest& request)
+ReplaceReview ReviewReplacements(const RunRequest& request, RunObserver* observer)
 {
     ReplaceReview review;
     std::shared_ptr<const TextPattern> pattern;
@@ -56,28 +57,65 @@ ReplaceReview ReviewReplacements(const RunRequest& request)
     if (!folder.valid())
         throw VantorError(Message{MessageKind::DirectoryError, {}});
     std::set<std::pair<std::uint64_t, std::uint64_t>> seen;
-    for (const RunItem& item : request.items) {
-        if (!TakesPart(item.name, item.selected, request.label))
-            continue;
+    std::vector<const RunItem*> taking;
+    for (const RunItem& item : request.items)
+        if (TakesPart(item.name, item.selected, request.label))
+            taking.push_back(&item);
+    for (std::size_t done = 0; done < taking.size(); ++done) {
+        const RunItem& item = *taking[done];
+        if (observer != nullptr) {
+            if (observer->stopRequested()) {
+                review.stopped = true;
+                return review;
+            }
+            observer->progress(done, taking.size(), item.name);
+        }
         const EntryStatus identity = folder.status(item.name, /*followLinks=*/true);
         if (identity.kind == EntryKind::RegularFile && !seen.insert({identity.device, identity.inode}).second)
             continue;   // the same file under another name
         ReviewFile file;
         file.name = item.name;
-        const EntryStatus status = ListOccurrences(
-            folder, item.name, request.oldText, request.newText, request.caseInsignificant, pattern.get(),
-            replacement.get(),
-            [&file](std::int64_t line, std::string before, std::string occurrence, std::string newText,
-                    std::string after) {
-                file.occurrences.push_back(ReviewOccurrence{line, TailOf(std::move(before), kReviewContext),
-                                                            std::move(occurrence), std::move(newText),
-                                                            HeadOf(after, kReviewContext)});
-            });
+        EntryStatus status;
+        try {
+            status = ListOccurrences(
+                folder, item.name, request.oldText, request.newText, request.caseInsignificant, pattern.get(),
+                replacement.get(),
+                [&file](std::int64_t line, std::string before, std::string occurrence, std::string newText,
+                        std::string after) {
+                    file.occurrences.push_back(ReviewOccurrence{line, TailOf(std::move(before), kReviewContext),
+                                                                std::move(occurrence), std::move(newText),
+                                                                HeadOf(after, kReviewContext)});
+                });
+        } catch (const PatternTooComplexError&) {
+            review.tooComplex.push_back(item.name);
+            continue;
+        }
         if (file.occurrences.empty())
             continue;
         file.size = status.size;
         file.modifiedNs = status.modifiedNs;
         review.files.push_back(std::move(file));
+    }
+    if (observer != nullptr) {
+        // A stop asked for while the last file was read ends the review as well.
+        if (observer->stopRequested()) {
+            review.stopped = true;
+            return review;
+        }
+        observer->progress(taking.size(), taking.size(), std::string());
+        if (!review.tooComplex.empty()) {
+            Message report{MessageKind::SkipReport, {}};
+            // The first twenty by name, as a run's report names them; the rest counted.
+            for (const std::string& name : review.tooComplex) {
+                if (report.args.size() >= 2 * 20) {
+                    ++report.number;
+                    continue;
+                }
+                report.args.push_back(std::to_string(static_cast<int>(SkipReason::PatternTooComplex)));
+                report.args.push_back(name);
+            }
+            observer->notice(report);
+        }
     }
     return review;
 }

@@ -11,6 +11,7 @@
 namespace vantor {
 
 struct RunRequest;
+class RunObserver;
 
 // One occurrence in its line (UTF-8): the text before it, the occurrence, its new
 // text and the text after it; the texts around it cut to kReviewContext bytes
@@ -37,6 +38,10 @@ struct ReviewFile {
 // What a review of a Replace String request found, in the order of the list.
 struct ReplaceReview {
     std::vector<ReviewFile> files;
+    // Files the pattern took too many steps on: not listed, and so left as they are.
+    std::vector<std::string> tooComplex;
+    // The review was stopped at the observer's wish before its end.
+    bool stopped = false;
     std::size_t occurrences() const;
 };
 
@@ -44,7 +49,11 @@ struct ReplaceReview {
 // taking items in order, each file (device and inode) once. Changes nothing.
 // Throws VantorError for a pattern that does not compile, a folder that cannot
 // be opened (DirectoryError) and a file that cannot be read, as the run would.
-ReplaceReview ReviewReplacements(const RunRequest& request);
+// A file the pattern takes too many steps on is left out and named in
+// 'tooComplex'. With an observer, it is asked before each file whether to stop
+// (then the review ends there, 'stopped'), told the progress, and given a
+// SkipReport notice of the files left out for the pattern at the end.
+ReplaceReview ReviewReplacements(const RunRequest& request, RunObserver* observer = nullptr);
 
 // The reviewed files with the occurrences the user ticked, which a Replace String
 // run then replaces instead of every occurrence: a file not listed is not

@@ -51,7 +51,8 @@ constexpr std::size_t kReportedInNotice = 20;
 void ReportSkips(const OptionDescription& option, const RunRequest& request, const RunResult& result,
                  RunObserver& observer)
 {
-    if (!request.subfolders || (result.skipped.empty() && request.leftOut.empty()))
+    // A folder run names only the files it skipped (a pattern too complex there).
+    if (result.skipped.empty() && (!request.subfolders || request.leftOut.empty()))
         return;
     const bool viewer = option.run.showsAndClearsViewer || option.window.resultViewer == Visibility::Shown;
     Message report{MessageKind::SkipReport, {}};
@@ -75,13 +76,16 @@ void ReportSkips(const OptionDescription& option, const RunRequest& request, con
 
 // Why a tree run skips an item whose step ended in this error; nullopt for an
 // error that ends the run as in a folder run (a file that cannot be written, a
-// full disk, an undo journal that cannot be written).
+// full disk, an undo journal that cannot be written). A folder run skips only a
+// file the pattern took too many steps on (see FolderRunSkips).
 std::optional<SkipReason> SkipReasonOf(const OptionDescription& option, const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const SkippedItem& skipped) {
         return skipped.reason;
+    } catch (const PatternTooComplexError&) {
+        return SkipReason::PatternTooComplex;
     } catch (const VantorError& failure) {
         const Message& message = failure.message();
         if (message.systemError.kind == SystemErrorKind::NoSpace)
@@ -100,6 +104,19 @@ std::optional<SkipReason> SkipReasonOf(const OptionDescription& option, const st
         }
     } catch (...) {
         return std::nullopt;
+    }
+}
+
+// A folder run ends at an item's error, except where the pattern took too many
+// steps on the file: that file is left as it was, named, and the run goes on.
+bool FolderRunSkips(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const PatternTooComplexError&) {
+        return true;
+    } catch (...) {
+        return false;
     }
 }
 
@@ -248,25 +265,30 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
                 break;
             }
             observer.progress(done, items.size(), run.nameOf(items[done]));
-            if (!request.subfolders) {
-                if (ahead)
-                    result.count += ahead->handOver(done, observer);
-                else
-                    option.run.action(run, items[done]);
-                continue;
-            }
-            // A tree run counts a file it cannot search or change and goes on.
+            // A tree run counts a file it cannot search or change and goes on; a
+            // folder run does so only for a pattern too complex on the file.
             try {
                 if (ahead)
                     result.count += ahead->handOver(done, observer);
                 else
                     option.run.action(run, items[done]);
-                ++result.taken;
+                if (request.subfolders)
+                    ++result.taken;
             } catch (...) {
-                const std::optional<SkipReason> reason = SkipReasonOf(option, std::current_exception());
+                const std::exception_ptr error = std::current_exception();
+                if (!request.subfolders && !FolderRunSkips(error))
+                    throw;
+                const std::optional<SkipReason> reason = SkipReasonOf(option, error);
                 if (!reason)
                     throw;
                 result.skipped.push_back({run.nameOf(items[done]), *reason});
+                // The lines a search found in the file before it gave up were shown.
+                try {
+                    std::rethrow_exception(error);
+                } catch (const PatternTooComplexError& tooComplex) {
+                    result.count += tooComplex.found();
+                } catch (...) {
+                }
             }
         }
         if (rewriteQueue)

@@ -393,17 +393,27 @@ namespace {
 // replacement without keeping its output, so memory stays small whatever the
 // size. Throws NewTextNotEncodable when an occurrence is found whose new text the
 // file's encoding cannot hold.
+// With 'kept', the output is kept there instead while it stays within
+// kKeptContent bytes (survey.kept then tells that it is the whole new content).
 struct Survey {
     TextEncoding encoding = TextEncoding::Utf8;
     bool binary = false;
     bool occurs = false;
+    bool kept = false;
 };
+
+// The most new content a pattern's survey keeps for the rewrite, which then
+// need not read the file a second time.
+constexpr std::size_t kKeptContent = 8 * 1024 * 1024;
 
 Survey SurveyFile(File& in, const std::string& oldText, const std::string& newText, bool caseInsensitive,
                   const std::string& fileName, const TextPattern* pattern, const Replacement* replacement,
-                  OccurrenceChoice* choice)
+                  OccurrenceChoice* choice, std::string* kept = nullptr)
 {
     Survey survey;
+    bool keeping = kept != nullptr;
+    if (keeping)
+        kept->clear();
     const auto block = std::make_unique_for_overwrite<char[]>(kReadBlock);
     std::optional<Replacer> replacer;
     std::optional<StreamReplacer> stream;
@@ -424,13 +434,19 @@ Survey SurveyFile(File& in, const std::string& oldText, const std::string& newTe
             survey.binary = true;
             return survey;
         }
+        std::string& out = keeping ? *kept : discarded;
         if (got == 0)
-            stream->finish(discarded);
+            stream->finish(out);
         else
-            stream->feed(data, discarded);
+            stream->feed(data, out);
         discarded.clear();
+        if (keeping && kept->size() > kKeptContent) {
+            keeping = false;
+            std::string().swap(*kept);
+        }
         if (got == 0) {
             survey.occurs = stream->replacedAny();
+            survey.kept = keeping;
             return survey;
         }
     }
@@ -534,11 +550,13 @@ struct ReplaceCheck {
     EntryStatus info;
     Survey survey;
     Folder::Resolved resolved;
+    std::string newContent;   // with survey.kept: the whole new content
 };
 
 std::optional<ReplaceCheck> CheckReplace(const Folder& folder, const std::string& name, const std::string& oldText,
                                          const std::string& newText, bool caseInsensitive, const TextPattern* pattern,
-                                         const Replacement* replacement, const std::vector<bool>* chosen)
+                                         const Replacement* replacement, const std::vector<bool>* chosen,
+                                         bool keepsContent = false)
 {
     ReplaceCheck check;
     check.in = folder.openForReading(name);
@@ -560,12 +578,14 @@ std::optional<ReplaceCheck> CheckReplace(const Folder& folder, const std::string
 
     try {
         ChosenOccurrences surveyed(chosen);
+        // A pattern's survey keeps the new content of a file of moderate size.
         check.survey = SurveyFile(in, oldText, newText, caseInsensitive, name, pattern, replacement,
-                                  chosen != nullptr ? &surveyed : nullptr);
+                                  chosen != nullptr ? &surveyed : nullptr,
+                                  pattern != nullptr && keepsContent ? &check.newContent : nullptr);
     } catch (const NewTextNotEncodable&) {
         throw VantorError(Message{MessageKind::TextNotEncodableInFile, {name}});
     } catch (const PatternTooComplex&) {
-        throw VantorError(Message{MessageKind::PatternTooComplexInFile, {name}});
+        throw PatternTooComplexError(name);
     }
     if (check.survey.binary || !check.survey.occurs)
         return std::nullopt;
@@ -600,7 +620,8 @@ bool ReplaceInFile(const Folder& folder, const std::string& name, const std::str
                    const TextPattern* pattern, const Replacement* replacement, const std::vector<bool>* chosen)
 try {
     std::optional<ReplaceCheck> check =
-        CheckReplace(folder, name, oldText, newText, caseInsensitive, pattern, replacement, chosen);
+        CheckReplace(folder, name, oldText, newText, caseInsensitive, pattern, replacement, chosen,
+                     /*keepsContent=*/true);
     if (!check)
         return false;
     File& in = check->in;
@@ -628,6 +649,29 @@ try {
         job->writeJournal();
     }
 
+    // The survey's new content is written as it is where the rewrite goes beside
+    // the file (whose source is the very file the survey read) and the file is
+    // still as the survey found it; otherwise the old content is read again.
+    if (survey.kept && rewrite.way() == FileRewrite::Way::Beside) {
+        const EntryStatus now = rewrite.source().status();
+        if (!now.error && now.size == info.size && now.modifiedNs == info.modifiedNs) {
+            const std::string& content = check->newContent;
+            for (std::size_t at = 0; at < content.size() || at == 0; at += kWriteChunk) {
+                const std::size_t piece = std::min(kWriteChunk, content.size() - at);
+                if (const SystemError error = rewrite.write(content.data() + at, piece))
+                    job->fail(error);
+                if (content.empty())
+                    break;
+            }
+            if (queue == nullptr)
+                job->commit(job->makeDurable());
+            else if (!throughLink)
+                queue->add(std::move(job));
+            else
+                queue->commitNow(std::move(job));
+            return true;
+        }
+    }
     ChosenOccurrences rewritten(chosen);
     Replacer replacer(oldText, newText, caseInsensitive, survey.encoding, pattern, replacement,
                       chosen != nullptr ? &rewritten : nullptr);
@@ -657,7 +701,7 @@ try {
         } catch (const PatternTooComplex&) {
             if (rewrite.abandon())
                 job->fail(SystemErrorOf(SystemErrorKind::InputOutput));
-            throw VantorError(Message{MessageKind::PatternTooComplexInFile, {name}});
+            throw PatternTooComplexError(name);
         }
         if (out.size() >= kWriteChunk || got == 0) {
             if (const SystemError error = rewrite.write(out.data(), out.size()))
@@ -730,7 +774,7 @@ try {
     } catch (const NewTextNotEncodable&) {
         throw VantorError(Message{MessageKind::TextNotEncodableInFile, {name}});
     } catch (const PatternTooComplex&) {
-        throw VantorError(Message{MessageKind::PatternTooComplexInFile, {name}});
+        throw PatternTooComplexError(name);
     }
     return info;
 } catch (const std::bad_alloc&) {

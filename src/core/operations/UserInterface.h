@@ -30,6 +30,8 @@ struct RunPreview {
     // list with check boxes clears the entries the user unticks, and the run then
     // leaves those names as they are. Null where nothing can be unticked.
     std::shared_ptr<std::vector<bool>> ticked;
+    // Names the pattern took too many steps on: not renamed, and named by the run.
+    std::vector<std::string> tooComplex;
 };
 
 // Everything a run tells the user, and the questions it asks. The run calls

@@ -71,6 +71,11 @@ OutOfMemoryError::OutOfMemoryError(const std::string& path)
 {
 }
 
+PatternTooComplexError::PatternTooComplexError(const std::string& name, std::int64_t found)
+    : VantorError(Message{MessageKind::PatternTooComplexInFile, {name}}), found_(found)
+{
+}
+
 ListIndexError::ListIndexError(long index)
     : VantorError(Message{MessageKind::ListIndexOutOfBounds, {}, index})
 {

@@ -2,6 +2,7 @@
 // Error classes raised by the core. Each carries what the user is told, as a
 // message kind with its arguments (the GUI words it in the user's language), and
 // its English text as what(). The GUI catches them in one place.
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -73,6 +74,17 @@ public:
     const std::string& path() const { return path_; }
 private:
     std::string path_;
+};
+
+// A pattern took too many steps on a line of a file (or on a name): that file is
+// left as it was and a run goes on with the next (MessageKind::PatternTooComplexInFile).
+// 'found': the lines a search had found and shown in the file before that line.
+class PatternTooComplexError : public VantorError {
+public:
+    explicit PatternTooComplexError(const std::string& name, std::int64_t found = 0);
+    std::int64_t found() const { return found_; }
+private:
+    std::int64_t found_;
 };
 
 // An index outside a list: "List index out of bounds (%d)".

@@ -130,6 +130,7 @@ const char* EnglishSkipReason(SkipReason reason)
     case SkipReason::TooLarge: return "too large";
     case SkipReason::NotEncodable: return "encoding not writable";
     case SkipReason::FolderGone: return "folder moved or removed";
+    case SkipReason::PatternTooComplex: return "pattern too complex";
     case SkipReason::Hidden: return "hidden";
     case SkipReason::Special: return "special file";
     case SkipReason::FolderLink: return "folder link";

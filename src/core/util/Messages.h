@@ -76,6 +76,7 @@ enum class SkipReason {
     TooLarge,          // too large for a step that holds it in memory
     NotEncodable,      // the new text has no form in the file's encoding
     FolderGone,        // its folder was moved or removed since it was listed
+    PatternTooComplex, // the pattern took too many steps on one of its lines (or its name)
     // Entries the walk left out of the list.
     Hidden,            // a hidden file or folder
     Special,           // not a regular file nor a folder (pipe, device, socket, dangling link)

@@ -63,6 +63,7 @@ QString SkipReasonText(vantor::SkipReason reason)
     case SkipReason::TooLarge: return Messages::tr("too large", "why a file was skipped");
     case SkipReason::NotEncodable: return Messages::tr("encoding not writable", "why a file was skipped");
     case SkipReason::FolderGone: return Messages::tr("folder moved or removed", "why a file was skipped");
+    case SkipReason::PatternTooComplex: return Messages::tr("pattern too complex", "why a file was skipped");
     case SkipReason::Hidden: return Messages::tr("hidden", "why an entry was left out of the list");
     case SkipReason::Special: return Messages::tr("special file", "why an entry was left out of the list");
     case SkipReason::FolderLink: return Messages::tr("folder link", "why an entry was left out of the list");

@@ -150,22 +150,72 @@ void MainWindow::okClicked()
     if (request.subfolders)
         request.leftOut = fileList->leftOut();
 
-    // Replace String with a review: every change is listed first, and only the
-    // ticked ones are written; Cancel writes nothing.
+    // Replace String with a review: every change is listed first, on the
+    // worker thread as a run is, and only the ticked ones are written; Cancel
+    // writes nothing.
     if (needs.caseBox && windows_.replaceDialog->reviewsFirst()) {
-        vantor::ReplaceReview review;
-        {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-            review = vantor::ReviewReplacements(request);
-        }
-        ReviewWindow reviewWindow(std::move(review), this);
-        if (reviewWindow.exec() != QDialog::Accepted)
-            return;
-        request.reviewed = reviewWindow.model->choice();
+        startReview(std::move(request));
+        return;
     }
 
     startRun(std::move(request));
+}
+
+void MainWindow::startReview(vantor::RunRequest request)
+{
+    auto review = std::make_shared<vantor::ReplaceReview>();
+    auto work = [request, review, before = BeforeEachFile()](vantor::RunObserver& observer) {
+        if (before) {
+            FileHookObserver hooked(observer, before);
+            *review = vantor::ReviewReplacements(request, &hooked);
+        } else {
+            *review = vantor::ReviewReplacements(request, &observer);
+        }
+        vantor::RunResult result;
+        result.stopped = review->stopped;
+        result.wentAhead = !review->stopped;
+        return result;
+    };
+    startBackground(request.option, std::move(work),
+                    [this, review, request = std::move(request)](const vantor::RunResult& result) mutable {
+                        reviewGathered(result, std::move(review), std::move(request));
+                    });
+}
+
+void MainWindow::reviewGathered(const vantor::RunResult& result, std::shared_ptr<vantor::ReplaceReview> review,
+                                vantor::RunRequest request)
+{
+    progressTimer_->stop();
+    progressPace_.reset();
+    run_->deleteLater();   // its delivery is still on the stack
+    run_ = nullptr;
+    showRunning(false);
+    summaryLabel->setText(summaryBeforeRun_);
+    const bool goOn = !result.error && !result.stopped && !closeAfterRun_;
+    if (!goOn) {
+        refreshUndo();
+        if (result.error)
+            RunGuarded([&result] { std::rethrow_exception(result.error); });
+        if (closeAfterRun_) {
+            closeAfterRun_ = false;
+            close();
+        }
+        return;
+    }
+    // The review window opens once this delivery has returned; until it closes
+    // the run counts as going on.
+    reviewOpen_ = true;
+    QTimer::singleShot(0, this, [this, review = std::move(review), request = std::move(request)]() mutable {
+        ReviewWindow reviewWindow(std::move(*review), this);
+        const bool apply = reviewWindow.exec() == QDialog::Accepted;
+        reviewOpen_ = false;
+        if (!apply) {
+            refreshUndo();
+            return;
+        }
+        request.reviewed = reviewWindow.model->choice();
+        startRun(std::move(request));
+    });
 }
 
 void MainWindow::cancelRun()
@@ -176,7 +226,6 @@ void MainWindow::cancelRun()
 
 void MainWindow::startRun(vantor::RunRequest request)
 {
-    runOption_ = request.option;
     // Each found line knows its file, and its line number: in the text for
     // Number of Line and Line by Number; for Find in Files its place among its
     // file's found lines, the number counted only when it is needed (the count
@@ -196,9 +245,18 @@ void MainWindow::startRun(vantor::RunRequest request)
         FileHookObserver hooked(observer, before);
         return vantor::RunBatch(request, hooked);
     };
+    startBackground(
+        option, std::move(work), [this](const vantor::RunResult& result) { runFinished(result); }, subfolders, folder);
+}
+
+void MainWindow::startBackground(vantor::Option option, std::function<vantor::RunResult(vantor::RunObserver&)> work,
+                                 std::function<void(const vantor::RunResult&)> finished, bool subfolders,
+                                 const std::string& folder)
+{
+    runOption_ = option;
     run_ = new BackgroundRun(std::move(work),
                              std::make_unique<WindowRunObserver>(*windows_.viewer, windows_.messageWindow, Dialogs()),
-                             [this](const vantor::RunResult& result) { runFinished(result); }, this);
+                             std::move(finished), this);
     run_->trackSources(option, subfolders, folder);
     showRunning(true);
     summaryBeforeRun_ = summaryLabel->text();

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -128,7 +129,8 @@ public:
     // Stops the running run before its next file; nothing when none runs.
     void cancelRun();
     // A run was started and has not yet ended (its summary shown, the lists re-read).
-    bool runInProgress() const { return run_ != nullptr; }
+    // (A review before Replace String counts from its listing to its window's close.)
+    bool runInProgress() const { return run_ != nullptr || reviewOpen_; }
     // Prepares the window for the option as the option table says, paints the
     // buttons, and prints the listing for the option that prints when chosen.
     void optionChosen(vantor::Option option);
@@ -184,6 +186,16 @@ private:
     // The batch run (BatchRun.cpp).
     void startRun(vantor::RunRequest request);
     void runFinished(const vantor::RunResult& result);
+    // Replace String's review: the occurrences listed on a worker thread, then
+    // the review window, then the run with the user's choice.
+    void startReview(vantor::RunRequest request);
+    void reviewGathered(const vantor::RunResult& result, std::shared_ptr<vantor::ReplaceReview> review,
+                        vantor::RunRequest request);
+    // A run or a review's listing on a BackgroundRun, shown as a run; a search's
+    // found lines are given their sources in the folder (or its tree).
+    void startBackground(vantor::Option option, std::function<vantor::RunResult(vantor::RunObserver&)> work,
+                         std::function<void(const vantor::RunResult&)> finished, bool subfolders = false,
+                         const std::string& folder = {});
     void showRunning(bool running);
     void showProgress();
     // The Undo button from the history: enabled with the newest run's hint.
@@ -201,6 +213,7 @@ private:
     QString summaryBeforeRun_;         // the summary line the progress stands in for
     QString okAccessibleName_;
     bool closeAfterRun_ = false;       // a close waits for the run to end
+    bool reviewOpen_ = false;          // a review's window is open or about to open
     bool shownOnce_ = false;
     std::string undoHistory_;          // the undo history's folder; empty: none kept
     bool undoing_ = false;             // the run going on is an undo
