@@ -285,9 +285,9 @@ private slots:
         QTest::keyClicks(memo, QStringLiteral("my "));
         viewer->addLine("three");   // a result arriving after the edit
         QCOMPARE(viewer->lines(), (QStringList{"my one", "two", "three"}));
-        memo->setCaretPosition({0, 3});   // a new place: a new step
-        QTest::keyClicks(memo, QStringLiteral("own "));
-        QCOMPARE(viewer->lines(), (QStringList{"my own one", "two", "three"}));
+        memo->setCaretPosition({0, 6});   // elsewhere than the typing ended: a new step
+        QTest::keyClicks(memo, QStringLiteral(" own"));
+        QCOMPARE(viewer->lines(), (QStringList{"my one own", "two", "three"}));
         memo->undo();
         QCOMPARE(viewer->lines(), (QStringList{"my one", "two", "three"}));
         memo->undo();
