@@ -5,6 +5,7 @@
 // random generator then runs sequences for a bounded time (VANTOR_DIFF_SECONDS,
 // 3 s unless set; VANTOR_DIFF_SEED picks other sequences than the fixed default). The few deliberate
 // differences are rows of their own that say what the text area does instead.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -132,6 +133,54 @@ int OffsetOfLine(const QString& text, int line)
     return offset;
 }
 
+// What assistive tools are told of text changes and selections, as a line each,
+// in the terms both widgets tell alike: where text was removed (QPlainTextEdit
+// tells blanks for the removed text), the text inserted (its line breaks as
+// '\n'), and each new selection.
+QStringList& ToldEvents()
+{
+    static QStringList told;
+    return told;
+}
+const QObject* toldFrom = nullptr;
+
+QString Lines(QString text)
+{
+    return text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+void RecordTold(QAccessibleEvent* event)
+{
+    if (event->object() != toldFrom)
+        return;
+    switch (event->type()) {
+    case QAccessible::TextInserted: {
+        auto* e = static_cast<QAccessibleTextInsertEvent*>(event);
+        ToldEvents() << QStringLiteral("inserted at %1: %2").arg(e->changePosition()).arg(Lines(e->textInserted()));
+        break;
+    }
+    case QAccessible::TextRemoved: {
+        auto* e = static_cast<QAccessibleTextRemoveEvent*>(event);
+        ToldEvents() << QStringLiteral("removed at %1").arg(e->changePosition());
+        break;
+    }
+    case QAccessible::TextUpdated: {
+        auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
+        ToldEvents() << QStringLiteral("replaced at %1 by %2").arg(e->changePosition()).arg(Lines(e->textInserted()));
+        break;
+    }
+    case QAccessible::TextSelectionChanged: {
+        auto* e = static_cast<QAccessibleTextSelectionEvent*>(event);
+        const QString told = QStringLiteral("selection %1..%2").arg(e->selectionStart()).arg(e->selectionEnd());
+        if (ToldEvents().isEmpty() || ToldEvents().last() != told)   // the same one again tells nothing new
+            ToldEvents() << told;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(QList<Action>)
@@ -147,6 +196,9 @@ private:
     QString primaryBefore = QStringLiteral("primary");
 
     QElapsedTimer sinceDoubleClick;
+    // What assistive tools were told in the last run, by each widget.
+    QStringList referenceTold;
+    QStringList areaTold;
 
     bool primaryWorks() const { return QApplication::clipboard()->supportsSelection(); }
 
@@ -282,6 +334,8 @@ private:
 
         resetClipboards();
         reference->setFocus();
+        ToldEvents().clear();
+        toldFrom = reference;
         for (const Action& action : actions)
             perform(reference, action, [this](const QString& line) {
                 // As a program adds lines: the view does not move, the caret stays.
@@ -290,6 +344,8 @@ private:
                 reference->setTextCursor(kept);
             });
         const Outcome expected = outcomeOfReference();
+        referenceTold = ToldEvents();
+        toldFrom = nullptr;
 
         // The mouse aims at the reference's points: the text area starts from
         // the same view, so those points are the same characters in it.
@@ -300,11 +356,15 @@ private:
         resetClipboards();
         area->setFocus();
         syncReferenceView();
+        ToldEvents().clear();
+        toldFrom = area;
         for (const Action& action : actions) {
             perform(area, action, [this](const QString& line) { area->appendLine(line); });
             // Keep the reference's view where the area's is for the next point.
             syncReferenceView();
         }
+        areaTold = ToldEvents();
+        toldFrom = nullptr;
         return {outcomeOfArea(), expected};
     }
 
@@ -540,6 +600,59 @@ private slots:
         const auto [got, expected] = run(text, caret, actions);
         if (!(got == expected))
             QFAIL(qPrintable(Describe(got, expected)));
+    }
+
+    // What assistive tools are told of edits and selections: the same events,
+    // in the same order, with the same offsets and texts as QPlainTextEdit's.
+    void toldAsTheReferenceTells_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QList<Action>>("actions");
+        const int longLine = OffsetOfLine(kAll, 1);
+        QTest::newRow("typing") << kAll << 4 << QList<Action>{Type(QStringLiteral("ab"))};
+        QTest::newRow("Backspace and Delete") << kAll << 8 << QList<Action>{K(Qt::Key_Backspace), K(Qt::Key_Delete)};
+        QTest::newRow("Return") << kAll << 4 << QList<Action>{K(Qt::Key_Return)};
+        QTest::newRow("selecting with Shift") << kAll << 4
+                                             << QList<Action>{K(Qt::Key_Right, Shift), K(Qt::Key_Right, Ctrl | Shift)};
+        QTest::newRow("typing over a selection") << kAll << 4
+                                                << QList<Action>{K(Qt::Key_Right, Ctrl | Shift), Type(QStringLiteral("x"))};
+        QTest::newRow("deleting a selection") << kAll << 4
+                                             << QList<Action>{K(Qt::Key_Down, Shift), K(Qt::Key_Delete)};
+        QTest::newRow("joining lines") << kAll << longLine << QList<Action>{K(Qt::Key_Backspace)};
+        QTest::newRow("paste") << kAll << 4 << QList<Action>{K(Qt::Key_V, Ctrl)};
+        QTest::newRow("cut") << kAll << 4 << QList<Action>{K(Qt::Key_Right, Ctrl | Shift), K(Qt::Key_X, Ctrl)};
+        QTest::newRow("undo and redo") << kAll << 4
+                                      << QList<Action>{Type(QStringLiteral("ab")), K(Qt::Key_Z, Ctrl), K(Qt::Key_Z, Ctrl | Shift)};
+        QTest::newRow("select all") << kAll << 4 << QList<Action>{K(Qt::Key_A, Ctrl)};
+        QTest::newRow("drag") << kAll << 0 << QList<Action>{Drag(4, 30)};
+        QTest::newRow("Shift+click") << kAll << 3 << QList<Action>{ShiftClick(20)};
+        // Left out: a committed input method text, which QPlainTextEdit tells as
+        // its whole line replaced (the text area tells the text inserted), and a
+        // double click, where QPlainTextEdit tells an empty selection at the
+        // first press before the word.
+    }
+
+    void toldAsTheReferenceTells()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, caret);
+        QFETCH(QList<Action>, actions);
+        const bool wasActive = QAccessible::isActive();
+        const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(RecordTold);
+        QAccessible::setActive(true);
+        // On X11 the bridge to the accessibility bus comes up a moment after the start.
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000);
+        if (!QAccessible::isActive()) {
+            QAccessible::installUpdateHandler(before);
+            QSKIP("no accessibility on this platform (the X11 run of this test has it)");
+        }
+        run(text, caret, actions);
+        QAccessible::installUpdateHandler(before);
+        QAccessible::setActive(wasActive);
+        QVERIFY2(!referenceTold.isEmpty(), "the reference told something");
+        QCOMPARE(areaTold, referenceTold);
     }
 
     // The deliberate differences, each with what the text area does instead.

@@ -249,6 +249,8 @@ void ResultTextArea::replaceSelection(const QString& text, LineStore::Merge merg
     anchor_ = caret_;
     tellTextChanged(offset, removed, text);
     textChanged();
+    if (!removed.isEmpty())
+        tellSelectionChanged();   // the selection is gone with its text
 }
 
 void ResultTextArea::insertPlainText(const QString& text)
