@@ -302,6 +302,16 @@ long long MatchingLines(const std::string& folder)
     return count;
 }
 
+// User and system CPU time of this process (all its threads) or of its waited-for
+// children, in milliseconds.
+double CpuMs(int who)
+{
+    rusage usage {};
+    ::getrusage(who, &usage);
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 double MsSince(const QElapsedTimer& timer)
 {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
@@ -341,12 +351,16 @@ int Viewer(const std::string& folder, bool numbers, int runs, PrintingDialogs& d
     std::vector<double> firstLineTimes;
     std::vector<double> stallTimes;
     std::vector<double> grepTimes;
+    std::vector<double> cpuTimes;       // this process, all its threads
+    std::vector<double> grepCpuTimes;   // the shell and grep
     for (int run = 0; run < runs; ++run) {
         const auto timeGrep = [&] {
             QElapsedTimer timer;
+            const double cpuBefore = CpuMs(RUSAGE_CHILDREN);
             timer.start();
             const int status = std::system(grep.c_str());
             grepTimes.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+            grepCpuTimes.push_back(CpuMs(RUSAGE_CHILDREN) - cpuBefore);
             return status == 0;
         };
         if (run % 2 == 1 && !timeGrep()) {
@@ -361,6 +375,7 @@ int Viewer(const std::string& folder, bool numbers, int runs, PrintingDialogs& d
         QApplication::processEvents();
 
         QElapsedTimer timer;
+        const double cpuBefore = CpuMs(RUSAGE_SELF);
         timer.start();
         windows->main->okButton->click();
         double firstLine = -1;
@@ -387,6 +402,7 @@ int Viewer(const std::string& folder, bool numbers, int runs, PrintingDialogs& d
             }
         }
         times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        cpuTimes.push_back(CpuMs(RUSAGE_SELF) - cpuBefore);
         firstLineTimes.push_back(firstLine);
         stallTimes.push_back(static_cast<double>(longestStall) / 1e6);
         if (memo->lineCount() != expectedLines) {
@@ -443,10 +459,16 @@ int Viewer(const std::string& folder, bool numbers, int runs, PrintingDialogs& d
     std::printf(" grep_runs_ms=");
     for (std::size_t i = 0; i < grepTimes.size(); ++i)
         std::printf("%s%.1f", i == 0 ? "" : ",", grepTimes[i]);
-    std::printf(" median_ms=%.1f grep_median_ms=%.1f ratio=%.2f first_line_median_ms=%.1f"
-                " longest_stall_median_ms=%.1f peak_rss_mib=%.1f\n",
-                Median(times), Median(grepTimes), Median(times) / Median(grepTimes), Median(firstLineTimes),
-                Median(stallTimes), runsPeakMib);
+    std::printf(" cpu_runs_ms=");
+    for (std::size_t i = 0; i < cpuTimes.size(); ++i)
+        std::printf("%s%.1f", i == 0 ? "" : ",", cpuTimes[i]);
+    std::printf(" grep_cpu_runs_ms=");
+    for (std::size_t i = 0; i < grepCpuTimes.size(); ++i)
+        std::printf("%s%.1f", i == 0 ? "" : ",", grepCpuTimes[i]);
+    std::printf(" median_ms=%.1f grep_median_ms=%.1f ratio=%.2f cpu_median_ms=%.1f grep_cpu_median_ms=%.1f"
+                " first_line_median_ms=%.1f longest_stall_median_ms=%.1f peak_rss_mib=%.1f\n",
+                Median(times), Median(grepTimes), Median(times) / Median(grepTimes), Median(cpuTimes),
+                Median(grepCpuTimes), Median(firstLineTimes), Median(stallTimes), runsPeakMib);
     std::printf("case=viewer-after option=%s scroll_ms=%.1f edit_ms=%.1f wrap_all_ms=%.1f rows=%zu print_ms=%.1f"
                 " peak_rss_mib=%.1f\n",
                 numbers ? "numbers" : "find", scrollMs, editMs, wrapMs, rows, printMs,

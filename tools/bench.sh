@@ -333,7 +333,7 @@ if [ -x "$gui" ] && [[ " ${targets[*]} " == *" gui_bench "* ]] && [ -z "$case_fi
     "$gui" viewer-data "$work/viewer-data-x11" "$x11_lines" 2000 >/dev/null
     viewer_line=$(xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb \
       "$gui" viewer "$work/viewer-data-x11" find "$rounds" | grep '^case=viewer ')
-    gui_lines+=("| Find in Files on X11 (Xvfb), 2,000 files, $x11_lines matching lines into the result viewer, until every line and the end show | $(field median_ms "$viewer_line") ms | \`grep -iF\` to a file: $(field grep_median_ms "$viewer_line") ms, ratio $(field ratio "$viewer_line") (goal ≤ 1.2); first line after $(field first_line_median_ms "$viewer_line") ms; longest event-loop stall $(field longest_stall_median_ms "$viewer_line") ms; peak $(field peak_rss_mib "$viewer_line") MiB; runs: $(field runs_ms "$viewer_line") |")
+    gui_lines+=("| Find in Files on X11 (Xvfb), 2,000 files, $x11_lines matching lines into the result viewer, until every line and the end show | $(field median_ms "$viewer_line") ms | \`grep -iF\` to a file: $(field grep_median_ms "$viewer_line") ms, ratio $(field ratio "$viewer_line") (goal ≤ 1.2); CPU $(field cpu_median_ms "$viewer_line") ms against grep's $(field grep_cpu_median_ms "$viewer_line") ms (the X server's painting not counted); first line after $(field first_line_median_ms "$viewer_line") ms; longest event-loop stall $(field longest_stall_median_ms "$viewer_line") ms; peak $(field peak_rss_mib "$viewer_line") MiB; runs: $(field runs_ms "$viewer_line") |")
   fi
 fi
 

@@ -44,6 +44,10 @@ public:
             throw std::runtime_error("printer out of paper");
         calls.push_back({"text", x, y, std::string(text)});
     }
+    void textOutRightToLeft(int x, int y, std::string_view text) override
+    {
+        calls.push_back({"rtl text", x, y, std::string(text)});
+    }
     int textWidth(std::string_view text) override
     {
         if (!proportional)
@@ -61,7 +65,8 @@ public:
     int resolutionX() override { return dpi_; }
     int resolutionY() override { return dpi_; }
 
-    // The printed texts, each with its page (1 = first).
+    // The printed texts, each with its page (1 = first); a right-to-left one
+    // is marked "rtl:".
     struct Placed {
         int page;
         int x;
@@ -78,6 +83,8 @@ public:
                 ++page;
             else if (call.kind == "text")
                 result.push_back({page, call.x, call.y, call.text});
+            else if (call.kind == "rtl text")
+                result.push_back({page, call.x, call.y, "rtl:" + call.text});
         }
         return result;
     }
@@ -189,6 +196,39 @@ TEST(PrintResultLines, PageTooShortForAnyLineStillPrintsEveryLineOnce)
     const std::vector<Placed> expected = {
         {1, 200, 50, "/h"}, {1, 200, 150, "a"}, {2, 200, 150, "b"}, {3, 200, 150, "c"}};
     EXPECT_EQ(canvas.texts(), expected);
+}
+
+// A row of a right-to-left line ends as far from the right edge as the other
+// rows start from the left one, at every resolution; an empty row of such a line
+// keeps its place as an empty text.
+TEST(PrintResultLines, RightToLeftRowsEndAtTheRightMargin)
+{
+    struct Case {
+        int dpi;
+        int pageWidth;
+        std::vector<Placed> expected;
+    };
+    // 10 pixels a character: "abc" is 30 wide, "de" 20.
+    const std::vector<Case> cases = {
+        {300, 2400, {{1, 200, 50, "/h"}, {1, 200, 150, "left"}, {1, 2170, 200, "rtl:abc"}, {1, 2180, 250, "rtl:de"},
+                     {1, 200, 300, ""}, {2, 200, 150, "after"}}},
+        {600, 4800, {{1, 400, 100, "/h"}, {1, 400, 300, "left"}, {1, 4370, 400, "rtl:abc"}, {1, 4380, 500, "rtl:de"},
+                     {1, 400, 600, ""}, {2, 400, 300, "after"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        const std::vector<vantor::PrintRow> rows = {
+            {"left", false}, {"abc", true}, {"de", true}, {"", true}, {"after", false}};
+        RecordingCanvas canvas(c.dpi, 350 * c.dpi / 300, c.pageWidth);
+        std::size_t next = 0;
+        vantor::PrintResultLinesFrom(canvas, "/h", [&](vantor::PrintRow& row) {
+            if (next == rows.size())
+                return false;
+            row = rows[next++];
+            return true;
+        });
+        EXPECT_EQ(canvas.texts(), c.expected);
+    }
 }
 
 TEST(PrintResultLines, DocumentEndsWhenALineFails)

@@ -5,6 +5,7 @@
 // random generator then runs sequences for a bounded time (VANTOR_DIFF_SECONDS,
 // 3 s unless set; VANTOR_DIFF_SEED picks other sequences than the fixed default). The few deliberate
 // differences are rows of their own that say what the text area does instead.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -44,6 +45,8 @@ Action K(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     return {Action::Key, key, modifiers};
 }
 Action Click(int offset) { return {Action::Click, 0, {}, offset}; }
+// A click 'dx' pixels beside the reference's caret place for the offset.
+Action ClickBeside(int offset, int dx) { return {Action::Click, 0, {}, offset, dx}; }
 Action ShiftClick(int offset) { return {Action::ShiftClick, 0, {}, offset}; }
 Action DoubleClick(int offset) { return {Action::DoubleClick, 0, {}, offset}; }
 Action TripleClick(int offset) { return {Action::TripleClick, 0, {}, offset}; }
@@ -81,7 +84,14 @@ QString Describe(const Outcome& got, const Outcome& expected)
     };
     add("caret", QString::number(got.caret), QString::number(expected.caret));
     add("anchor", QString::number(got.anchor), QString::number(expected.anchor));
-    add("text", got.text, expected.text);
+    if (got.text != expected.text) {
+        // The texts from a little before where they first differ.
+        qsizetype at = 0;
+        while (at < got.text.size() && at < expected.text.size() && got.text.at(at) == expected.text.at(at))
+            ++at;
+        const qsizetype from = std::max<qsizetype>(0, at - 20);
+        add(qPrintable(QStringLiteral("text from offset %1").arg(from)), got.text.mid(from), expected.text.mid(from));
+    }
     add("clipboard", got.clipboard, expected.clipboard);
     add("primary selection", got.primary, expected.primary);
     return text;
@@ -125,6 +135,54 @@ int OffsetOfLine(const QString& text, int line)
     return offset;
 }
 
+// What assistive tools are told of text changes and selections, as a line each,
+// in the terms both widgets tell alike: where text was removed (QPlainTextEdit
+// tells blanks for the removed text), the text inserted (its line breaks as
+// '\n'), and each new selection.
+QStringList& ToldEvents()
+{
+    static QStringList told;
+    return told;
+}
+const QObject* toldFrom = nullptr;
+
+QString Lines(QString text)
+{
+    return text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+void RecordTold(QAccessibleEvent* event)
+{
+    if (event->object() != toldFrom)
+        return;
+    switch (event->type()) {
+    case QAccessible::TextInserted: {
+        auto* e = static_cast<QAccessibleTextInsertEvent*>(event);
+        ToldEvents() << QStringLiteral("inserted at %1: %2").arg(e->changePosition()).arg(Lines(e->textInserted()));
+        break;
+    }
+    case QAccessible::TextRemoved: {
+        auto* e = static_cast<QAccessibleTextRemoveEvent*>(event);
+        ToldEvents() << QStringLiteral("removed at %1").arg(e->changePosition());
+        break;
+    }
+    case QAccessible::TextUpdated: {
+        auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
+        ToldEvents() << QStringLiteral("replaced at %1 by %2").arg(e->changePosition()).arg(Lines(e->textInserted()));
+        break;
+    }
+    case QAccessible::TextSelectionChanged: {
+        auto* e = static_cast<QAccessibleTextSelectionEvent*>(event);
+        const QString told = QStringLiteral("selection %1..%2").arg(e->selectionStart()).arg(e->selectionEnd());
+        if (ToldEvents().isEmpty() || ToldEvents().last() != told)   // the same one again tells nothing new
+            ToldEvents() << told;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(QList<Action>)
@@ -141,6 +199,9 @@ private:
 
     QElapsedTimer sinceDoubleClick;
     QList<qsizetype> openedLines;   // the lines the text area's double clicks opened
+    // What assistive tools were told in the last run, by each widget.
+    QStringList referenceTold;
+    QStringList areaTold;
 
     bool primaryWorks() const { return QApplication::clipboard()->supportsSelection(); }
 
@@ -187,7 +248,7 @@ private:
             break;
         case Action::Click:
         case Action::ShiftClick: {
-            const QPoint point = pointOf(action.offset);
+            const QPoint point = pointOf(action.offset) + QPoint(action.kind == Action::Click ? action.to : 0, 0);
             const auto modifiers = action.kind == Action::ShiftClick ? Qt::ShiftModifier : Qt::NoModifier;
             mouse(viewport, QEvent::MouseButtonPress, point, Qt::LeftButton, Qt::LeftButton, modifiers);
             mouse(viewport, QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton, modifiers);
@@ -277,6 +338,8 @@ private:
 
         resetClipboards();
         reference->setFocus();
+        ToldEvents().clear();
+        toldFrom = reference;
         for (const Action& action : actions)
             perform(reference, action, [this](const QString& line, bool) {
                 // As a program adds lines: the view does not move, the caret stays.
@@ -285,6 +348,8 @@ private:
                 reference->setTextCursor(kept);
             });
         const Outcome expected = outcomeOfReference();
+        referenceTold = ToldEvents();
+        toldFrom = nullptr;
 
         // The mouse aims at the reference's points: the text area starts from
         // the same view, so those points are the same characters in it.
@@ -295,6 +360,8 @@ private:
         resetClipboards();
         area->setFocus();
         syncReferenceView();
+        ToldEvents().clear();
+        toldFrom = area;
         for (const Action& action : actions) {
             perform(area, action, [this](const QString& line, bool found) {
                 area->appendLine(line, found ? LineSource{area->addSourceFile(QStringLiteral("/found.txt")), 9}
@@ -310,6 +377,8 @@ private:
             // Keep the reference's view where the area's is for the next point.
             syncReferenceView();
         }
+        areaTold = ToldEvents();
+        toldFrom = nullptr;
         return {outcomeOfArea(), expected};
     }
 
@@ -417,6 +486,23 @@ private slots:
         row("Shift+Page Down", kAll, 3, {K(Qt::Key_PageDown, Shift)});
         const QString mixedHeights = Join({kLatin, kHebrew, kLong, QString(), kMixed, kEmoji, kCjk, kTabs, kArabic});
         row("Page Down over rows of two heights", mixedHeights, 0, {K(Qt::Key_PageDown)});
+        // Page Up and Down after other keys scrolled the view, and with the caret out of view.
+        {
+            QList<Action> downs;
+            for (int i = 0; i < 16; ++i)
+                downs.append(K(Qt::Key_Down));
+            row("Page Down after Down scrolled the view", kAll, 3, downs + QList<Action>{K(Qt::Key_PageDown)});
+            row("Page Up after Down scrolled the view", kAll, 3, downs + QList<Action>{K(Qt::Key_PageUp)});
+            row("Page Down, Page Up after Down scrolled the view", kAll, 3,
+                downs + QList<Action>{K(Qt::Key_PageDown), K(Qt::Key_PageUp), K(Qt::Key_PageUp)});
+            row("Page Up after Ctrl+End", kAll, 3, {K(Qt::Key_End, Ctrl), K(Qt::Key_PageUp), K(Qt::Key_PageUp)});
+            row("Page Up after Ctrl+End and Up", kAll, 3,
+                {K(Qt::Key_End, Ctrl), K(Qt::Key_Up), K(Qt::Key_Up), K(Qt::Key_PageUp), K(Qt::Key_PageDown)});
+        }
+        row("Page Down with the caret below the view", kAll, kAll.size() - 4, {K(Qt::Key_PageDown)});
+        row("Page Up with the caret below the view", kAll, kAll.size() - 4, {K(Qt::Key_PageUp)});
+        row("Page Up with the caret just below the view", kAll, tabs, {K(Qt::Key_PageUp)});
+        row("Page Down with the caret just below the view", kAll, tabs, {K(Qt::Key_PageDown), K(Qt::Key_PageDown)});
         row("Ctrl+End and Ctrl+Home", kAll, 7, {K(Qt::Key_End, Ctrl), K(Qt::Key_Home, Ctrl | Shift)});
         // Deleting.
         row("Backspace joins lines", kAll, longLine, {K(Qt::Key_Backspace)});
@@ -430,6 +516,55 @@ private slots:
         row("Typing undoes together", kAll, 4,
             {Type(QStringLiteral("abc")), K(Qt::Key_Z, Ctrl), K(Qt::Key_Z, Ctrl | Shift)});
         row("Typing over a selection", kAll, 4, {K(Qt::Key_Right, Shift), K(Qt::Key_Right, Shift), Type("Z")});
+        row("Typing, moving back, typing on, undo", kAll, 4,
+            {Type(QStringLiteral("ab")), K(Qt::Key_Left), K(Qt::Key_Right), Type(QStringLiteral("c")), K(Qt::Key_Z, Ctrl)});
+        row("Typing elsewhere, undo", kAll, 4,
+            {Type(QStringLiteral("ab")), K(Qt::Key_Left), Type(QStringLiteral("c")), K(Qt::Key_Z, Ctrl)});
+        row("Typing then Backspace, undo", kAll, 4,
+            {Type(QStringLiteral("abc")), K(Qt::Key_Backspace), K(Qt::Key_Z, Ctrl)});
+        row("Typing then Backspace, undo twice", kAll, 4,
+            {Type(QStringLiteral("abc")), K(Qt::Key_Backspace), K(Qt::Key_Z, Ctrl), K(Qt::Key_Z, Ctrl)});
+        row("Backspace three times, undo", kAll, 12,
+            {K(Qt::Key_Backspace), K(Qt::Key_Backspace), K(Qt::Key_Backspace), K(Qt::Key_Z, Ctrl)});
+        row("Delete three times, undo", kAll, 12,
+            {K(Qt::Key_Delete), K(Qt::Key_Delete), K(Qt::Key_Delete), K(Qt::Key_Z, Ctrl)});
+        row("Backspace, Delete, undo", kAll, 12, {K(Qt::Key_Backspace), K(Qt::Key_Delete), K(Qt::Key_Z, Ctrl)});
+        row("Typing words, undo", kAll, 4, {Type(QStringLiteral("one two, three")), K(Qt::Key_Z, Ctrl)});
+        row("Typing, Return, typing, undo", kAll, 4,
+            {Type(QStringLiteral("ab")), K(Qt::Key_Return), Type(QStringLiteral("cd")), K(Qt::Key_Z, Ctrl),
+             K(Qt::Key_Z, Ctrl)});
+        row("Typing then paste, undo", kAll, 4, {Type(QStringLiteral("ab")), K(Qt::Key_V, Ctrl), K(Qt::Key_Z, Ctrl)});
+        row("Typing then commit, undo", kAll, 4,
+            {Type(QStringLiteral("ab")), Commit(QStringLiteral("\u304b")), Type(QStringLiteral("c")), K(Qt::Key_Z, Ctrl)});
+        row("Typing over a selection, typing on, undo", kAll, 4,
+            {K(Qt::Key_Right, Shift), Type(QStringLiteral("xy")), K(Qt::Key_Z, Ctrl)});
+        row("Ctrl+Backspace twice, undo", kAll, 20,
+            {K(Qt::Key_Backspace, Ctrl), K(Qt::Key_Backspace, Ctrl), K(Qt::Key_Z, Ctrl)});
+        row("Typing, Backspace, undo, typing on, undo", kAll, 4,
+            {Type(QStringLiteral("ab")), K(Qt::Key_Backspace), K(Qt::Key_Z, Ctrl), Type(QStringLiteral("c")),
+             K(Qt::Key_Z, Ctrl)});
+        row("Typing, undo, redo, typing on, undo", kAll, 4,
+            {Type(QStringLiteral("ab")), K(Qt::Key_Z, Ctrl), K(Qt::Key_Z, Ctrl | Shift), Type(QStringLiteral("c")),
+             K(Qt::Key_Z, Ctrl)});
+        row("Typing elsewhere, undo, typing on, undo", kAll, 4,
+            {Type(QStringLiteral("ab")), K(Qt::Key_Home), Type(QStringLiteral("X")), K(Qt::Key_Z, Ctrl),
+             K(Qt::Key_Right, Ctrl), Type(QStringLiteral("c")), K(Qt::Key_Z, Ctrl)});
+        row("Typing, pasting one line, typing, undo", kAll, 4,
+            {K(Qt::Key_Right, Ctrl | Shift), K(Qt::Key_C, Ctrl), K(Qt::Key_Right), Type(QStringLiteral("ab")),
+             K(Qt::Key_V, Ctrl), Type(QStringLiteral("c")), K(Qt::Key_Z, Ctrl)});
+        row("Pasting lines, typing on, undo", kAll, 4,
+            {K(Qt::Key_V, Ctrl), Type(QStringLiteral("c")), K(Qt::Key_Z, Ctrl)});
+        row("Return, Return, undo", kAll, 4, {K(Qt::Key_Return), K(Qt::Key_Return), K(Qt::Key_Z, Ctrl)});
+        row("Ctrl+Delete, Delete, undo", kAll, 4, {K(Qt::Key_Delete, Ctrl), K(Qt::Key_Delete), K(Qt::Key_Z, Ctrl)});
+        row("Delete over a selection, Delete, undo", kAll, 4,
+            {K(Qt::Key_Right, Shift), K(Qt::Key_Delete), K(Qt::Key_Delete), K(Qt::Key_Z, Ctrl)});
+        row("Select all, typing, undo", kAll, 4, {K(Qt::Key_A, Ctrl), Type(QStringLiteral("ab")), K(Qt::Key_Z, Ctrl)});
+        row("Commit, commit, undo", kAll, 4,
+            {Commit(QStringLiteral("\u304b")), Commit(QStringLiteral("\u304d")), K(Qt::Key_Z, Ctrl)});
+        row("Undo, typing, undo", kAll, 4,
+            {Type(QStringLiteral("ab")), K(Qt::Key_Z, Ctrl), Type(QStringLiteral("c")), K(Qt::Key_Z, Ctrl)});
+        row("Click, typing, click back, typing, undo", kAll, 0,
+            {Click(6), Type(QStringLiteral("ab")), Click(8), Type(QStringLiteral("c")), K(Qt::Key_Z, Ctrl)});
         row("Cut and undo", kAll, 4, {K(Qt::Key_Right, Shift | Ctrl), K(Qt::Key_X, Ctrl), K(Qt::Key_Z, Ctrl)});
         // Clipboard.
         row("Copy", kAll, 4, {K(Qt::Key_Down, Shift), K(Qt::Key_C, Ctrl)});
@@ -440,6 +575,20 @@ private slots:
         // Mouse.
         row("Click", kAll, 0, {Click(12)});
         row("Click in a Hebrew line", kAll, 0, {Click(hebrew + 5)});
+        // Clicks beside every border of a left-to-right and a right-to-left run,
+        // in a line of either direction.
+        {
+            const QString rtlMixed = QStringLiteral("\u05e9\u05dc\u05d5\u05dd abc def \u05e2\u05d5\u05dc\u05dd 123 x.");
+            const QString bidi = Join({kLatin, kMixed, rtlMixed});
+            const int lines[] = {OffsetOfLine(bidi, 1), OffsetOfLine(bidi, 2)};
+            const int lengths[] = {static_cast<int>(kMixed.size()), static_cast<int>(rtlMixed.size())};
+            for (int line = 0; line < 2; ++line)
+                for (int at = 0; at <= lengths[line]; ++at)
+                    for (const int dx : {-2, 2})
+                        row(qPrintable(QStringLiteral("Click %1 px beside %2 of a %3 line").arg(dx).arg(at)
+                                           .arg(line == 0 ? QStringLiteral("mixed") : QStringLiteral("right-to-left"))),
+                            bidi, 0, {ClickBeside(lines[line] + at, dx)});
+        }
         row("Shift+click selects", kAll, 3, {ShiftClick(20)});
         row("Drag selects", kAll, 0, {Drag(4, 30)});
         row("Drag over lines", kAll, 0, {Drag(8, longLine + 40)});
@@ -472,6 +621,59 @@ private slots:
             QFAIL(qPrintable(Describe(got, expected)));
     }
 
+    // What assistive tools are told of edits and selections: the same events,
+    // in the same order, with the same offsets and texts as QPlainTextEdit's.
+    void toldAsTheReferenceTells_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QList<Action>>("actions");
+        const int longLine = OffsetOfLine(kAll, 1);
+        QTest::newRow("typing") << kAll << 4 << QList<Action>{Type(QStringLiteral("ab"))};
+        QTest::newRow("Backspace and Delete") << kAll << 8 << QList<Action>{K(Qt::Key_Backspace), K(Qt::Key_Delete)};
+        QTest::newRow("Return") << kAll << 4 << QList<Action>{K(Qt::Key_Return)};
+        QTest::newRow("selecting with Shift") << kAll << 4
+                                             << QList<Action>{K(Qt::Key_Right, Shift), K(Qt::Key_Right, Ctrl | Shift)};
+        QTest::newRow("typing over a selection") << kAll << 4
+                                                << QList<Action>{K(Qt::Key_Right, Ctrl | Shift), Type(QStringLiteral("x"))};
+        QTest::newRow("deleting a selection") << kAll << 4
+                                             << QList<Action>{K(Qt::Key_Down, Shift), K(Qt::Key_Delete)};
+        QTest::newRow("joining lines") << kAll << longLine << QList<Action>{K(Qt::Key_Backspace)};
+        QTest::newRow("paste") << kAll << 4 << QList<Action>{K(Qt::Key_V, Ctrl)};
+        QTest::newRow("cut") << kAll << 4 << QList<Action>{K(Qt::Key_Right, Ctrl | Shift), K(Qt::Key_X, Ctrl)};
+        QTest::newRow("undo and redo") << kAll << 4
+                                      << QList<Action>{Type(QStringLiteral("ab")), K(Qt::Key_Z, Ctrl), K(Qt::Key_Z, Ctrl | Shift)};
+        QTest::newRow("select all") << kAll << 4 << QList<Action>{K(Qt::Key_A, Ctrl)};
+        QTest::newRow("drag") << kAll << 0 << QList<Action>{Drag(4, 30)};
+        QTest::newRow("Shift+click") << kAll << 3 << QList<Action>{ShiftClick(20)};
+        // Left out: a committed input method text, which QPlainTextEdit tells as
+        // its whole line replaced (the text area tells the text inserted), and a
+        // double click, where QPlainTextEdit tells an empty selection at the
+        // first press before the word.
+    }
+
+    void toldAsTheReferenceTells()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, caret);
+        QFETCH(QList<Action>, actions);
+        const bool wasActive = QAccessible::isActive();
+        const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(RecordTold);
+        QAccessible::setActive(true);
+        // On X11 the bridge to the accessibility bus comes up a moment after the start.
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000);
+        if (!QAccessible::isActive()) {
+            QAccessible::installUpdateHandler(before);
+            QSKIP("no accessibility on this platform (the X11 run of this test has it)");
+        }
+        run(text, caret, actions);
+        QAccessible::installUpdateHandler(before);
+        QAccessible::setActive(wasActive);
+        QVERIFY2(!referenceTold.isEmpty(), "the reference told something");
+        QCOMPARE(areaTold, referenceTold);
+    }
+
     // The deliberate differences, each with what the text area does instead.
     void deliberateDifferences_data()
     {
@@ -500,6 +702,10 @@ private slots:
         QTest::newRow("Double click on a found line opens it")
             << QStringLiteral("one") << 0 << QList<Action>{AppendFound(QStringLiteral("found here")), DoubleClick(6)}
             << 6 << QStringLiteral("one\nfound here");
+        // Ctrl+Z of a paste at the very start of the text: QPlainTextEdit puts the
+        // caret at the start of the second line, the text area where the paste was.
+        QTest::newRow("Undoing a paste at the start leaves the caret there")
+            << kAll << 0 << QList<Action>{K(Qt::Key_V, Ctrl), K(Qt::Key_Z, Ctrl)} << 0 << kAll;
     }
 
     void deliberateDifferences()
@@ -521,13 +727,10 @@ private slots:
             QCOMPARE(got.anchor, got.caret);
     }
 
-    // Random sequences over the same text, for a bounded time. Page Up and Down
-    // are left to the table: with the caret out of view, or after keys that
-    // scrolled the view, they can land some rows away from the reference's.
-    // So are Ctrl+Z and Ctrl+Shift+Z: the text area's undo steps group edits
-    // otherwise than QTextDocument's (see the guide). A sequence may start with a
-    // click, a double click or a drag, aimed at the left-to-right lines, where a
-    // point names one position.
+    // Random sequences over the same text, for a bounded time, undo and redo
+    // among them, except after a paste (the undo of a paste at the start of the
+    // text is a deliberate difference, a row of its own above). A sequence may start with a click, a double click or
+    // a drag, aimed at the left-to-right lines, where a point names one position.
     void randomSequences()
     {
         const quint32 seed = qEnvironmentVariableIsSet("VANTOR_DIFF_SEED")
@@ -545,7 +748,7 @@ private slots:
             {Qt::Key_Home, Ctrl}, {Qt::Key_End, Ctrl},
             {Qt::Key_Backspace, {}}, {Qt::Key_Delete, {}}, {Qt::Key_Backspace, Shift}, {Qt::Key_Backspace, Ctrl},
             {Qt::Key_Delete, Ctrl}, {Qt::Key_Return, {}}, {Qt::Key_A, Ctrl}, {Qt::Key_C, Ctrl},
-            {Qt::Key_X, Ctrl}, {Qt::Key_V, Ctrl}};
+            {Qt::Key_X, Ctrl}, {Qt::Key_V, Ctrl}, {Qt::Key_Z, Ctrl}, {Qt::Key_Z, Ctrl | Shift}};
         QElapsedTimer clock;
         clock.start();
         int sequences = 0;
@@ -558,6 +761,7 @@ private slots:
                 return random.bounded(2) == 0 ? static_cast<int>(random.bounded(kLatin.size() + 1))
                                               : longStart + static_cast<int>(random.bounded(kLong.size() + 1));
             };
+            bool pasted = false;
             for (int i = 0; i < count; ++i) {
                 const int pick = static_cast<int>(random.bounded(12));
                 if (i == 0 && pick == 0)
@@ -571,7 +775,10 @@ private slots:
                 else if (pick == 4)
                     actions.append(Commit(QStringLiteral("\u05d0")));
                 else {
-                    const auto& key = keys[static_cast<qsizetype>(random.bounded(static_cast<quint32>(keys.size())))];
+                    auto key = keys[static_cast<qsizetype>(random.bounded(static_cast<quint32>(keys.size())))];
+                    if (key.first == Qt::Key_Z && pasted)
+                        key = {Qt::Key_Left, {}};
+                    pasted = pasted || key.first == Qt::Key_V;
                     actions.append(K(key.first, key.second));
                 }
             }

@@ -3,11 +3,14 @@
 #include <QAction>
 #include <QFile>
 #include <QFontDatabase>
+#include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QXmlStreamReader>
 #include <QtTest>
 
+#include <map>
 #include <memory>
 
 #include "RecordingDialogs.h"
@@ -41,6 +44,33 @@ QString RunTool(const QString& program, const QStringList& arguments)
         || process.exitCode() != 0)
         return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromLocal8Bit(process.readAllStandardError()));
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A word of a PDF as pdftotext -bbox reads it back, in points from the paper's
+// top-left corner.
+struct PdfWord {
+    QString text;
+    double left = 0;
+    double right = 0;
+    double top = 0;
+};
+
+std::vector<PdfWord> PdfWords(const QString& pdf)
+{
+    std::vector<PdfWord> words;
+    QXmlStreamReader xml(RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("word"))
+            continue;
+        const auto attributes = xml.attributes();
+        PdfWord word;
+        word.left = attributes.value(QLatin1String("xMin")).toDouble();
+        word.right = attributes.value(QLatin1String("xMax")).toDouble();
+        word.top = attributes.value(QLatin1String("yMin")).toDouble();
+        word.text = xml.readElementText();
+        words.push_back(word);
+    }
+    return words;
 }
 
 }  // namespace
@@ -255,9 +285,9 @@ private slots:
         QTest::keyClicks(memo, QStringLiteral("my "));
         viewer->addLine("three");   // a result arriving after the edit
         QCOMPARE(viewer->lines(), (QStringList{"my one", "two", "three"}));
-        memo->setCaretPosition({0, 3});   // a new place: a new step
-        QTest::keyClicks(memo, QStringLiteral("own "));
-        QCOMPARE(viewer->lines(), (QStringList{"my own one", "two", "three"}));
+        memo->setCaretPosition({0, 6});   // elsewhere than the typing ended: a new step
+        QTest::keyClicks(memo, QStringLiteral(" own"));
+        QCOMPARE(viewer->lines(), (QStringList{"my one own", "two", "three"}));
         memo->undo();
         QCOMPARE(viewer->lines(), (QStringList{"my one", "two", "three"}));
         memo->undo();
@@ -595,6 +625,74 @@ private slots:
         QCOMPARE(dialogs.printDialogs, printouts.size());
         QCOMPARE(PrinterFont().family(), fixedFace ? viewerFace : defaultFace);
         QCOMPARE(PrinterFont().pointSize(), 9);
+    }
+
+    // A line that runs right to left (its first strong character is Hebrew,
+    // Arabic or a right-to-left mark) prints right-aligned, every row of it,
+    // and its runs in right-to-left order; other lines start at the left margin.
+    // The Latin words are the ones measured, as they read back in any font.
+    void rightToLeftLinesPrintRightAligned()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed (Debian package poppler-utils)");
+        TempFolder output;
+        dialogs.pdfPath = QString::fromStdString(output.file("rtl.pdf"));
+        auto viewer = createViewer();
+        viewer->showViewer();
+        viewer->resize(400, viewer->height());
+        const QString hebrew = QStringLiteral("\u05e9\u05dc\u05d5\u05dd");
+        viewer->addLine(QStringLiteral("alpha left").toStdString());
+        viewer->addLine(QStringLiteral("\u200fbravo").toStdString());
+        viewer->addLine((hebrew + QStringLiteral(" charlie")).toStdString());
+        viewer->addLine((QStringLiteral("delta ") + hebrew).toStdString());
+        // A right-to-left line wrapped into rows; its later rows hold Latin words only.
+        QString wrapped = QStringLiteral("\u200f");
+        for (int i = 0; i < 40; ++i)
+            wrapped += QStringLiteral("w%1 ").arg(i, 2, 10, QLatin1Char('0'));
+        viewer->addLine(wrapped.trimmed().toStdString());
+        viewer->flushLines();
+        const std::vector<std::string> rows = viewer->displayedLines();
+        QVERIFY2(rows.size() >= 7, "the long line wraps into several rows");
+        viewer->printAction->trigger();
+        QVERIFY(dialogs.errors.empty());
+
+        // Where the printable area is on the paper, for the dialog's printer settings.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setResolution(600);
+        const QRectF area = printer.pageRect(QPrinter::Point);
+        const double margin = 200.0 / 300.0 * 72.0;   // 200 units of 1/300 inch
+        const double left = area.left() + margin;
+        const double right = area.right() - margin;
+
+        const std::vector<PdfWord> words = PdfWords(dialogs.pdfPath);
+        const auto find = [&words](const QString& text) -> const PdfWord* {
+            for (const PdfWord& word : words)
+                if (word.text.contains(text))
+                    return &word;
+            return nullptr;
+        };
+        for (const char* name : {"alpha", "bravo", "charlie", "delta"})
+            QVERIFY2(find(QLatin1String(name)), name);
+        QVERIFY2(qAbs(find(QStringLiteral("alpha"))->left - left) < 1.5, "a left-to-right line starts at the margin");
+        QVERIFY2(qAbs(find(QStringLiteral("delta"))->left - left) < 1.5, "a left-to-right line with Hebrew in it too");
+        QVERIFY2(qAbs(find(QStringLiteral("bravo"))->right - right) < 1.5,
+                 qPrintable(QStringLiteral("bravo ends at %1, the margin is at %2").arg(find(QStringLiteral("bravo"))->right).arg(right)));
+        // The Hebrew word comes first in the text, so it is the rightmost: the Latin
+        // word ends left of it, well past the middle of the page.
+        const PdfWord* charlie = find(QStringLiteral("charlie"));
+        QVERIFY2(charlie->right < right - 5 && charlie->left > (left + right) / 2,
+                 qPrintable(QStringLiteral("charlie at %1..%2, margins %3, %4").arg(charlie->left).arg(charlie->right).arg(left).arg(right)));
+        // Each row of the wrapped line ends at the right margin.
+        std::map<int, double> rowEnds;
+        for (const PdfWord& word : words)
+            if (word.text.size() == 3 && word.text.startsWith(QLatin1Char('w')) && word.text.at(1).isDigit()) {
+                const int top = qRound(word.top);
+                rowEnds[top] = std::max(rowEnds.count(top) ? rowEnds[top] : 0.0, word.right);
+            }
+        QVERIFY2(rowEnds.size() >= 2, "the wrapped line prints as several rows");
+        for (const auto& [top, end] : rowEnds)
+            QVERIFY2(qAbs(end - right) < 1.5, qPrintable(QStringLiteral("the row at %1 ends at %2, the margin is at %3").arg(top).arg(end).arg(right)));
     }
 
     void printingAnEmptyViewerGivesTheHeadingAlone()

@@ -68,16 +68,17 @@ void PrintResultLines(PrintCanvas& canvas, const std::string& heading,
                       const std::vector<std::string>& lines)
 {
     std::size_t next = 0;
-    PrintResultLinesFrom(canvas, heading, [&lines, &next](std::string& line) {
+    PrintResultLinesFrom(canvas, heading, [&lines, &next](PrintRow& row) {
         if (next == lines.size())
             return false;
-        line = lines[next++];
+        row.text = lines[next++];
+        row.rightToLeft = false;
         return true;
     });
 }
 
 void PrintResultLinesFrom(PrintCanvas& canvas, const std::string& heading,
-                          const std::function<bool(std::string&)>& nextLine)
+                          const std::function<bool(PrintRow&)>& nextRow)
 {
     constexpr long long kLeft = 200, kHeadingTop = 50, kFirstLineTop = 150, kPitch = 50;
     PrintDocument(canvas, [&] {
@@ -90,8 +91,12 @@ void PrintResultLinesFrom(PrintCanvas& canvas, const std::string& heading,
         // The heading is printed on the first page only: the pages of one printout come
         // out together and the folder does not change between them.
         long long top = kFirstLineTop;
-        std::string line;
-        while (nextLine(line)) {
+        // A right-to-left row ends as far from the right edge as the others start
+        // from the left one.
+        const int left = sx(kLeft);
+        const int right = canvas.pageWidth() - left;
+        PrintRow row;
+        while (nextRow(row)) {
             // A line that would reach below the printable height goes to a new page.
             // The first line of a page is printed even on a page too short for it, so
             // a tiny page cannot make the loop start page after page.
@@ -99,7 +104,10 @@ void PrintResultLinesFrom(PrintCanvas& canvas, const std::string& heading,
                 canvas.newPage();
                 top = kFirstLineTop;
             }
-            canvas.textOut(sx(kLeft), sy(top), line);
+            if (row.rightToLeft && !row.text.empty())
+                canvas.textOutRightToLeft(right - canvas.textWidth(row.text), sy(top), row.text);
+            else
+                canvas.textOut(left, sy(top), row.text);
             top += kPitch;
         }
     });

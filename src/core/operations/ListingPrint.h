@@ -12,15 +12,23 @@ namespace vantor {
 
 class Folder;
 
+// One printed row of the result viewer, and whether it belongs to a line that
+// runs right to left (the viewer tells, by the line's first strong character).
+struct PrintRow {
+    std::string text;
+    bool rightToLeft = false;
+};
+
 // The result viewer's printout: heading at (200fx, 50fy), line k at (200fx, (150+50k)fy),
-// a new page when a line would fall below the printable height.
+// a new page when a line would fall below the printable height. A right-to-left
+// row ends at 200fx from the printable area's right edge instead.
 void PrintResultLines(PrintCanvas& canvas, const std::string& heading,
                       const std::vector<std::string>& lines);
-// The same with the lines handed over one at a time: 'nextLine' puts the next
+// The same with the rows handed over one at a time: 'nextRow' puts the next
 // one into its argument and returns false after the last. A million lines are
 // printed without being held together.
 void PrintResultLinesFrom(PrintCanvas& canvas, const std::string& heading,
-                          const std::function<bool(std::string&)>& nextLine);
+                          const std::function<bool(PrintRow&)>& nextRow);
 
 // "1 KB" up to 1000 bytes, else bytes/1000 rounded half up, blanks between thousands.
 std::string ListingSizeText(std::int64_t bytes);

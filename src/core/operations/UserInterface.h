@@ -105,6 +105,9 @@ public:
     // Font for following text; the face may be empty (keep the current face).
     virtual void setFont(const std::string& face, int pointSize) = 0;
     virtual void textOut(int x, int y, std::string_view text) = 0;
+    // As textOut, for a row of a right-to-left paragraph: its runs are ordered
+    // right to left. x is still the text's left edge.
+    virtual void textOutRightToLeft(int x, int y, std::string_view text) = 0;
     virtual int textWidth(std::string_view text) = 0;
     virtual int pageHeight() = 0;        // printable height in device pixels
     virtual int pageWidth() = 0;         // printable width in device pixels

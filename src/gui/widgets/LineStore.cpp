@@ -275,40 +275,55 @@ void LineStore::compactIfWasteful()
     }
 }
 
+bool LineStore::joins(Step& step, const Edit& edit) const
+{
+    Edit& last = step.edits.back();
+    if (edit.insert) {
+        if (!last.insert || last.text.endsWith(QLatin1Char('\n')) || step.insertions + 1 != insertions_
+            || EndOf(last.from, last.text) != edit.from)
+            return false;
+        last.text += edit.text;   // typing on
+        step.insertions = insertions_;
+        return true;
+    }
+    if (!step.typed || last.insert)
+        return false;
+    if (EndOf(edit.from, edit.text) == last.from) {
+        last.text = edit.text + last.text;   // Backspace again
+        last.from = edit.from;
+        return true;
+    }
+    if (edit.from == last.from) {
+        last.text += edit.text;   // Delete again
+        return true;
+    }
+    return false;
+}
+
 void LineStore::record(Edit edit, Merge merge)
 {
     redo_.clear();
+    if (edit.insert)
+        ++insertions_;
     if (groupDepth_ > 0) {
-        if (groupStarted_) {
-            undo_.back().push_back(std::move(edit));
-        } else {
-            undo_.push_back(Step{std::move(edit)});
+        if (!groupStarted_) {
+            undo_.push_back(Step{});
             groupStarted_ = true;
         }
-        mergeable_ = false;
+        if (edit.insert)
+            undo_.back().insertions = insertions_;
+        undo_.back().edits.push_back(std::move(edit));
         return;
     }
     // Joins that moved sources stay steps of their own, so that each undo puts
     // its lines' sources back.
-    if (merge == Merge::Typing && mergeable_ && !undo_.empty() && undo_.back().size() == 1
-        && edit.sources.empty() && undo_.back().front().sources.empty()) {
-        Edit& last = undo_.back().front();
-        if (edit.insert && last.insert && EndOf(last.from, last.text) == edit.from) {
-            last.text += edit.text;   // typing on
-            return;
-        }
-        if (!edit.insert && !last.insert && EndOf(edit.from, edit.text) == last.from) {
-            last.text = edit.text + last.text;   // Backspace again
-            last.from = edit.from;
-            return;
-        }
-        if (!edit.insert && !last.insert && edit.from == last.from) {
-            last.text += edit.text;   // Delete again
-            return;
-        }
-    }
-    undo_.push_back(Step{std::move(edit)});
-    mergeable_ = merge == Merge::Typing;
+    if (merge == Merge::Typing && mergeable_ && !undo_.empty() && edit.sources.empty()
+        && undo_.back().edits.back().sources.empty() && joins(undo_.back(), edit))
+        return;
+    Step step{{}, merge == Merge::Typing, edit.insert ? insertions_ : 0};
+    step.edits.push_back(std::move(edit));
+    undo_.push_back(std::move(step));
+    mergeable_ = true;
 }
 
 TextPosition LineStore::insertText(TextPosition at, const QString& text, Merge merge)
@@ -343,7 +358,7 @@ void LineStore::beginGroup()
 void LineStore::endGroup()
 {
     if (groupDepth_ > 0 && --groupDepth_ == 0)
-        mergeable_ = false;
+        mergeable_ = groupStarted_;   // typing on may join the group's last insertion
 }
 
 TextPosition LineStore::apply(const Edit& edit, bool forward)
@@ -361,14 +376,15 @@ TextPosition LineStore::apply(const Edit& edit, bool forward)
 
 TextPosition LineStore::undo()
 {
-    mergeable_ = false;
+    // Typing on after an undo may join the step before, as in Qt's documents.
+    mergeable_ = true;
     if (undo_.empty())
         return clamp(end());
     lastChanges_.clear();
     Step step = std::move(undo_.back());
     undo_.pop_back();
     TextPosition caret;
-    for (auto edit = step.rbegin(); edit != step.rend(); ++edit)
+    for (auto edit = step.edits.rbegin(); edit != step.edits.rend(); ++edit)
         caret = apply(*edit, false);
     redo_.push_back(std::move(step));
     return clamp(caret);
@@ -376,14 +392,14 @@ TextPosition LineStore::undo()
 
 TextPosition LineStore::redo()
 {
-    mergeable_ = false;
+    mergeable_ = true;
     if (redo_.empty())
         return clamp(end());
     lastChanges_.clear();
     Step step = std::move(redo_.back());
     redo_.pop_back();
     TextPosition caret;
-    for (const Edit& edit : step)
+    for (const Edit& edit : step.edits)
         caret = apply(edit, true);
     undo_.push_back(std::move(step));
     return clamp(caret);

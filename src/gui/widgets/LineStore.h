@@ -59,7 +59,12 @@ public:
     TextPosition clamp(TextPosition position) const;
     QString text(TextPosition from, TextPosition to) const;
 
-    // How an edit joins the one before it in the undo history.
+    // How an edit joins the one before it in the undo history, as in Qt's text
+    // documents: a Typing edit (typed text, Backspace, Delete) joins the step before when it goes on where that step's last edit
+    // ended: an insertion after inserted text that did not end a line, with no
+    // other insertion since, also after a step of several edits or a No edit;
+    // a removal after removals of the same kind. A No edit starts a step of
+    // its own; typing on may join it. Moving the caret breaks nothing.
     enum class Merge { No, Typing };
     // The user's edits. insertText returns the position after the text; '\n'
     // in the text starts a new line. removeText returns the removed text. An
@@ -109,7 +114,15 @@ private:
         QString text;
         std::vector<LineSource> sources;   // a removal's joined lines' sources, for its undo
     };
-    using Step = std::vector<Edit>;
+    // One undo step: its edits, whether it is a single edit made by typing
+    // (which a removal may join), and the insertion count after its last
+    // insertion (an insertion joins it only when none came between).
+    struct Step {
+        std::vector<Edit> edits;
+        bool typed = false;
+        quint64 insertions = 0;
+    };
+    bool joins(Step& step, const Edit& edit) const;
 
     Entry store(const char* bytes, std::size_t size, bool wide);
     Entry storeText(const QString& text);
@@ -155,5 +168,5 @@ private:
     int groupDepth_ = 0;
     bool groupStarted_ = false;
     bool mergeable_ = false;
-    Merge lastMerge_ = Merge::No;
+    quint64 insertions_ = 0;   // insertions recorded, undo and redo not counted
 };

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <tuple>
 
 namespace {
 
@@ -83,10 +84,20 @@ public:
             return {};
         return QRect(area()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
     }
+    // As in Qt's plain text editor: a line is the displayed row without the
+    // blank it wraps at and without the line break, the caret's row also at the
+    // end of the text; a word at a blank or a line's end is the word before it.
     QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
                          int* endOffset) const override
     {
-        const auto [from, to] = unitAt(offset, type);
+        auto [from, to] = unitAt(offset, type);
+        if (type == QAccessible::LineBoundary)
+            to = rowTextEnd(from, to);
+        else if ((type == QAccessible::SentenceBoundary || type == QAccessible::ParagraphBoundary) && from < to
+                 && text(to - 1, to) == QLatin1String("\n"))
+            --to;   // without the line break
+        else if (type == QAccessible::WordBoundary)
+            std::tie(from, to) = wordBefore(offset, from, to);
         *startOffset = from;
         *endOffset = to;
         return from < to ? text(from, to) : QString();
@@ -94,7 +105,9 @@ public:
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
                              int* endOffset) const override
     {
-        const int start = unitAt(offset, type).first;
+        int start = unitAt(offset, type).first;
+        if (type == QAccessible::WordBoundary)
+            start = wordBefore(offset, start, unitAt(offset, type).second).first;
         if (start <= 0) {
             *startOffset = *endOffset = 0;
             return {};
@@ -104,7 +117,17 @@ public:
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
                             int* endOffset) const override
     {
-        const int end = unitAt(offset, type).second;
+        int end = unitAt(offset, type).second;
+        if (type == QAccessible::WordBoundary) {
+            // The next word: past the blanks and line breaks after this one.
+            const int count = characterCount();
+            while (end < count) {
+                const QString next = text(end, end + 1);
+                if (next.isEmpty() || !(next.at(0).isSpace()))
+                    break;
+                ++end;
+            }
+        }
         if (end >= characterCount()) {
             *startOffset = *endOffset = characterCount();
             return {};
@@ -158,7 +181,7 @@ private:
         const int lineLength = static_cast<int>(store.lineLength(at.line));
         const bool lastLine = at.line + 1 >= store.lineCount();
         const int lineEnd = lineStart + lineLength + (lastLine ? 0 : 1);
-        if (offset >= count)
+        if (offset >= count && (type == QAccessible::CharBoundary || type == QAccessible::WordBoundary))
             return {count, count};
         switch (type) {
         case QAccessible::CharBoundary:
@@ -192,6 +215,41 @@ private:
         default:
             return {lineStart, lineEnd};
         }
+    }
+    // Where a row's text ends: before the line break, and before the blank the
+    // row wraps at.
+    int rowTextEnd(int from, int to) const
+    {
+        if (to <= from)
+            return to;
+        const QString row = text(from, to);
+        int end = to;
+        if (row.endsWith(QLatin1Char('\n')))
+            --end;
+        else if (row.at(row.size() - 1).isSpace() && end < characterCount())
+            --end;   // a wrapped row's last blank
+        return end;
+    }
+    // At a blank, a tab or a line's end, the word before it in the line, if any.
+    std::pair<int, int> wordBefore(int offset, int from, int to) const
+    {
+        const int count = characterCount();
+        offset = std::clamp(offset, 0, count);
+        const TextPosition at = position(offset);
+        const QString line = area()->store().line(at.line);
+        int column = static_cast<int>(std::min<qsizetype>(at.column, line.size()));
+        if (column < line.size() && !line.at(column).isSpace())
+            return {from, to};
+        while (column > 0 && line.at(column - 1).isSpace())
+            --column;
+        const int lineStart = offset - static_cast<int>(at.column);
+        if (column == 0)
+            return from < to && offset < count && at.column < line.size() ? std::pair{from, to}
+                                                                           : std::pair{offset, offset};
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Word, line);
+        finder.setPosition(column);
+        const qsizetype start = finder.toPreviousBoundary();
+        return {lineStart + static_cast<int>(std::max<qsizetype>(0, start)), lineStart + column};
     }
     int offset(TextPosition position) const
     {

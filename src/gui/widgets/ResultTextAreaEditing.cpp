@@ -33,7 +33,6 @@ void ResultTextArea::moveCaret(TextPosition position, bool keepAnchor)
     caret_ = store_.clamp(position);
     if (!keepAnchor)
         anchor_ = caret_;
-    store_.breakMerge();
     ensureCaretVisible();
     viewport()->update();
     updateMicroFocus();
@@ -55,7 +54,6 @@ void ResultTextArea::selectAll()
     pageCaretY_ = -1;
     anchor_ = {};
     caret_ = store_.end();
-    store_.breakMerge();
     viewport()->update();
     tellSelectionChanged();
     offerSelection();
@@ -251,10 +249,13 @@ void ResultTextArea::replaceSelection(const QString& text, LineStore::Merge merg
     anchor_ = caret_;
     tellTextChanged(offset, removed, text);
     textChanged();
+    if (!removed.isEmpty())
+        tellSelectionChanged();   // the selection is gone with its text
 }
 
 void ResultTextArea::insertPlainText(const QString& text)
 {
+    // A paste is an undo step of its own, which typing on may join.
     replaceSelection(PlainLines(text), LineStore::Merge::No);
 }
 

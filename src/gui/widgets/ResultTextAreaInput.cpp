@@ -159,7 +159,8 @@ void ResultTextArea::keyPressEvent(QKeyEvent* event)
                 start.column = caret_.column - 2;
             caret_ = anchor_ = store_.clamp(caret_);
             const qint64 offset = store_.offsetOf(std::min(start, caret_));
-            const QString removed = store_.removeText(start, caret_, LineStore::Merge::Typing);
+            // A word deleted is an undo step of its own; characters join.
+            const QString removed = store_.removeText(start, caret_, ctrl ? LineStore::Merge::No : LineStore::Merge::Typing);
             caret_ = anchor_ = store_.clamp(start);
             tellTextChanged(offset, removed, QString());
             textChanged();
@@ -170,7 +171,7 @@ void ResultTextArea::keyPressEvent(QKeyEvent* event)
         else {
             const TextPosition to = ctrl ? wordEdge(caret_, true) : nextCharacter(caret_);
             const qint64 offset = store_.offsetOf(caret_);
-            const QString removed = store_.removeText(caret_, to, LineStore::Merge::Typing);
+            const QString removed = store_.removeText(caret_, to, ctrl ? LineStore::Merge::No : LineStore::Merge::Typing);
             caret_ = anchor_ = store_.clamp(caret_);
             tellTextChanged(offset, removed, QString());
             textChanged();
@@ -373,7 +374,6 @@ void ResultTextArea::moveCaretKeepingSelection(TextPosition anchor, TextPosition
     caret_ = store_.clamp(caret);
     if (oldCaret == caret_ && oldAnchor == anchor_)
         return;
-    store_.breakMerge();
     ensureCaretVisible();
     viewport()->update();
     updateMicroFocus();

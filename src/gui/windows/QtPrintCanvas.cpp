@@ -3,6 +3,8 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPrinter>
+#include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 #include <QCoreApplication>
@@ -85,6 +87,26 @@ void QtPrintCanvas::textOut(int x, int y, std::string_view text)
 {
     const QFontMetrics metrics(font_, &printer_);
     painter_.drawText(x, y + metrics.ascent(), TextOf(text));
+}
+
+void QtPrintCanvas::textOutRightToLeft(int x, int y, std::string_view text)
+{
+    // Laid out as a paragraph that runs right to left, so that its runs come in
+    // that order; placed from its left edge as textOut places a text.
+    QTextLayout layout(TextOf(text), font_, &printer_);
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        line.setLineWidth(std::max(1, textWidth(text)) * 2.0);
+        line.setPosition(QPointF(0, 0));
+    }
+    layout.endLayout();
+    layout.draw(&painter_, QPointF(x, y));
 }
 
 int QtPrintCanvas::textWidth(std::string_view text)

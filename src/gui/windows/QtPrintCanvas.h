@@ -37,6 +37,7 @@ public:
     void setFont(const std::string& face, int pointSize) override;
     // y is the top of the text's line, not its baseline.
     void textOut(int x, int y, std::string_view text) override;
+    void textOutRightToLeft(int x, int y, std::string_view text) override;
     int textWidth(std::string_view text) override;
     int pageHeight() override;
     int pageWidth() override;

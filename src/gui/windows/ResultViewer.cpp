@@ -260,16 +260,20 @@ void ResultViewer::printLines()
     qsizetype line = 0;
     std::vector<QString> rows;
     std::size_t next = 0;
+    bool rightToLeft = false;   // every row of a line runs in the line's direction
     const std::string heading = printHeading_ ? printHeading_() : vantor::CurrentFolder();
-    vantor::PrintResultLinesFrom(canvas, heading, [&](std::string& row) {
+    vantor::PrintResultLinesFrom(canvas, heading, [&](vantor::PrintRow& row) {
         while (next == rows.size()) {
             if (line >= resultText->lineCount())
                 return false;
             rows.clear();
             next = 0;
-            wrapper.wrap(resultText->store().line(line++), rows);
+            const QString text = resultText->store().line(line++);
+            rightToLeft = text.isRightToLeft();
+            wrapper.wrap(text, rows);
         }
-        row = FromQt(rows[next++]);
+        row.text = FromQt(rows[next++]);
+        row.rightToLeft = rightToLeft;
         return true;
     });
 }
