@@ -18,6 +18,7 @@ packages=(
   clang libclang-rt-14-dev
   jq ripgrep bash-completion
   python3 dbus-daemon
+  g++-mingw-w64-x86-64-posix wine64 googletest zip groff-base
   "$@"
 )
 export DEBIAN_FRONTEND=noninteractive
