@@ -13,6 +13,14 @@ using vantor::testing::LocaleGuard;
 
 namespace {
 
+// A locale whose texts are UTF-8: C.UTF-8 on Linux; on Windows texts are always
+// UTF-8 and the user's locale ("") gives the cases.
+#ifdef _WIN32
+constexpr const char* kUtf8Locale = "";
+#else
+constexpr const char* kUtf8Locale = "C.UTF-8";
+#endif
+
 class Utf8Case : public ::testing::Test {
 protected:
     void SetUp() override
@@ -20,7 +28,7 @@ protected:
         if (!locale_.available())
             GTEST_SKIP() << "the C.UTF-8 locale is not installed";
     }
-    LocaleGuard locale_{"C.UTF-8"};
+    LocaleGuard locale_{kUtf8Locale};
 };
 
 // U+0131 (dotless i, 2 bytes) upper-cases to 'I' (1 byte); U+0250 (2 bytes) to
@@ -98,7 +106,7 @@ TEST(TextCase, FollowsTheCurrentLocaleWhenItChanges)
         EXPECT_EQ(FindIgnoringCase("x\xC3\x84", "\xC3\xA4").offset, kNoMatch);
         EXPECT_EQ(LocaleUpper("ab\xC3\xA4"), "AB\xC3\xA4");
     }
-    LocaleGuard utf8("C.UTF-8");
+    LocaleGuard utf8(kUtf8Locale);
     if (!utf8.available())
         GTEST_SKIP() << "the C.UTF-8 locale is not installed";
     EXPECT_EQ(FindIgnoringCase("x\xC3\x84", "\xC3\xA4").offset, 1u);
@@ -108,7 +116,9 @@ TEST(TextCase, FollowsTheCurrentLocaleWhenItChanges)
 TEST(TextCase, UseSystemLocaleTakesTheEnvironmentsLocale)
 {
     LocaleGuard c("C");
+#ifndef _WIN32
     setenv("LC_ALL", "C.UTF-8", 1);
+#endif
     UseSystemLocale();
     const char* now = std::setlocale(LC_CTYPE, nullptr);
     ASSERT_NE(now, nullptr);
