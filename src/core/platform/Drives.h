@@ -1,7 +1,7 @@
 #pragma once
 // Drive letters. On Linux "c" is the root file system and volumes mounted under
 // /media, /run/media and /mnt get d, e, ... in order of their mount points; on
-// Windows they are the system's own letters (roots "c:/").
+// Windows they are the system's own letters (roots "C:/").
 #include <string>
 #include <vector>
 
@@ -16,16 +16,16 @@ struct MountEntry {
     std::string source;       // device, e.g. /dev/sdb1
 };
 
-struct Drive {
-    char letter = 'c';        // lower case
-    std::string root;         // mount point, "/" for c
-    std::string volumeName;   // last part of the root, or "/" for c
-    DriveType type = DriveType::Fixed;
-};
-
 // Parses /proc/self/mountinfo text.
 std::vector<MountEntry> ParseMountInfo(const std::string& mountinfoText);
 #endif
+
+struct Drive {
+    char letter = 'c';        // lower case
+    std::string root;         // mount point, "/" for c ("C:/" on Windows)
+    std::string volumeName;   // last part of the root, or "/" for c (on Windows the volume label)
+    DriveType type = DriveType::Fixed;
+};
 
 class DriveTable {
 public:

@@ -1,0 +1,208 @@
+// What only the Windows platform layer has: the system's drive letters, the
+// shell's application-data folder and the Recycle Bin. On other systems each
+// test is counted as skipped.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TempFolder.h"
+#include "platform/AppDataFolder.h"
+#include "platform/Drives.h"
+#include "platform/Folder.h"
+#include "platform/Paths.h"
+#include "platform/Trash.h"
+#include "util/Errors.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+using vantor::DriveTable;
+using vantor::DriveType;
+using vantor::Folder;
+using vantor::testing::TempFolder;
+
+#ifdef _WIN32
+#define WINDOWS_ONLY()
+#else
+#define WINDOWS_ONLY() GTEST_SKIP() << "Windows only"
+#endif
+
+#ifdef _WIN32
+namespace {
+
+// A Windows path as the core writes it: "C:/Users/x".
+std::string CoreForm(std::string path)
+{
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    while (path.size() > 3 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::string EnvironmentText(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+}  // namespace
+#endif
+
+// Every letter the system lists, with the type GetDriveTypeW gives it; no other.
+TEST(WindowsDrives, TheTableHoldsTheSystemsLettersAndTypes)
+{
+    WINDOWS_ONLY();
+#ifdef _WIN32
+    const DriveTable table = DriveTable::System();
+    const DWORD letters = GetLogicalDrives();
+    for (int i = 0; i < 26; ++i) {
+        const char letter = static_cast<char>('a' + i);
+        const wchar_t root[] = {static_cast<wchar_t>(L'A' + i), L':', L'\\', L'\0'};
+        SCOPED_TRACE(std::string(1, letter));
+        if ((letters & (1u << i)) == 0) {
+            EXPECT_EQ(table.typeOf(letter), DriveType::NoRootDir);
+            EXPECT_EQ(table.rootOf(letter), "");
+            EXPECT_FALSE(vantor::DriveUsable(letter, table));
+            continue;
+        }
+        const UINT type = GetDriveTypeW(root);
+        const DriveType expected = type == DRIVE_FIXED ? DriveType::Fixed
+            : type == DRIVE_REMOVABLE                  ? DriveType::Removable
+            : type == DRIVE_REMOTE                     ? DriveType::Remote
+            : type == DRIVE_CDROM                      ? DriveType::CDRom
+            : type == DRIVE_RAMDISK                    ? DriveType::RamDisk
+            : type == DRIVE_NO_ROOT_DIR                ? DriveType::NoRootDir
+                                                       : DriveType::Unknown;
+        EXPECT_EQ(table.typeOf(letter), expected);
+        EXPECT_EQ(table.typeOf(static_cast<char>(letter - 32)), expected);   // upper case alike
+        EXPECT_EQ(table.rootOf(letter), std::string(1, static_cast<char>('A' + i)) + ":/");
+    }
+    EXPECT_EQ(table.drives().size(), static_cast<std::size_t>(__builtin_popcount(letters)));
+    ASSERT_EQ(table.typeOf('c'), DriveType::Fixed);
+    EXPECT_TRUE(vantor::DiskPresent('c', table));
+    EXPECT_TRUE(vantor::DriveUsable('C', table));
+    EXPECT_THROW(vantor::DiskPresent('1', table), vantor::ConvertError);
+#endif
+}
+
+TEST(WindowsDrives, APathsDriveIsItsOwnLetter)
+{
+    WINDOWS_ONLY();
+#ifdef _WIN32
+    const DriveTable table = DriveTable::System();
+    char unused = 0;
+    for (char letter = 'z'; letter > 'c' && unused == 0; --letter)
+        if (table.typeOf(letter) == DriveType::NoRootDir)
+            unused = letter;
+    const std::string temporary = CoreForm(vantor::AbsolutePath(TempFolder().path()));
+    const char temporaryDrive = static_cast<char>(temporary[0] | 0x20);
+    struct Case {
+        std::string path;
+        char drive;
+    };
+    const Case cases[] = {
+        {"C:/Windows", 'c'},
+        {"c:\\windows\\system32", 'c'},
+        {"\\\\?\\C:\\Windows", 'c'},
+        {temporary, temporaryDrive},
+        {"//server/share/folder", 'c'},                        // a share has no letter
+        {std::string(1, unused ? unused : 'y') + ":/gone", 'c'},   // a letter without a drive
+        {"relative/name", 'c'},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(table.driveOf(c.path), c.drive) << c.path;
+    // The folder a drive was last in comes back for it, and only while it is there.
+    vantor::SetDriveCurrentFolder('C', "C:/Windows");
+    EXPECT_EQ(vantor::DriveCurrentFolder('c', table), "C:/Windows");
+    vantor::SetDriveCurrentFolder('c', "C:/no such folder here");
+    EXPECT_EQ(vantor::DriveCurrentFolder('c', table), "C:/");
+#endif
+}
+
+// The settings live under the roaming application data (%APPDATA%), the
+// documents folder gets its "Brenta/Poldaren", and portable.ini beside the
+// executable keeps them there.
+TEST(WindowsAppData, SettingsLiveUnderTheRoamingApplicationData)
+{
+    WINDOWS_ONLY();
+#ifdef _WIN32
+    const std::string appData = CoreForm(EnvironmentText("APPDATA"));
+    ASSERT_FALSE(appData.empty()) << "%APPDATA% is not set";
+    EXPECT_EQ(CoreForm(vantor::GetAppDataFolder()), appData);
+    const std::string documents = vantor::DocumentsFolder();
+    ASSERT_FALSE(documents.empty());
+    EXPECT_TRUE(vantor::FolderExists(vantor::JoinPath(documents, "Brenta/Poldaren")));
+
+    TempFolder executable;
+    const vantor::SettingsLocation installed = vantor::ChooseSettingsLocation(executable.path(), false);
+    EXPECT_FALSE(installed.portable);
+    EXPECT_EQ(CoreForm(installed.folder), appData + "/Brenta/Vantor");
+    const vantor::SettingsLocation made = vantor::ChooseSettingsLocation(executable.path(), true);
+    EXPECT_EQ(made.folder, installed.folder);
+    EXPECT_TRUE(vantor::FolderExists(made.folder));
+
+    executable.write("portable.ini", "");
+    const vantor::SettingsLocation portable = vantor::ChooseSettingsLocation(executable.path(), false);
+    EXPECT_TRUE(portable.portable);
+    EXPECT_EQ(portable.folder, vantor::WithTrailingSlash(executable.path()));
+#endif
+}
+
+// A deleted file goes to the Recycle Bin, where its own item is found again by
+// its identity and its record, and only that one, so that undo restores it.
+TEST(WindowsRecycleBin, ADeletedFileIsFoundThereByItsIdentityAndRecord)
+{
+    WINDOWS_ONLY();
+#ifdef _WIN32
+    TempFolder work;
+    work.write("a.txt", "first");
+    const Folder dir = Folder::Open(work.path());
+    ASSERT_TRUE(dir.valid());
+    const auto can = vantor::TrashFor(dir);
+    ASSERT_TRUE(can.has_value()) << "no Recycle Bin for " << work.path();
+    const std::string original = vantor::AbsolutePath(work.file("a.txt"));
+
+    const vantor::EntryStatus first = dir.status("a.txt", false);
+    vantor::TrashedFile firstTrashed;
+    ASSERT_FALSE(vantor::MoveToTrash(dir, "a.txt", *can, firstTrashed));
+    EXPECT_FALSE(dir.status("a.txt", false).exists());
+    EXPECT_EQ(vantor::testing::ReadAll(firstTrashed.file), "first");
+    EXPECT_TRUE(vantor::TrashInfoNames(firstTrashed.info, original));
+    EXPECT_FALSE(vantor::TrashInfoNames(firstTrashed.info, vantor::AbsolutePath(work.file("b.txt"))));
+
+    // A second file of the same name: each identity finds its own item.
+    work.write("a.txt", "second");
+    const vantor::EntryStatus second = dir.status("a.txt", false);
+    vantor::TrashedFile secondTrashed;
+    ASSERT_FALSE(vantor::MoveToTrash(dir, "a.txt", *can, secondTrashed));
+    EXPECT_NE(secondTrashed.file, firstTrashed.file);
+    const auto foundFirst = vantor::FindInTrash(*can, first.device, first.inode, original);
+    const auto foundSecond = vantor::FindInTrash(*can, second.device, second.inode, original);
+    ASSERT_TRUE(foundFirst.has_value());
+    ASSERT_TRUE(foundSecond.has_value());
+    EXPECT_EQ(foundFirst->file, firstTrashed.file);
+    EXPECT_EQ(foundSecond->file, secondTrashed.file);
+    // Another path's record does not name it.
+    EXPECT_FALSE(vantor::FindInTrash(*can, first.device, first.inode, vantor::AbsolutePath(work.file("b.txt"))));
+
+    // Put back without replacing: a file at the name stops it, then it goes back.
+    const Folder bin = Folder::Open(vantor::ParentFolder(firstTrashed.file));
+    ASSERT_TRUE(bin.valid());
+    work.write("a.txt", "new");
+    const std::string binName = firstTrashed.file.substr(firstTrashed.file.find_last_of("/\\") + 1);
+    EXPECT_EQ(bin.moveNoReplace(binName, dir, "a.txt").kind, vantor::SystemErrorKind::Exists);
+    EXPECT_EQ(vantor::testing::ReadAll(work.file("a.txt")), "new");
+    ASSERT_FALSE(dir.remove("a.txt"));
+    ASSERT_FALSE(bin.moveNoReplace(binName, dir, "a.txt"));
+    EXPECT_EQ(vantor::testing::ReadAll(work.file("a.txt")), "first");
+    // Tidy the bin: the second item and both records.
+    (void)bin.remove(secondTrashed.file.substr(secondTrashed.file.find_last_of("/\\") + 1));
+    for (const std::string& record : {firstTrashed.info, secondTrashed.info}) {
+        const Folder info = Folder::Open(vantor::ParentFolder(record));
+        (void)info.remove(record.substr(record.find_last_of("/\\") + 1));
+    }
+#endif
+}
