@@ -1,8 +1,6 @@
 #include "platform/LocalTime.h"
+#include "platform/LocalTimeSystem.h"
 
-#include <langinfo.h>
-
-#include <array>
 #include <cctype>
 #include <vector>
 
@@ -95,8 +93,8 @@ std::string ExpandComposites(const std::string& format)
             case 'T': expanded += "%H:%M:%S"; continue;
             case 'R': expanded += "%H:%M"; continue;
             case 'r': {
-                const char* ampm = nl_langinfo(T_FMT_AMPM);
-                expanded += (ampm && *ampm) ? ampm : "%I:%M:%S %p";
+                const std::string ampm = detail::SystemTwelveHourFormat();
+                expanded += !ampm.empty() ? ampm : "%I:%M:%S %p";
                 continue;
             }
             default: break;
@@ -111,57 +109,19 @@ std::string LocaleDateFormat()
 {
     if (!g_forcedDateFormat.empty())
         return g_forcedDateFormat;
-    const char* format = nl_langinfo(D_FMT);
-    return (format && *format) ? format : "%m/%d/%y";
+    const std::string format = detail::SystemDateFormat();
+    return !format.empty() ? format : "%m/%d/%y";
 }
 
 std::string LocaleTimeFormat()
 {
     if (!g_forcedTimeFormat.empty())
         return g_forcedTimeFormat;
-    const char* format = nl_langinfo(T_FMT);
-    return (format && *format) ? format : "%H:%M:%S";
-}
-
-std::string Format(const std::string& format, const DateTime& value)
-{
-    std::tm parts{};
-    parts.tm_year = value.year - 1900;
-    parts.tm_mon = value.month - 1;
-    parts.tm_mday = value.day;
-    parts.tm_hour = value.hour;
-    parts.tm_min = value.minute;
-    parts.tm_sec = value.second;
-    // Fills the weekday and the day of the year for formats that name them;
-    // timegm keeps the fields as they are (no time zone, no daylight saving).
-    std::tm normalised = parts;
-    if (timegm(&normalised) != static_cast<std::time_t>(-1)) {
-        parts.tm_wday = normalised.tm_wday;
-        parts.tm_yday = normalised.tm_yday;
-    }
-    std::array<char, 256> buffer{};
-    const std::size_t length = std::strftime(buffer.data(), buffer.size(), format.c_str(), &parts);
-    return std::string(buffer.data(), length);
+    const std::string format = detail::SystemTimeFormat();
+    return !format.empty() ? format : "%H:%M:%S";
 }
 
 }  // namespace
-
-DateTime ToLocalDateTime(std::time_t seconds)
-{
-    std::tm local{};
-    DateTime result;
-    if (!localtime_r(&seconds, &local))
-        return result;
-    result.year = local.tm_year + 1900;
-    result.month = local.tm_mon + 1;
-    result.day = local.tm_mday;
-    result.hour = local.tm_hour;
-    result.minute = local.tm_min;
-    // A leap second (60) has no place in the DOS format or in the date picker.
-    result.second = local.tm_sec > 59 ? 59 : local.tm_sec;
-    result.millisecond = 0;
-    return result;
-}
 
 std::optional<std::uint32_t> ToDosDateTime(const DateTime& local)
 {
@@ -242,12 +202,12 @@ std::string LongTimeFormat()
 
 std::string ShortDateText(const DateTime& value)
 {
-    return Format(ShortDateFormat(), value);
+    return detail::FormatDateTime(ShortDateFormat(), value);
 }
 
 std::string LongTimeText(const DateTime& value)
 {
-    return Format(LongTimeFormat(), value);
+    return detail::FormatDateTime(LongTimeFormat(), value);
 }
 
 void SetDateTimeFormatsForTesting(const std::string& dateFormat, const std::string& timeFormat)

@@ -3,14 +3,10 @@
 #include "platform/FileRewrite.h"
 #include "platform/Folder.h"
 #include "platform/Paths.h"
+#include "platform/ProfileFileSystem.h"
 #include "util/Errors.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -134,38 +130,6 @@ Layout Locate(const std::string& content, const std::vector<Line>& lines,
     return layout;
 }
 
-enum class Loaded { Ok, Missing, Failed };
-
-Loaded LoadFile(const std::string& path, std::string& content)
-{
-    // Non-blocking, and only a regular file is read: a pipe would hang the start
-    // and a device such as /dev/zero would never end.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? Loaded::Missing : Loaded::Failed;
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return Loaded::Failed;
-    }
-    content.clear();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = read(fd, buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            close(fd);
-            return Loaded::Failed;
-        }
-        if (count == 0)
-            break;
-        content.append(buffer, static_cast<std::size_t>(count));
-    }
-    close(fd);
-    return Loaded::Ok;
-}
-
 // What ends the file's last line when a line is added after it. A lone CR at the
 // end is not a line end (lines end at LF) but is already the first half of one:
 // only its LF is added, so the line reads as before and the new line stands apart.
@@ -195,27 +159,6 @@ bool HasLineBreak(const std::string& text)
     return text.find_first_of("\r\n") != std::string::npos;
 }
 
-// The file that a write replaces: a link is followed, so the link itself stays.
-std::string WriteTarget(const std::string& path)
-{
-    struct stat info {};
-    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* resolved = realpath(path.c_str(), nullptr)) {
-            std::string target = resolved;
-            std::free(resolved);
-            return target;
-        }
-    }
-    return path;
-}
-
-mode_t DefaultFileMode()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
 }  // namespace
 
 ProfileFile::ProfileFile(std::string path) : path_(std::move(path))
@@ -228,7 +171,7 @@ std::string ProfileFile::ReadString(const std::string& section, const std::strin
     if (path_.empty())
         return defaultValue;
     std::string content;
-    if (LoadFile(path_, content) != Loaded::Ok)
+    if (detail::LoadProfile(path_, content) != detail::ProfileLoad::Ok)
         return defaultValue;
 
     const std::vector<Line> lines = SplitLines(content);
@@ -254,11 +197,11 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
         || key.find('=') != std::string::npos)
         throw ProfileWriteError(path_);
 
-    const std::string target = WriteTarget(path_);
+    const std::string target = detail::ProfileWriteTarget(path_);
     std::string content;
-    const Loaded loaded = LoadFile(target, content);
+    const detail::ProfileLoad loaded = detail::LoadProfile(target, content);
     // A file the user made read-only stays as it is, although its folder would let us replace it.
-    if (loaded == Loaded::Failed || (loaded == Loaded::Ok && access(target.c_str(), W_OK) != 0))
+    if (loaded == detail::ProfileLoad::Failed || (loaded == detail::ProfileLoad::Ok && !detail::MayWrite(target)))
         throw ProfileWriteError(path_);
 
     const std::string value = StoredValue(plainValue);
@@ -293,7 +236,7 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
     if (!folder.valid())
         throw ProfileWriteError(path_);
 
-    if (loaded == Loaded::Ok) {
+    if (loaded == detail::ProfileLoad::Ok) {
         // An existing file stays what it was: owner, group, mode, extended
         // attributes and hard links, as FileRewrite keeps them.
         File original = folder.openForReading(name);
@@ -316,7 +259,7 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
     File file = folder.createTemporary("." + name + "-", temporary);
     if (!file.valid())
         throw ProfileWriteError(path_);
-    bool ok = file.writeAll(updated.data(), updated.size()) && file.setMode(DefaultFileMode()) && file.sync();
+    bool ok = file.writeAll(updated.data(), updated.size()) && file.setMode(detail::NewProfileMode()) && file.sync();
     ok = !file.close() && ok;
     ok = ok && !folder.renameReplacing(temporary, name);
     if (!ok) {

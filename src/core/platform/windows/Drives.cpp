@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <cwchar>
+#include <iterator>
+
 #include "platform/windows/WideText.h"
 #include "util/Errors.h"
 
