@@ -16,7 +16,9 @@ write() {
 
 # A tree that keeps every rule.
 clean() {
-    write "$1" src/core/platform/Files.cpp $'#include <unistd.h>\n#include <cerrno>\n#include <unicode/uchar.h>\n#include "util/Text.h"\nint Code() { return errno; }'
+    write "$1" src/core/platform/RegexEngine.cpp $'#include <pcre2.h>\n#include <cstring>'
+    write "$1" src/core/platform/windows/Files.cpp $'#include <windows.h>\n#include <cerrno>\nint Code() { return errno; }'
+    write "$1" src/core/platform/posix/Files.cpp $'#include <unistd.h>\n#include <cerrno>\n#include <unicode/uchar.h>\n#include "util/Text.h"\nint Code() { return errno; }'
     write "$1" src/core/util/Text.h $'#include <string>\n#include <emmintrin.h>\n#include "util/Bytes.h"'
     write "$1" src/core/undo/Undo.cpp $'#include "operations/Run.h"\n#include "platform/Files.h"'
     write "$1" src/gui/app/Window.cpp $'#include <QString>\n#include <QtWidgets/QLabel>\n#include "operations/Run.h"'
@@ -54,6 +56,9 @@ ICU header in util|src/core/util/Case.cpp|#include <unicode/uchar.h>
 cerrno in undo|src/core/undo/Journal.cpp|#include <cerrno>
 errno.h in util|src/core/util/Errors.cpp|#include <errno.h>
 errno used in operations|src/core/operations/Replace.cpp|int Code() { return errno; }
+POSIX header in a shared platform source|src/core/platform/Paths.cpp|#include <sys/stat.h>
+Windows header in a shared platform header|src/core/platform/File.h|#include <windows.h>
+PCRE2 header in another shared platform source|src/core/platform/Folder.cpp|#include <pcre2.h>
 CASES
 
 if ((failures > 0)); then

@@ -3,6 +3,10 @@
 # inside the platform layer:
 #   util/       the portable base: includes only util/ headers;
 #   platform/   the operating system: includes only platform/ and util/ headers;
+#               its headers (platform/*.h) are the interface every platform
+#               implements, and the operating system's own headers appear only in
+#               its platform/posix/ and platform/windows/ sources (PCRE2's, a
+#               library of both, in platform/RegexEngine.cpp);
 #   operations/, undo/   above both; nothing in src/core includes the GUI.
 # Outside src/core/platform no file may include a header other than the C++
 # standard library's, Qt's or the compiler's vector intrinsics (so no POSIX or
@@ -23,6 +27,8 @@ lines() {
     ((${#folders[@]})) && grep -rnE --include='*.h' --include='*.cpp' "$pattern" "${folders[@]}"
 }
 outside_platform() { grep -v '^src/core/platform/'; }
+# The lines of the platform layer's shared files (not its posix/ or windows/ ones).
+platform_shared() { grep -E '^src/core/platform/[^/]+:' | grep -vE '^src/core/platform/RegexEngine\.cpp:[0-9]+:[^<]*<pcre2\.h>'; }
 # The project includes ("folder/name.h") of the folders that name no allowed folder.
 layer() {
     local allowed=$1
@@ -42,6 +48,11 @@ offenders=$(
         | sed 's|$|   <- a system header outside src/core/platform|'
     lines "${directive}<cerrno>" src | outside_platform | sed 's|$|   <- a system header outside src/core/platform|'
     lines '\berrno\b' src | outside_platform | sed 's|$|   <- errno outside src/core/platform|'
+    # Inside the platform layer, its shared headers and sources take the C++
+    # standard library only; the system's headers belong to posix/ or windows/.
+    lines "${directive}<" src/core/platform | platform_shared \
+        | grep -vE ":${directive#^}<[a-z_]+>" \
+        | sed 's|$|   <- a system header in the shared platform layer, not in posix/ or windows/|'
 )
 if [[ -n "$offenders" ]]; then
     echo "Layering or operating-system use broken:"

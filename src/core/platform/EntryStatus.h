@@ -21,10 +21,15 @@ struct EntryStatus {
     std::int64_t modifiedNs = 0; // the same in nanoseconds since the epoch
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
-    std::uint32_t mode = 0;      // permission bits and set-id bits (07777)
+    std::uint32_t mode = 0;      // permission bits and set-id bits (07777); on Windows
+                                 // 0444 or 0555 for a read-only entry, else 0666 or 0777
     std::uint64_t links = 0;
     std::uint32_t owner = 0;
     std::uint32_t group = 0;
+    // The hidden and system marks of file systems that keep them (Windows); on
+    // POSIX a hidden entry is one whose name begins with ".".
+    bool hiddenAttribute = false;
+    bool systemAttribute = false;
 
     bool exists() const { return kind != EntryKind::Missing; }
     // Any write bit set for owner, group or others.

@@ -1,6 +1,7 @@
 #pragma once
 // An open file: reading, writing and the file's own attributes, through a handle
-// (here a file descriptor). Files are opened through a Folder.
+// (a file descriptor, or on Windows a file handle). Files are opened through a
+// Folder.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,14 @@
 namespace vantor {
 
 class Folder;
+
+// The system's handle of an open file or folder: a file descriptor, or the value
+// of a Windows HANDLE; -1 where none is open (INVALID_HANDLE_VALUE on Windows).
+#ifdef _WIN32
+using NativeHandle = std::intptr_t;
+#else
+using NativeHandle = int;
+#endif
 
 // An open file. Closes itself; moves, never copies. A call that fails says so
 // (-1, false or an error) and leaves lastError() telling why.
@@ -22,7 +31,7 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    bool valid() const noexcept { return fd_ >= 0; }
+    bool valid() const noexcept { return fd_ != -1; }
     // Why the last call that failed failed; for a file that is not valid(), why
     // it could not be opened.
     SystemError lastError() const noexcept { return lastError_; }
@@ -70,14 +79,14 @@ public:
 private:
     friend class Folder;   // opens files by descriptor
     // The file open on descriptor, or, for -1, one that is not valid() and failed
-    // with errno.
-    explicit File(int descriptor) noexcept;
-    int release() noexcept { const int fd = fd_; fd_ = -1; return fd; }
-    // Keeps errno as lastError() and returns 'result'.
+    // with the system's last error (errno).
+    explicit File(NativeHandle descriptor) noexcept;
+    NativeHandle release() noexcept { const NativeHandle fd = fd_; fd_ = -1; return fd; }
+    // Keeps the system's last error (errno) as lastError() and returns 'result'.
     template <class Result>
     Result failed(Result result) noexcept;
 
-    int fd_ = -1;
+    NativeHandle fd_ = -1;
     SystemError lastError_;
 };
 

@@ -1,11 +1,7 @@
 #include "platform/FileRewrite.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -108,15 +104,13 @@ bool InUse(const Folder& folder, const std::string& name)
 void RemoveBackupAndRecord(const std::string& backupPath)
 {
     const std::string record = backupPath + kOriginSuffix;
-    (void)::unlink(record.c_str());
-    (void)::unlink(backupPath.c_str());
+    (void)RemoveFileAt(record);
+    (void)RemoveFileAt(backupPath);
 }
 
 std::string BackupFallbackFolder()
 {
-    const char* temporary = std::getenv("TMPDIR");
-    return JoinPath(temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp",
-                    "vantor-backups-" + std::to_string(::geteuid()));
+    return UserTemporaryFolder("vantor-backups");
 }
 
 }  // namespace
@@ -171,7 +165,7 @@ std::vector<LeftoverBackup> FindLeftoverBackups(const std::string& backupFolder)
 SystemError ForgetLeftoverBackup(const LeftoverBackup& leftover)
 {
     const std::string record = leftover.backup + kOriginSuffix;
-    return ::unlink(record.c_str()) == 0 ? SystemError{} : LastSystemError();
+    return RemoveFileAt(record);
 }
 
 SystemError RestoreLeftoverBackup(const LeftoverBackup& leftover)
@@ -264,7 +258,7 @@ std::vector<std::string> FindLeftoverTemporaries(const std::string& folderPath)
 
 SystemError RemoveLeftover(const std::string& path)
 {
-    return ::unlink(path.c_str()) == 0 ? SystemError{} : LastSystemError();
+    return RemoveFileAt(path);
 }
 
 FileRewrite::FileRewrite(const Folder& folder, std::string name, File& original, const EntryStatus& info,

@@ -4,8 +4,9 @@
 // Every per-file operation works on (const Folder&, name): the folder is opened
 // once when a run starts, so its identity stays fixed even if it is renamed or
 // removed while the run goes on, and a bare name can never reach another folder.
-// Here the handle is a directory descriptor; the names are bare names as the
-// folder holds them (no "/").
+// The handle is a directory descriptor (on Windows a folder's handle, opened with
+// backup semantics); the names are bare names as the folder holds them (no "/",
+// nor on Windows "\\" or ":").
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,7 +37,7 @@ public:
     // front (shownName).
     Folder openSubfolder(const std::string& relativePath) const;
 
-    bool valid() const noexcept { return fd_ >= 0; }
+    bool valid() const noexcept { return fd_ != -1; }
     SystemError openError() const noexcept { return openError_; }
     // The path the folder was opened by: only for texts shown to the user.
     const std::string& path() const noexcept { return path_; }
@@ -110,13 +111,18 @@ public:
 
 private:
     friend class File;   // links a file into a folder by descriptor
-    int descriptor() const noexcept { return fd_; }
+    NativeHandle descriptor() const noexcept { return fd_; }
 
-    int fd_ = -1;
+    NativeHandle fd_ = -1;
     std::uint64_t handleNumber_ = 0;
     SystemError openError_;
     std::string path_;
     std::string shownPrefix_;
+#ifdef _WIN32
+    // The folder's own long path ("\\?\C:\..."), as the system gave it when
+    // the folder was opened: the names of its entries are reached through it.
+    std::wstring systemPath_;
+#endif
 };
 
 struct Folder::Resolved {
@@ -124,7 +130,8 @@ struct Folder::Resolved {
     std::string name;
 };
 
-// "/" or NUL inside, or empty, ".", "..": not a name an entry of a folder can have.
+// "/" or NUL inside (on Windows also "\\" or ":"), or empty, ".", "..": not a name
+// an entry of a folder can have.
 bool IsBareEntryName(std::string_view name);
 
 // The user the process acts as (for decisions that depend on ownership).

@@ -2,9 +2,15 @@
 // Paths and folders by name, and the process's current folder.
 #include <string>
 
+#include "util/SystemError.h"
+
 namespace vantor {
 
-// Full path of the running executable (/proc/self/exe).
+// Paths in the core use "/" between their parts; on Windows a "\\" from the user
+// counts as one too, and an absolute path starts with a drive ("C:/") or a share
+// ("//server/share/").
+
+// Full path of the running executable (/proc/self/exe; on Windows the module's).
 std::string ExecutablePath();
 // Folder of the running executable, ending in "/".
 std::string ExecutableFolder();
@@ -25,16 +31,26 @@ bool CreateFolders(const std::string& path);
 
 std::string CurrentFolder();
 
-// The user's home folder ($HOME, else the password database); empty if none.
+// Removes a non-folder entry by path (a link as the link): no error, or the failure.
+SystemError RemoveFileAt(const std::string& path);
+
+// A folder of this user's own in the temporary folder, by the name base (not
+// created here): $TMPDIR when it is absolute, else /tmp, and base with the
+// user's number ("/tmp/base-1000"); on Windows base in the user's %TEMP%.
+std::string UserTemporaryFolder(const std::string& base);
+
+// The user's home folder ($HOME, else the password database; on Windows
+// %USERPROFILE%); empty if none.
 std::string HomeFolder();
 
 // The user's folder for state that outlives a session (histories, backups):
-// $XDG_STATE_HOME when it is an absolute path, else ~/.local/state; empty
-// without a home folder.
+// $XDG_STATE_HOME when it is an absolute path, else ~/.local/state (on Windows
+// %LOCALAPPDATA%); empty without a home folder.
 std::string UserStateFolder();
 
 // Makes sure path is a folder of this user's own that only this user can enter
-// (mode 0700), creating it (not its parents) when missing; false when it is not.
+// (mode 0700; on Windows a real folder, no link, under the inherited access
+// control list), creating it (not its parents) when missing; false when it is not.
 bool PrivateFolder(const std::string& path);
 
 // The working folder to use when a window has no usable saved folder: the

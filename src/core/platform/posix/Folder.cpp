@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "platform/Paths.h"
-#include "platform/PosixStatus.h"
+#include "platform/posix/PosixStatus.h"
 #include "platform/SystemErrors.h"
 
 namespace vantor {

@@ -1,0 +1,235 @@
+#include "platform/File.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/Folder.h"
+#include "platform/SystemErrors.h"
+#include "platform/windows/WideText.h"
+#include "platform/windows/WindowsStatus.h"
+
+namespace vantor {
+
+namespace {
+
+HANDLE HandleOf(NativeHandle value)
+{
+    return reinterpret_cast<HANDLE>(value);
+}
+
+// The most ReadFile and WriteFile are asked for at once (their sizes are 32-bit).
+constexpr std::size_t kLargestStep = std::size_t{1} << 30;
+
+// The byte an advisory lock takes: far beyond any content, so that the lock
+// (which Windows enforces on the bytes it covers) never stops a read or a write.
+constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
+constexpr DWORD kLockOffsetLow = 0xFFFFFFF0;
+
+// The path of the file open on handle, in the long form; empty on failure.
+std::wstring PathOfHandle(HANDLE handle)
+{
+    std::wstring path(512, L'\0');
+    for (;;) {
+        const DWORD length = ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0)
+            return std::wstring();
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(length + 1);
+    }
+}
+
+}  // namespace
+
+File::File(NativeHandle descriptor) noexcept : fd_(descriptor)
+{
+    if (fd_ == -1)
+        lastError_ = LastSystemError();
+}
+
+template <class Result>
+Result File::failed(Result result) noexcept
+{
+    lastError_ = LastSystemError();
+    return result;
+}
+
+File::~File()
+{
+    close();
+}
+
+File& File::operator=(File&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        fd_ = other.release();
+        lastError_ = other.lastError_;
+    }
+    return *this;
+}
+
+std::int64_t File::read(void* buffer, std::size_t size) noexcept
+{
+    DWORD got = 0;
+    const DWORD ask = static_cast<DWORD>(size < kLargestStep ? size : kLargestStep);
+    if (::ReadFile(HandleOf(fd_), buffer, ask, &got, nullptr))
+        return got;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE)
+        return 0;
+    return failed<std::int64_t>(-1);
+}
+
+bool File::writeAll(const void* data, std::size_t size) noexcept
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        DWORD written = 0;
+        const DWORD step = static_cast<DWORD>(size < kLargestStep ? size : kLargestStep);
+        if (!::WriteFile(HandleOf(fd_), p, step, &written, nullptr))
+            return failed(false);
+        if (written == 0) {
+            lastError_ = SystemErrorOf(SystemErrorKind::InputOutput);
+            return false;
+        }
+        p += written;
+        size -= written;
+    }
+    return true;
+}
+
+std::int64_t File::copyTo(File&, std::size_t) noexcept
+{
+    // No copy inside the kernel between two open handles here: the block copy
+    // through a buffer does it.
+    lastError_ = SystemErrorFromCode(ERROR_NOT_SUPPORTED);
+    return -1;
+}
+
+EntryStatus File::status() const noexcept
+{
+    return StatusOfHandle(HandleOf(fd_));
+}
+
+void File::setBlocking() noexcept
+{
+    // Files on Windows are opened blocking; a pipe's open does not wait here.
+}
+
+bool File::setOwner(std::uint32_t owner, std::uint32_t group) noexcept
+{
+    // Windows has no owner and group numbers (statuses report 0): ownership is
+    // part of the security descriptor, which a replacing rename carries over.
+    if (owner == 0 && group == 0)
+        return true;
+    lastError_ = SystemErrorFromCode(ERROR_NOT_SUPPORTED);
+    return false;
+}
+
+bool File::setGroup(std::uint32_t group) noexcept
+{
+    return setOwner(0, group);
+}
+
+bool File::setMode(std::uint32_t mode) noexcept
+{
+    // The one mode bit Windows keeps: no write bit is the read-only attribute.
+    FILE_BASIC_INFO basic{};
+    if (!::GetFileInformationByHandleEx(HandleOf(fd_), FileBasicInfo, &basic, sizeof basic))
+        return failed(false);
+    DWORD attributes = basic.FileAttributes;
+    if ((mode & 0222u) == 0)
+        attributes |= FILE_ATTRIBUTE_READONLY;
+    else
+        attributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    if (attributes == basic.FileAttributes)
+        return true;
+    // Zero times leave them as they are.
+    FILE_BASIC_INFO change{};
+    change.FileAttributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+    return ::SetFileInformationByHandle(HandleOf(fd_), FileBasicInfo, &change, sizeof change) || failed(false);
+}
+
+bool File::sync() noexcept
+{
+    return ::FlushFileBuffers(HandleOf(fd_)) || failed(false);
+}
+
+bool File::rewind() noexcept
+{
+    LARGE_INTEGER start{};
+    return ::SetFilePointerEx(HandleOf(fd_), start, nullptr, FILE_BEGIN) || failed(false);
+}
+
+bool File::truncate(std::int64_t size) noexcept
+{
+    // By the file's information, which leaves the file position where it is.
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = size;
+    return ::SetFileInformationByHandle(HandleOf(fd_), FileEndOfFileInfo, &end, sizeof end) || failed(false);
+}
+
+SystemError File::copyExtendedAttributesTo(File&) const noexcept
+{
+    // On Windows the access control list, the attributes and the alternate data
+    // streams of a file go over to its new content when the new file replaces it
+    // (Folder::renameReplacing, through ReplaceFileW); nothing to copy ahead.
+    return {};
+}
+
+SystemError File::cloneTo(File&) const noexcept
+{
+    return SystemErrorFromCode(ERROR_NOT_SUPPORTED);
+}
+
+SystemError File::linkAs(const Folder& folder, const std::string& name) const noexcept
+{
+    if (!IsBareEntryName(name))
+        return SystemErrorOf(SystemErrorKind::InvalidArgument);
+    const std::wstring self = PathOfHandle(HandleOf(fd_));
+    if (self.empty())
+        return LastSystemError();
+    const std::wstring target = LongPathOf(folder.systemPath_, name);
+    return ::CreateHardLinkW(target.c_str(), self.c_str(), nullptr) ? SystemError{} : LastSystemError();
+}
+
+bool File::tryLock(bool exclusive) noexcept
+{
+    OVERLAPPED place{};
+    place.Offset = kLockOffsetLow;
+    place.OffsetHigh = kLockOffsetHigh;
+    const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+    return ::LockFileEx(HandleOf(fd_), flags, 0, 1, 0, &place) || failed(false);
+}
+
+File File::reopenForReading() const noexcept
+{
+    const std::wstring self = PathOfHandle(HandleOf(fd_));
+    if (self.empty())
+        return File(NativeHandle{-1});
+    const HANDLE handle = ::CreateFileW(self.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return File(reinterpret_cast<NativeHandle>(handle));
+}
+
+SystemError File::close() noexcept
+{
+    if (fd_ == -1)
+        return {};
+    const BOOL closed = ::CloseHandle(HandleOf(fd_));
+    fd_ = -1;
+    return closed ? SystemError{} : failed(LastSystemError());
+}
+
+bool CopyInKernelUnavailable(const SystemError& error)
+{
+    return error.code == ERROR_NOT_SUPPORTED || error.code == ERROR_INVALID_FUNCTION;
+}
+
+}  // namespace vantor
