@@ -1,4 +1,5 @@
 #include "platform/RegexEngine.h"
+#include "platform/PerThread.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -66,8 +67,7 @@ private:
 
 MatchRoom& ThreadMatchRoom()
 {
-    thread_local MatchRoom room;
-    return room;
+    return detail::PerThread<MatchRoom>();
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include <windows.h>
 
 #include <clocale>
-#include <memory>
 #include <unordered_map>
 
+#include "platform/PerThread.h"
 #include "util/Utf8.h"
 
 namespace vantor {
@@ -25,6 +25,7 @@ constexpr char32_t kRawByteBase = 0x110000;
 // from NLS in one call per plane; kept per thread and rebuilt only when the C
 // runtime's locale changes.
 struct UpperTable {
+    bool built = false;
     std::string crtLocale;
     bool asciiOnly = true;
     std::vector<char16_t> bmp;                       // 65536 entries
@@ -79,16 +80,15 @@ void Build(UpperTable& table)
 
 const UpperTable& CurrentTable()
 {
-    thread_local std::unique_ptr<UpperTable> table;
+    UpperTable& table = detail::PerThread<UpperTable>();
     const char* name = std::setlocale(LC_CTYPE, nullptr);
     const std::string_view current = name != nullptr ? name : "";
-    if (!table || table->crtLocale != current) {
-        if (!table)
-            table = std::make_unique<UpperTable>();
-        table->crtLocale = std::string(current);
-        Build(*table);
+    if (!table.built || table.crtLocale != current) {
+        table.crtLocale = std::string(current);
+        Build(table);
+        table.built = true;
     }
-    return *table;
+    return table;
 }
 
 char32_t Upper(const UpperTable& table, char32_t c)
