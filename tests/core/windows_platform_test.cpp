@@ -3,14 +3,20 @@
 // test is counted as skipped.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "RecordingUserInterface.h"
 #include "TempFolder.h"
+#include "operations/RunBatch.h"
 #include "platform/AppDataFolder.h"
 #include "platform/Drives.h"
 #include "platform/Folder.h"
 #include "platform/Paths.h"
 #include "platform/Trash.h"
+#include "undo/Undo.h"
+#include "undo/UndoHistory.h"
 #include "util/Errors.h"
 
 #ifdef _WIN32
@@ -47,6 +53,45 @@ std::string EnvironmentText(const char* name)
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
 }
+
+// A folder for one test on the volume of the Recycle Bin. Under Wine the bin
+// is the Unix home's trash, outside drive C:, and Wine numbers a file's volume
+// by the drive whose folder holds it: a file under C: and its item in the bin
+// would carry different serial numbers. So under Wine the folder is made
+// beside the trash ($XDG_DATA_HOME, reached through drive Z:).
+class FolderBesideTheBin {
+public:
+    FolderBesideTheBin()
+    {
+        using DosName = wchar_t* (*)(const char*);
+        const auto dosName = reinterpret_cast<DosName>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+        const std::string data = EnvironmentText("XDG_DATA_HOME");
+        if (dosName == nullptr || data.empty()) {
+            path_ = temporary_.path();
+            return;
+        }
+        wchar_t* dos = dosName(data.c_str());
+        char narrow[MAX_PATH * 3] = {};
+        WideCharToMultiByte(CP_UTF8, 0, dos, -1, narrow, sizeof narrow, nullptr, nullptr);
+        HeapFree(GetProcessHeap(), 0, dos);
+        path_ = CoreForm(narrow) + "/vantor-bin-test-" + std::to_string(GetCurrentProcessId());
+        std::filesystem::create_directories(path_);
+        own_ = true;
+    }
+    ~FolderBesideTheBin()
+    {
+        std::error_code ignored;
+        if (own_)
+            std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    TempFolder temporary_;
+    std::string path_;
+    bool own_ = false;
+};
 
 }  // namespace
 #endif
@@ -204,5 +249,64 @@ TEST(WindowsRecycleBin, ADeletedFileIsFoundThereByItsIdentityAndRecord)
         const Folder info = Folder::Open(vantor::ParentFolder(record));
         (void)info.remove(record.substr(record.find_last_of("/\\") + 1));
     }
+#endif
+}
+
+// Delete sends the files of a run to the Recycle Bin and its undo brings them
+// back; a file made at a name since stays, and the deleted one stays in the bin.
+TEST(WindowsRecycleBin, DeleteIsUndoneFromTheBinWithoutReplacing)
+{
+    WINDOWS_ONLY();
+#ifdef _WIN32
+    const FolderBesideTheBin base;
+    const std::string listed = base.path() + "/listed";
+    const std::string history = base.path() + "/history";
+    std::filesystem::create_directories(listed);
+    std::filesystem::create_directories(history);
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(listed + "/" + name, std::ios::binary) << text;
+    };
+    auto file = [&](const std::string& name) { return listed + "/" + name; };
+    auto deleteRun = [&](const std::vector<std::string>& names) {
+        vantor::RunRequest request;
+        request.option = vantor::Option::DeleteFiles;
+        request.folder = listed;
+        request.label = "*.*";
+        request.undoHistory = history;
+        for (const std::string& name : names)
+            request.items.push_back(vantor::RunItem{name, false});
+        vantor::testing::RecordingObserver observer;
+        const vantor::RunResult result = vantor::RunBatch(request, observer);
+        EXPECT_FALSE(result.error);
+    };
+    auto undoNewest = [&]() {
+        const auto runs = vantor::ListUndoableRuns(history);
+        EXPECT_EQ(runs.size(), 1u);
+        return runs.empty() ? vantor::UndoOutcome{} : vantor::UndoRun(history, runs.front().id);
+    };
+    write("a.txt", "one");
+    write("b.txt", "two");
+    const Folder dir = Folder::Open(listed);
+    ASSERT_TRUE(vantor::TrashFor(dir).has_value());
+
+    deleteRun({"a.txt", "b.txt"});
+    EXPECT_FALSE(vantor::FileExists(file("a.txt")));
+    EXPECT_FALSE(vantor::FileExists(file("b.txt")));
+    const vantor::UndoOutcome back = undoNewest();
+    EXPECT_EQ(back.undone, 2);
+    EXPECT_TRUE(back.notUndone.empty());
+    EXPECT_EQ(vantor::testing::ReadAll(file("a.txt")), "one");
+    EXPECT_EQ(vantor::testing::ReadAll(file("b.txt")), "two");
+
+    deleteRun({"a.txt"});
+    write("a.txt", "new");
+    const vantor::UndoOutcome blocked = undoNewest();
+    EXPECT_EQ(blocked.undone, 0);
+    ASSERT_EQ(blocked.notUndone.size(), 1u);
+    EXPECT_EQ(blocked.notUndone[0].reason, vantor::NotUndoneReason::NameTaken);
+    EXPECT_EQ(vantor::testing::ReadAll(file("a.txt")), "new");
+    const vantor::EntryStatus now = dir.status("a.txt", false);
+    EXPECT_FALSE(vantor::FindInTrash(*vantor::TrashFor(dir), now.device, now.inode,
+                                     vantor::AbsolutePath(file("a.txt"))));
 #endif
 }
