@@ -1,11 +1,15 @@
 // The console on Windows: a standard stream is a terminal when it is a console
 // (GetConsoleMode works on it; a file, a pipe or NUL has no mode), and Ctrl+C or
-// Ctrl+Break reach SetConsoleCtrlHandler's handler.
+// Ctrl+Break reach SetConsoleCtrlHandler's handler. The arguments come from
+// GetCommandLineW.
 #include "platform/Terminal.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <atomic>
+
+#include "platform/windows/WideText.h"
 
 namespace vantor {
 
@@ -23,6 +27,19 @@ BOOL WINAPI OnControl(DWORD event)
 }
 
 }  // namespace
+
+std::vector<std::string> ProgramArguments(int argc, char** argv)
+{
+    int count = 0;
+    wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (words == nullptr)
+        return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i)
+        arguments.push_back(Narrow(words[i]));
+    LocalFree(words);
+    return arguments;
+}
 
 bool IsTerminal(StandardStream stream)
 {
