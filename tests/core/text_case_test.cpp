@@ -8,6 +8,10 @@
 #include "LocaleGuard.h"
 #include "platform/TextCase.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 using namespace vantor;
 using vantor::testing::LocaleGuard;
 
@@ -21,12 +25,27 @@ constexpr const char* kUtf8Locale = "";
 constexpr const char* kUtf8Locale = "C.UTF-8";
 #endif
 
+// Whether the user's locale has the Turkic rules for i (Windows: the user's
+// locale gives the cases; on Linux the tests use C.UTF-8).
+bool TurkicUser()
+{
+#ifdef _WIN32
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH);
+    return std::wstring(name).rfind(L"tr", 0) == 0 || std::wstring(name).rfind(L"az", 0) == 0;
+#else
+    return false;
+#endif
+}
+
 class Utf8Case : public ::testing::Test {
 protected:
     void SetUp() override
     {
         if (!locale_.available())
             GTEST_SKIP() << "the C.UTF-8 locale is not installed";
+        if (TurkicUser())
+            GTEST_SKIP() << "the tables assume a locale without the Turkic rules for i";
     }
     LocaleGuard locale_{kUtf8Locale};
 };
@@ -124,4 +143,21 @@ TEST(TextCase, UseSystemLocaleTakesTheEnvironmentsLocale)
     ASSERT_NE(now, nullptr);
     EXPECT_STRNE(now, "C");
     EXPECT_EQ(LocaleUpper("\xC3\xA4"), "\xC3\x84");
+}
+
+// A Turkish user's upper case of i is İ, and ı's is I: "i" no longer finds "ı".
+// Runs where the user's locale is Turkish or Azerbaijani (under Wine: LANG=tr_TR.UTF-8).
+TEST(TextCase, WindowsTurkicUserHasTheDottedCapitalI)
+{
+#ifndef _WIN32
+    GTEST_SKIP() << "Windows only: the user's locale gives the cases there";
+#else
+    if (!TurkicUser())
+        GTEST_SKIP() << "the user's locale has no Turkic rules for i";
+    LocaleGuard user("");
+    EXPECT_EQ(LocaleUpper("i" + kDotlessI), "\xC4\xB0I");
+    EXPECT_EQ(FindIgnoringCase("a" + kDotlessI + "b", "I").offset, 1u);
+    EXPECT_EQ(FindIgnoringCase("a" + kDotlessI + "b", "i").offset, kNoMatch);
+    EXPECT_EQ(FindIgnoringCase("\xC4\xB0stanbul", "istanbul").offset, 0u);
+#endif
 }
