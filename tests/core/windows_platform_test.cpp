@@ -3,6 +3,8 @@
 // test is counted as skipped.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -308,5 +310,58 @@ TEST(WindowsRecycleBin, DeleteIsUndoneFromTheBinWithoutReplacing)
     const vantor::EntryStatus now = dir.status("a.txt", false);
     EXPECT_FALSE(vantor::FindInTrash(*vantor::TrashFor(dir), now.device, now.inode,
                                      vantor::AbsolutePath(file("a.txt"))));
+#endif
+}
+
+// Windows's own bin records the original path of "$R…" in "$I…": version 1
+// (Vista to 8) in 260 characters after a 24-byte header, version 2 (10 and
+// later) after its length. The record names the file in any letter case, and
+// no other file; a damaged or unknown record names none.
+TEST(WindowsRecycleBin, ARecycleBinRecordNamesItsOriginalPath)
+{
+    WINDOWS_ONLY();
+#ifdef _WIN32
+    TempFolder bin;
+    const std::string original = vantor::AbsolutePath(bin.file("Folder/Report ä.txt"));
+    std::wstring wide(original.size() + 1, L'\0');
+    wide.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(CP_UTF8, 0, original.c_str(), -1, wide.data(), static_cast<int>(wide.size())) - 1));
+    for (wchar_t& c : wide)
+        if (c == L'/')
+            c = L'\\';
+    auto header = [](std::uint64_t version) {
+        std::string bytes(24, '\0');
+        const std::uint64_t size = 1234;
+        std::memcpy(bytes.data(), &version, 8);
+        std::memcpy(bytes.data() + 8, &size, 8);
+        return bytes;
+    };
+    std::string version1 = header(1);
+    std::wstring padded = wide;
+    padded.resize(260, L'\0');
+    version1.append(reinterpret_cast<const char*>(padded.data()), padded.size() * 2);
+    std::string version2 = header(2);
+    const std::uint32_t length = static_cast<std::uint32_t>(wide.size() + 1);
+    version2.append(reinterpret_cast<const char*>(&length), 4);
+    version2.append(reinterpret_cast<const char*>(wide.c_str()), length * 2);
+    std::string version3 = version2;
+    version3[0] = 3;
+
+    const std::string first = bin.write("$IABC123.txt", version1);
+    const std::string second = bin.write("$IDEF456.txt", version2);
+    const std::string unknown = bin.write("$IGHI789.txt", version3);
+    const std::string cut = bin.write("$IJKL000.txt", version2.substr(0, 20));
+    std::string upper = original;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+    for (const std::string& record : {first, second}) {
+        EXPECT_TRUE(vantor::TrashInfoNames(record, original)) << record;
+        EXPECT_TRUE(vantor::TrashInfoNames(record, upper)) << record;
+        EXPECT_FALSE(vantor::TrashInfoNames(record, vantor::AbsolutePath(bin.file("Folder/Report.txt")))) << record;
+    }
+    EXPECT_FALSE(vantor::TrashInfoNames(unknown, original));
+    EXPECT_FALSE(vantor::TrashInfoNames(cut, original));
+    EXPECT_FALSE(vantor::TrashInfoNames(bin.file("$Inone.txt"), original));
 #endif
 }
