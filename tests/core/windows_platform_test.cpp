@@ -16,6 +16,7 @@
 #include "platform/Drives.h"
 #include "platform/Folder.h"
 #include "platform/Paths.h"
+#include "platform/ProfileFile.h"
 #include "platform/Trash.h"
 #include "undo/Undo.h"
 #include "undo/UndoHistory.h"
@@ -96,6 +97,19 @@ private:
 };
 
 }  // namespace
+
+namespace vantor::testing {
+
+// A path of a test as Windows takes it.
+std::wstring WidePath(const std::string& path)
+{
+    std::wstring wide(path.size() + 1, L'\0');
+    wide.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), static_cast<int>(wide.size())) - 1));
+    return wide;
+}
+
+}  // namespace vantor::testing
 #endif
 
 // Every letter the system lists, with the type GetDriveTypeW gives it; no other.
@@ -363,5 +377,33 @@ TEST(WindowsRecycleBin, ARecycleBinRecordNamesItsOriginalPath)
     EXPECT_FALSE(vantor::TrashInfoNames(unknown, original));
     EXPECT_FALSE(vantor::TrashInfoNames(cut, original));
     EXPECT_FALSE(vantor::TrashInfoNames(bin.file("$Inone.txt"), original));
+#endif
+}
+
+// The settings file through the Windows calls: written and read back, a
+// read-only file left as it is, a folder or a missing file read as defaults.
+TEST(WindowsProfileFile, WritesReadsAndLeavesAReadOnlyFile)
+{
+    WINDOWS_ONLY();
+#ifdef _WIN32
+    TempFolder folder;
+    vantor::ProfileFile settings(folder.file("settings.ini"));
+    EXPECT_EQ(settings.ReadString("MainForm", "Drive", "none"), "none");
+    settings.WriteString("MainForm", "Drive", "c");
+    settings.WriteString("MainForm", "Directory", "C:/Users/\xC3\xA4iti");
+    EXPECT_EQ(vantor::testing::ReadAll(folder.file("settings.ini")),
+              "[MainForm]\r\nDrive=c\r\nDirectory=C:/Users/\xC3\xA4iti\r\n");
+    EXPECT_EQ(vantor::ProfileFile(folder.file("settings.ini")).ReadString("mainform", "DRIVE", ""), "c");
+
+    const std::wstring wide = vantor::testing::WidePath(folder.file("settings.ini"));
+    ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_THROW(settings.WriteString("MainForm", "Drive", "d"), vantor::ProfileWriteError);
+    SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(settings.ReadString("MainForm", "Drive", ""), "c");
+
+    folder.makeFolder("folder.ini");
+    EXPECT_EQ(vantor::ProfileFile(folder.file("folder.ini")).ReadString("MainForm", "Drive", "none"), "none");
+    EXPECT_THROW(vantor::ProfileFile(folder.file("folder.ini")).WriteString("MainForm", "Drive", "d"),
+                 vantor::ProfileWriteError);
 #endif
 }
