@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "PortableFiles.h"
 #include "TempFolder.h"
 #include "platform/FileOps.h"
 #include "platform/Folder.h"
@@ -32,8 +35,8 @@ std::set<std::string> Names(const std::string& folder)
 
 bool Exists(const std::string& path)
 {
-    struct stat entry {};
-    return lstat(path.c_str(), &entry) == 0;
+    std::error_code error;
+    return fs::symlink_status(vantor::testing::Utf8Path(path), error).type() != fs::file_type::not_found && !error;
 }
 
 // The folder is reached through its handle; the current folder is a second
@@ -107,6 +110,12 @@ TEST_F(FileOpsTest, RefusesOldNamesThatAreNoBareNames)
 // still the one worked on, and a new folder at the old path is not.
 TEST_F(FileOpsTest, FollowsTheOpenedFolderWhenItIsRenamed)
 {
+#ifdef _WIN32
+    // The folder's handle tells its path now (GetFinalPathNameByHandleW); Wine 8
+    // tells the path it was opened by.
+    if (::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr)
+        GTEST_SKIP() << "under Wine a folder's handle keeps the path it was opened by";
+#endif
     TempFolder base;
     base.write("A/one.txt", "1");
     base.write("A/two.txt", "2");
@@ -143,17 +152,24 @@ TEST_F(FileOpsTest, RenamesAFolder)
 // through a temporary name must fail at its second step and put everything back.
 TEST_F(FileOpsTest, CaseOnlyRouteRestoresWhenTheNameIsReallyTaken)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "two names that differ only in case need a case-sensitive file system";
+#else
     folder.write("README.TXT", "shared");
     ASSERT_EQ(link(folder.file("README.TXT").c_str(), folder.file("readme.txt").c_str()), 0);
     EXPECT_FALSE(vantor::RenameNoReplace(dir, "README.TXT", "readme.txt"));
     EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"README.TXT", "readme.txt"}));
     EXPECT_EQ(ReadAll(folder.file("README.TXT")), "shared");
+#endif
 }
 
 // A real case-insensitive file system: a small FAT image mounted through a loop
 // device. Needs root, mkfs.vfat and vfat support in the kernel.
 TEST(FileOpsOnFat, CaseOnlyRenameTakesTheNewSpelling)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "mounts a FAT image with mount(8); Windows volumes ignore case themselves (windows.files renames by case)";
+#else
     if (geteuid() != 0)
         GTEST_SKIP() << "mounting a FAT image needs root";
     if (std::system("command -v mkfs.vfat >/dev/null 2>&1") != 0)
@@ -189,6 +205,7 @@ TEST(FileOpsOnFat, CaseOnlyRenameTakesTheNewSpelling)
     EXPECT_TRUE(plainRefused) << "a different file of the same name must not be replaced";
     EXPECT_EQ(names, (std::set<std::string>{"readme.txt", "other.txt"}));
     EXPECT_EQ(contents, "on fat");
+#endif
 }
 
 TEST_F(FileOpsTest, DeletesAWritableFile)
@@ -211,16 +228,16 @@ TEST_F(FileOpsTest, KeepsAReadOnlyFile)
     // A write bit for the group only: root may write, the owner may not.
     const std::string groupWritable = folder.write("gw.txt", "x");
     ASSERT_EQ(chmod(groupWritable.c_str(), 0420), 0);
-    EXPECT_EQ(vantor::DeleteEntry(dir, "gw.txt"), geteuid() == 0);
-    EXPECT_EQ(Exists(groupWritable), geteuid() != 0);
+    EXPECT_EQ(vantor::DeleteEntry(dir, "gw.txt"), vantor::testing::RunningAsRoot());
+    EXPECT_EQ(Exists(groupWritable), !vantor::testing::RunningAsRoot());
 }
 
 TEST_F(FileOpsTest, DeletesALinkNotItsTarget)
 {
     const std::string target = folder.write("target.txt", "stays");
     ASSERT_EQ(chmod(target.c_str(), 0444), 0);  // a read-only target does not stop the link
-    ASSERT_EQ(symlink("target.txt", folder.file("link.txt").c_str()), 0);
-    ASSERT_EQ(symlink("nowhere.txt", folder.file("dangling.txt").c_str()), 0);
+    VANTOR_MAKE_LINK("target.txt", folder.file("link.txt"));
+    VANTOR_MAKE_LINK("nowhere.txt", folder.file("dangling.txt"));
     EXPECT_TRUE(vantor::DeleteEntry(dir, "link.txt"));
     EXPECT_TRUE(vantor::DeleteEntry(dir, "dangling.txt"));
     EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"target.txt"}));

@@ -3,13 +3,16 @@
 
 #include "TempFolder.h"
 
+#include "PortableFiles.h"
+
 #include <algorithm>
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -83,10 +86,10 @@ protected:
         temp_.makeFolder("Sub");
         temp_.makeFolder("another");
         temp_.makeFolder(".git");
-        symlink("b.txt", temp_.file("link.txt").c_str());
-        symlink("gone.txt", temp_.file("dangling.txt").c_str());
-        symlink("Sub", temp_.file("sublink").c_str());
-        mkfifo(temp_.file("pipe.txt").c_str(), 0600);
+        VANTOR_MAKE_LINK("b.txt", temp_.file("link.txt"));
+        VANTOR_MAKE_LINK("gone.txt", temp_.file("dangling.txt"));
+        VANTOR_MAKE_LINK("Sub", temp_.file("sublink"));
+        ASSERT_TRUE(vantor::testing::MakeSpecialEntry(temp_.file("pipe.txt")));
     }
     TempFolder temp_;
 };
@@ -165,6 +168,9 @@ TEST(FolderListingTest, MissingFolderGivesNothing)
 
 TEST(FolderListingTest, SocketIsASystemEntry)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Unix domain sockets are a Linux entry kind; the system attribute stands for special entries on Windows";
+#else
     TempFolder temp;
     const std::string path = temp.file("s.sock");
     sockaddr_un address{};
@@ -181,6 +187,7 @@ TEST(FolderListingTest, SocketIsASystemEntry)
     EXPECT_TRUE(entries[0].system);
     EXPECT_FALSE(entries[0].isFile);
     EXPECT_TRUE(vantor::ListFiles(temp.path(), "*.*").empty());
+#endif
 }
 
 TEST(FolderListingTest, ManyEntriesSortOnceWithCaseIgnored)
@@ -232,11 +239,18 @@ TEST(FolderSizeKBTest, FilesOfFourGiBAndMoreCountInFull)
 {
     TempFolder temp;
     // Sparse files: their size is what counts, not the blocks they hold.
-    const std::pair<const char*, off_t> files[] = {
-        {"four.bin", off_t{4} << 30},       // 4 GiB: 0 in a 32-bit size field
-        {"three.bin", off_t{3} << 30},      // 3 GiB: negative in a signed 32-bit field
+    const std::pair<const char*, std::int64_t> files[] = {
+        {"four.bin", std::int64_t{4} << 30},       // 4 GiB: 0 in a 32-bit size field
+        {"three.bin", std::int64_t{3} << 30},      // 3 GiB: negative in a signed 32-bit field
     };
     for (const auto& [name, size] : files) {
+#ifdef _WIN32
+        temp.write(name, "");
+        std::error_code error;
+        std::filesystem::resize_file(vantor::testing::Utf8Path(temp.file(name)), static_cast<std::uintmax_t>(size), error);
+        if (error)
+            GTEST_SKIP() << "this file system cannot hold a sparse file of " << size << " bytes";
+#else
         const int fd = open(temp.file(name).c_str(), O_CREAT | O_WRONLY, 0600);
         ASSERT_GE(fd, 0);
         if (ftruncate(fd, size) != 0) {
@@ -244,6 +258,7 @@ TEST(FolderSizeKBTest, FilesOfFourGiBAndMoreCountInFull)
             GTEST_SKIP() << "this file system cannot hold a sparse file of " << size << " bytes";
         }
         close(fd);
+#endif
     }
     EXPECT_EQ(vantor::FolderSizeKB(temp.path()), ((std::int64_t{7} << 30)) / 1000);
     EXPECT_EQ(vantor::FolderSizeText(vantor::FolderSizeKB(temp.path())), "7.5 GB");

@@ -151,12 +151,16 @@ TEST_F(NameOperationsTest, LowerCaseRenamesFiles)
 
 TEST_F(NameOperationsTest, RenameOntoATakenNameLeavesBothAndReports)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "README.TXT and readme.txt are two files only on a case-sensitive file system";
+#else
     folder.write("README.TXT", "upper");
     folder.write("readme.txt", "lower");
     EXPECT_EQ(vantor::RenameToLowerCase(dir, "README.TXT", observer), std::nullopt);
     EXPECT_EQ(observer.events, Strings{"failed: No success: README.TXT"});
     EXPECT_EQ(ReadAll(folder.file("README.TXT")), "upper");
     EXPECT_EQ(ReadAll(folder.file("readme.txt")), "lower");
+#endif
 }
 
 TEST_F(NameOperationsTest, VanishedFileIsReported)

@@ -1,17 +1,35 @@
 #include "platform/Paths.h"
 
+#include "PortableFiles.h"
 #include "TempFolder.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using vantor::testing::CurrentFolderGuard;
 using vantor::testing::TempFolder;
+
+// The variable the home folder comes from.
+#ifdef _WIN32
+constexpr const char* kHomeVariable = "USERPROFILE";
+#else
+constexpr const char* kHomeVariable = "HOME";
+#endif
+
+// An absolute path from the root of the current folder's drive ("/a" is "C:/a" on
+// Windows, where a path without a drive is on the current one).
+std::string OnCurrentDrive(const std::string& path)
+{
+#ifdef _WIN32
+    return vantor::CurrentFolder().substr(0, 2) + path;
+#else
+    return path;
+#endif
+}
 
 struct TwoArgCase {
     const char* a;
@@ -32,6 +50,13 @@ TEST(PathsTest, JoinPathNeverDoublesTheSeparator)
     };
     for (const TwoArgCase& c : cases)
         EXPECT_EQ(vantor::JoinPath(c.a, c.b), c.expected) << c.a << " + " << c.b;
+#ifdef _WIN32
+    const TwoArgCase windows[] = {
+        {"C:/", "a", "C:/a"}, {"C:\\x", "a", "C:\\x/a"}, {"C:\\x\\", "a", "C:\\x\\a"}, {"//srv/share", "a", "//srv/share/a"},
+    };
+    for (const TwoArgCase& c : windows)
+        EXPECT_EQ(vantor::JoinPath(c.a, c.b), c.expected) << c.a << " + " << c.b;
+#endif
 }
 
 TEST(PathsTest, TrailingSlashAndParent)
@@ -47,6 +72,16 @@ TEST(PathsTest, TrailingSlashAndParent)
     };
     for (const auto& [in, expected] : parent)
         EXPECT_EQ(vantor::ParentFolder(in), expected) << in;
+#ifdef _WIN32
+    // Drives and shares are roots of their own; "\\" separates too.
+    const std::pair<const char*, const char*> windows[] = {
+        {"C:/a/b", "C:/a"}, {"C:/a", "C:/"}, {"C:/", "C:/"}, {"C:\\a\\b", "C:\\a"}, {"C:\\a", "C:/"},
+        {"//srv/share/a", "//srv/share/"}, {"//srv/share/", "//srv/share/"}, {"a", "."},
+    };
+    for (const auto& [in, expected] : windows)
+        EXPECT_EQ(vantor::ParentFolder(in), expected) << in;
+    EXPECT_EQ(vantor::WithTrailingSlash("C:\\a\\"), "C:\\a/");
+#endif
 }
 
 TEST(PathsTest, AbsolutePathResolvesDotsLexically)
@@ -55,7 +90,10 @@ TEST(PathsTest, AbsolutePathResolvesDotsLexically)
         {"/a/./b/../c", "/a/c"}, {"/a//b/", "/a/b"}, {"/..", "/"}, {"/", "/"}, {"/a/b/..", "/a"},
     };
     for (const auto& [in, expected] : cases)
-        EXPECT_EQ(vantor::AbsolutePath(in), expected) << in;
+        EXPECT_EQ(vantor::AbsolutePath(in), OnCurrentDrive(expected)) << in;
+#ifdef _WIN32
+    EXPECT_EQ(vantor::AbsolutePath("D:\\a\\.\\b\\..\\c"), "D:/a/c");
+#endif
 
     TempFolder temp;
     temp.makeFolder("sub");
@@ -70,8 +108,8 @@ TEST(PathsTest, ExistenceChecksTellFilesFoldersAndLinksApart)
     TempFolder temp;
     const std::string file = temp.write("file.txt", "x");
     const std::string folder = temp.makeFolder("folder");
-    ASSERT_EQ(symlink("missing-target", temp.file("dangling").c_str()), 0);
-    ASSERT_EQ(symlink(folder.c_str(), temp.file("folder-link").c_str()), 0);
+    VANTOR_MAKE_LINK("missing-target", temp.file("dangling"));
+    VANTOR_MAKE_LINK(folder, temp.file("folder-link"));
 
     EXPECT_TRUE(vantor::FileExists(file));
     EXPECT_FALSE(vantor::FolderExists(file));
@@ -103,7 +141,7 @@ TEST(PathsTest, CurrentFolderIsTheProcessCurrentFolder)
     TempFolder temp;
     const std::string sub = temp.makeFolder("sub");
     CurrentFolderGuard guard(temp.path());
-    ASSERT_EQ(::chdir("sub"), 0);
+    std::filesystem::current_path(vantor::testing::Utf8Path(sub));
     EXPECT_EQ(vantor::ParentFolder(vantor::CurrentFolder()), vantor::AbsolutePath(temp.path()));
 }
 
@@ -122,7 +160,7 @@ TEST(PathsTest, FallbackFolderIsTheExecutablesOnlyInPortableMode)
     TempFolder current;
     const std::string missingHome = TempFolder().path();   // removed at once
     CurrentFolderGuard inCurrent(current.path());
-    const char* saved = std::getenv("HOME");
+    const char* saved = std::getenv(kHomeVariable);
     const std::string previous = saved ? saved : "";
 
     struct Case { bool portable; std::string home; std::string expected; const char* what; };
@@ -132,26 +170,26 @@ TEST(PathsTest, FallbackFolderIsTheExecutablesOnlyInPortableMode)
         {false, missingHome, vantor::CurrentFolder(), "home folder gone: the current folder"},
     };
     for (const Case& c : cases) {
-        setenv("HOME", c.home.c_str(), 1);
+        vantor::testing::SetEnvironment(kHomeVariable, c.home);
         EXPECT_EQ(vantor::FallbackFolder(c.portable), c.expected) << c.what;
     }
 
     if (saved)
-        setenv("HOME", previous.c_str(), 1);
+        vantor::testing::SetEnvironment(kHomeVariable, previous);
     else
-        unsetenv("HOME");
+        vantor::testing::UnsetEnvironment(kHomeVariable);
 }
 
 TEST(PathsTest, HomeFolderComesFromHome)
 {
-    const char* saved = std::getenv("HOME");
+    const char* saved = std::getenv(kHomeVariable);
     const std::string previous = saved ? saved : "";
-    setenv("HOME", "/some/where", 1);
+    vantor::testing::SetEnvironment(kHomeVariable, "/some/where");
     EXPECT_EQ(vantor::HomeFolder(), "/some/where");
     if (saved)
-        setenv("HOME", previous.c_str(), 1);
+        vantor::testing::SetEnvironment(kHomeVariable, previous);
     else
-        unsetenv("HOME");
+        vantor::testing::UnsetEnvironment(kHomeVariable);
 }
 
 }  // namespace

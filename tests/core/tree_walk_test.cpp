@@ -2,10 +2,14 @@
 // what it leaves out and why; and the ignore rules, checked against git itself.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
+
+#include "PortableFiles.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include "ChildProcess.h"
+#endif
 #include "TempFolder.h"
 #include "platform/TreeWalk.h"
 #include "util/IgnoreRules.h"
@@ -78,10 +84,10 @@ TEST(TreeWalk, LeavesOutHiddenSpecialLinkedAndExcludedEntriesWithTheirReasons)
     tree.write("node_modules/pkg/index.txt", "");
     tree.write("sub/build/out.txt", "");
     tree.write("sub/ok.txt", "");
-    ASSERT_EQ(::mkfifo(tree.file("sub/pipe.txt").c_str(), 0600), 0);
-    ASSERT_EQ(::symlink("..", tree.file("sub/loop").c_str()), 0);           // a link loop
-    ASSERT_EQ(::symlink("keep.txt", tree.file("link.txt").c_str()), 0);     // a link to a file is listed
-    ASSERT_EQ(::symlink("gone", tree.file("dangling.txt").c_str()), 0);
+    ASSERT_TRUE(vantor::testing::MakeSpecialEntry(tree.file("sub/pipe.txt")));
+    VANTOR_MAKE_LINK("..", tree.file("sub/loop"));           // a link loop
+    VANTOR_MAKE_LINK("keep.txt", tree.file("link.txt"));     // a link to a file is listed
+    VANTOR_MAKE_LINK("gone", tree.file("dangling.txt"));
     const TreeListing listing = ListTree(tree.path(), "*.txt", TreeScope{.excludedFolders = "node_modules; BUILD"});
     EXPECT_EQ(listing.files, (std::vector<std::string>{"keep.txt", "link.txt", "sub/ok.txt"}));
     const std::vector<LeftOutEntry> expected{
@@ -101,6 +107,9 @@ TEST(TreeWalk, LeavesOutHiddenSpecialLinkedAndExcludedEntriesWithTheirReasons)
 // unprivileged user.
 TEST(TreeWalk, AnUnreadableFolderIsLeftOutAndTheWalkGoesOn)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a folder without permission bits is a POSIX fixture; Windows keeps access in ACLs";
+#else
     TempFolder tree;
     tree.write("a/one.txt", "");
     tree.write("locked/secret.txt", "");
@@ -123,6 +132,7 @@ TEST(TreeWalk, AnUnreadableFolderIsLeftOutAndTheWalkGoesOn)
     ASSERT_TRUE(child.exitedCleanly) << "the child could not become another user";
     EXPECT_EQ(text, "file a/one.txt\nfile z/two.txt\nleft locked "
                         + std::to_string(static_cast<int>(SkipReason::UnreadableFolder)) + "\n");
+#endif
 }
 
 TEST(TreeWalk, IgnoreFilesAreReadOnlyWhenAskedFor)
@@ -196,6 +206,9 @@ bool GitPresent()
 // lists exactly the files that `git check-ignore` does not call ignored.
 TEST(IgnoreRules, AgreeWithGitCheckIgnore)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the git oracle runs through a POSIX shell";
+#else
     if (!GitPresent())
         GTEST_SKIP() << "git is not installed (tools/install-packages.sh installs it)";
     const std::vector<IgnoreCase> cases = {
@@ -258,4 +271,5 @@ TEST(IgnoreRules, AgreeWithGitCheckIgnore)
         EXPECT_FALSE(ignored.empty());
         EXPECT_FALSE(expected.empty());
     }
+#endif
 }

@@ -45,6 +45,9 @@ constexpr std::uint32_t kLS_13_65535 = 0x000DFFFFu;
 
 TEST(VersionBlock, ReadsTheBlockThatTheBuildEmbedded)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the build embeds the block as an ELF section; a Windows executable carries a PE version resource instead";
+#else
     struct Case {
         const char* path;
         const char* expected;
@@ -57,6 +60,7 @@ TEST(VersionBlock, ReadsTheBlockThatTheBuildEmbedded)
         SCOPED_TRACE(c.path);
         EXPECT_EQ(Outcome(c.path), c.expected);
     }
+#endif
 }
 
 TEST(VersionBlock, FilesWithoutABlockGiveNothing)

@@ -119,8 +119,10 @@ private:
     std::string path_;
     std::string shownPrefix_;
 #ifdef _WIN32
-    // The folder's own long path ("\\?\C:\..."), as the system gave it when
-    // the folder was opened: the names of its entries are reached through it.
+    // The folder's long path ("\\?\C:\...") as its handle has it now, so that
+    // names are reached in this very folder even after it was renamed or moved;
+    // systemPath_ is the one it had when opened, for a handle that cannot tell.
+    std::wstring systemPath() const;
     std::wstring systemPath_;
 #endif
 };

@@ -1,6 +1,7 @@
 #include "platform/File.h"
 
 #include <windows.h>
+#include <aclapi.h>
 
 #include <string>
 
@@ -174,12 +175,59 @@ bool File::truncate(std::int64_t size) noexcept
     return ::SetFileInformationByHandle(HandleOf(fd_), FileEndOfFileInfo, &end, sizeof end) || failed(false);
 }
 
-SystemError File::copyExtendedAttributesTo(File&) const noexcept
+SystemError File::copyExtendedAttributesTo(File& target) const noexcept
 {
-    // On Windows the access control list, the attributes and the alternate data
-    // streams of a file go over to its new content when the new file replaces it
-    // (Folder::renameReplacing, through ReplaceFileW); nothing to copy ahead.
-    return {};
+    // What Windows keeps beside the content: the attributes (hidden, system,
+    // archive, not indexed; read-only goes with setMode), the creation time and
+    // the access control list where it is the file's own. Alternate data streams
+    // are not carried over.
+    FILE_BASIC_INFO mine{};
+    if (!::GetFileInformationByHandleEx(HandleOf(fd_), FileBasicInfo, &mine, sizeof mine))
+        return LastSystemError();
+    FILE_BASIC_INFO theirs{};
+    if (!::GetFileInformationByHandleEx(HandleOf(target.fd_), FileBasicInfo, &theirs, sizeof theirs))
+        return LastSystemError();
+    constexpr DWORD kCarried = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
+        | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    FILE_BASIC_INFO change{};   // zero times stay as they are
+    change.CreationTime = mine.CreationTime;
+    change.FileAttributes = (theirs.FileAttributes & ~kCarried) | (mine.FileAttributes & kCarried);
+    if (change.FileAttributes == 0)
+        change.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    if (!::SetFileInformationByHandle(HandleOf(target.fd_), FileBasicInfo, &change, sizeof change))
+        return LastSystemError();
+
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const DWORD got = ::GetSecurityInfo(HandleOf(fd_), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                        &dacl, nullptr, &descriptor);
+    if (got == ERROR_NOT_SUPPORTED || got == ERROR_INVALID_FUNCTION)
+        return {};   // a file system without access control lists (FAT)
+    if (got != ERROR_SUCCESS)
+        return SystemErrorFromCode(static_cast<int>(got));
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    ::GetSecurityDescriptorControl(descriptor, &control, &revision);
+    const bool isProtected = (control & SE_DACL_PROTECTED) != 0;
+    // Only inherited entries: the new file in the same folder inherits the same.
+    bool ownEntries = isProtected;
+    if (dacl != nullptr) {
+        for (DWORD index = 0; index < dacl->AceCount && !ownEntries; ++index) {
+            void* entry = nullptr;
+            if (::GetAce(dacl, index, &entry) && (static_cast<ACE_HEADER*>(entry)->AceFlags & INHERITED_ACE) == 0)
+                ownEntries = true;
+        }
+    }
+    DWORD set = ERROR_SUCCESS;
+    if (ownEntries) {
+        set = ::SetSecurityInfo(HandleOf(target.fd_), SE_FILE_OBJECT,
+                                DACL_SECURITY_INFORMATION
+                                    | (isProtected ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                   : UNPROTECTED_DACL_SECURITY_INFORMATION),
+                                nullptr, nullptr, dacl, nullptr);
+    }
+    ::LocalFree(descriptor);
+    return set == ERROR_SUCCESS ? SystemError{} : SystemErrorFromCode(static_cast<int>(set));
 }
 
 SystemError File::cloneTo(File&) const noexcept
@@ -194,7 +242,7 @@ SystemError File::linkAs(const Folder& folder, const std::string& name) const no
     const std::wstring self = PathOfHandle(HandleOf(fd_));
     if (self.empty())
         return LastSystemError();
-    const std::wstring target = LongPathOf(folder.systemPath_, name);
+    const std::wstring target = LongPathOf(folder.systemPath(), name);
     return ::CreateHardLinkW(target.c_str(), self.c_str(), nullptr) ? SystemError{} : LastSystemError();
 }
 

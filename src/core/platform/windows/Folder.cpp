@@ -176,7 +176,7 @@ Folder Folder::openSubfolder(const std::string& relativePath) const
     }
     // Each step by the path the one before it has now, never through a link. The
     // handle before is held until the next one is open.
-    std::wstring current = systemPath_;
+    std::wstring current = systemPath();
     HANDLE held = INVALID_HANDLE_VALUE;
     std::size_t start = 0;
     while (start <= relativePath.size()) {
@@ -209,6 +209,14 @@ Folder Folder::openSubfolder(const std::string& relativePath) const
     return folder;
 }
 
+std::wstring Folder::systemPath() const
+{
+    if (fd_ == -1)
+        return systemPath_;
+    std::wstring now = FinalPath(HandleOf(fd_));
+    return now.empty() ? systemPath_ : now;
+}
+
 std::string Folder::pathOf(std::string_view name) const
 {
     return JoinPath(path_, std::string(name));
@@ -218,7 +226,7 @@ EntryStatus Folder::status(const std::string& name, bool followLinks) const
 {
     if (!IsBareEntryName(name))
         return FailedStatus(ERROR_FILE_NOT_FOUND);
-    const HANDLE handle = OpenForAttributes(LongPathOf(systemPath_, name), followLinks);
+    const HANDLE handle = OpenForAttributes(LongPathOf(systemPath(), name), followLinks);
     if (handle == INVALID_HANDLE_VALUE)
         return FailedStatus(::GetLastError());
     EntryStatus status = StatusOfHandle(handle);
@@ -230,7 +238,7 @@ SystemError Folder::whyNotWritable(const std::string& name) const
 {
     if (!IsBareEntryName(name))
         return SystemErrorFromCode(ERROR_FILE_NOT_FOUND);
-    const std::wstring path = LongPathOf(systemPath_, name);
+    const std::wstring path = LongPathOf(systemPath(), name);
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return LastSystemError();
@@ -253,7 +261,7 @@ File Folder::openForReading(const std::string& name) const
         ::SetLastError(ERROR_FILE_NOT_FOUND);
         return File(NativeHandle{-1});
     }
-    const std::wstring path = LongPathOf(systemPath_, name);
+    const std::wstring path = LongPathOf(systemPath(), name);
     const NativeHandle handle = OpenEntry(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
     return File(handle != -1 ? handle : FailedFileOpen(path));
 }
@@ -264,7 +272,7 @@ File Folder::openForUpdate(const std::string& name) const
         ::SetLastError(ERROR_FILE_NOT_FOUND);
         return File(NativeHandle{-1});
     }
-    const std::wstring path = LongPathOf(systemPath_, name);
+    const std::wstring path = LongPathOf(systemPath(), name);
     const NativeHandle handle = OpenEntry(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, 0);
     return File(handle != -1 ? handle : FailedFileOpen(path));
 }
@@ -275,7 +283,7 @@ File Folder::openForRewrite(const std::string& name) const
         ::SetLastError(ERROR_FILE_NOT_FOUND);
         return File(NativeHandle{-1});
     }
-    const std::wstring path = LongPathOf(systemPath_, name);
+    const std::wstring path = LongPathOf(systemPath(), name);
     const NativeHandle handle = OpenEntry(path, GENERIC_WRITE | FILE_READ_ATTRIBUTES, OPEN_EXISTING,
                                           FILE_FLAG_OPEN_REPARSE_POINT);
     if (handle == -1)
@@ -298,7 +306,7 @@ File Folder::createExclusive(const std::string& name, std::uint32_t mode) const
         return File(NativeHandle{-1});
     }
     const DWORD attributes = (mode & 0222u) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
-    return File(OpenEntry(LongPathOf(systemPath_, name), GENERIC_READ | GENERIC_WRITE, CREATE_NEW, attributes));
+    return File(OpenEntry(LongPathOf(systemPath(), name), GENERIC_READ | GENERIC_WRITE, CREATE_NEW, attributes));
 }
 
 File Folder::createTemporary(const std::string& prefix, std::string& name) const
@@ -309,7 +317,9 @@ File Folder::createTemporary(const std::string& prefix, std::string& name) const
         const std::uint64_t mixed = (clock ^ (sequence++ * 0x9E3779B97F4A7C15ull))
             + static_cast<std::uint64_t>(::GetCurrentProcessId());
         name = prefix + std::to_string(mixed % 1000000000000ull);
-        const NativeHandle handle = OpenEntry(LongPathOf(systemPath_, name), GENERIC_READ | GENERIC_WRITE,
+        // WRITE_DAC: a rewrite may give it the access control list of the file
+        // it replaces.
+        const NativeHandle handle = OpenEntry(LongPathOf(systemPath(), name), GENERIC_READ | GENERIC_WRITE | WRITE_DAC,
                                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
         if (handle != -1)
             return File(handle);
@@ -334,11 +344,38 @@ SystemError Folder::moveNoReplace(const std::string& from, const Folder& target,
 {
     if (!IsBareEntryName(from) || !IsBareEntryName(to))
         return SystemErrorFromCode(ERROR_INVALID_NAME);
-    // Without MOVEFILE_REPLACE_EXISTING a taken name fails (ERROR_ALREADY_EXISTS);
-    // a name that differs only in case names the same entry on a volume that
-    // ignores case, and the system renames it.
-    const std::wstring source = LongPathOf(systemPath_, from);
-    const std::wstring destination = LongPathOf(target.systemPath_, to);
+    const std::wstring fromName = Widen(from);
+    const std::wstring toName = Widen(to);
+    const std::wstring source = LongPathOf(systemPath(), from);
+    const std::wstring destination = LongPathOf(target.systemPath(), to);
+    // A new spelling of the same name on a volume that ignores case: the system
+    // may take the rename for one onto the entry itself and keep the old
+    // spelling, so it goes through an unused name of the folder.
+    if (&target == this && fromName != toName
+        && ::CompareStringOrdinal(fromName.c_str(), -1, toName.c_str(), -1, TRUE) == CSTR_EQUAL) {
+        const EntryStatus first = status(from, false);
+        const EntryStatus second = status(to, false);
+        if (first.exists() && second.exists() && first.inode == second.inode && first.device == second.device) {
+            std::string temporary;
+            File reserved = createTemporary(".vantor-rename-", temporary);
+            if (!reserved.valid())
+                return reserved.lastError();
+            reserved.close();
+            const std::wstring middle = LongPathOf(systemPath(), temporary);
+            // The reserved empty file is replaced by the entry itself.
+            if (!::MoveFileExW(source.c_str(), middle.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                const SystemError error = LastSystemError();
+                ::DeleteFileW(middle.c_str());
+                return error;
+            }
+            if (::MoveFileExW(middle.c_str(), destination.c_str(), MOVEFILE_WRITE_THROUGH))
+                return {};
+            const SystemError error = LastSystemError();
+            ::MoveFileExW(middle.c_str(), source.c_str(), MOVEFILE_WRITE_THROUGH);   // back to the old name
+            return error;
+        }
+    }
+    // Without MOVEFILE_REPLACE_EXISTING a taken name fails (ERROR_ALREADY_EXISTS).
     return ::MoveFileExW(source.c_str(), destination.c_str(), MOVEFILE_WRITE_THROUGH) ? SystemError{}
                                                                                        : LastSystemError();
 }
@@ -347,32 +384,49 @@ SystemError Folder::renameReplacing(const std::string& from, const std::string& 
 {
     if (!IsBareEntryName(from) || !IsBareEntryName(to))
         return SystemErrorFromCode(ERROR_INVALID_NAME);
-    const std::wstring source = LongPathOf(systemPath_, from);
-    const std::wstring destination = LongPathOf(systemPath_, to);
-    // ReplaceFileW keeps what the replaced file was: its access control list,
-    // attributes, creation time, short name and alternate data streams go to the
-    // new content.
-    if (::ReplaceFileW(destination.c_str(), source.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                       nullptr))
+    // One rename that replaces, written through to the disk. What the replaced
+    // file was (attributes, access control list, creation time) the new file got
+    // beforehand (File::copyExtendedAttributesTo).
+    const std::wstring folder = systemPath();
+    const std::wstring source = LongPathOf(folder, from);
+    const std::wstring destination = LongPathOf(folder, to);
+    if (::MoveFileExW(source.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return {};
     const DWORD error = ::GetLastError();
-    // Where there is nothing to replace, or the file system cannot replace that
-    // way (ERROR_UNABLE_TO_MOVE_REPLACEMENT also means the old file is gone and
-    // the new content still has its own name): a rename that replaces.
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT
-        || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 || error == ERROR_INVALID_PARAMETER
-        || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) {
-        return ::MoveFileExW(source.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-            ? SystemError{} : LastSystemError();
+    // Windows refuses to replace a file that is open, even by a handle that lets
+    // others delete it (as a rewrite holds its original). Such a file can still
+    // be renamed: it steps aside under an unused name, the new file takes its
+    // name, and the old one goes (when its last handle closes). A file held
+    // without delete sharing fails the first step, with both files as they were.
+    const DWORD attributes = ::GetFileAttributesW(destination.c_str());
+    if (error != ERROR_ACCESS_DENIED || attributes == INVALID_FILE_ATTRIBUTES
+        || (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0)
+        return SystemErrorFromCode(static_cast<int>(error));
+    std::string aside;
+    File reserved = createTemporary(".vantor-replaced-", aside);
+    if (!reserved.valid())
+        return reserved.lastError();
+    reserved.close();
+    const std::wstring asidePath = LongPathOf(folder, aside);
+    if (!::MoveFileExW(destination.c_str(), asidePath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const SystemError asideError = LastSystemError();
+        ::DeleteFileW(asidePath.c_str());
+        return asideError;
     }
-    return SystemErrorFromCode(static_cast<int>(error));
+    if (!::MoveFileExW(source.c_str(), destination.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        const SystemError moveError = LastSystemError();
+        ::MoveFileExW(asidePath.c_str(), destination.c_str(), MOVEFILE_WRITE_THROUGH);   // the old file back
+        return moveError;
+    }
+    ::DeleteFileW(asidePath.c_str());
+    return {};
 }
 
 SystemError Folder::remove(const std::string& name) const
 {
     if (!IsBareEntryName(name))
         return SystemErrorFromCode(ERROR_INVALID_NAME);
-    const std::wstring path = LongPathOf(systemPath_, name);
+    const std::wstring path = LongPathOf(systemPath(), name);
     // A link to a folder (a junction or a folder symbolic link) is removed as a
     // folder entry, never what it points to.
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
@@ -388,7 +442,7 @@ SystemError Folder::setModifiedTime(const std::string& name, std::int64_t nanose
 {
     if (!IsBareEntryName(name))
         return SystemErrorFromCode(ERROR_INVALID_NAME);
-    const HANDLE handle = ::CreateFileW(LongPathOf(systemPath_, name).c_str(), FILE_WRITE_ATTRIBUTES, kShareAll,
+    const HANDLE handle = ::CreateFileW(LongPathOf(systemPath(), name).c_str(), FILE_WRITE_ATTRIBUTES, kShareAll,
                                         nullptr, OPEN_EXISTING,
                                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
@@ -404,14 +458,14 @@ SystemError Folder::createFolder(const std::string& name, std::uint32_t) const
 {
     if (!IsBareEntryName(name))
         return SystemErrorFromCode(ERROR_INVALID_NAME);
-    return ::CreateDirectoryW(LongPathOf(systemPath_, name).c_str(), nullptr) ? SystemError{} : LastSystemError();
+    return ::CreateDirectoryW(LongPathOf(systemPath(), name).c_str(), nullptr) ? SystemError{} : LastSystemError();
 }
 
 SystemError Folder::removeFolder(const std::string& name) const
 {
     if (!IsBareEntryName(name))
         return SystemErrorFromCode(ERROR_INVALID_NAME);
-    return ::RemoveDirectoryW(LongPathOf(systemPath_, name).c_str()) ? SystemError{} : LastSystemError();
+    return ::RemoveDirectoryW(LongPathOf(systemPath(), name).c_str()) ? SystemError{} : LastSystemError();
 }
 
 SystemError Folder::sync() const
@@ -427,7 +481,7 @@ std::vector<FolderEntry> Folder::list() const
     std::vector<FolderEntry> entries;
     if (fd_ == -1)
         return entries;
-    const std::wstring pattern = LongPathOf(systemPath_, "*");
+    const std::wstring pattern = LongPathOf(systemPath(), "*");
     WIN32_FIND_DATAW found{};
     const HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
                                              nullptr, FIND_FIRST_EX_LARGE_FETCH);
@@ -436,7 +490,7 @@ std::vector<FolderEntry> Folder::list() const
     do {
         if (IsDotOrDotDot(found.cFileName))
             continue;
-        entries.push_back(ListedEntry(found, systemPath_));
+        entries.push_back(ListedEntry(found, systemPath()));
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
     return entries;
@@ -446,12 +500,12 @@ Folder::Resolved Folder::resolveLinks(const std::string& name) const
 {
     Resolved result;
     result.name = name;
-    const std::wstring path = LongPathOf(systemPath_, name);
+    const std::wstring path = LongPathOf(systemPath(), name);
     const DWORD attributes = IsBareEntryName(name) ? ::GetFileAttributesW(path.c_str()) : INVALID_FILE_ATTRIBUTES;
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
         // Not a link (or gone): this folder again under a handle of its own; the
         // caller's own open tells.
-        result.folder = Open(CorePath(systemPath_));
+        result.folder = Open(CorePath(systemPath()));
         result.folder.path_ = path_;
         return result;
     }

@@ -125,7 +125,10 @@ std::string AbsolutePath(const std::string& path)
     if (got == 0 || got >= needed)
         return Slashed(path);
     full.resize(got);
-    return CorePath(full);
+    std::string absolute = CorePath(full);
+    while (absolute.size() > RootLength(absolute) && absolute.back() == '/')
+        absolute.pop_back();
+    return absolute;
 }
 
 bool FolderExists(const std::string& path)
