@@ -18,13 +18,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Wide-character Windows calls, Windows 8 and later (for the file-information
-# calls by handle).
+# Wide-character Windows calls, Windows 10 and later.
 add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0A00 WINVER=0x0A00)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Tests run under Wine.
-find_program(VANTOR_WINE NAMES wine wine64)
+# Tests run under Wine: wine64 itself (Debian's "wine" wrapper warns about a
+# missing 32-bit Wine on every start).
+find_program(VANTOR_WINE NAMES wine64 wine PATHS /usr/lib/wine)
 if(VANTOR_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${VANTOR_WINE})
 endif()

@@ -69,8 +69,13 @@ fi
 
 # The project: the core, its tests and vantor-batch (no window: Debian has no Qt
 # for Windows). -O1 keeps the compile time of the test build down.
+# The Linux build's vantor-batch (tools/build.sh), when there is one, is what
+# the Windows one is compared with.
+linux_batch=$source_root/build/src/cli/vantor-batch
+[[ -x $linux_batch ]] || linux_batch=""
 cmake -S "$source_root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DVANTOR_WINDOWS_DEPENDENCIES="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DVANTOR_LINUX_BATCH="$linux_batch" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
     -DVANTOR_BUILD_GUI=OFF -DVANTOR_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
@@ -80,7 +85,9 @@ if $run_tests; then
     # takes seconds); the tests' own CTest environment points at it.
     source "$source_root/tools/wine-environment.sh"
     vantor_wine_environment "$build/wine"
-    wineboot --init >/dev/null 2>&1 || true
+    wine=$(command -v /usr/lib/wine/wine64 || command -v wine64 || command -v wine)
+    "$wine" wineboot --init >/dev/null 2>&1 || true
+    "${wine%/*}/wineserver" -w 2>/dev/null || true
     (cd "$build" && ctest --output-on-failure -j "$jobs")
 fi
 

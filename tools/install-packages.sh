@@ -17,6 +17,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev file lintian
   clang libclang-rt-14-dev
   jq ripgrep bash-completion
+  g++-mingw-w64-x86-64-posix wine64 googletest zip groff-base
   "$@"
 )
 export DEBIAN_FRONTEND=noninteractive

@@ -16,3 +16,9 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DVANTOR_BUILD_FUZZERS=ON -DVANTOR
 cmake --build build-fuzz -j "$(nproc)" --target vantor_fuzzers
 cd build-fuzz
 ctest --output-on-failure -R '^fuzz\.'
+
+# Third stage: the core, its tests and vantor-batch.exe built for Windows
+# (mingw-w64, in build-windows) and the tests run under Wine, headless, in a
+# private Wine prefix and home folder; then the release zip. See docs/windows.md.
+cd ..
+VANTOR_JOBS="$(nproc)" tools/build-windows.sh --test --package

@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include "PortableFiles.h"
+
 #include <string>
 
 #include "TempFolder.h"
@@ -228,6 +230,9 @@ TEST(Jobs, ABrokenFileIsNeverWrittenOver)
 
 TEST(Jobs, AFileThatCannotBeWrittenKeepsTheOldOne)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a folder without write permission bits is a POSIX fixture; Windows keeps access in ACLs";
+#else
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";
     TempFolder folder;
@@ -242,10 +247,14 @@ TEST(Jobs, AFileThatCannotBeWrittenKeepsTheOldOne)
     EXPECT_THROW(vantor::SaveJob(locked + "/jobs.txt", job), vantor::FileCreateError);
     chmod(locked.c_str(), 0700);
     EXPECT_EQ(ReadAll(locked + "/jobs.txt"), before);
+#endif
 }
 
 TEST(Jobs, APipeOrFolderOfThatNameIsNotReadAndNotReplaced)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "named pipes in a folder are a Linux entry kind";
+#else
     TempFolder folder;
     const std::string pipe = folder.file("jobs.txt");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
@@ -259,6 +268,7 @@ TEST(Jobs, APipeOrFolderOfThatNameIsNotReadAndNotReplaced)
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
     const std::string made = folder.makeFolder("other/jobs.txt");
     EXPECT_THROW(vantor::ReadJobs(made), vantor::FileOpenError);
+#endif
 }
 
 TEST(Jobs, IsoDates)

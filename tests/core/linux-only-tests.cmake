@@ -10,9 +10,6 @@ set(VANTOR_LINUX_ONLY_TESTS
   "undo_test|limits the process with setrlimit and builds link and permission fixtures with POSIX calls"
   "text_encoding_test|ICU's converters are its oracle, and ICU is not part of the Windows build"
   "run_batch_test|its fixtures make symbolic and hard links with POSIX calls (symlink, link)"
-  "listing_print_test|its fixtures make symbolic links with POSIX calls"
-  "jobs_test|its fixtures make named pipes and check owners with POSIX calls (mkfifo, lstat, geteuid)"
-  "text_search_test|its fixtures make named pipes and check the user with POSIX calls (mkfifo, geteuid)"
   "replace_review_test|sets times through a folder descriptor (utimensat)"
   "profile_file_test|its fixtures check links, hard links and owners with POSIX calls (lstat, link, geteuid)"
 )

@@ -1,7 +1,11 @@
 // Page layout of the two printouts, checked on a canvas that records every call.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
+
+#include "PortableFiles.h"
 
 #include <algorithm>
 #include <clocale>
@@ -239,8 +243,8 @@ TEST(DateSizeText, FoundFilesAndTheRest)
     folder.makeFolder("sub");
     folder.write("sub/inner.txt", "abc");
     SetLocalModificationTime(folder.file("sub/inner.txt"), 1999, 12, 2, 16, 36, 32);
-    ASSERT_EQ(::symlink("Report.txt", folder.file("link.txt").c_str()), 0);
-    ASSERT_EQ(::symlink("sub", folder.file("linked").c_str()), 0);
+    VANTOR_MAKE_LINK("Report.txt", folder.file("link.txt"));
+    VANTOR_MAKE_LINK("sub", folder.file("linked"));
 
     const std::string reportDate = vantor::ShortDateText(vantor::DateTime{2004, 3, 5, 9, 7, 2, 0});
     const std::string hiddenDate = vantor::ShortDateText(vantor::DateTime{1999, 12, 2, 16, 36, 32, 0});
@@ -274,7 +278,13 @@ TEST(DateSizeText, SizesBeyond32Bits)
     TempFolder folder;
     const std::string path = folder.write("big.img", "");
     const std::int64_t size = 3LL << 30;   // sparse: takes no disk space
+#ifdef _WIN32
+    std::error_code error;
+    std::filesystem::resize_file(vantor::testing::Utf8Path(path), static_cast<std::uintmax_t>(size), error);
+    ASSERT_FALSE(error) << error.message();
+#else
     ASSERT_EQ(::truncate(path.c_str(), size), 0);
+#endif
     const std::string text = vantor::DateSizeText(vantor::Folder::Open(folder.path()), "big.img");
     ASSERT_NE(text.find('_'), std::string::npos) << text;
     EXPECT_EQ(text.substr(text.rfind('_') + 1), "3221225472");

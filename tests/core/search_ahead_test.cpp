@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "PortableFiles.h"
 #include "RecordingUserInterface.h"
 #include "TempFolder.h"
 #include "operations/Options.h"
@@ -318,7 +319,12 @@ TEST_F(SearchAheadTest, AFilesErrorEndsTheRunAtThatFile)
             const std::string path = listed + "/" + files[failing].name;
             const std::string kept = vantor::testing::ReadAll(path);
             fs::remove(path);
+#ifdef _WIN32
+            if (!vantor::testing::MakeLink(files[failing].name, path))
+                GTEST_SKIP() << "no symbolic link can be made here (a privilege on Windows, none under Wine 8)";
+#else
             fs::create_symlink(files[failing].name, path);
+#endif
 
             RecordingObserver recorder;
             const RunResult result = vantor::RunBatch(request(option), recorder);

@@ -6,7 +6,9 @@
 #include <random>
 #include <string>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 #include <tuple>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "operations/TextSearch.h"
 #include "platform/CaseRules.h"
 #include "platform/Folder.h"
+#include "platform/SystemErrors.h"
 #include "util/Errors.h"
 #include "util/TextCodec.h"
 #include "util/Utf8.h"
@@ -231,15 +234,22 @@ TEST_F(TextSearchTest, FindInFileFindsShortLinesAcrossReadBlocks)
 
 TEST_F(TextSearchTest, FindInFileSkipsMissingFilesAndPipesSilently)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "named pipes in a folder are a Linux entry kind";
+#else
     ASSERT_EQ(::mkfifo(folder.file("pipe").c_str(), 0644), 0);
     folder.makeFolder("sub");
     for (const char* name : {"missing.txt", "pipe", "sub"})
         EXPECT_EQ(find(name, "a"), 0) << name;
     EXPECT_TRUE(observer.events.empty());
+#endif
 }
 
 TEST_F(TextSearchTest, FindInFileOnAnUnreadableFileThrowsAnErrorNamingIt)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a file without read permission bits is a POSIX fixture; Windows keeps access in ACLs";
+#else
     if (::geteuid() == 0)
         GTEST_SKIP() << "running as root: file permissions do not stop root from reading";
     const std::string path = folder.write("secret.txt", "abc\n");
@@ -250,6 +260,7 @@ TEST_F(TextSearchTest, FindInFileOnAnUnreadableFileThrowsAnErrorNamingIt)
     } catch (const InOutError& error) {
         EXPECT_EQ(std::string(error.what()), "File access denied (secret.txt)");
     }
+#endif
 }
 
 TEST_F(TextSearchTest, FindInFileReadsReadOnlyFiles)
@@ -414,7 +425,13 @@ TEST_F(TextSearchTest, NumberOfLineOnAMissingFileGivesTheOpenError)
         NumberOfLine(dir, "missing.txt", SearchKey("ab"), observer);
         FAIL() << "no error for a missing file";
     } catch (const FileOpenError& error) {
-        EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + path + "\". " + std::strerror(ENOENT));
+#ifdef _WIN32
+        // The system's own wording of "not found".
+        const std::string reason = vantor::SystemReason(vantor::SystemErrorOf(vantor::SystemErrorKind::NotFound));
+#else
+        const std::string reason = std::strerror(ENOENT);
+#endif
+        EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + path + "\". " + reason);
     }
     EXPECT_TRUE(observer.events.empty());
 }
