@@ -17,6 +17,7 @@
 #include "platform/Folder.h"
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
+#include "platform/Terminal.h"
 #include "platform/Trash.h"
 #include "undo/Undo.h"
 #include "undo/UndoHistory.h"
@@ -405,5 +406,43 @@ TEST(WindowsProfileFile, WritesReadsAndLeavesAReadOnlyFile)
     EXPECT_EQ(vantor::ProfileFile(folder.file("folder.ini")).ReadString("MainForm", "Drive", "none"), "none");
     EXPECT_THROW(vantor::ProfileFile(folder.file("folder.ini")).WriteString("MainForm", "Drive", "d"),
                  vantor::ProfileWriteError);
+#endif
+}
+
+// A standard stream is a terminal when it is a console, not a file; Ctrl+C is
+// noted, not the end of the process. The console half needs a console.
+TEST(WindowsTerminal, AFileIsNoTerminalAndCtrlCIsNoted)
+{
+    WINDOWS_ONLY();
+#ifdef _WIN32
+    TempFolder folder;
+    const std::wstring path = vantor::testing::WidePath(folder.file("out.txt"));
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    SetStdHandle(STD_OUTPUT_HANDLE, file);
+    const bool fileIsTerminal = vantor::IsTerminal(vantor::StandardStream::Output);
+    const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr);
+    bool consoleIsTerminal = false;
+    if (console != INVALID_HANDLE_VALUE) {
+        SetStdHandle(STD_OUTPUT_HANDLE, console);
+        consoleIsTerminal = vantor::IsTerminal(vantor::StandardStream::Output);
+    }
+    SetStdHandle(STD_OUTPUT_HANDLE, output);
+    CloseHandle(file);
+    EXPECT_FALSE(fileIsTerminal);
+    if (console == INVALID_HANDLE_VALUE)
+        GTEST_SKIP() << "no console to compare with";
+    CloseHandle(console);
+    EXPECT_TRUE(consoleIsTerminal);
+
+    vantor::NoteInterrupts();
+    EXPECT_FALSE(vantor::InterruptRequested());
+    ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+    for (int wait = 0; wait < 200 && !vantor::InterruptRequested(); ++wait)
+        Sleep(10);
+    EXPECT_TRUE(vantor::InterruptRequested());
 #endif
 }
