@@ -865,6 +865,5 @@ int Main(const std::vector<std::string>& words)
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> words(argv + 1, argv + argc);
-    return vantor::cli::Main(words);
+    return vantor::cli::Main(vantor::ProgramArguments(argc, argv));
 }

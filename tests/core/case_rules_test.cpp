@@ -81,3 +81,52 @@ TEST(CaseRulesTest, NameCaseMappingUsesUnicodeRulesAndLeavesInvalidNames)
         EXPECT_EQ(FirstUpperUtf8(c.name), c.firstUpper) << c.name;
     }
 }
+
+// The characters where a folding built from upper and lower case goes wrong
+// unless it is careful: both platforms give Unicode's simple folding.
+TEST(CaseRulesTest, FoldingKeepsTheCharactersARoundTripWouldMerge)
+{
+    struct Case {
+        char32_t character, folded;
+    };
+    const Case cases[] = {
+        {0x130, 0x130},      // İ: no simple folding (only Turkic folding gives i)
+        {0x131, 0x131},      // ı: folds to itself, so "fıle" is not "file"
+        {0xAB70, 0x13A0},    // Cherokee small letter a folds to the capital
+        {0x13A0, 0x13A0},
+        {0x13F8, 0x13F0},    // Cherokee small letter ye
+        {0x10400, 0x10428},  // Deseret beyond the BMP
+        {0x3D0, 0x3B2},      // ϐ (beta symbol) to β
+        {0x345, 0x3B9},      // combining ypogegrammeni to ι
+        {0x1E9B, 0x1E61},    // ẛ to ṡ
+        {0x1C5, 0x1C6},      // ǅ to ǆ
+        {0x1C4, 0x1C6},      // Ǆ to ǆ
+        {0x20000, 0x20000},  // a CJK ideograph has no case
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(static_cast<unsigned>(FoldCase(c.character)), static_cast<unsigned>(c.folded))
+            << std::hex << static_cast<unsigned>(c.character);
+    EXPECT_EQ(CaseFoldVariants(0x13A0), (std::vector<char32_t>{0x13A0, 0xAB70}));
+    EXPECT_EQ(CaseFoldVariants(U'i'), (std::vector<char32_t>{U'I', U'i'}));
+}
+
+TEST(CaseRulesTest, FirstUpperGivesTheTitleFormOfADigraph)
+{
+    EXPECT_EQ(FirstUpperUtf8("\xC7\x84" "EMAL"), "\xC7\x85" "emal");     // ǄEMAL -> ǅemal
+    EXPECT_EQ(FirstUpperUtf8("\xC7\x86" "emal"), "\xC7\x85" "emal");     // ǆemal
+    EXPECT_EQ(FirstUpperUtf8("\xF0\x90\x90\xA8X"), "\xF0\x90\x90\x80x"); // Deseret beyond the BMP
+}
+
+// Where the two platforms' case mappings part: ICU maps with context (a final
+// capital sigma gives ς, İ gives i and a combining dot), Windows's NLS maps one
+// character to one.
+TEST(CaseRulesTest, LowerCaseOfFinalSigmaAndDottedCapitalI)
+{
+#ifdef _WIN32
+    EXPECT_EQ(LowerCaseUtf8("\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3"), "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x83");   // οδοσ
+    EXPECT_EQ(LowerCaseUtf8("\xC4\xB0ZM\xC4\xB0R"), "izmir");
+#else
+    EXPECT_EQ(LowerCaseUtf8("\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3"), "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82");   // οδος
+    EXPECT_EQ(LowerCaseUtf8("\xC4\xB0ZM\xC4\xB0R"), "i\xCC\x87zmi\xCC\x87r");
+#endif
+}

@@ -6,17 +6,24 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace {
 
 using vantor::DriveTable;
 using vantor::DriveType;
+#ifndef _WIN32
 using vantor::MountEntry;
+#endif
 using vantor::testing::TempFolder;
 
 TEST(ParseMountInfoTest, TakesMountPointTypeAndSourceAndUnescapes)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: the Linux mount table and sysfs (the Windows drives: windows_platform_test)";
+#else
     const std::string text =
         "21 27 0:20 / /proc rw,relatime - proc proc rw\n"
         "27 1 254:1 / / rw,relatime shared:1 - ext4 /dev/vda1 rw\n"
@@ -37,8 +44,10 @@ TEST(ParseMountInfoTest, TakesMountPointTypeAndSourceAndUnescapes)
     EXPECT_EQ(mounts[2].source, "/dev/sdb1");
     EXPECT_EQ(mounts[3].mountPoint, "/mnt/a\tb\\c");
     EXPECT_EQ(mounts[3].source, "/dev/with blank");
+#endif
 }
 
+#ifndef _WIN32
 // A fake /sys/class/block: sda fixed, sdb removable (partitions found by name),
 // mmcblk0 removable (partition found through its link, as sysfs lays it out).
 class FakeSysfs {
@@ -77,8 +86,13 @@ std::vector<MountEntry> SampleMounts()
     };
 }
 
+#endif
+
 TEST(DriveTableTest, LettersFollowTheOrderOfMountPoints)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: the Linux mount table and sysfs (the Windows drives: windows_platform_test)";
+#else
     FakeSysfs sysfs;
     const DriveTable table = DriveTable::FromMounts(SampleMounts(), sysfs.root());
 
@@ -114,10 +128,14 @@ TEST(DriveTableTest, LettersFollowTheOrderOfMountPoints)
     EXPECT_EQ(table.typeOf('m'), DriveType::NoRootDir);
     EXPECT_EQ(table.rootOf('m'), "");
     EXPECT_EQ(table.typeOf('1'), DriveType::NoRootDir);
+#endif
 }
 
 TEST(DriveTableTest, TheLastMountOnAPointWinsAndNoRootMountStillGivesC)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: the Linux mount table and sysfs (the Windows drives: windows_platform_test)";
+#else
     const DriveTable table = DriveTable::FromMounts({
         {"/mnt/x", "autofs", "systemd-1"},
         {"/mnt/x", "nfs", "srv:/x"},
@@ -126,10 +144,14 @@ TEST(DriveTableTest, TheLastMountOnAPointWinsAndNoRootMountStillGivesC)
     EXPECT_EQ(table.drives()[0].letter, 'c');
     EXPECT_EQ(table.typeOf('c'), DriveType::Fixed);
     EXPECT_EQ(table.typeOf('d'), DriveType::Remote);
+#endif
 }
 
 TEST(DriveTableTest, DriveOfTakesTheLongestRootOnAFolderBoundary)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: the Linux mount table and sysfs (the Windows drives: windows_platform_test)";
+#else
     const DriveTable table = DriveTable::FromMounts({
         {"/", "ext4", "/dev/sda1"},
         {"/media/usb", "vfat", "/dev/sdb1"},
@@ -148,10 +170,14 @@ TEST(DriveTableTest, DriveOfTakesTheLongestRootOnAFolderBoundary)
     };
     for (const auto& [path, letter] : cases)
         EXPECT_EQ(table.driveOf(path), letter) << path;
+#endif
 }
 
 TEST(DiskPresentTest, RejectsCharactersThatAreNoLetter)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: the Linux mount table and sysfs (the Windows drives: windows_platform_test)";
+#else
     const DriveTable table = DriveTable::FromMounts({{"/", "ext4", "/dev/sda1"}});
     for (char c : {'1', '?', ':', '@', '[', ' '}) {
         try {
@@ -161,10 +187,14 @@ TEST(DiskPresentTest, RejectsCharactersThatAreNoLetter)
             EXPECT_STREQ(error.what(), "Not a valid drive letter");
         }
     }
+#endif
 }
 
 TEST(DiskPresentTest, AsksTheRootsSize)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: the Linux mount table and sysfs (the Windows drives: windows_platform_test)";
+#else
     const DriveTable table = DriveTable::FromMounts({
         {"/", "ext4", "/dev/sda1"},
         {"/media/vantor-test-absent-volume", "vfat", "/dev/sdb1"},
@@ -173,10 +203,14 @@ TEST(DiskPresentTest, AsksTheRootsSize)
     EXPECT_TRUE(vantor::DiskPresent('C', table));
     EXPECT_FALSE(vantor::DiskPresent('d', table));   // nothing mounted there after all
     EXPECT_FALSE(vantor::DiskPresent('q', table));   // no such drive
+#endif
 }
 
 TEST(DriveUsableTest, AnswersByDriveType)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: the Linux mount table and sysfs (the Windows drives: windows_platform_test)";
+#else
     FakeSysfs sysfs;
     // The root is a removable disk here, so a removable drive with a medium can be shown;
     // every other root is a path that does not exist, like a drive without a medium.
@@ -204,19 +238,27 @@ TEST(DriveUsableTest, AnswersByDriveType)
     };
     for (const auto& [letter, usable] : cases)
         EXPECT_EQ(vantor::DriveUsable(letter, table), usable) << letter;
+#endif
 }
 
 TEST(DriveUsableTest, TheSystemsRootDriveIsUsable)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: the Linux mount table and sysfs (the Windows drives: windows_platform_test)";
+#else
     const DriveTable table = DriveTable::System();
     ASSERT_FALSE(table.drives().empty());
     EXPECT_EQ(table.drives().front().letter, 'c');
     EXPECT_EQ(table.rootOf('c'), "/");
     EXPECT_TRUE(vantor::DriveUsable('c', table));
+#endif
 }
 
 TEST(DriveCurrentFolderTest, RemembersOneFolderPerLetter)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: the Linux mount table and sysfs (the Windows drives: windows_platform_test)";
+#else
     TempFolder temp;
     const DriveTable table = DriveTable::FromMounts({
         {"/", "ext4", "/dev/sda1"},
@@ -248,6 +290,7 @@ TEST(DriveCurrentFolderTest, RemembersOneFolderPerLetter)
     EXPECT_EQ(vantor::DriveCurrentFolder('c', table), vanishing);
     std::filesystem::remove(vanishing);
     EXPECT_EQ(vantor::DriveCurrentFolder('c', table), "/");
+#endif
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 #include "TempFolder.h"
 #include "platform/LocalTime.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 using vantor::DateTime;
 
 using vantor::testing::MakeDateTime;
@@ -118,6 +122,9 @@ TEST_F(LocalTimeText, CLocaleGivesMonthFirstWithFourDigitYear)
 // with localedef, so the test does not depend on the locales installed.
 TEST_F(LocalTimeText, FinnishLocaleGivesDayFirstWithoutZeros)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: builds a C library locale with localedef";
+#else
     vantor::testing::TempFolder folder;
     const std::string command = "localedef -i fi_FI -f UTF-8 '" + folder.file("fi_FI.UTF-8")
         + "' >/dev/null 2>&1";
@@ -142,4 +149,79 @@ TEST_F(LocalTimeText, FinnishLocaleGivesDayFirstWithoutZeros)
     ASSERT_TRUE(switched) << "the generated locale could not be loaded";
     EXPECT_EQ(date, "5.3.2004");
     EXPECT_EQ(time, "9.07.02");  // Finnish writes the time with dots
+#endif
 }
+
+#ifdef _WIN32
+namespace {
+
+std::string Utf8(const wchar_t* text)
+{
+    char buffer[256] = {};
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, buffer, sizeof buffer, nullptr, nullptr);
+    return buffer;
+}
+
+// What Windows itself formats of 5 March 2004, 21:07:02 with a picture (null:
+// the user's short date or time).
+std::string WindowsDate(const wchar_t* picture, DWORD flags = 0)
+{
+    const SYSTEMTIME when{2004, 3, 5, 5, 21, 7, 2, 0};
+    wchar_t text[128] = {};
+    GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, flags, &when, picture, text, 128, nullptr);
+    return Utf8(text);
+}
+
+std::string WindowsTime(const wchar_t* picture)
+{
+    const SYSTEMTIME when{2004, 3, 5, 5, 21, 7, 2, 0};
+    wchar_t text[128] = {};
+    GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &when, picture, text, 128);
+    return Utf8(text);
+}
+
+std::string LocalePicture(LCTYPE what)
+{
+    wchar_t text[128] = {};
+    GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, what, text, 128);
+    return Utf8(text);
+}
+
+}  // namespace
+
+// With the user's locale the texts are the user's own short date and long time,
+// as Windows formats them; the two rules (four-digit year, no zeros in a dotted
+// day-first date or before the hour) change only the pictures they name.
+TEST_F(LocalTimeText, WindowsUserLocaleGivesTheLocalesShortDateAndTime)
+{
+    ASSERT_NE(std::setlocale(LC_TIME, ""), nullptr);
+    const DateTime value = MakeDateTime(2004, 3, 5, 21, 7, 2);
+    const std::string date = LocalePicture(LOCALE_SSHORTDATE);
+    const std::string time = LocalePicture(LOCALE_STIMEFORMAT);
+    const bool dateRuled = date.find("yyy") == std::string::npos || date.rfind("dd.", 0) == 0;
+    const bool timeRuled = time.rfind("HH", 0) == 0 || time.rfind("hh", 0) == 0;
+    if (!dateRuled) {
+        EXPECT_EQ(vantor::ShortDateText(value), WindowsDate(nullptr, DATE_SHORTDATE)) << date;
+    }
+    if (!timeRuled) {
+        EXPECT_EQ(vantor::LongTimeText(value), WindowsTime(nullptr)) << time;
+    }
+    std::setlocale(LC_TIME, "C");
+    if (dateRuled || timeRuled)
+        GTEST_SKIP() << "the user's pictures " << date << " and " << time << " are changed by the rules";
+}
+
+// Names of months and days, AM and PM come from the user's locale, as
+// GetDateFormatEx gives them; without zeros where the format says "-".
+TEST_F(LocalTimeText, WindowsNamesComeFromTheUsersLocale)
+{
+    ASSERT_NE(std::setlocale(LC_TIME, ""), nullptr);
+    vantor::SetDateTimeFormatsForTesting("%A %-d %B %Y (%a %b)", "%I:%M %p");
+    const DateTime value = MakeDateTime(2004, 3, 5, 21, 7, 2);
+    const std::string date = vantor::ShortDateText(value);
+    const std::string time = vantor::LongTimeText(value);
+    std::setlocale(LC_TIME, "C");
+    EXPECT_EQ(date, WindowsDate(L"dddd d MMMM yyyy '('ddd MMM')'"));
+    EXPECT_EQ(time, WindowsTime(L"h:mm tt"));
+}
+#endif

@@ -8,10 +8,35 @@
 #include "LocaleGuard.h"
 #include "platform/TextCase.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 using namespace vantor;
 using vantor::testing::LocaleGuard;
 
 namespace {
+
+// A locale whose texts are UTF-8: C.UTF-8 on Linux; on Windows texts are always
+// UTF-8 and the user's locale ("") gives the cases.
+#ifdef _WIN32
+constexpr const char* kUtf8Locale = "";
+#else
+constexpr const char* kUtf8Locale = "C.UTF-8";
+#endif
+
+// Whether the user's locale has the Turkic rules for i (Windows: the user's
+// locale gives the cases; on Linux the tests use C.UTF-8).
+bool TurkicUser()
+{
+#ifdef _WIN32
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH);
+    return std::wstring(name).rfind(L"tr", 0) == 0 || std::wstring(name).rfind(L"az", 0) == 0;
+#else
+    return false;
+#endif
+}
 
 class Utf8Case : public ::testing::Test {
 protected:
@@ -19,8 +44,10 @@ protected:
     {
         if (!locale_.available())
             GTEST_SKIP() << "the C.UTF-8 locale is not installed";
+        if (TurkicUser())
+            GTEST_SKIP() << "the tables assume a locale without the Turkic rules for i";
     }
-    LocaleGuard locale_{"C.UTF-8"};
+    LocaleGuard locale_{kUtf8Locale};
 };
 
 // U+0131 (dotless i, 2 bytes) upper-cases to 'I' (1 byte); U+0250 (2 bytes) to
@@ -98,7 +125,7 @@ TEST(TextCase, FollowsTheCurrentLocaleWhenItChanges)
         EXPECT_EQ(FindIgnoringCase("x\xC3\x84", "\xC3\xA4").offset, kNoMatch);
         EXPECT_EQ(LocaleUpper("ab\xC3\xA4"), "AB\xC3\xA4");
     }
-    LocaleGuard utf8("C.UTF-8");
+    LocaleGuard utf8(kUtf8Locale);
     if (!utf8.available())
         GTEST_SKIP() << "the C.UTF-8 locale is not installed";
     EXPECT_EQ(FindIgnoringCase("x\xC3\x84", "\xC3\xA4").offset, 1u);
@@ -108,10 +135,29 @@ TEST(TextCase, FollowsTheCurrentLocaleWhenItChanges)
 TEST(TextCase, UseSystemLocaleTakesTheEnvironmentsLocale)
 {
     LocaleGuard c("C");
+#ifndef _WIN32
     setenv("LC_ALL", "C.UTF-8", 1);
+#endif
     UseSystemLocale();
     const char* now = std::setlocale(LC_CTYPE, nullptr);
     ASSERT_NE(now, nullptr);
     EXPECT_STRNE(now, "C");
     EXPECT_EQ(LocaleUpper("\xC3\xA4"), "\xC3\x84");
+}
+
+// A Turkish user's upper case of i is İ, and ı's is I: "i" no longer finds "ı".
+// Runs where the user's locale is Turkish or Azerbaijani (under Wine: LANG=tr_TR.UTF-8).
+TEST(TextCase, WindowsTurkicUserHasTheDottedCapitalI)
+{
+#ifndef _WIN32
+    GTEST_SKIP() << "Windows only: the user's locale gives the cases there";
+#else
+    if (!TurkicUser())
+        GTEST_SKIP() << "the user's locale has no Turkic rules for i";
+    LocaleGuard user("");
+    EXPECT_EQ(LocaleUpper("i" + kDotlessI), "\xC4\xB0I");
+    EXPECT_EQ(FindIgnoringCase("a" + kDotlessI + "b", "I").offset, 1u);
+    EXPECT_EQ(FindIgnoringCase("a" + kDotlessI + "b", "i").offset, kNoMatch);
+    EXPECT_EQ(FindIgnoringCase("\xC4\xB0stanbul", "istanbul").offset, 0u);
+#endif
 }

@@ -2,8 +2,10 @@
 // file manager reads to list and restore trashed files.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <ctime>
@@ -11,7 +13,9 @@
 #include <string>
 
 #include "RecordingUserInterface.h"
+#ifndef _WIN32
 #include "SmallDisk.h"
+#endif
 #include "TempFolder.h"
 #include "operations/NameOperations.h"
 #include "operations/RunBatch.h"
@@ -23,13 +27,17 @@ using vantor::TrashCan;
 using vantor::TrashedFile;
 using vantor::testing::ReadAll;
 using vantor::testing::RecordingObserver;
+#ifndef _WIN32
 using vantor::testing::SmallDisk;
+#endif
 using vantor::testing::TempFolder;
 namespace fs = std::filesystem;
 
 namespace {
 
+#ifndef _WIN32
 const std::string kUid = std::to_string(::geteuid());
+#endif
 
 // The home trash lives in a folder of the test's own ($XDG_DATA_HOME).
 class TrashTest : public ::testing::Test {
@@ -39,12 +47,14 @@ protected:
     Folder dir = Folder::Open(work.path());
     RecordingObserver observer;
 
+#ifndef _WIN32
     void SetUp() override
     {
         ASSERT_TRUE(dir.valid());
         ASSERT_EQ(::setenv("XDG_DATA_HOME", data.path().c_str(), 1), 0);
     }
     void TearDown() override { ::unsetenv("XDG_DATA_HOME"); }
+#endif
 
     std::string homeTrash() const { return data.path() + "/Trash"; }
 };
@@ -53,6 +63,9 @@ protected:
 
 TEST(TrashInfoText, EncodesThePathAndGivesTheLocalDeletionTime)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: the freedesktop.org trash kept by the program itself (the Recycle Bin: windows_platform_test)";
+#else
     const std::time_t when = vantor::testing::LocalTimeOf(2026, 3, 4, 5, 6, 7);
     struct Case {
         const char* what;
@@ -69,10 +82,14 @@ TEST(TrashInfoText, EncodesThePathAndGivesTheLocalDeletionTime)
         EXPECT_EQ(vantor::TrashInfoText(c.path, c.top, when),
                   "[Trash Info]\nPath=" + c.expectedPath + "\nDeletionDate=2026-03-04T05:06:07\n")
             << c.what;
+#endif
 }
 
 TEST_F(TrashTest, TheHomeTrashTakesFilesOfItsVolumeWithTheirRecords)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: the freedesktop.org trash kept by the program itself (the Recycle Bin: windows_platform_test)";
+#else
     const auto can = vantor::TrashFor(dir);
     if (!can || !can->top.empty())
         GTEST_SKIP() << "the temporary folder is not on the home trash's volume here";
@@ -97,11 +114,15 @@ TEST_F(TrashTest, TheHomeTrashTakesFilesOfItsVolumeWithTheirRecords)
     EXPECT_EQ(record.substr(0, record.find("DeletionDate=")),
               "[Trash Info]\nPath=" + work.path() + "/a%20b.txt\n");
     EXPECT_EQ(fs::status(homeTrash()).permissions() & fs::perms::all, fs::perms::owner_all);
+#endif
 }
 
 // A link goes to the trash as the link; what it points to stays.
 TEST_F(TrashTest, ALinkGoesAsTheLink)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: the freedesktop.org trash kept by the program itself (the Recycle Bin: windows_platform_test)";
+#else
     const auto can = vantor::TrashFor(dir);
     ASSERT_TRUE(can);
     work.write("target.txt", "kept");
@@ -110,6 +131,7 @@ TEST_F(TrashTest, ALinkGoesAsTheLink)
     ASSERT_FALSE(vantor::MoveToTrash(dir, "link.txt", *can, trashed));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(trashed.file)));
     EXPECT_EQ(ReadAll(work.file("target.txt")), "kept");
+#endif
 }
 
 // Another volume: the trash at its top, the shared ".Trash/$uid" only where
@@ -117,6 +139,9 @@ TEST_F(TrashTest, ALinkGoesAsTheLink)
 // even that cannot be made.
 TEST_F(TrashTest, AnotherVolumeGetsTheTrashAtItsTop)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: the freedesktop.org trash kept by the program itself (the Recycle Bin: windows_platform_test)";
+#else
     struct Case {
         const char* what;
         void (*prepare)(const std::string& top);
@@ -167,6 +192,7 @@ TEST_F(TrashTest, AnotherVolumeGetsTheTrashAtItsTop)
         const std::string record = ReadAll(trashed.info);
         EXPECT_EQ(record.substr(0, record.find("DeletionDate=")), "[Trash Info]\nPath=photos/x.jpg\n") << c.what;
     }
+#endif
 }
 
 // The run: Delete Selected Files sends each file to the trash and records where;
@@ -174,6 +200,9 @@ TEST_F(TrashTest, AnotherVolumeGetsTheTrashAtItsTop)
 // for good only after Yes.
 TEST_F(TrashTest, DeleteSelectedFilesUsesTheTrashOrSaysItCannot)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: the freedesktop.org trash kept by the program itself (the Recycle Bin: windows_platform_test)";
+#else
     work.write("a.txt", "a");
     vantor::RunRequest request;
     request.option = vantor::Option::DeleteFiles;
@@ -204,12 +233,16 @@ TEST_F(TrashTest, DeleteSelectedFilesUsesTheTrashOrSaysItCannot)
     ASSERT_EQ(forGood.changes.size(), 1u);
     EXPECT_EQ(std::get<vantor::Deleted>(forGood.changes[0]), (vantor::Deleted{"b.txt", {}, {}}));
     EXPECT_FALSE(fs::exists(top + "/b.txt"));
+#endif
 }
 
 // A read-only file is refused, as a deletion without a trash refuses it: it goes
 // neither to the trash nor away.
 TEST_F(TrashTest, AReadOnlyFileStays)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: the freedesktop.org trash kept by the program itself (the Recycle Bin: windows_platform_test)";
+#else
     const auto can = vantor::TrashFor(dir);
     ASSERT_TRUE(can);
     const std::string path = work.write("ro.txt", "keep");
@@ -218,4 +251,5 @@ TEST_F(TrashTest, AReadOnlyFileStays)
     EXPECT_EQ(observer.failures, std::vector<std::string>{"No success: ro.txt"});
     EXPECT_EQ(ReadAll(path), "keep");
     EXPECT_TRUE(fs::is_empty(can->files));
+#endif
 }

@@ -1,19 +1,22 @@
 #pragma once
-// The user's folders for settings and documents, by the XDG base-directory and
-// user-dirs rules.
+// The user's folders for settings and documents: on Linux by the XDG
+// base-directory and user-dirs rules, on Windows the shell's roaming
+// application-data and documents folders.
 #include <string>
 
 namespace vantor {
 
-// The per-user application-data folder ($XDG_CONFIG_HOME, else ~/.config), without
-// a trailing "/". Also makes sure that "<documents>/Brenta/Poldaren/" exists.
+// The per-user application-data folder ($XDG_CONFIG_HOME, else ~/.config;
+// %APPDATA% on Windows), without a trailing "/". Also makes sure that "<documents>/Brenta/Poldaren/" exists.
 // Empty when no home folder can be found (nothing is created then).
 std::string GetAppDataFolder();
 
 // The documents folder (XDG documents folder, else ~/Documents); empty without a home.
 std::string DocumentsFolder();
 
-// Where the two folders come from: the home folder and the XDG variables (empty when unset).
+// Where the two folders come from: the home folder and the XDG variables (empty
+// when unset). On Windows the two XDG fields carry the shell's application-data
+// and documents folders.
 struct UserFolderSources {
     std::string home;
     std::string xdgConfigHome;
@@ -22,6 +25,8 @@ struct UserFolderSources {
     static UserFolderSources FromEnvironment();
 };
 std::string GetAppDataFolder(const UserFolderSources& sources);
+// The application-data folder of the sources, creating nothing; empty without one.
+std::string ApplicationDataFolder(const UserFolderSources& sources);
 
 // Where the program keeps settings.ini (and the saved jobs beside it): the
 // executable's folder when a file "portable.ini" is there (portable mode), else

@@ -1,6 +1,7 @@
 #pragma once
 // Unicode's case rules for the text searches, replacements and name changes:
-// simple case folding and case mapping, taken from ICU; see docs/architecture.md.
+// simple case folding and case mapping, taken from ICU (on Windows from NLS, see
+// docs/windows.md); see docs/architecture.md.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -20,7 +20,7 @@ struct DateTime {
     bool isMidnight() const { return hour == 0 && minute == 0 && second == 0 && millisecond == 0; }
 };
 
-// Seconds since the epoch to local time (localtime_r).
+// Seconds since the epoch to local time (the system's time zone).
 DateTime ToLocalDateTime(std::time_t seconds);
 
 // The local time packed into the FAT date (high 16 bits) and time (low 16 bits),

@@ -1,4 +1,5 @@
 #include "platform/RegexEngine.h"
+#include "platform/PerThread.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -66,17 +67,7 @@ private:
 
 MatchRoom& ThreadMatchRoom()
 {
-#ifdef _WIN32
-    // mingw-w64 emulates thread-local storage and frees a thread's objects before
-    // their destructors run at the thread's end, which then work on freed memory:
-    // on Windows each thread's room is kept for the life of the process instead
-    // (a match context, a 32 KB stack and the match data per thread that matched).
-    thread_local MatchRoom* room = new MatchRoom;
-    return *room;
-#else
-    thread_local MatchRoom room;
-    return room;
-#endif
+    return detail::PerThread<MatchRoom>();
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 // folder. Another mounted volume gets the trash at its top: "$top/.Trash/$uid"
 // where "$top/.Trash" is a real folder with the sticky bit, else "$top/.Trash-$uid"
 // (made when missing, and used only when it is this user's own real folder).
+//
+// On Windows the trash is the Recycle Bin (see docs/windows.md): files go there
+// through the shell, and the functions below find the recycled item and its
+// record again.
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -47,8 +51,10 @@ bool TrashInfoNames(const std::string& infoPath, const std::string& originalPath
 std::optional<TrashedFile> FindInTrash(const TrashCan& can, std::uint64_t device, std::uint64_t inode,
                                        const std::string& originalPath);
 
+#ifndef _WIN32
 // The text of a .trashinfo record: the original path percent-encoded (relative
 // to the volume's top for a volume trash) and the local deletion time.
 std::string TrashInfoText(const std::string& originalPath, const std::string& top, std::time_t deleted);
+#endif
 
 }  // namespace vantor

@@ -1,3 +1,4 @@
+// The user's folders on Linux, by the XDG base-directory and user-dirs rules.
 #include "platform/AppDataFolder.h"
 
 #include "platform/Paths.h"
@@ -90,6 +91,11 @@ std::string DocumentsFolder()
     return DocumentsFolder(UserFolderSources::FromEnvironment());
 }
 
+std::string ApplicationDataFolder(const UserFolderSources& sources)
+{
+    return sources.home.empty() ? std::string() : ConfigFolder(sources);
+}
+
 std::string GetAppDataFolder(const UserFolderSources& sources)
 {
     // Without a home folder nothing is created, so nothing lands at the file-system root.
@@ -104,21 +110,6 @@ std::string GetAppDataFolder(const UserFolderSources& sources)
 std::string GetAppDataFolder()
 {
     return GetAppDataFolder(UserFolderSources::FromEnvironment());
-}
-
-SettingsLocation ChooseSettingsLocation(const std::string& executableFolder, bool makeFolders)
-{
-    if (FileExists(JoinPath(executableFolder, "portable.ini")))
-        return {WithTrailingSlash(executableFolder), true};
-    const UserFolderSources sources = UserFolderSources::FromEnvironment();
-    const std::string appData = makeFolders ? GetAppDataFolder(sources)
-                                            : (sources.home.empty() ? std::string() : ConfigFolder(sources));
-    if (appData.empty())
-        return {};
-    SettingsLocation location{WithTrailingSlash(appData + "/Brenta/Vantor"), false};
-    if (makeFolders)
-        CreateFolders(location.folder);
-    return location;
 }
 
 }  // namespace vantor

@@ -1,3 +1,4 @@
+// The drives of a Linux system: the mount table, sysfs and statvfs.
 #include "platform/Drives.h"
 
 #include "platform/Paths.h"
@@ -135,17 +136,6 @@ std::string LastPart(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-char LowerLetter(char letter)
-{
-    return (letter >= 'A' && letter <= 'Z') ? static_cast<char>(letter + 32) : letter;
-}
-
-std::map<char, std::string>& RememberedFolders()
-{
-    static std::map<char, std::string> folders;
-    return folders;
-}
-
 }  // namespace
 
 std::vector<MountEntry> ParseMountInfo(const std::string& mountinfoText)
@@ -213,26 +203,6 @@ DriveTable DriveTable::System()
     return FromMounts(ParseMountInfo(text.str()));
 }
 
-DriveType DriveTable::typeOf(char letter) const
-{
-    letter = LowerLetter(letter);
-    for (const Drive& drive : drives_) {
-        if (drive.letter == letter)
-            return drive.type;
-    }
-    return DriveType::NoRootDir;
-}
-
-std::string DriveTable::rootOf(char letter) const
-{
-    letter = LowerLetter(letter);
-    for (const Drive& drive : drives_) {
-        if (drive.letter == letter)
-            return drive.root;
-    }
-    return std::string();
-}
-
 char DriveTable::driveOf(const std::string& path) const
 {
     char best = 'c';
@@ -260,42 +230,6 @@ bool DiskPresent(char letter, const DriveTable& table)
     if (!root.empty() && statvfs(root.c_str(), &info) == 0)
         present = static_cast<unsigned long long>(info.f_blocks) * info.f_frsize > 0;
     return present;
-}
-
-bool DriveUsable(char letter, const DriveTable& table)
-{
-    switch (table.typeOf(letter)) {
-    case DriveType::Removable:
-    case DriveType::CDRom:
-        return DiskPresent(letter, table);
-    case DriveType::Fixed:
-    case DriveType::Remote:
-    case DriveType::RamDisk:
-        return true;
-    case DriveType::Unknown:
-    case DriveType::NoRootDir:
-        break;
-    }
-    return false;
-}
-
-std::string DriveCurrentFolder(char letter, const DriveTable& table)
-{
-    letter = LowerLetter(letter);
-    const std::string root = table.rootOf(letter);
-    if (root.empty())
-        return root;
-    const auto found = RememberedFolders().find(letter);
-    // A remembered folder that has gone, or now lies on another drive, gives way to the root.
-    if (found != RememberedFolders().end() && FolderExists(found->second)
-        && table.driveOf(found->second) == letter)
-        return found->second;
-    return root;
-}
-
-void SetDriveCurrentFolder(char letter, const std::string& folder)
-{
-    RememberedFolders()[LowerLetter(letter)] = folder;
 }
 
 }  // namespace vantor

@@ -22,6 +22,11 @@ void OnInterrupt(int signalNumber)
 
 }  // namespace
 
+std::vector<std::string> ProgramArguments(int argc, char** argv)
+{
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
 bool IsTerminal(StandardStream stream)
 {
     return isatty(stream == StandardStream::Output ? STDOUT_FILENO : STDERR_FILENO) == 1;
