@@ -556,6 +556,63 @@ TEST_F(TreeRunTest, ASearchNeverReadsAHeldFolderThatWasMovedOutOfTheTree)
     }
 }
 
+// A literal search of a tree run opens its file through the run's folder in one
+// step, and falls back to the folders step by step where that fails: a link to a
+// file is still searched, and a folder moved out of the tree (or replaced by a
+// link to where it went) is a named skip, its files never read outside the tree.
+TEST_F(TreeRunTest, ATreeSearchReadsOnlyInsideTheTreeAndStillFollowsLinksToFiles)
+{
+    for (const Option option : {Option::FindInFiles, Option::NumberOfLine}) {
+        const char* what = Describe(option).id;
+        // Where the folder "a" goes: out of the tree, out with a link to it in its
+        // place, or to another name in the tree with a link to it in its place
+        // (folder links are never followed, not even inside the tree).
+        for (const std::string way : {"moved out", "linked out", "linked inside"}) {
+            fs::remove_all(listed);
+            fs::remove_all(outside);
+            fs::create_directories(outside);
+            writeTree({{"a/b/One.txt", "cat one\n"}, {"Top.txt", "cat top\n"}});
+            fs::create_symlink("../../Top.txt", base.file("listed/a/b/Linked.txt"));
+            RunRequest made = request(option);
+            made.searchText = "cat";
+            ASSERT_EQ(made.items.size(), 3u) << what;   // Top.txt, a/b/Linked.txt, a/b/One.txt
+            RecordingObserver recorder;
+            RunResult result;
+            vantor::RunContext run(made, recorder, result);
+            run.folder = vantor::Folder::Open(listed);
+            run.key = "cat";
+            vantor::SearchBuffers buffers;
+            const auto search = vantor::Describe(option).run.searchAhead;
+            for (std::size_t item = 0; item < made.items.size(); ++item)
+                search(run, item, recorder, buffers);
+            const Strings found = option == Option::FindInFiles
+                ? Strings{"cat top", "Top.txt", "cat top", "a/b/Linked.txt", "cat one", "a/b/One.txt"}
+                : Strings{"Top.txt", "1: cat top", "a/b/Linked.txt", "1: cat top", "a/b/One.txt", "1: cat one"};
+            EXPECT_EQ(recorder.lines, found) << what;
+
+            if (way == "linked inside") {
+                fs::rename(base.file("listed/a"), base.file("listed/c"));
+                fs::create_directory_symlink("c", base.file("listed/a"));
+            } else {
+                fs::rename(base.file("listed/a"), base.file("outside/a"));
+                if (way == "linked out")
+                    fs::create_directory_symlink(base.file("outside/a"), base.file("listed/a"));
+            }
+            recorder.lines.clear();
+            for (const std::size_t item : {std::size_t{1}, std::size_t{2}}) {
+                try {
+                    search(run, item, recorder, buffers);
+                    ADD_FAILURE() << what << ", " << way << ": " << made.items[item].name
+                                  << " was read through a folder link or outside the tree";
+                } catch (const vantor::SkippedItem& skipped) {
+                    EXPECT_EQ(skipped.reason, SkipReason::FolderGone) << what << ", " << way;
+                }
+            }
+            EXPECT_TRUE(recorder.lines.empty()) << what << ", " << way;
+        }
+    }
+}
+
 namespace {
 
 // The process's address space now, in bytes (from /proc/self/statm).

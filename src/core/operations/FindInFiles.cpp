@@ -357,6 +357,11 @@ private:
     bool afterCr_ = false;              // the last block ended with a CR
 };
 
+// Searches a file opened for reading whose kind and size (-1: unknown) are known.
+std::int64_t SearchOpenedFile(File& file, std::int64_t size, const Folder& folder, const std::string& name,
+                              std::string_view key, RunObserver& observer, SearchBuffers& buffers,
+                              bool numbersLines);
+
 }  // namespace
 
 // Memory can only run out on a line too long to hold (or its result line); the
@@ -379,7 +384,30 @@ try {
     File file = folder.openForReading(name);
     if (!file.valid())
         throw InOutError::from(file.lastError(), name);
+    return SearchOpenedFile(file, size, folder, name, key, observer, buffers, numbersLines);
+} catch (const std::bad_alloc&) {
+    throw OutOfMemoryError(folder.pathOf(name));
+}
 
+std::int64_t FindInOpenedFile(File& file, const Folder& folder, const std::string& name, std::string_view key,
+                              RunObserver& observer, SearchBuffers& buffers, bool numbersLines)
+try {
+    // What the entry is, as the search of a name tells it before its open.
+    const EntryStatus status = file.status();
+    if (!status.error && status.kind != EntryKind::RegularFile)
+        return 0;
+    const std::int64_t size = status.error ? -1 : status.size;
+    return SearchOpenedFile(file, size, folder, name, key, observer, buffers, numbersLines);
+} catch (const std::bad_alloc&) {
+    throw OutOfMemoryError(folder.pathOf(name));
+}
+
+namespace {
+
+std::int64_t SearchOpenedFile(File& file, std::int64_t size, const Folder& folder, const std::string& name,
+                              std::string_view key, RunObserver& observer, SearchBuffers& buffers,
+                              bool numbersLines)
+{
     SearchBuffers::Storage& room = buffers.storage();
     const KeyFilter& filter = room.filterFor(key);
     if (!room.keyCanMatch) {
@@ -410,8 +438,8 @@ try {
     }
     finder.finish();
     return finder.found();
-} catch (const std::bad_alloc&) {
-    throw OutOfMemoryError(folder.pathOf(name));
 }
+
+}  // namespace
 
 }  // namespace vantor

@@ -128,7 +128,7 @@ SearchAhead::SearchAhead(const RunContext& run, std::vector<std::size_t> items, 
 {
     const auto threads = static_cast<unsigned>(
         std::min<std::size_t>(std::max(1u, limits.threads), std::max<std::size_t>(1, items_.size())));
-    slots_.resize(limits.window > 0 ? limits.window : 8 * static_cast<std::size_t>(threads));
+    slots_.resize(limits.window > 0 ? limits.window : kWindowPerThread * static_cast<std::size_t>(threads));
     // A worker that finds the window full waits until half of it is free again,
     // so that threads meet once per several files, not once per file.
     refill_ = std::max<std::size_t>(1, slots_.size() / 2);

@@ -36,8 +36,8 @@ class SearchAhead {
 public:
     struct Limits {
         unsigned threads = DefaultThreads();
-        std::size_t window = 0;                  // 0: eight items per thread
-        std::size_t heldBytes = 256 * 1024;      // per item in flight
+        std::size_t window = 0;                  // 0: kWindowPerThread items per thread
+        std::size_t heldBytes = 64 * 1024;       // per item in flight
     };
     // The processors of the machine, at most eight.
     static unsigned DefaultThreads();
@@ -83,8 +83,11 @@ private:
     void work();
     // With the lock held: whether the run, waiting for its turn, is worth waking.
     bool worthWaking();
+    // Items in flight per thread: many small files pass between two wakings of a
+    // thread, since a waking costs as much as the search of a small file.
+    static constexpr std::size_t kWindowPerThread = 32;
     // Items ready in a row that wake the run.
-    static constexpr std::size_t kWakeBatch = 8;
+    static constexpr std::size_t kWakeBatch = 32;
     // How long the run waits at most before it looks at its item again.
     static constexpr std::chrono::milliseconds kLookAgain{10};
     Slot& slotOf(std::size_t position) { return slots_[position % slots_.size()]; }
