@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "operations/RunContext.h"
+#include "operations/WalkedItems.h"
 
 namespace vantor {
 
@@ -123,11 +124,39 @@ unsigned SearchAhead::DefaultThreads()
     return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
 }
 
+SearchAhead::SearchAhead(const RunContext& run, const WalkedItems& walked, ItemSearch search)
+    : run_(run), walked_(&walked), search_(search), heldBytes_(Limits{}.heldBytes)
+{
+    start(Limits{}, Limits{}.threads);
+}
+
 SearchAhead::SearchAhead(const RunContext& run, std::vector<std::size_t> items, ItemSearch search, Limits limits)
     : run_(run), items_(std::move(items)), search_(search), heldBytes_(std::max<std::size_t>(1, limits.heldBytes))
 {
-    const auto threads = static_cast<unsigned>(
-        std::min<std::size_t>(std::max(1u, limits.threads), std::max<std::size_t>(1, items_.size())));
+    start(limits, static_cast<unsigned>(
+        std::min<std::size_t>(std::max(1u, limits.threads), std::max<std::size_t>(1, items_.size()))));
+}
+
+std::size_t SearchAhead::count() const
+{
+    return walked_ != nullptr ? walked_->available() : items_.size();
+}
+
+bool SearchAhead::allTakenUp() const
+{
+    return walked_ != nullptr ? walked_->finished() && next_ >= walked_->available() : next_ >= items_.size();
+}
+
+void SearchAhead::moreItems()
+{
+    {
+        const std::lock_guard lock(mutex_);
+    }
+    forWindow_.notify_all();
+}
+
+void SearchAhead::start(const Limits& limits, unsigned threads)
+{
     slots_.resize(limits.window > 0 ? limits.window : kWindowPerThread * static_cast<std::size_t>(threads));
     // A worker that finds the window full waits until half of it is free again,
     // so that threads meet once per several files, not once per file.
@@ -176,20 +205,25 @@ void SearchAhead::work()
         wakeRun = false;
     };
     for (;;) {
-        if (next_ < items_.size() && next_ >= turn_ + slots_.size()) {
-            // Waiting for the run: it must not wait for us.
+        if (next_ >= turn_ + slots_.size() || (next_ >= count() && !allTakenUp())) {
+            // Waiting for the run (it must not wait for us), or for the walk.
             wakeRun = wakeRun || slotOf(turn_).finished;
             if (wakeRun) {
                 letGo();
                 lock.lock();
             }
-            forWindow_.wait(lock, [this] { return abandoned_ || next_ + refill_ <= turn_ + slots_.size(); });
+            forWindow_.wait(lock, [this] {
+                return abandoned_ || allTakenUp()
+                    || (next_ + refill_ <= turn_ + slots_.size() && next_ < count());
+            });
         }
-        if (abandoned_ || next_ >= items_.size()) {
+        if (abandoned_ || allTakenUp()) {
             wakeRun = wakeRun || slotOf(turn_).finished;
             letGo();
             return;
         }
+        if (next_ >= turn_ + slots_.size() || next_ >= count())
+            continue;
         const std::size_t position = next_++;
         Slot& slot = slotOf(position);
         slot = Slot{};
@@ -200,7 +234,7 @@ void SearchAhead::work()
         std::int64_t count = 0;
         std::exception_ptr error;
         try {
-            count = search_(run_, items_[position], recorder, buffers);
+            count = search_(run_, itemAt(position), recorder, buffers);
         } catch (const SearchAbandoned&) {
             return;
         } catch (...) {
@@ -236,7 +270,7 @@ bool SearchAhead::worthWaking()
     std::size_t ready = 1;
     while (ready < batch && turn_ + ready < next_ && slotOf(turn_ + ready).finished)
         ++ready;
-    return ready >= batch || next_ >= items_.size() || next_ >= turn_ + slots_.size();
+    return ready >= batch || next_ >= count() || next_ >= turn_ + slots_.size();
 }
 
 void SearchAhead::deliver(std::size_t position, Chunk&& chunk)
@@ -263,14 +297,14 @@ void SearchAhead::deliver(std::size_t position, Chunk&& chunk)
 
 std::int64_t SearchAhead::handOver(std::size_t position, RunObserver& observer)
 {
-    if (position != turn_ || position >= items_.size())
+    if (position != turn_ || position >= count())
         throw std::logic_error("search results handed over out of order");
     if (threads_.empty()) {
         // No thread could be started: the search runs now, on this thread.
         ++turn_;
         if (!ownBuffers_)
             ownBuffers_ = std::make_unique<SearchBuffers>();
-        return search_(run_, items_[position], observer, *ownBuffers_);
+        return search_(run_, itemAt(position), observer, *ownBuffers_);
     }
     std::unique_lock lock(mutex_);
     if (abandoned_)

@@ -19,6 +19,7 @@
 namespace vantor {
 
 class RunContext;
+class WalkedItems;
 
 // One item's search as a search-ahead step runs it: reads only, tells its results
 // to 'observer' (on whatever thread it runs), returns the lines it adds to the
@@ -48,6 +49,11 @@ public:
         : SearchAhead(run, std::move(items), search, Limits{})
     {
     }
+    // The items of a run that walks its tree itself, while the walk still adds
+    // them: position i is item i. The walk calls moreItems() after each addition
+    // and at its end.
+    SearchAhead(const RunContext& run, const WalkedItems& walked, ItemSearch search);
+    void moreItems();
     // Gives up what is still being searched and waits for the threads.
     ~SearchAhead();
     SearchAhead(const SearchAhead&) = delete;
@@ -80,7 +86,14 @@ private:
         std::exception_ptr error;
     };
 
+    void start(const Limits& limits, unsigned threads);
     void work();
+    // The positions there are so far (all of them unless a walk still adds), and
+    // the item at a position.
+    std::size_t count() const;
+    std::size_t itemAt(std::size_t position) const { return walked_ != nullptr ? position : items_[position]; }
+    // With the lock held: no position is left to take up, now or later.
+    bool allTakenUp() const;
     // With the lock held: whether the run, waiting for its turn, is worth waking.
     bool worthWaking();
     // Items in flight per thread: many small files pass between two wakings of a
@@ -99,6 +112,7 @@ private:
 
     const RunContext& run_;
     const std::vector<std::size_t> items_;
+    const WalkedItems* const walked_ = nullptr;
     const ItemSearch search_;
     const std::size_t heldBytes_;
     std::vector<Slot> slots_;           // the window, by position modulo its size

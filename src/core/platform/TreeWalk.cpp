@@ -66,8 +66,9 @@ std::string Join(const std::string& folder, const std::string& name)
 
 class Walker {
 public:
-    Walker(const std::string& label, const TreeScope& scope, TreeListing& listing)
-        : label_(label), excluded_(scope.excludedFolders), useIgnoreFiles_(scope.useIgnoreFiles), listing_(listing)
+    Walker(const std::string& label, const TreeScope& scope, const TreeWalkCalls& calls, TreeListing& listing)
+        : label_(label), excluded_(scope.excludedFolders), useIgnoreFiles_(scope.useIgnoreFiles), calls_(calls),
+          listing_(listing)
     {
     }
 
@@ -110,6 +111,11 @@ public:
 
     void walk(int fd, const std::string& relative)
     {
+        if (listing_.stopped || (calls_.stop != nullptr && calls_.stop->load(std::memory_order_relaxed))) {
+            listing_.stopped = true;
+            ::close(fd);
+            return;
+        }
         const std::size_t ignoreDepth = ignores_.size();
         if (useIgnoreFiles_) {
             for (const char* name : {".gitignore", ".ignore"}) {
@@ -125,11 +131,20 @@ public:
         std::sort(folders.begin(), folders.end(), NameLessIgnoringCase);
         std::sort(leftOut.begin(), leftOut.end(),
                   [](const LeftOutEntry& a, const LeftOutEntry& b) { return NameLessIgnoringCase(a.path, b.path); });
-        for (std::string& name : files)
-            listing_.files.push_back(pathOf(relative, name));
+        if (calls_.filesRead) {
+            for (std::string& name : files)
+                name = pathOf(relative, name);
+            if (!files.empty())
+                calls_.filesRead(files);
+        } else {
+            for (std::string& name : files)
+                listing_.files.push_back(pathOf(relative, name));
+        }
         for (LeftOutEntry& entry : leftOut)
             listing_.leftOut.push_back(std::move(entry));
         for (const std::string& name : folders) {
+            if (listing_.stopped)
+                break;
             const std::string path = pathOf(relative, name);
             const int child = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (child < 0) {
@@ -143,6 +158,22 @@ public:
     }
 
 private:
+    // The kind of an entry from its folder's record into info.st_mode, where the
+    // record tells it (a link's target still needs its status).
+    static bool KindKnown(unsigned char type, struct stat& info)
+    {
+        switch (type) {
+        case DT_REG: info.st_mode = S_IFREG; return true;
+        case DT_DIR: info.st_mode = S_IFDIR; return true;
+        case DT_LNK: info.st_mode = S_IFLNK; return true;
+        case DT_FIFO: info.st_mode = S_IFIFO; return true;
+        case DT_SOCK: info.st_mode = S_IFSOCK; return true;
+        case DT_CHR: info.st_mode = S_IFCHR; return true;
+        case DT_BLK: info.st_mode = S_IFBLK; return true;
+        default: return false;
+        }
+    }
+
     static std::string pathOf(const std::string& relative, const std::string& name)
     {
         return relative.empty() ? name : relative + "/" + name;
@@ -173,12 +204,14 @@ private:
                 continue;
             std::string name(raw);
             struct stat info {};
-            if (::fstatat(fd, raw, &info, AT_SYMLINK_NOFOLLOW) != 0)
-                continue;   // gone since it was read: not there to leave out
+            if (calls_.countBytes || !KindKnown(entry->d_type, info)) {
+                if (::fstatat(fd, raw, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                    continue;   // gone since it was read: not there to leave out
+            }
             bool folder = S_ISDIR(info.st_mode);
             bool file = S_ISREG(info.st_mode);
             bool folderLink = false;
-            if (!folder)
+            if (!folder && calls_.countBytes)
                 listing_.bytes += static_cast<std::int64_t>(info.st_size);
             if (S_ISLNK(info.st_mode)) {
                 struct stat target {};
@@ -218,6 +251,7 @@ private:
     LabelMatcher label_;
     std::string excluded_;
     bool useIgnoreFiles_;
+    const TreeWalkCalls& calls_;
     TreeListing& listing_;
     IgnoreStack ignores_;
 };
@@ -226,12 +260,18 @@ private:
 
 TreeListing ListTree(const std::string& folder, const std::string& label, const TreeScope& scope)
 {
+    return ListTree(folder, label, scope, TreeWalkCalls{});
+}
+
+TreeListing ListTree(const std::string& folder, const std::string& label, const TreeScope& scope,
+                     const TreeWalkCalls& calls)
+{
     TreeListing listing;
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return listing;
     listing.opened = true;
-    Walker walker(label, scope, listing);
+    Walker walker(label, scope, calls, listing);
     walker.readIgnoreFilesAbove(folder);
     walker.walk(fd, std::string());
     return listing;

@@ -5,7 +5,8 @@
 // With subfolders the tree is walked on the box's worker thread, one walk after
 // the other: until the listing lands the list is empty and reading() is true; a
 // newer refresh supersedes an older one, whose result is dropped (and which is
-// not started at all when it still waits its turn).
+// not started at all when it still waits its turn, and ends at its next folder
+// when it runs, so that the newer walk does not wait for a whole tree).
 #include <QListView>
 #include <cstdint>
 #include <exception>
