@@ -135,6 +135,45 @@ TEST(TreeWalk, HandsOverEachFoldersFilesAsItGoesAndListsTheSameWithoutStatuses)
     }
 }
 
+// Walked on several threads, subfolder by subfolder, a tree is handed over in the
+// order of the walk on one thread, with the same left-out entries, whatever the
+// depth and the ignore files on the way.
+TEST(TreeWalk, AWalkOnSeveralThreadsHandsOverInTheOrderOfOne)
+{
+    TempFolder tree;
+    tree.write("top.txt", "");
+    tree.write(".ignore", "*.log\n!keep.log\n");
+    for (int a = 0; a < 9; ++a) {
+        const std::string first = "d" + std::to_string(a) + "/";
+        tree.write(first + "f.txt", "");
+        tree.write(first + "x.log", "");
+        tree.write(first + "keep.log", "");
+        for (int b = 0; b < 4; ++b) {
+            const std::string second = first + "s" + std::to_string(b) + "/";
+            tree.write(second + "g" + std::to_string(b) + ".txt", "");
+            tree.write(second + ".hidden", "");
+            if (b == 2)
+                tree.write(second + "deep/er/h.txt", "");
+        }
+    }
+    tree.write("d3/.gitignore", "s1/\n");
+    const TreeScope scope{.excludedFolders = "s0", .useIgnoreFiles = true};
+    const TreeListing one = ListTree(tree.path(), "*.*", scope);
+    ASSERT_GT(one.files.size(), 50u);
+    for (const unsigned threads : {2u, 4u, 16u}) {
+        std::vector<std::string> handed;
+        vantor::TreeWalkCalls calls;
+        calls.threads = threads;
+        calls.filesRead = [&](std::vector<std::string>& files) {
+            handed.insert(handed.end(), files.begin(), files.end());
+        };
+        const TreeListing listing = ListTree(tree.path(), "*.*", scope, calls);
+        EXPECT_EQ(handed, one.files) << threads;
+        EXPECT_EQ(listing.leftOut, one.leftOut) << threads;
+        EXPECT_EQ(listing.bytes, one.bytes) << threads;
+    }
+}
+
 // A walk stopped from outside ends before its next folder: its listing says that
 // it holds only a part of the tree.
 TEST(TreeWalk, AStoppedWalkEndsBeforeItsNextFolder)

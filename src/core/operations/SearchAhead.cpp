@@ -96,6 +96,8 @@ public:
         owner_.deliver(position_, std::move(pending_));
         pending_ = Chunk{};
     }
+    // What is recorded and not yet delivered, for the search's end.
+    Chunk takeRest() { return std::exchange(pending_, Chunk{}); }
 
 private:
     void add(char tag, const Message& message)
@@ -240,22 +242,41 @@ void SearchAhead::work()
         } catch (...) {
             error = std::current_exception();
         }
-        try {
-            recorder.flush();
-        } catch (const SearchAbandoned&) {
-            return;
-        } catch (...) {
-            if (!error)
-                error = std::current_exception();
-        }
-
+        // The rest of what the search told goes in with its end, in the same hold
+        // of the lock, unless the item has no room for it now.
+        Chunk rest = recorder.takeRest();
         lock.lock();
+        if (!rest.calls.empty() && !hasRoom(slotOf(position), position)) {
+            lock.unlock();
+            try {
+                deliver(position, std::move(rest));
+            } catch (const SearchAbandoned&) {
+                return;
+            } catch (...) {
+                if (!error)
+                    error = std::current_exception();
+            }
+            rest = Chunk{};
+            lock.lock();
+        }
         Slot& done = slotOf(position);
+        if (!rest.calls.empty()) {
+            done.heldBytes += rest.bytes;
+            heldTotal_ += rest.bytes;
+            done.chunks.push_back(std::move(rest));
+        }
         done.count = count;
         done.error = error;
         done.finished = true;
+        while (readyEnd_ < next_ && slotOf(readyEnd_).finished)
+            ++readyEnd_;
         wakeRun = worthWaking();
     }
+}
+
+bool SearchAhead::hasRoom(const Slot& slot, std::size_t position) const
+{
+    return slot.heldBytes < heldBytes_ && (position == turn_ || heldTotal_ < kHeldTotal);
 }
 
 bool SearchAhead::worthWaking()
@@ -267,27 +288,31 @@ bool SearchAhead::worthWaking()
     if (!slotOf(turn_).finished)
         return false;
     const std::size_t batch = std::max<std::size_t>(1, std::min(kWakeBatch, slots_.size() / 2));
-    std::size_t ready = 1;
-    while (ready < batch && turn_ + ready < next_ && slotOf(turn_ + ready).finished)
-        ++ready;
-    return ready >= batch || next_ >= count() || next_ >= turn_ + slots_.size();
+    return readyEnd_ - turn_ >= batch || next_ >= count() || next_ >= turn_ + slots_.size();
 }
 
 void SearchAhead::deliver(std::size_t position, Chunk&& chunk)
 {
     std::unique_lock lock(mutex_);
     Slot& slot = slotOf(position);
-    if (slot.heldBytes >= heldBytes_ && !abandoned_) {
+    // The item whose turn it is is being emptied by the run: only its own room
+    // counts for it. Any other item also waits while all items together hold
+    // too much.
+    const auto room = [&] { return abandoned_ || hasRoom(slot, position); };
+    if (!room()) {
         // About to wait for the run, which may itself wait to be woken for items
         // that are ready.
         lock.unlock();
         forRun_.notify_all();
         lock.lock();
+        ++waitingForRoom_;
+        forRoom_.wait(lock, room);
+        --waitingForRoom_;
     }
-    forRoom_.wait(lock, [&] { return abandoned_ || slot.heldBytes < heldBytes_; });
     if (abandoned_)
         throw SearchAbandoned{};
     slot.heldBytes += chunk.bytes;
+    heldTotal_ += chunk.bytes;
     slot.chunks.push_back(std::move(chunk));
     if (position == turn_) {
         lock.unlock();
@@ -318,6 +343,7 @@ std::int64_t SearchAhead::handOver(std::size_t position, RunObserver& observer)
         }
         std::vector<Chunk> chunks;
         chunks.swap(slot.chunks);
+        heldTotal_ -= slot.heldBytes;
         slot.heldBytes = 0;
         if (slot.finished) {
             // Everything is here: the turn passes on at once (the slot emptied for
@@ -327,10 +353,15 @@ std::int64_t SearchAhead::handOver(std::size_t position, RunObserver& observer)
             const std::exception_ptr error = slot.error;
             slot = Slot{};
             turn_ = position + 1;
+            readyEnd_ = std::max(readyEnd_, turn_);
             const bool refilled = next_ + refill_ <= turn_ + slots_.size();
+            // A search waiting for room may now have it, or its turn.
+            const bool roomMade = waitingForRoom_ > 0;
             lock.unlock();
             if (refilled)
                 forWindow_.notify_all();
+            if (roomMade)
+                forRoom_.notify_all();
             for (const Chunk& chunk : chunks)
                 Replay(chunk, observer);
             if (error)

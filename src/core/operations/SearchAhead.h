@@ -96,9 +96,13 @@ private:
     bool allTakenUp() const;
     // With the lock held: whether the run, waiting for its turn, is worth waking.
     bool worthWaking();
+    // With the lock held: whether an item may add to what it holds now.
+    bool hasRoom(const Slot& slot, std::size_t position) const;
     // Items in flight per thread: many small files pass between two wakings of a
     // thread, since a waking costs as much as the search of a small file.
-    static constexpr std::size_t kWindowPerThread = 32;
+    static constexpr std::size_t kWindowPerThread = 128;
+    // What all items in flight may hold together, besides the one whose turn it is.
+    static constexpr std::size_t kHeldTotal = 16 * 1024 * 1024;
     // Items ready in a row that wake the run.
     static constexpr std::size_t kWakeBatch = 32;
     // How long the run waits at most before it looks at its item again.
@@ -123,6 +127,9 @@ private:
     std::size_t refill_ = 1;              // free positions that wake a waiting worker
     std::size_t next_ = 0;              // the first position not yet taken up
     std::size_t turn_ = 0;              // the position whose turn it is
+    std::size_t heldTotal_ = 0;         // bytes held by all slots
+    std::size_t readyEnd_ = 0;          // the first position from turn_ on not finished
+    std::size_t waitingForRoom_ = 0;    // searches waiting in deliver()
     std::atomic<bool> abandoned_{false};
     std::vector<std::thread> threads_;
     std::unique_ptr<SearchBuffers> ownBuffers_;   // when no thread could be started

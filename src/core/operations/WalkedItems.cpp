@@ -5,13 +5,20 @@
 
 namespace vantor {
 
+namespace {
+
+// The threads a run's walk reads the subfolders of its tree with.
+constexpr unsigned kWalkThreads = 4;
+
+}  // namespace
+
 WalkedItems::WalkedItems() : chunks_(std::make_unique<std::unique_ptr<std::string[]>[]>(kChunks)) {}
 
 WalkedItems::~WalkedItems() = default;
 
 void WalkedItems::add(std::vector<std::string>& names)
 {
-    std::size_t size = size_.load(std::memory_order_relaxed);
+    std::size_t size = pending_;
     for (std::string& name : names) {
         const std::size_t chunk = size >> kChunkBits;
         if (chunk >= kChunks)
@@ -20,11 +27,23 @@ void WalkedItems::add(std::vector<std::string>& names)
             chunks_[chunk] = std::make_unique<std::string[]>(kChunkSize);
         chunks_[chunk][size & (kChunkSize - 1)] = std::move(name);
         ++size;
-        // Published name by name within a chunk would cost an atomic store each;
-        // once per chunk and at the end of the folder is enough.
-        if ((size & (kChunkSize - 1)) == 0)
-            size_.store(size, std::memory_order_release);
     }
+    pending_ = size;
+    // The readers are told in batches: waking every waiting search for the few
+    // files of one folder would cost more than searching them. The first files,
+    // and files found after a pause of the walk, are told at once.
+    const auto now = std::chrono::steady_clock::now();
+    if (size - told_ < kTellBatch && told_ != 0 && now - toldAt_ < kTellAfter) {
+        pending_ = size;
+        return;
+    }
+    tell(size, now);
+}
+
+void WalkedItems::tell(std::size_t size, std::chrono::steady_clock::time_point now)
+{
+    told_ = size;
+    toldAt_ = now;
     size_.store(size, std::memory_order_release);
     {
         const std::lock_guard lock(mutex_);
@@ -39,6 +58,7 @@ void WalkedItems::finish(std::vector<LeftOutEntry> leftOut, bool opened, std::ex
     leftOut_ = std::move(leftOut);
     opened_ = opened;
     error_ = std::move(error);
+    size_.store(pending_, std::memory_order_release);
     {
         const std::lock_guard lock(mutex_);
         finished_.store(true, std::memory_order_release);
@@ -61,6 +81,7 @@ TreeRunWalk::TreeRunWalk(std::string folder, std::string label, TreeScope scope,
           TreeWalkCalls calls;
           calls.stop = &stop_;
           calls.countBytes = false;
+          calls.threads = kWalkThreads;
           calls.filesRead = [&](std::vector<std::string>& files) {
               std::erase_if(files, [&](const std::string& name) { return !takesPart(name); });
               if (!files.empty())

@@ -54,12 +54,21 @@ public:
     std::exception_ptr error() const noexcept { return error_; }
 
 private:
+    // Files the walk gathers before it tells the readers, unless this long has
+    // passed since it last told them.
+    static constexpr std::size_t kTellBatch = 256;
+    static constexpr std::chrono::milliseconds kTellAfter{2};
+    void tell(std::size_t size, std::chrono::steady_clock::time_point now);
+
     static constexpr std::size_t kChunkBits = 12;
     static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;
     static constexpr std::size_t kChunks = std::size_t{1} << 16;
 
     std::unique_ptr<std::unique_ptr<std::string[]>[]> chunks_;
-    std::atomic<std::size_t> size_{0};
+    std::atomic<std::size_t> size_{0};     // told to the readers
+    std::size_t pending_ = 0;               // the walk's side: added
+    std::size_t told_ = 0;
+    std::chrono::steady_clock::time_point toldAt_;
     std::atomic<bool> finished_{false};
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -54,6 +54,10 @@ struct TreeWalkCalls {
     // False: TreeListing::bytes is not counted, and an entry's kind is taken from
     // its folder's own record where that tells it, without a status of each entry.
     bool countBytes = true;
+    // More than 1 (with filesRead): the subfolders of the walked folder are walked
+    // on up to this many threads, each subfolder's tree by one; the files are
+    // still handed on in the listing's order.
+    unsigned threads = 1;
 };
 
 // Walks the tree below 'folder'. Links to folders are never followed and hidden
