@@ -34,11 +34,22 @@ std::function<void(const std::string&)>& BeforeTreeWalk()
     return hook;
 }
 
+std::function<void(const std::string&, bool)>& AfterTreeWalk()
+{
+    static std::function<void(const std::string&, bool)> hook;
+    return hook;
+}
+
 }  // namespace
 
 void SetBeforeTreeWalkForTesting(std::function<void(const std::string& folder)> hook)
 {
     BeforeTreeWalk() = std::move(hook);
+}
+
+void SetAfterTreeWalkForTesting(std::function<void(const std::string& folder, bool stopped)> hook)
+{
+    AfterTreeWalk() = std::move(hook);
 }
 
 // One walk of the tree: the inputs, fixed when it is asked for, and its result,
@@ -47,7 +58,8 @@ struct FileListBox::Reading {
     std::string folder;
     std::string label;
     vantor::TreeScope scope;
-    std::function<void(const std::string&)> before;   // the test hook, if any
+    std::function<void(const std::string&)> before;   // the test hooks, if any
+    std::function<void(const std::string&, bool)> after;
     vantor::TreeListing listing;
     std::exception_ptr error;
     bool done = false;          // under the walker's mutex
@@ -139,6 +151,8 @@ private:
                 vantor::TreeWalkCalls calls;
                 calls.stop = &reading->stop;
                 reading->listing = vantor::ListTree(reading->folder, reading->label, reading->scope, calls);
+                if (reading->after)
+                    reading->after(reading->folder, reading->listing.stopped);
             } catch (...) {
                 reading->error = std::current_exception();
             }
@@ -252,6 +266,7 @@ void FileListBox::startReading()
     reading->label = label_;
     reading->scope = scope_;
     reading->before = BeforeTreeWalk();
+    reading->after = AfterTreeWalk();
     if (!walker_)
         walker_ = std::make_unique<Walker>(this);
     reading_ = reading;

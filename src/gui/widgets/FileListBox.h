@@ -108,3 +108,6 @@ private:
 // Tests only: called on the worker thread before each walk of a tree, with the
 // walked folder (an empty function removes it).
 void SetBeforeTreeWalkForTesting(std::function<void(const std::string& folder)> hook);
+// Tests only: called on the worker thread after each walk of a tree, with whether
+// it was stopped before its end (superseded while it ran).
+void SetAfterTreeWalkForTesting(std::function<void(const std::string& folder, bool stopped)> hook);
