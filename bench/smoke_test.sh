@@ -138,6 +138,11 @@ grep_count=$(grep -rciF -- "$word" "$work/data/tree" | awk -F: '{s += $NF} END {
 [ "$(field count "$out")" = "$grep_count" ] || fail "tree-find: $out, grep -r counts $grep_count"
 [ "$(field count "$out")" = "$(manifest tree.word_lines)" ] || fail "tree-find: $out, manifest says $(manifest tree.word_lines)"
 [ "$(field items "$out")" = "$(manifest tree.files)" ] || fail "tree-find visited $(field items "$out") files"
+out=$("$bench" tree-find-listed "$work/data/tree")
+[ "$(field count "$out")" = "$grep_count" ] || fail "tree-find-listed: $out, grep -r counts $grep_count"
+[ "$(field items "$out")" = "$(manifest tree.files)" ] || fail "tree-find-listed visited $(field items "$out") files"
+out=$("$bench" tree-walk "$work/data/tree")
+[ "$(field items "$out")" = "$(manifest tree.files)" ] || fail "tree-walk: $out, manifest says $(manifest tree.files)"
 out=$("$bench" tree-numbers "$work/data/tree")
 grep_count=$(grep -rniF -- "$word" "$work/data/tree" | wc -l)
 [ "$(field count "$out")" = "$grep_count" ] || fail "tree-numbers: $out, grep -rn gives $grep_count lines"

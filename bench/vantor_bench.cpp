@@ -16,9 +16,15 @@
 //   vantor_bench findmem <file> [word]      Find in Files over one file
 //   vantor_bench tree-open <dir>            the file list of the tree below <dir>
 //                                           (Subfolders on) and its summary line
-//   vantor_bench tree-find <dir> [word]     Find in Files over the tree
-//   vantor_bench tree-numbers <dir> [word]  Number of Line over the tree
+//   vantor_bench tree-find <dir> [word]     Find in Files over the tree, as OK
+//                                           starts it while the list is still
+//                                           read: the run walks the tree itself
+//                                           and searches while it walks
+//   vantor_bench tree-numbers <dir> [word]  Number of Line over the tree, so
 //   vantor_bench tree-find-ignore <dir> [word]  the same with ignore files
+//   vantor_bench tree-find-listed <dir> [word]  Find in Files over the tree
+//                                           listed first (ListTree, then the run)
+//   vantor_bench tree-walk <dir>            the walk of a tree run alone
 //   vantor_bench find-regex|numbers-regex|find-word <dir> <text>
 //                                           the same with a pattern switch on
 //   vantor_bench replace-regex <dir> <old> <new>  Replace String with a regular
@@ -94,7 +100,7 @@ long PeakKiB()
 [[noreturn]] void Usage()
 {
     std::fprintf(stderr,
-                 "usage: vantor_bench find|numbers|replace|open|lower|tree-open|tree-find|tree-numbers|tree-find-ignore <dir> [text...]\n"
+                 "usage: vantor_bench find|numbers|replace|open|lower|tree-open|tree-find|tree-numbers|tree-find-ignore|tree-find-listed <dir> [text...]\n"
                  "       vantor_bench copy <src> <dst>\n"
                  "       vantor_bench findmem <file> [word]\n");
     std::exit(2);
@@ -123,11 +129,19 @@ vantor::RunRequest RequestFor(vantor::Option option, const std::string& folder,
 }
 
 // A run over the tree below the folder, its items as the file list lists them
-// with Subfolders on.
-vantor::RunRequest TreeRequestFor(vantor::Option option, const std::string& folder, bool ignoreFiles)
+// with Subfolders on: listed first, or walked by the run itself, as OK starts
+// it while the file list is still being read.
+vantor::RunRequest TreeRequestFor(vantor::Option option, const std::string& folder, bool ignoreFiles,
+                                  bool listedFirst)
 {
     vantor::TreeScope scope;
     scope.useIgnoreFiles = ignoreFiles;
+    if (!listedFirst) {
+        vantor::RunRequest request = RequestFor(option, folder, {});
+        request.subfolders = true;
+        request.walk = vantor::RunRequest::TreeToWalk{kEveryFile, scope};
+        return request;
+    }
     vantor::TreeListing listing = vantor::ListTree(folder, kEveryFile, scope);
     vantor::RunRequest request = RequestFor(option, folder, listing.files);
     request.subfolders = true;
@@ -237,18 +251,26 @@ int Run(int argc, char** argv)
         const vantor::TreeListing listing = vantor::ListTree(target, kEveryFile, vantor::TreeScope{});
         const std::string summary = vantor::FolderSummaryLine(listing.files.size(), listing.bytes / 1000);
         Report(command, listing.files.size(), listing.files.size(), start, "summary=\"" + summary + "\"");
-    } else if (command == "tree-find" || command == "tree-find-ignore") {
-        vantor::RunRequest request =
-            TreeRequestFor(vantor::Option::FindInFiles, target, command == "tree-find-ignore");
+    } else if (command == "tree-walk") {
+        // The walk of a tree run alone: no sizes, each folder's files handed on.
+        std::uint64_t files = 0;
+        vantor::TreeWalkCalls calls;
+        calls.countBytes = false;
+        calls.filesRead = [&files](std::vector<std::string>& paths) { files += paths.size(); };
+        const vantor::TreeListing listing = vantor::ListTree(target, kEveryFile, vantor::TreeScope{}, calls);
+        Report(command, files, listing.leftOut.size(), start);
+    } else if (command == "tree-find" || command == "tree-find-ignore" || command == "tree-find-listed") {
+        vantor::RunRequest request = TreeRequestFor(vantor::Option::FindInFiles, target,
+                                                    command == "tree-find-ignore", command == "tree-find-listed");
         request.searchText = Arg(argc, argv, 3, vantor::bench::kWord);
         const vantor::RunResult result = RunOrThrow(request, observer);
-        Report(command, request.items.size(), static_cast<std::uint64_t>(result.count), start,
-               "skipped=" + std::to_string(result.skipped.size()));
+        Report(command, static_cast<std::uint64_t>(result.taken) + result.skipped.size(),
+               static_cast<std::uint64_t>(result.count), start, "skipped=" + std::to_string(result.skipped.size()));
     } else if (command == "tree-numbers") {
-        vantor::RunRequest request = TreeRequestFor(vantor::Option::NumberOfLine, target, false);
+        vantor::RunRequest request = TreeRequestFor(vantor::Option::NumberOfLine, target, false, false);
         request.searchText = Arg(argc, argv, 3, vantor::bench::kWord);
         const vantor::RunResult result = RunOrThrow(request, observer);
-        Report(command, request.items.size(), observer.numbered, start,
+        Report(command, static_cast<std::uint64_t>(result.taken) + result.skipped.size(), observer.numbered, start,
                "skipped=" + std::to_string(result.skipped.size()));
     } else if (command == "findmem") {
         const std::string folder = vantor::ParentFolder(target);

@@ -206,6 +206,9 @@ if have tree; then
   add_case "Find in Files, tree with ignore files" 1.0 "rg -c -i -F" "" \
     "'$bench' tree-find-ignore '$data/tree'" "" \
     "'$rg_tool' -c -i -F -- '$word' '$data/tree'" c
+  add_case "Find in Files, tree listed first, then searched" 1.0 "rg --no-ignore --hidden -c -i -F" "" \
+    "'$bench' tree-find-listed '$data/tree'" "" \
+    "'$rg_tool' --no-ignore --hidden -c -i -F -- '$word' '$data/tree'" c
 fi
 have tree-names && add_case "List the 1,000,000-file tree (10,000 folders)" 1.0 "find -printf" "" \
   "'$bench' tree-open '$data/tree-names'" "" \

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -553,6 +554,190 @@ TEST_F(TreeRunTest, ASearchNeverReadsAHeldFolderThatWasMovedOutOfTheTree)
         ADD_FAILURE() << "a folder outside the tree was used";
     } catch (const vantor::SkippedItem& skipped) {
         EXPECT_EQ(skipped.reason, SkipReason::FolderGone);
+    }
+}
+
+namespace {
+
+// Stops the run once it has reported its progress at so many items.
+class StopAfterItems : public RecordingObserver {
+public:
+    explicit StopAfterItems(std::size_t items) : items_(items) {}
+    void progress(std::size_t, std::size_t, const std::string& name) override
+    {
+        if (!name.empty())
+            ++reported_;
+    }
+    bool stopRequested() override { return reported_ >= items_; }
+
+private:
+    std::size_t items_;
+    std::size_t reported_ = 0;
+};
+
+}  // namespace
+
+// A search run that walks its tree itself, searching while the walk goes on,
+// tells exactly what the run over the listed tree tells: every result in the
+// listing's order, folder by folder, the same skips and the same report of
+// what the walk left out; and a stop ends it at the same item.
+TEST_F(TreeRunTest, ARunThatWalksItsTreeWhileSearchingTellsWhatTheListedRunTells)
+{
+    // Many folders of a few files, so that the searches overtake the walk.
+    for (int top = 0; top < 12; ++top) {
+        for (int sub = 0; sub < 5; ++sub) {
+            const std::string folder = "f" + std::to_string(top) + "/s" + std::to_string(sub) + "/";
+            base.write("listed/" + folder + "Key" + std::to_string(sub) + ".txt", "a key\nno\nkey " + folder + "\n");
+            base.write("listed/" + folder + "none.txt", "nothing\n");
+            base.write("listed/" + folder + "other.bin", "key in a file the label leaves out\n");
+        }
+    }
+    base.write("listed/Top.txt", "key at the top\n");
+    base.write("listed/.hidden/x.txt", "key\n");
+    base.write("listed/skipme/y.txt", "key\n");
+    ASSERT_EQ(::mkfifo(base.file("listed/f3/pipe.txt").c_str(), 0600), 0);
+    const vantor::TreeScope scope{.excludedFolders = "skipme"};
+    const vantor::TreeListing listing = vantor::ListTree(listed, "*.txt", scope);
+    for (const Option option : {Option::FindInFiles, Option::NumberOfLine}) {
+        const char* what = Describe(option).id;
+        RunRequest listedRun;
+        listedRun.option = option;
+        listedRun.folder = listed;
+        listedRun.label = "*.txt";
+        listedRun.searchText = "KEY";
+        listedRun.subfolders = true;
+        for (const std::string& path : listing.files)
+            listedRun.items.push_back(RunItem{path, false});
+        listedRun.items.push_back(RunItem{"f1/s1/none.txt", false});   // listed twice: searched twice
+        listedRun.leftOut = listing.leftOut;
+        RunRequest walkingRun = listedRun;
+        walkingRun.items.clear();
+        walkingRun.leftOut.clear();
+        walkingRun.walk = RunRequest::TreeToWalk{"*.txt", scope};
+        listedRun.items.pop_back();
+
+        RecordingObserver fromList, fromWalk;
+        const RunResult listedResult = vantor::RunBatch(listedRun, fromList);
+        const RunResult walkedResult = vantor::RunBatch(walkingRun, fromWalk);
+        EXPECT_FALSE(walkedResult.error) << what << ": " << ErrorText(walkedResult.error);
+        EXPECT_EQ(fromWalk.events, fromList.events) << what;
+        EXPECT_EQ(walkedResult.count, listedResult.count) << what;
+        EXPECT_EQ(walkedResult.taken, static_cast<std::int64_t>(listing.files.size())) << what;
+        EXPECT_EQ(walkedResult.skipped, listedResult.skipped) << what;
+        const Strings report{".hidden (hidden)", "skipme (excluded)", "f3/pipe.txt (special file)"};
+        ASSERT_GE(fromWalk.lines.size(), 4u) << what;
+        EXPECT_EQ(Strings(fromWalk.lines.end() - 3, fromWalk.lines.end()), report) << what;
+        if (option == Option::FindInFiles) {
+            EXPECT_EQ(fromWalk.lines.end()[-4], "121 lines found");
+            // The path lines, in the listing's order.
+            Strings paths, expected;
+            for (std::size_t line = 1; line + 4 < fromWalk.lines.size(); line += 2)
+                paths.push_back(fromWalk.lines[line]);
+            for (const std::string& path : listing.files)
+                if (path.find("/Key") != std::string::npos || path == "Top.txt")
+                    for (int times = 0; times < (path == "Top.txt" ? 1 : 2); ++times)
+                        expected.push_back(path);
+            EXPECT_EQ(paths, expected);
+        }
+
+        // Cancel: both end after the same items, with the same results.
+        for (const std::size_t stopAfter : {std::size_t{0}, std::size_t{1}, std::size_t{37}}) {
+            StopAfterItems listedStop(stopAfter), walkingStop(stopAfter);
+            const RunResult stoppedList = vantor::RunBatch(listedRun, listedStop);
+            const RunResult stoppedWalk = vantor::RunBatch(walkingRun, walkingStop);
+            EXPECT_TRUE(stoppedWalk.stopped) << what << " " << stopAfter;
+            EXPECT_EQ(stoppedWalk.taken, static_cast<std::int64_t>(stopAfter)) << what << " " << stopAfter;
+            EXPECT_EQ(stoppedWalk.count, stoppedList.count) << what << " " << stopAfter;
+            // The same results; the report after them names what the walk left
+            // out before it was stopped.
+            const auto results = [&report](Strings lines) {
+                while (!lines.empty() && std::find(report.begin(), report.end(), lines.back()) != report.end())
+                    lines.pop_back();
+                return lines;
+            };
+            EXPECT_EQ(results(walkingStop.lines), results(listedStop.lines)) << what << " " << stopAfter;
+            if (option == Option::FindInFiles) {
+                ASSERT_FALSE(results(walkingStop.lines).empty()) << stopAfter;
+                EXPECT_NE(results(walkingStop.lines).back().find(" (cancelled)"), std::string::npos) << stopAfter;
+            }
+        }
+    }
+}
+
+// A run that walks its tree itself for an option that does not search ahead (it
+// changes files) lists the whole tree first and then runs as over the listed tree.
+TEST_F(TreeRunTest, ARunThatWalksItsTreeForAChangingOptionListsItFirst)
+{
+    writeTree(kTree);
+    RunRequest made;
+    made.option = Option::LowerCaseNames;
+    made.folder = listed;
+    made.label = "*.*";
+    made.subfolders = true;
+    made.walk = RunRequest::TreeToWalk{"*.*", {}};
+    RecordingObserver recorder;
+    const RunResult result = vantor::RunBatch(made, recorder);
+    EXPECT_FALSE(result.error) << ErrorText(result.error);
+    EXPECT_EQ(result.taken, 4);
+    EXPECT_EQ(SnapshotTree(listed), (Tree{{"top.txt", "cat top\n"}, {"a", "<folder>"}, {"a/one.txt", "cat one\n"},
+                                          {"a/b", "<folder>"}, {"a/b/two.txt", "cat two\n"}, {"z", "<folder>"},
+                                          {"z/three.txt", "cat three\n"}}));
+}
+
+// A literal search of a tree run opens its file through the run's folder in one
+// step, and falls back to the folders step by step where that fails: a link to a
+// file is still searched, and a folder moved out of the tree (or replaced by a
+// link to where it went) is a named skip, its files never read outside the tree.
+TEST_F(TreeRunTest, ATreeSearchReadsOnlyInsideTheTreeAndStillFollowsLinksToFiles)
+{
+    for (const Option option : {Option::FindInFiles, Option::NumberOfLine}) {
+        const char* what = Describe(option).id;
+        // Where the folder "a" goes: out of the tree, out with a link to it in its
+        // place, or to another name in the tree with a link to it in its place
+        // (folder links are never followed, not even inside the tree).
+        for (const std::string way : {"moved out", "linked out", "linked inside"}) {
+            fs::remove_all(listed);
+            fs::remove_all(outside);
+            fs::create_directories(outside);
+            writeTree({{"a/b/One.txt", "cat one\n"}, {"Top.txt", "cat top\n"}});
+            fs::create_symlink("../../Top.txt", base.file("listed/a/b/Linked.txt"));
+            RunRequest made = request(option);
+            made.searchText = "cat";
+            ASSERT_EQ(made.items.size(), 3u) << what;   // Top.txt, a/b/Linked.txt, a/b/One.txt
+            RecordingObserver recorder;
+            RunResult result;
+            vantor::RunContext run(made, recorder, result);
+            run.folder = vantor::Folder::Open(listed);
+            run.key = "cat";
+            vantor::SearchBuffers buffers;
+            const auto search = vantor::Describe(option).run.searchAhead;
+            for (std::size_t item = 0; item < made.items.size(); ++item)
+                search(run, item, recorder, buffers);
+            const Strings found = option == Option::FindInFiles
+                ? Strings{"cat top", "Top.txt", "cat top", "a/b/Linked.txt", "cat one", "a/b/One.txt"}
+                : Strings{"Top.txt", "1: cat top", "a/b/Linked.txt", "1: cat top", "a/b/One.txt", "1: cat one"};
+            EXPECT_EQ(recorder.lines, found) << what;
+
+            if (way == "linked inside") {
+                fs::rename(base.file("listed/a"), base.file("listed/c"));
+                fs::create_directory_symlink("c", base.file("listed/a"));
+            } else {
+                fs::rename(base.file("listed/a"), base.file("outside/a"));
+                if (way == "linked out")
+                    fs::create_directory_symlink(base.file("outside/a"), base.file("listed/a"));
+            }
+            recorder.lines.clear();
+            for (const std::size_t item : {std::size_t{1}, std::size_t{2}}) {
+                try {
+                    search(run, item, recorder, buffers);
+                    ADD_FAILURE() << what << ", " << way << ": " << made.items[item].name
+                                  << " was read through a folder link or outside the tree";
+                } catch (const vantor::SkippedItem& skipped) {
+                    EXPECT_EQ(skipped.reason, SkipReason::FolderGone) << what << ", " << way;
+                }
+            }
+            EXPECT_TRUE(recorder.lines.empty()) << what << ", " << way;
+        }
     }
 }
 

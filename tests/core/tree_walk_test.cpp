@@ -12,6 +12,7 @@
 #include "PortableFiles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -100,6 +101,116 @@ TEST(TreeWalk, LeavesOutHiddenSpecialLinkedAndExcludedEntriesWithTheirReasons)
         {"sub/pipe.txt", SkipReason::Special},
     };
     EXPECT_EQ(listing.leftOut, expected);
+}
+
+// A walk whose files are used as it goes: each folder's files are handed over as
+// soon as that folder is read, in the listing's order, and without a status of
+// each entry the walk lists and leaves out the same entries.
+TEST(TreeWalk, HandsOverEachFoldersFilesAsItGoesAndListsTheSameWithoutStatuses)
+{
+    TempFolder tree;
+    tree.write("keep.txt", "");
+    tree.write(".hidden.txt", "");
+    tree.write(".config/inside.txt", "");
+    tree.write("node_modules/pkg/index.txt", "");
+    tree.write("sub/b/deep.txt", "");
+    tree.write("sub/ok.txt", "");
+    tree.write("sub/skip.bin", "");
+    tree.write("Zed/z.txt", "");
+    ASSERT_EQ(::mkfifo(tree.file("sub/pipe.txt").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("..", tree.file("sub/loop").c_str()), 0);
+    ASSERT_EQ(::symlink("keep.txt", tree.file("link.txt").c_str()), 0);
+    ASSERT_EQ(::symlink("gone", tree.file("dangling.txt").c_str()), 0);
+    const TreeScope scope{.excludedFolders = "node_modules"};
+    const TreeListing whole = ListTree(tree.path(), "*.txt", scope);
+    ASSERT_EQ(whole.files, (std::vector<std::string>{"keep.txt", "link.txt", "sub/ok.txt", "sub/b/deep.txt",
+                                                     "Zed/z.txt"}));
+    for (const bool countBytes : {true, false}) {
+        std::vector<std::vector<std::string>> handed;
+        vantor::TreeWalkCalls calls;
+        calls.countBytes = countBytes;
+        calls.filesRead = [&](std::vector<std::string>& files) { handed.push_back(files); };
+        const TreeListing listing = ListTree(tree.path(), "*.txt", scope, calls);
+        EXPECT_TRUE(listing.opened);
+        EXPECT_FALSE(listing.stopped);
+        EXPECT_TRUE(listing.files.empty()) << "handed over, not kept";
+        EXPECT_EQ(handed, (std::vector<std::vector<std::string>>{
+                              {"keep.txt", "link.txt"}, {"sub/ok.txt"}, {"sub/b/deep.txt"}, {"Zed/z.txt"}}))
+            << countBytes;
+        EXPECT_EQ(listing.leftOut, whole.leftOut) << countBytes;
+    }
+}
+
+// Walked on several threads, subfolder by subfolder, a tree is handed over in the
+// order of the walk on one thread, with the same left-out entries, whatever the
+// depth and the ignore files on the way.
+TEST(TreeWalk, AWalkOnSeveralThreadsHandsOverInTheOrderOfOne)
+{
+    TempFolder tree;
+    tree.write("top.txt", "");
+    tree.write(".ignore", "*.log\n!keep.log\n");
+    for (int a = 0; a < 9; ++a) {
+        const std::string first = "d" + std::to_string(a) + "/";
+        tree.write(first + "f.txt", "");
+        tree.write(first + "x.log", "");
+        tree.write(first + "keep.log", "");
+        for (int b = 0; b < 4; ++b) {
+            const std::string second = first + "s" + std::to_string(b) + "/";
+            tree.write(second + "g" + std::to_string(b) + ".txt", "");
+            tree.write(second + ".hidden", "");
+            if (b == 2)
+                tree.write(second + "deep/er/h.txt", "");
+        }
+    }
+    tree.write("d3/.gitignore", "s1/\n");
+    const TreeScope scope{.excludedFolders = "s0", .useIgnoreFiles = true};
+    const TreeListing one = ListTree(tree.path(), "*.*", scope);
+    ASSERT_GT(one.files.size(), 50u);
+    for (const unsigned threads : {2u, 4u, 16u}) {
+        std::vector<std::string> handed;
+        vantor::TreeWalkCalls calls;
+        calls.threads = threads;
+        calls.filesRead = [&](std::vector<std::string>& files) {
+            handed.insert(handed.end(), files.begin(), files.end());
+        };
+        const TreeListing listing = ListTree(tree.path(), "*.*", scope, calls);
+        EXPECT_EQ(handed, one.files) << threads;
+        EXPECT_EQ(listing.leftOut, one.leftOut) << threads;
+        EXPECT_EQ(listing.bytes, one.bytes) << threads;
+    }
+}
+
+// A walk stopped from outside ends before its next folder: its listing says that
+// it holds only a part of the tree.
+TEST(TreeWalk, AStoppedWalkEndsBeforeItsNextFolder)
+{
+    TempFolder tree;
+    tree.write("top.txt", "");
+    tree.write("a/one.txt", "");
+    tree.write("b/two.txt", "");
+    std::atomic<bool> stop{false};
+    vantor::TreeWalkCalls calls;
+    calls.stop = &stop;
+    std::vector<std::string> handed;
+    calls.filesRead = [&](std::vector<std::string>& files) {
+        handed.insert(handed.end(), files.begin(), files.end());
+        if (handed.size() >= 2)
+            stop = true;   // after "a"
+    };
+    const TreeListing listing = ListTree(tree.path(), "*.*", TreeScope{}, calls);
+    EXPECT_TRUE(listing.stopped);
+    EXPECT_EQ(handed, (std::vector<std::string>{"top.txt", "a/one.txt"}));
+
+    stop = true;
+    const TreeListing none = ListTree(tree.path(), "*.*", TreeScope{}, vantor::TreeWalkCalls{.stop = &stop});
+    EXPECT_TRUE(none.opened);
+    EXPECT_TRUE(none.stopped);
+    EXPECT_TRUE(none.files.empty());
+
+    stop = false;
+    const TreeListing whole = ListTree(tree.path(), "*.*", TreeScope{}, vantor::TreeWalkCalls{.stop = &stop});
+    EXPECT_FALSE(whole.stopped);
+    EXPECT_EQ(whole.files, (std::vector<std::string>{"top.txt", "a/one.txt", "b/two.txt"}));
 }
 
 // The walk as another user: a folder it may not read is left out by name and the

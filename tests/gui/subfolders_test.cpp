@@ -8,6 +8,9 @@
 
 #include <sys/stat.h>
 
+#include <condition_variable>
+#include <mutex>
+
 #include "MainWindowDriver.h"
 #include "RecordingDialogs.h"
 #include "TempFolder.h"
@@ -152,6 +155,45 @@ private slots:
                  (QStringList{"key a", "a.txt", "key b", "b.txt", "key report", "docs/2024/report.txt", "key lib",
                               "node_modules/lib.txt", "4 lines found", ".git (hidden)",
                               "docs/pipe.txt (special file)"}));
+    }
+
+    // OK while the tree is still being read: a search does not wait for the list;
+    // it walks the tree itself and shows the same lines in the same order, and
+    // the list lands afterwards as usual.
+    void aSearchStartedWhileTheTreeIsReadWalksItItself()
+    {
+        start();
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        SetBeforeTreeWalkForTesting([&](const std::string&) {
+            std::unique_lock lock(mutex);
+            opened.wait(lock, [&] { return open; });
+        });
+        const auto release = [&] {
+            {
+                const std::lock_guard lock(mutex);
+                open = true;
+            }
+            opened.notify_all();
+        };
+        const auto unhook = qScopeGuard([&] {
+            release();
+            SetBeforeTreeWalkForTesting({});
+        });
+        windows->main->subfoldersBox->click();
+        QVERIFY(windows->main->fileList->reading());
+        vantor::testing::Choose(windows->main->optionButton(Option::FindInFiles));
+        vantor::testing::TypeText(windows->main->searchField, QStringLiteral("KEY"));
+        vantor::testing::PressOk(*windows->main);
+        QCOMPARE(windows->viewer->lines(),
+                 (QStringList{"key a", "a.txt", "key b", "b.txt", "key report", "docs/2024/report.txt", "key lib",
+                              "node_modules/lib.txt", "4 lines found", ".git (hidden)",
+                              "docs/pipe.txt (special file)"}));
+        QVERIFY(windows->main->fileList->reading());   // its walk is still held
+        release();
+        QCOMPARE(Names(*windows->main->fileList),
+                 (QStringList{"a.txt", "b.txt", "docs/notes.txt", "docs/2024/report.txt", "node_modules/lib.txt"}));
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <vector>
 #include <condition_variable>
 
 #include "TempFolder.h"
@@ -154,6 +155,14 @@ private slots:
         QFETCH(QString, newer);
         QFETCH(int, walks);
         WalkGate gate(big.path());
+        // Whether each walk ended early, in order.
+        std::mutex endsMutex;
+        std::vector<bool> stoppedWalks;
+        SetAfterTreeWalkForTesting([&](const std::string&, bool stopped) {
+            const std::lock_guard lock(endsMutex);
+            stoppedWalks.push_back(stopped);
+        });
+        const auto ends = qScopeGuard([] { SetAfterTreeWalkForTesting({}); });
         FileListBox list;
         list.setDirectory(big.path());
         list.setSubfolders(true, {});
@@ -192,6 +201,12 @@ private slots:
         QCOMPARE(Names(list), expected);
         QCOMPARE(finished.count(), newer == "subfolders off" ? 0 : 1);
         QCOMPARE(gate.started(), walks);
+        // The older walk, superseded while it ran, ended before its first folder
+        // instead of reading the whole tree; the newer one went to its end.
+        const std::lock_guard lock(endsMutex);
+        const std::vector<bool> expectedEnds
+            = newer == "subfolders off" ? std::vector<bool>{true} : std::vector<bool>{true, false};
+        QVERIFY(stoppedWalks == expectedEnds);
     }
 
     // What must have the whole list now waits for it: the list is complete when

@@ -408,6 +408,11 @@ private:
     std::size_t pairsTaken_ = 0;        // of them, those before counted_
 };
 
+// Searches a file opened for reading whose kind and size (-1: unknown) are known.
+std::int64_t SearchOpenedFile(File& file, std::int64_t size, const Folder& folder, const std::string& name,
+                              std::string_view key, RunObserver& observer, SearchBuffers& buffers,
+                              bool numbersLines);
+
 }  // namespace
 
 // Memory can only run out on a line too long to hold (or its result line); the
@@ -430,7 +435,30 @@ try {
     File file = folder.openForReading(name);
     if (!file.valid())
         throw InOutError::from(file.lastError(), name);
+    return SearchOpenedFile(file, size, folder, name, key, observer, buffers, numbersLines);
+} catch (const std::bad_alloc&) {
+    throw OutOfMemoryError(folder.pathOf(name));
+}
 
+std::int64_t FindInOpenedFile(File& file, const Folder& folder, const std::string& name, std::string_view key,
+                              RunObserver& observer, SearchBuffers& buffers, bool numbersLines)
+try {
+    // What the entry is, as the search of a name tells it before its open.
+    const EntryStatus status = file.status();
+    if (!status.error && status.kind != EntryKind::RegularFile)
+        return 0;
+    const std::int64_t size = status.error ? -1 : status.size;
+    return SearchOpenedFile(file, size, folder, name, key, observer, buffers, numbersLines);
+} catch (const std::bad_alloc&) {
+    throw OutOfMemoryError(folder.pathOf(name));
+}
+
+namespace {
+
+std::int64_t SearchOpenedFile(File& file, std::int64_t size, const Folder& folder, const std::string& name,
+                              std::string_view key, RunObserver& observer, SearchBuffers& buffers,
+                              bool numbersLines)
+{
     SearchBuffers::Storage& room = buffers.storage();
     const KeyFilter& filter = room.filterFor(key);
     if (!room.keyCanMatch) {
@@ -461,8 +489,8 @@ try {
     }
     finder.finish();
     return finder.found();
-} catch (const std::bad_alloc&) {
-    throw OutOfMemoryError(folder.pathOf(name));
 }
+
+}  // namespace
 
 }  // namespace vantor

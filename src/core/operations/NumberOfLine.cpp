@@ -175,6 +175,10 @@ private:
     Scratch& lowered_;
 };
 
+// Numbers the lines of a file opened for reading, of the status given.
+void NumberLines(File& file, const EntryStatus& status, const Folder& folder, const std::string& name,
+                 std::string_view key, RunObserver& observer, SearchBuffers& buffers);
+
 }  // namespace
 
 void NumberOfLine(const Folder& folder, const std::string& name, std::string_view key,
@@ -186,10 +190,30 @@ void NumberOfLine(const Folder& folder, const std::string& name, std::string_vie
 
 void NumberOfLine(const Folder& folder, const std::string& name, std::string_view key,
                   RunObserver& observer, SearchBuffers& buffers)
-try {
-    const std::string path = folder.pathOf(name);
+{
     EntryStatus status;
     File file = OpenToNumberLines(folder, name, status);
+    NumberLines(file, status, folder, name, key, observer, buffers);
+}
+
+void NumberLinesOfOpenedFile(File& file, const Folder& folder, const std::string& name, std::string_view key,
+                             RunObserver& observer, SearchBuffers& buffers)
+{
+    // What the entry is, as the open by name tells it.
+    const EntryStatus status = file.status();
+    if (status.error)
+        throw FileOpenError(folder.pathOf(name), status.error);
+    if (status.kind == EntryKind::Folder)
+        throw FileOpenError(folder.pathOf(name), SystemErrorOf(SystemErrorKind::IsAFolder));
+    NumberLines(file, status, folder, name, key, observer, buffers);
+}
+
+namespace {
+
+void NumberLines(File& file, const EntryStatus& status, const Folder& folder, const std::string& name,
+                 std::string_view key, RunObserver& observer, SearchBuffers& buffers)
+try {
+    const std::string path = folder.pathOf(name);
 
     SearchBuffers::Storage& room = buffers.storage();
     NumberedSearch search(key, room.filterFor(key), observer, room.carried, room.lowered);
@@ -217,5 +241,7 @@ try {
 } catch (const std::bad_alloc&) {
     throw OutOfMemoryError(folder.pathOf(name));
 }
+
+}  // namespace
 
 }  // namespace vantor

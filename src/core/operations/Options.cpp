@@ -170,9 +170,25 @@ private:
     bool named_ = false;
 };
 
+// A literal search of a tree run opens its file in one step through the run's
+// folder, never through a link (Folder::openBelowForReading): the folders on the
+// way are then the tree's own at that moment, as ItemPlace would find them. Not
+// valid() for a folder run, a pattern search, or where that open fails (a link on
+// the way or at the end, a folder or file gone, no access): the search then takes
+// its ItemPlace, which finds out and tells why.
+File OpenTreeItemForSearch(const RunContext& run, std::size_t item)
+{
+    if (!run.request.subfolders || run.pattern)
+        return File();
+    return run.folder.openBelowForReading(run.nameOf(item));
+}
+
 std::int64_t FindInFilesSearch(const RunContext& run, std::size_t item, RunObserver& observer,
                                SearchBuffers& buffers)
 {
+    if (File file = OpenTreeItemForSearch(run, item); file.valid())
+        return FindInOpenedFile(file, run.folder, run.nameOf(item), run.key, observer, buffers,
+                                run.request.numbersFoundLines);
     const ItemPlace place(run, item, buffers);
     if (run.pattern)
         return FindPatternInFile(place.folder(), place.name(), *run.pattern, observer, buffers,
@@ -343,6 +359,11 @@ void LineByNumberItem(RunContext& run, std::size_t item)
 std::int64_t NumberOfLineSearch(const RunContext& run, std::size_t item, RunObserver& observer,
                                 SearchBuffers& buffers)
 {
+    if (File file = OpenTreeItemForSearch(run, item); file.valid()) {
+        NamingObserver named(observer, run.nameOf(item));
+        NumberLinesOfOpenedFile(file, run.folder, run.nameOf(item), run.key, named, buffers);
+        return 0;
+    }
     const ItemPlace place(run, item, buffers);
     const auto numberLines = [&](RunObserver& to) {
         if (run.pattern)

@@ -1,5 +1,6 @@
 #include "operations/RunBatch.h"
 
+#include <chrono>
 #include <optional>
 
 #include "operations/Participation.h"
@@ -7,6 +8,7 @@
 #include "operations/RewriteQueue.h"
 #include "operations/RunContext.h"
 #include "operations/SearchAhead.h"
+#include "operations/WalkedItems.h"
 #include "undo/UndoJournal.h"
 #include "util/Errors.h"
 
@@ -49,15 +51,15 @@ constexpr std::size_t kReportedInNotice = 20;
 // reason: in the result viewer for an option that shows it, else in the message
 // window.
 void ReportSkips(const OptionDescription& option, const RunRequest& request, const RunResult& result,
-                 RunObserver& observer)
+                 const std::vector<LeftOutEntry>& leftOut, RunObserver& observer)
 {
     // A folder run names only the files it skipped (a pattern too complex there).
-    if (result.skipped.empty() && (!request.subfolders || request.leftOut.empty()))
+    if (result.skipped.empty() && (!request.subfolders || leftOut.empty()))
         return;
     const bool viewer = option.run.showsAndClearsViewer || option.window.resultViewer == Visibility::Shown;
     Message report{MessageKind::SkipReport, {}};
     std::size_t shown = 0;
-    for (const auto* list : {&result.skipped, &request.leftOut}) {
+    for (const auto* list : {&result.skipped, &leftOut}) {
         for (const LeftOutEntry& entry : *list) {
             if (viewer) {
                 observer.summaryLine(Message{MessageKind::Skipped, {entry.path}, static_cast<int>(entry.reason)});
@@ -119,6 +121,26 @@ bool FolderRunSkips(const std::exception_ptr& error)
         return false;
     }
 }
+
+// Whether an item of this name, not selected, takes part in a run of the option
+// over a tree.
+bool TakesPartUnselected(const OptionDescription& option, const RunRequest& request, const std::string& path)
+{
+    return option.run.participation == Participation::EveryItem
+        || (option.run.participation == Participation::TakingItems
+            && TakesPart(path.substr(path.rfind('/') + 1), false, request.label));
+}
+
+// A run that walks its tree itself searches while the walk goes on when its
+// option searches ahead over every taking item; any other walks first.
+bool SearchesWhileWalking(const OptionDescription& option)
+{
+    return option.run.searchAhead != nullptr && !option.run.stopsAfterFirstItem
+        && option.run.participation != Participation::NoItems && option.run.confirmation == std::nullopt;
+}
+
+// How long the run waits for the walk at most before it asks again whether to stop.
+constexpr std::chrono::milliseconds kWalkLookAgain{10};
 
 // The items the walk hands to the action, in the list's order.
 std::vector<std::size_t> ItemsToHandle(const OptionDescription& option, const RunRequest& request)
@@ -188,8 +210,20 @@ void TellWhyNotUndoable(UndoJournal& journal, RunObserver& observer)
 
 RunResult RunBatch(const RunRequest& request, RunObserver& observer)
 {
-    RunResult result;
     const OptionDescription& option = Describe(request.option);
+    if (request.walk && !SearchesWhileWalking(option)) {
+        // The whole tree is listed first, then run as a listed tree.
+        RunRequest listed = request;
+        listed.walk.reset();
+        listed.subfolders = true;
+        TreeListing listing = ListTree(request.folder, request.walk->label, request.walk->scope);
+        listed.items.reserve(listing.files.size());
+        for (std::string& path : listing.files)
+            listed.items.push_back(RunItem{std::move(path), false});
+        listed.leftOut = std::move(listing.leftOut);
+        return RunBatch(listed, observer);
+    }
+    RunResult result;
     RunContext run(request, observer, result);
 
     // Prepare, then confirm: the question comes before any item is looked at, even
@@ -248,30 +282,61 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
     }
     // A search that only reads may run ahead on the machine's cores; its results
     // are still handed over here, at each item's turn, in the list's order.
+    // A run that walks its tree itself: the files as the walk finds them (kept
+    // until the searches are over), and the walk, stopped and waited for first.
+    std::optional<WalkedItems> walked;
     std::optional<SearchAhead> ahead;
+    std::optional<TreeRunWalk> walking;
     // New contents are flushed several at once and renamed in the list's order.
     std::optional<RewriteQueue> rewriteQueue;
     if (rewrites) {
         rewriteQueue.emplace([&run](const std::string& name) { run.recordRewritten(name); });
         run.rewrites = &*rewriteQueue;
     }
+    // The items there are so far: all of them, unless the walk still adds.
+    const auto total = [&] { return walked ? walked->available() : items.size(); };
     std::size_t done = 0;
     try {
-        if (option.run.searchAhead != nullptr && items.size() > 1)
+        if (request.walk) {
+            walked.emplace();
+            run.walked = &*walked;
+            ahead.emplace(run, *walked, option.run.searchAhead);
+            walked->whenAdded([&ahead] { ahead->moreItems(); });
+            walking.emplace(request.folder, request.walk->label, request.walk->scope, *walked,
+                            [&option, &request](const std::string& path) {
+                                return TakesPartUnselected(option, request, path);
+                            });
+        } else if (option.run.searchAhead != nullptr && items.size() > 1) {
             ahead.emplace(run, items, option.run.searchAhead);
-        for (; done < items.size(); ++done) {
+        }
+        for (;; ++done) {
+            if (walked) {
+                // The next item may not be found yet: waited for, a stop asked for
+                // meanwhile ending the run (and the walk) there.
+                while (done >= walked->available() && !walked->finished() && !result.stopped) {
+                    if (observer.stopRequested())
+                        result.stopped = true;
+                    else
+                        walked->waitBeyond(done, kWalkLookAgain);
+                }
+                if (result.stopped || done >= walked->available())
+                    break;
+            } else if (done >= items.size()) {
+                break;
+            }
             if (observer.stopRequested()) {
                 result.stopped = true;
                 break;
             }
-            observer.progress(done, items.size(), run.nameOf(items[done]));
+            const std::size_t item = walked ? done : items[done];
+            observer.progress(done, total(), run.nameOf(item));
             // A tree run counts a file it cannot search or change and goes on; a
             // folder run does so only for a pattern too complex on the file.
             try {
                 if (ahead)
                     result.count += ahead->handOver(done, observer);
                 else
-                    option.run.action(run, items[done]);
+                    option.run.action(run, item);
                 if (request.subfolders)
                     ++result.taken;
             } catch (...) {
@@ -281,7 +346,7 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
                 const std::optional<SkipReason> reason = SkipReasonOf(option, error);
                 if (!reason)
                     throw;
-                result.skipped.push_back({run.nameOf(items[done]), *reason});
+                result.skipped.push_back({run.nameOf(item), *reason});
                 // The lines a search found in the file before it gave up were shown.
                 try {
                     std::rethrow_exception(error);
@@ -289,6 +354,17 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
                     result.count += tooComplex.found();
                 } catch (...) {
                 }
+            }
+        }
+        if (walking) {
+            walking->stop();
+            if (walked->error())
+                std::rethrow_exception(walked->error());
+            if (!walked->opened()) {
+                // The folder was there for the run, and not for its walk a moment later.
+                result.folderOpened = false;
+                observer.notice(Message{MessageKind::DirectoryError, {}});
+                return result;
             }
         }
         if (rewriteQueue)
@@ -311,10 +387,11 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
     }
     SyncRewrittenFolder(option, run);
     journal.finish();
+    walking.reset();
     ahead.reset();
-    observer.progress(done, items.size(), std::string());
+    observer.progress(done, total(), std::string());
     Summarise(option, result, observer);
-    ReportSkips(option, request, result, observer);
+    ReportSkips(option, request, result, walked ? walked->leftOut() : request.leftOut, observer);
     TellWhyNotUndoable(journal, observer);
     return result;
 }

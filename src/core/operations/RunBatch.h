@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,17 @@ struct RunRequest {
     bool subfolders = false;
     // What the tree's walk left out of the list, named again after the run.
     std::vector<LeftOutEntry> leftOut;
+    // A tree run whose list is not read yet: the run walks the tree below 'folder'
+    // itself, as ListTree lists it with this label and scope, and the searches of
+    // an option that searches ahead start on the first files while the walk goes
+    // on. The items are then every file the walk lists, none selected ('items'
+    // and 'leftOut' stay empty); results, skips and the report come as for the
+    // listed tree, in its order.
+    struct TreeToWalk {
+        std::string label;
+        TreeScope scope;
+    };
+    std::optional<TreeToWalk> walk;
 };
 
 

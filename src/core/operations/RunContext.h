@@ -9,6 +9,7 @@
 
 #include "operations/RunBatch.h"
 #include "operations/TextSearch.h"
+#include "operations/WalkedItems.h"
 #include "platform/Folder.h"
 #include "platform/Trash.h"
 
@@ -30,7 +31,10 @@ public:
     {
     }
 
-    const std::string& nameOf(std::size_t item) const { return request.items[item].name; }
+    const std::string& nameOf(std::size_t item) const
+    {
+        return walked != nullptr ? walked->name(item) : request.items[item].name;
+    }
     // The folder part of an item's name in a tree run ("docs/2024/"), or "".
     std::string folderPartOf(std::size_t item) const
     {
@@ -70,6 +74,8 @@ public:
     const RunRequest& request;
     RunObserver& observer;
     RunResult& result;
+    // A run that walks its tree itself (RunRequest::walk): its items, as found.
+    const WalkedItems* walked = nullptr;
     Folder folder;                 // the listed folder, opened once
     std::string key;               // the search text as the option compares it
     // With a pattern switch on: the search or old text compiled, and the new text

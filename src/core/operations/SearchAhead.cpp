@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "operations/RunContext.h"
+#include "operations/WalkedItems.h"
 
 namespace vantor {
 
@@ -95,6 +96,8 @@ public:
         owner_.deliver(position_, std::move(pending_));
         pending_ = Chunk{};
     }
+    // What is recorded and not yet delivered, for the search's end.
+    Chunk takeRest() { return std::exchange(pending_, Chunk{}); }
 
 private:
     void add(char tag, const Message& message)
@@ -123,12 +126,40 @@ unsigned SearchAhead::DefaultThreads()
     return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
 }
 
+SearchAhead::SearchAhead(const RunContext& run, const WalkedItems& walked, ItemSearch search)
+    : run_(run), walked_(&walked), search_(search), heldBytes_(Limits{}.heldBytes)
+{
+    start(Limits{}, Limits{}.threads);
+}
+
 SearchAhead::SearchAhead(const RunContext& run, std::vector<std::size_t> items, ItemSearch search, Limits limits)
     : run_(run), items_(std::move(items)), search_(search), heldBytes_(std::max<std::size_t>(1, limits.heldBytes))
 {
-    const auto threads = static_cast<unsigned>(
-        std::min<std::size_t>(std::max(1u, limits.threads), std::max<std::size_t>(1, items_.size())));
-    slots_.resize(limits.window > 0 ? limits.window : 8 * static_cast<std::size_t>(threads));
+    start(limits, static_cast<unsigned>(
+        std::min<std::size_t>(std::max(1u, limits.threads), std::max<std::size_t>(1, items_.size()))));
+}
+
+std::size_t SearchAhead::count() const
+{
+    return walked_ != nullptr ? walked_->available() : items_.size();
+}
+
+bool SearchAhead::allTakenUp() const
+{
+    return walked_ != nullptr ? walked_->finished() && next_ >= walked_->available() : next_ >= items_.size();
+}
+
+void SearchAhead::moreItems()
+{
+    {
+        const std::lock_guard lock(mutex_);
+    }
+    forWindow_.notify_all();
+}
+
+void SearchAhead::start(const Limits& limits, unsigned threads)
+{
+    slots_.resize(limits.window > 0 ? limits.window : kWindowPerThread * static_cast<std::size_t>(threads));
     // A worker that finds the window full waits until half of it is free again,
     // so that threads meet once per several files, not once per file.
     refill_ = std::max<std::size_t>(1, slots_.size() / 2);
@@ -176,20 +207,25 @@ void SearchAhead::work()
         wakeRun = false;
     };
     for (;;) {
-        if (next_ < items_.size() && next_ >= turn_ + slots_.size()) {
-            // Waiting for the run: it must not wait for us.
+        if (next_ >= turn_ + slots_.size() || (next_ >= count() && !allTakenUp())) {
+            // Waiting for the run (it must not wait for us), or for the walk.
             wakeRun = wakeRun || slotOf(turn_).finished;
             if (wakeRun) {
                 letGo();
                 lock.lock();
             }
-            forWindow_.wait(lock, [this] { return abandoned_ || next_ + refill_ <= turn_ + slots_.size(); });
+            forWindow_.wait(lock, [this] {
+                return abandoned_ || allTakenUp()
+                    || (next_ + refill_ <= turn_ + slots_.size() && next_ < count());
+            });
         }
-        if (abandoned_ || next_ >= items_.size()) {
+        if (abandoned_ || allTakenUp()) {
             wakeRun = wakeRun || slotOf(turn_).finished;
             letGo();
             return;
         }
+        if (next_ >= turn_ + slots_.size() || next_ >= count())
+            continue;
         const std::size_t position = next_++;
         Slot& slot = slotOf(position);
         slot = Slot{};
@@ -200,28 +236,47 @@ void SearchAhead::work()
         std::int64_t count = 0;
         std::exception_ptr error;
         try {
-            count = search_(run_, items_[position], recorder, buffers);
+            count = search_(run_, itemAt(position), recorder, buffers);
         } catch (const SearchAbandoned&) {
             return;
         } catch (...) {
             error = std::current_exception();
         }
-        try {
-            recorder.flush();
-        } catch (const SearchAbandoned&) {
-            return;
-        } catch (...) {
-            if (!error)
-                error = std::current_exception();
-        }
-
+        // The rest of what the search told goes in with its end, in the same hold
+        // of the lock, unless the item has no room for it now.
+        Chunk rest = recorder.takeRest();
         lock.lock();
+        if (!rest.calls.empty() && !hasRoom(slotOf(position), position)) {
+            lock.unlock();
+            try {
+                deliver(position, std::move(rest));
+            } catch (const SearchAbandoned&) {
+                return;
+            } catch (...) {
+                if (!error)
+                    error = std::current_exception();
+            }
+            rest = Chunk{};
+            lock.lock();
+        }
         Slot& done = slotOf(position);
+        if (!rest.calls.empty()) {
+            done.heldBytes += rest.bytes;
+            heldTotal_ += rest.bytes;
+            done.chunks.push_back(std::move(rest));
+        }
         done.count = count;
         done.error = error;
         done.finished = true;
+        while (readyEnd_ < next_ && slotOf(readyEnd_).finished)
+            ++readyEnd_;
         wakeRun = worthWaking();
     }
+}
+
+bool SearchAhead::hasRoom(const Slot& slot, std::size_t position) const
+{
+    return slot.heldBytes < heldBytes_ && (position == turn_ || heldTotal_ < kHeldTotal);
 }
 
 bool SearchAhead::worthWaking()
@@ -233,27 +288,31 @@ bool SearchAhead::worthWaking()
     if (!slotOf(turn_).finished)
         return false;
     const std::size_t batch = std::max<std::size_t>(1, std::min(kWakeBatch, slots_.size() / 2));
-    std::size_t ready = 1;
-    while (ready < batch && turn_ + ready < next_ && slotOf(turn_ + ready).finished)
-        ++ready;
-    return ready >= batch || next_ >= items_.size() || next_ >= turn_ + slots_.size();
+    return readyEnd_ - turn_ >= batch || next_ >= count() || next_ >= turn_ + slots_.size();
 }
 
 void SearchAhead::deliver(std::size_t position, Chunk&& chunk)
 {
     std::unique_lock lock(mutex_);
     Slot& slot = slotOf(position);
-    if (slot.heldBytes >= heldBytes_ && !abandoned_) {
+    // The item whose turn it is is being emptied by the run: only its own room
+    // counts for it. Any other item also waits while all items together hold
+    // too much.
+    const auto room = [&] { return abandoned_ || hasRoom(slot, position); };
+    if (!room()) {
         // About to wait for the run, which may itself wait to be woken for items
         // that are ready.
         lock.unlock();
         forRun_.notify_all();
         lock.lock();
+        ++waitingForRoom_;
+        forRoom_.wait(lock, room);
+        --waitingForRoom_;
     }
-    forRoom_.wait(lock, [&] { return abandoned_ || slot.heldBytes < heldBytes_; });
     if (abandoned_)
         throw SearchAbandoned{};
     slot.heldBytes += chunk.bytes;
+    heldTotal_ += chunk.bytes;
     slot.chunks.push_back(std::move(chunk));
     if (position == turn_) {
         lock.unlock();
@@ -263,14 +322,14 @@ void SearchAhead::deliver(std::size_t position, Chunk&& chunk)
 
 std::int64_t SearchAhead::handOver(std::size_t position, RunObserver& observer)
 {
-    if (position != turn_ || position >= items_.size())
+    if (position != turn_ || position >= count())
         throw std::logic_error("search results handed over out of order");
     if (threads_.empty()) {
         // No thread could be started: the search runs now, on this thread.
         ++turn_;
         if (!ownBuffers_)
             ownBuffers_ = std::make_unique<SearchBuffers>();
-        return search_(run_, items_[position], observer, *ownBuffers_);
+        return search_(run_, itemAt(position), observer, *ownBuffers_);
     }
     std::unique_lock lock(mutex_);
     if (abandoned_)
@@ -284,6 +343,7 @@ std::int64_t SearchAhead::handOver(std::size_t position, RunObserver& observer)
         }
         std::vector<Chunk> chunks;
         chunks.swap(slot.chunks);
+        heldTotal_ -= slot.heldBytes;
         slot.heldBytes = 0;
         if (slot.finished) {
             // Everything is here: the turn passes on at once (the slot emptied for
@@ -293,10 +353,15 @@ std::int64_t SearchAhead::handOver(std::size_t position, RunObserver& observer)
             const std::exception_ptr error = slot.error;
             slot = Slot{};
             turn_ = position + 1;
+            readyEnd_ = std::max(readyEnd_, turn_);
             const bool refilled = next_ + refill_ <= turn_ + slots_.size();
+            // A search waiting for room may now have it, or its turn.
+            const bool roomMade = waitingForRoom_ > 0;
             lock.unlock();
             if (refilled)
                 forWindow_.notify_all();
+            if (roomMade)
+                forRoom_.notify_all();
             for (const Chunk& chunk : chunks)
                 Replay(chunk, observer);
             if (error)

@@ -19,6 +19,7 @@
 namespace vantor {
 
 class RunContext;
+class WalkedItems;
 
 // One item's search as a search-ahead step runs it: reads only, tells its results
 // to 'observer' (on whatever thread it runs), returns the lines it adds to the
@@ -36,8 +37,8 @@ class SearchAhead {
 public:
     struct Limits {
         unsigned threads = DefaultThreads();
-        std::size_t window = 0;                  // 0: eight items per thread
-        std::size_t heldBytes = 256 * 1024;      // per item in flight
+        std::size_t window = 0;                  // 0: kWindowPerThread items per thread
+        std::size_t heldBytes = 64 * 1024;       // per item in flight
     };
     // The processors of the machine, at most eight.
     static unsigned DefaultThreads();
@@ -48,6 +49,11 @@ public:
         : SearchAhead(run, std::move(items), search, Limits{})
     {
     }
+    // The items of a run that walks its tree itself, while the walk still adds
+    // them: position i is item i. The walk calls moreItems() after each addition
+    // and at its end.
+    SearchAhead(const RunContext& run, const WalkedItems& walked, ItemSearch search);
+    void moreItems();
     // Gives up what is still being searched and waits for the threads.
     ~SearchAhead();
     SearchAhead(const SearchAhead&) = delete;
@@ -80,11 +86,25 @@ private:
         std::exception_ptr error;
     };
 
+    void start(const Limits& limits, unsigned threads);
     void work();
+    // The positions there are so far (all of them unless a walk still adds), and
+    // the item at a position.
+    std::size_t count() const;
+    std::size_t itemAt(std::size_t position) const { return walked_ != nullptr ? position : items_[position]; }
+    // With the lock held: no position is left to take up, now or later.
+    bool allTakenUp() const;
     // With the lock held: whether the run, waiting for its turn, is worth waking.
     bool worthWaking();
+    // With the lock held: whether an item may add to what it holds now.
+    bool hasRoom(const Slot& slot, std::size_t position) const;
+    // Items in flight per thread: many small files pass between two wakings of a
+    // thread, since a waking costs as much as the search of a small file.
+    static constexpr std::size_t kWindowPerThread = 128;
+    // What all items in flight may hold together, besides the one whose turn it is.
+    static constexpr std::size_t kHeldTotal = 16 * 1024 * 1024;
     // Items ready in a row that wake the run.
-    static constexpr std::size_t kWakeBatch = 8;
+    static constexpr std::size_t kWakeBatch = 32;
     // How long the run waits at most before it looks at its item again.
     static constexpr std::chrono::milliseconds kLookAgain{10};
     Slot& slotOf(std::size_t position) { return slots_[position % slots_.size()]; }
@@ -96,6 +116,7 @@ private:
 
     const RunContext& run_;
     const std::vector<std::size_t> items_;
+    const WalkedItems* const walked_ = nullptr;
     const ItemSearch search_;
     const std::size_t heldBytes_;
     std::vector<Slot> slots_;           // the window, by position modulo its size
@@ -106,6 +127,9 @@ private:
     std::size_t refill_ = 1;              // free positions that wake a waiting worker
     std::size_t next_ = 0;              // the first position not yet taken up
     std::size_t turn_ = 0;              // the position whose turn it is
+    std::size_t heldTotal_ = 0;         // bytes held by all slots
+    std::size_t readyEnd_ = 0;          // the first position from turn_ on not finished
+    std::size_t waitingForRoom_ = 0;    // searches waiting in deliver()
     std::atomic<bool> abandoned_{false};
     std::vector<std::thread> threads_;
     std::unique_ptr<SearchBuffers> ownBuffers_;   // when no thread could be started

@@ -33,6 +33,11 @@ std::int64_t FindInFile(const Folder& folder, const std::string& name, std::stri
 // goes to resultLineNumber before the line.
 std::int64_t FindInFile(const Folder& folder, const std::string& name, std::string_view key,
                         RunObserver& observer, SearchBuffers& buffers, bool numbersLines = false);
+// The same over a file already opened for reading, 'name' in 'folder' naming it
+// (the searches of a tree run open theirs in one step through the run's folder):
+// a folder or special file there holds no lines.
+std::int64_t FindInOpenedFile(File& file, const Folder& folder, const std::string& name, std::string_view key,
+                              RunObserver& observer, SearchBuffers& buffers, bool numbersLines);
 
 // Line by Number and Number of Line show a line longer than kFindShownLineLength
 // bytes cut in the same way; the line is still read and searched in full.
@@ -51,5 +56,8 @@ void NumberOfLine(const Folder& folder, const std::string& name, std::string_vie
                   RunObserver& observer);
 void NumberOfLine(const Folder& folder, const std::string& name, std::string_view key,
                   RunObserver& observer, SearchBuffers& buffers);
+// The same over a file already opened for reading, 'name' in 'folder' naming it.
+void NumberLinesOfOpenedFile(File& file, const Folder& folder, const std::string& name, std::string_view key,
+                             RunObserver& observer, SearchBuffers& buffers);
 
 }  // namespace vantor

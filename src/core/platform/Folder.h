@@ -60,6 +60,12 @@ public:
     // Opens for reading, links followed; non-blocking, so that a named pipe cannot
     // hang the open.
     File openForReading(const std::string& name) const;
+    // Opens the file at a relative path below this folder ("docs/2024/report.txt")
+    // for reading in one step, as openForReading does, but never through a link,
+    // neither on the way nor at its end, and never outside this folder. Not valid()
+    // whenever that cannot be done so, for any reason (a link, a folder gone, a
+    // system without such an open): the caller then takes the way step by step.
+    File openBelowForReading(const std::string& relativePath) const;
     // Opens for reading and writing, links followed.
     File openForUpdate(const std::string& name) const;
     // Opens an existing file for writing from its start without cutting it, links

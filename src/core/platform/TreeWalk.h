@@ -2,7 +2,9 @@
 // Reading a folder tree once for the file list: every file below a folder that
 // matches the label, as a path relative to that folder, and every entry the walk
 // left out, with its reason.
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,25 @@ struct TreeListing {
     // their names match the label; folders (hidden, links, excluded, unreadable)
     // always.
     std::vector<LeftOutEntry> leftOut;
+    // The walk was stopped (TreeWalkCalls::stop) before its end: what it holds is
+    // only a part of the tree.
+    bool stopped = false;
+};
+
+// For a walk whose files are used while it goes on.
+struct TreeWalkCalls {
+    // Given each folder's files, in the listing's order, as soon as that folder is
+    // read; they are then not kept in TreeListing::files. Empty: they are kept.
+    std::function<void(std::vector<std::string>& files)> filesRead;
+    // Once *stop is true, the walk ends before its next folder. nullptr: never.
+    const std::atomic<bool>* stop = nullptr;
+    // False: TreeListing::bytes is not counted, and an entry's kind is taken from
+    // its folder's own record where that tells it, without a status of each entry.
+    bool countBytes = true;
+    // More than 1 (with filesRead): the subfolders of the walked folder are walked
+    // on up to this many threads, each subfolder's tree by one; the files are
+    // still handed on in the listing's order.
+    unsigned threads = 1;
 };
 
 // Walks the tree below 'folder'. Links to folders are never followed and hidden
@@ -44,5 +65,7 @@ struct TreeListing {
 // files. Ignore files of the folders above 'folder' are read too, up to the
 // folder that holds ".git".
 TreeListing ListTree(const std::string& folder, const std::string& label, const TreeScope& scope);
+TreeListing ListTree(const std::string& folder, const std::string& label, const TreeScope& scope,
+                     const TreeWalkCalls& calls);
 
 }  // namespace vantor

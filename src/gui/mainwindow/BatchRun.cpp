@@ -112,12 +112,16 @@ void MainWindow::okClicked()
     if (fileList->directory() != folderList->directory())
         fileList->setDirectory(folderList->directory());
     // A run starts on the complete list only: one still being read is waited for.
-    if (fileList->reading()) {
+    // A search (which only reads, and where no selection can yet have been made
+    // in the empty list) walks the tree itself instead and starts at once.
+    const bool walksTree = fileList->reading() && fileList->subfolders() && description.run.searchAhead != nullptr;
+    if (fileList->reading() && !walksTree) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         fileList->waitForListing();
     }
-    fileList->takeListingError();
+    if (!walksTree)
+        fileList->takeListingError();
 
     // The inputs, fixed now: nothing of the window is read again during the run.
     vantor::RunRequest request;
@@ -147,7 +151,9 @@ void MainWindow::okClicked()
         request.copyTarget = windows_.copyWindow->targetFolder();
     request.undoHistory = undoHistory_;
     request.subfolders = fileList->subfolders();
-    if (request.subfolders)
+    if (walksTree)
+        request.walk = vantor::RunRequest::TreeToWalk{fileList->label(), scope_};
+    else if (request.subfolders)
         request.leftOut = fileList->leftOut();
 
     // Replace String with a review: every change is listed first, on the

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QToolTip>
 #include <QMouseEvent>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -33,11 +34,22 @@ std::function<void(const std::string&)>& BeforeTreeWalk()
     return hook;
 }
 
+std::function<void(const std::string&, bool)>& AfterTreeWalk()
+{
+    static std::function<void(const std::string&, bool)> hook;
+    return hook;
+}
+
 }  // namespace
 
 void SetBeforeTreeWalkForTesting(std::function<void(const std::string& folder)> hook)
 {
     BeforeTreeWalk() = std::move(hook);
+}
+
+void SetAfterTreeWalkForTesting(std::function<void(const std::string& folder, bool stopped)> hook)
+{
+    AfterTreeWalk() = std::move(hook);
 }
 
 // One walk of the tree: the inputs, fixed when it is asked for, and its result,
@@ -46,11 +58,13 @@ struct FileListBox::Reading {
     std::string folder;
     std::string label;
     vantor::TreeScope scope;
-    std::function<void(const std::string&)> before;   // the test hook, if any
+    std::function<void(const std::string&)> before;   // the test hooks, if any
+    std::function<void(const std::string&, bool)> after;
     vantor::TreeListing listing;
     std::exception_ptr error;
     bool done = false;          // under the walker's mutex
     bool superseded = false;    // under the walker's mutex: not started when still waiting
+    std::atomic<bool> stop{false};   // superseded while it runs: the walk ends at its next folder
     bool landed = false;        // GUI thread only
 };
 
@@ -67,6 +81,8 @@ public:
             stopping_ = true;
             for (const std::shared_ptr<Reading>& waiting : queue_)
                 waiting->superseded = true;
+            if (running_)
+                running_->stop = true;
         }
         changed_.notify_all();
         thread_.join();
@@ -80,10 +96,23 @@ public:
             std::lock_guard lock(mutex_);
             for (const std::shared_ptr<Reading>& waiting : queue_)
                 waiting->superseded = true;
+            // The walk going on would land nowhere: it ends at its next folder, and
+            // the new one starts then, not after the whole tree.
+            if (running_)
+                running_->stop = true;
             queue_.push_back(reading);
             ++pending_;
         }
         changed_.notify_all();
+    }
+    // No walk asked for so far is wanted any more.
+    void dropAll()
+    {
+        std::lock_guard lock(mutex_);
+        for (const std::shared_ptr<Reading>& waiting : queue_)
+            waiting->superseded = true;
+        if (running_)
+            running_->stop = true;
     }
     void wait(const std::shared_ptr<Reading>& reading)
     {
@@ -114,16 +143,22 @@ private:
                     changed_.notify_all();
                     continue;
                 }
+                running_ = reading;
             }
             try {
                 if (reading->before)
                     reading->before(reading->folder);
-                reading->listing = vantor::ListTree(reading->folder, reading->label, reading->scope);
+                vantor::TreeWalkCalls calls;
+                calls.stop = &reading->stop;
+                reading->listing = vantor::ListTree(reading->folder, reading->label, reading->scope, calls);
+                if (reading->after)
+                    reading->after(reading->folder, reading->listing.stopped);
             } catch (...) {
                 reading->error = std::current_exception();
             }
             {
                 std::lock_guard lock(mutex_);
+                running_.reset();
                 reading->done = true;
             }
             changed_.notify_all();
@@ -141,6 +176,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::shared_ptr<Reading>> queue_;
+    std::shared_ptr<Reading> running_;   // the walk going on
     int pending_ = 0;   // asked for and not yet handed over (or skipped)
     bool stopping_ = false;
     std::thread thread_;   // last: started once the rest is made
@@ -211,6 +247,8 @@ void FileListBox::reload()
     leftOut_.clear();
     treeBytes_ = 0;
     reading_.reset();   // an older walk still running lands nowhere
+    if (walker_)
+        walker_->dropAll();   // and ends at its next folder
     listingError_ = nullptr;
     if (!directory_.empty()) {
         if (subfolders_)
@@ -228,6 +266,7 @@ void FileListBox::startReading()
     reading->label = label_;
     reading->scope = scope_;
     reading->before = BeforeTreeWalk();
+    reading->after = AfterTreeWalk();
     if (!walker_)
         walker_ = std::make_unique<Walker>(this);
     reading_ = reading;

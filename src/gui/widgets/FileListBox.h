@@ -5,7 +5,8 @@
 // With subfolders the tree is walked on the box's worker thread, one walk after
 // the other: until the listing lands the list is empty and reading() is true; a
 // newer refresh supersedes an older one, whose result is dropped (and which is
-// not started at all when it still waits its turn).
+// not started at all when it still waits its turn, and ends at its next folder
+// when it runs, so that the newer walk does not wait for a whole tree).
 #include <QListView>
 #include <cstdint>
 #include <exception>
@@ -107,3 +108,6 @@ private:
 // Tests only: called on the worker thread before each walk of a tree, with the
 // walked folder (an empty function removes it).
 void SetBeforeTreeWalkForTesting(std::function<void(const std::string& folder)> hook);
+// Tests only: called on the worker thread after each walk of a tree, with whether
+// it was stopped before its end (superseded while it ran).
+void SetAfterTreeWalkForTesting(std::function<void(const std::string& folder, bool stopped)> hook);

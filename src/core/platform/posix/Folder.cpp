@@ -2,8 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <stdio.h>  // renameat2, RENAME_NOREPLACE (glibc 2.28 and later)
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -166,6 +168,36 @@ File Folder::openForReading(const std::string& name) const
         return File(-1);
     }
     return File(::openat(fd_, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+}
+
+File Folder::openBelowForReading(const std::string& relativePath) const
+{
+    // The system's open below a folder; where it is missing (older kernels), once
+    // found so, no more attempts are made.
+    static std::atomic<bool> unavailable{false};
+    bool bare = !relativePath.empty();
+    for (std::size_t start = 0; bare && start <= relativePath.size();) {
+        std::size_t end = relativePath.find('/', start);
+        if (end == std::string::npos)
+            end = relativePath.size();
+        bare = IsBareEntryName(std::string_view(relativePath).substr(start, end - start));
+        start = end + 1;
+    }
+    if (!bare || fd_ < 0 || unavailable.load(std::memory_order_relaxed)) {
+        errno = ENOENT;
+        return File(-1);
+    }
+    open_how how {};
+    how.flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    const long fd = ::syscall(SYS_openat2, fd_, relativePath.c_str(), &how, sizeof how);
+    if (fd < 0 && (errno == ENOSYS || errno == EPERM)) {
+        // Not known here, or refused by a filter of system calls.
+        const int error = errno;
+        unavailable.store(true, std::memory_order_relaxed);
+        errno = error;
+    }
+    return File(static_cast<int>(fd));
 }
 
 File Folder::openForUpdate(const std::string& name) const

@@ -6,6 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/FolderListing.h"
@@ -66,8 +73,9 @@ std::string Join(const std::string& folder, const std::string& name)
 
 class Walker {
 public:
-    Walker(const std::string& label, const TreeScope& scope, TreeListing& listing)
-        : label_(label), excluded_(scope.excludedFolders), useIgnoreFiles_(scope.useIgnoreFiles), listing_(listing)
+    Walker(const std::string& label, const TreeScope& scope, const TreeWalkCalls& calls, TreeListing& listing)
+        : label_(label), excluded_(scope.excludedFolders), useIgnoreFiles_(scope.useIgnoreFiles), calls_(calls),
+          listing_(listing)
     {
     }
 
@@ -108,8 +116,13 @@ public:
         }
     }
 
-    void walk(int fd, const std::string& relative)
+    void walk(int fd, const std::string& relative, bool split = false)
     {
+        if (listing_.stopped || (calls_.stop != nullptr && calls_.stop->load(std::memory_order_relaxed))) {
+            listing_.stopped = true;
+            ::close(fd);
+            return;
+        }
         const std::size_t ignoreDepth = ignores_.size();
         if (useIgnoreFiles_) {
             for (const char* name : {".gitignore", ".ignore"}) {
@@ -125,11 +138,24 @@ public:
         std::sort(folders.begin(), folders.end(), NameLessIgnoringCase);
         std::sort(leftOut.begin(), leftOut.end(),
                   [](const LeftOutEntry& a, const LeftOutEntry& b) { return NameLessIgnoringCase(a.path, b.path); });
-        for (std::string& name : files)
-            listing_.files.push_back(pathOf(relative, name));
+        if (calls_.filesRead) {
+            for (std::string& name : files)
+                name = pathOf(relative, name);
+            if (!files.empty())
+                calls_.filesRead(files);
+        } else {
+            for (std::string& name : files)
+                listing_.files.push_back(pathOf(relative, name));
+        }
         for (LeftOutEntry& entry : leftOut)
             listing_.leftOut.push_back(std::move(entry));
+        if (split && folders.size() > 1) {
+            walkSubtrees(fd, relative, folders);
+            folders.clear();
+        }
         for (const std::string& name : folders) {
+            if (listing_.stopped)
+                break;
             const std::string path = pathOf(relative, name);
             const int child = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (child < 0) {
@@ -143,6 +169,142 @@ public:
     }
 
 private:
+    // One subfolder's tree, walked on a thread of the walk: what it found so far,
+    // handed on by the walk's own thread in the listing's order.
+    struct Subtree {
+        std::string name;
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::string> files;   // found and not yet handed on
+        TreeListing listing;              // its left-out entries, bytes, stop
+        std::exception_ptr error;
+        bool done = false;
+    };
+
+    // The subfolders of a folder walked on several threads, each subfolder's tree
+    // by one of them as walk() does; their files are handed on subfolder by
+    // subfolder (those of the first still being walked as they come), so the
+    // order is the one walk() gives.
+    void walkSubtrees(int fd, const std::string& relative, const std::vector<std::string>& folders)
+    {
+        std::vector<std::unique_ptr<Subtree>> trees;
+        for (const std::string& name : folders) {
+            trees.push_back(std::make_unique<Subtree>());
+            trees.back()->name = name;
+        }
+        std::atomic<std::size_t> nextTree{0};
+        const auto work = [&] {
+            for (;;) {
+                const std::size_t index = nextTree.fetch_add(1);
+                if (index >= trees.size())
+                    return;
+                Subtree& tree = *trees[index];
+                try {
+                    walkSubtree(fd, relative, tree);
+                } catch (...) {
+                    tree.error = std::current_exception();
+                }
+                {
+                    const std::lock_guard lock(tree.mutex);
+                    tree.done = true;
+                }
+                tree.changed.notify_all();
+            }
+        };
+        std::vector<std::thread> threads;
+        const std::size_t wanted = std::min<std::size_t>(calls_.threads, trees.size());
+        for (std::size_t k = 0; k < wanted; ++k) {
+            try {
+                threads.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;   // fewer threads
+            }
+        }
+        if (threads.empty())
+            work();
+        std::exception_ptr error;
+        for (const std::unique_ptr<Subtree>& tree : trees) {
+            for (;;) {
+                std::vector<std::string> files;
+                bool done = false;
+                {
+                    std::unique_lock lock(tree->mutex);
+                    tree->changed.wait(lock, [&] { return tree->done || !tree->files.empty(); });
+                    files.swap(tree->files);
+                    done = tree->done;
+                }
+                if (!files.empty() && !error) {
+                    try {
+                        calls_.filesRead(files);
+                    } catch (...) {
+                        error = std::current_exception();
+                    }
+                }
+                if (done)
+                    break;
+            }
+            if (tree->error && !error)
+                error = tree->error;
+            for (LeftOutEntry& entry : tree->listing.leftOut)
+                listing_.leftOut.push_back(std::move(entry));
+            listing_.bytes += tree->listing.bytes;
+            listing_.stopped = listing_.stopped || tree->listing.stopped;
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        if (error)
+            std::rethrow_exception(error);
+    }
+
+    void walkSubtree(int fd, const std::string& relative, Subtree& tree) const
+    {
+        const std::string path = pathOf(relative, tree.name);
+        const int child = ::openat(fd, tree.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (child < 0) {
+            tree.listing.leftOut.push_back({path, SkipReason::UnreadableFolder});
+            return;
+        }
+        TreeWalkCalls calls;
+        calls.stop = calls_.stop;
+        calls.countBytes = calls_.countBytes;
+        calls.filesRead = [&tree](std::vector<std::string>& files) {
+            {
+                const std::lock_guard lock(tree.mutex);
+                if (tree.files.empty())
+                    tree.files.swap(files);
+                else
+                    tree.files.insert(tree.files.end(), std::make_move_iterator(files.begin()),
+                                      std::make_move_iterator(files.end()));
+            }
+            tree.changed.notify_all();
+        };
+        Walker walker(label_, excluded_, useIgnoreFiles_, calls, tree.listing, ignores_);
+        walker.walk(child, path);
+    }
+
+    Walker(const LabelMatcher& label, const std::string& excluded, bool useIgnoreFiles, const TreeWalkCalls& calls,
+           TreeListing& listing, const IgnoreStack& ignores)
+        : label_(label), excluded_(excluded), useIgnoreFiles_(useIgnoreFiles), calls_(calls), listing_(listing),
+          ignores_(ignores)
+    {
+    }
+
+    // The kind of an entry from its folder's record into info.st_mode, where the
+    // record tells it (a link's target still needs its status).
+    static bool KindKnown(unsigned char type, struct stat& info)
+    {
+        switch (type) {
+        case DT_REG: info.st_mode = S_IFREG; return true;
+        case DT_DIR: info.st_mode = S_IFDIR; return true;
+        case DT_LNK: info.st_mode = S_IFLNK; return true;
+        case DT_FIFO: info.st_mode = S_IFIFO; return true;
+        case DT_SOCK: info.st_mode = S_IFSOCK; return true;
+        case DT_CHR: info.st_mode = S_IFCHR; return true;
+        case DT_BLK: info.st_mode = S_IFBLK; return true;
+        default: return false;
+        }
+    }
+
     static std::string pathOf(const std::string& relative, const std::string& name)
     {
         return relative.empty() ? name : relative + "/" + name;
@@ -173,12 +335,14 @@ private:
                 continue;
             std::string name(raw);
             struct stat info {};
-            if (::fstatat(fd, raw, &info, AT_SYMLINK_NOFOLLOW) != 0)
-                continue;   // gone since it was read: not there to leave out
+            if (calls_.countBytes || !KindKnown(entry->d_type, info)) {
+                if (::fstatat(fd, raw, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                    continue;   // gone since it was read: not there to leave out
+            }
             bool folder = S_ISDIR(info.st_mode);
             bool file = S_ISREG(info.st_mode);
             bool folderLink = false;
-            if (!folder)
+            if (!folder && calls_.countBytes)
                 listing_.bytes += static_cast<std::int64_t>(info.st_size);
             if (S_ISLNK(info.st_mode)) {
                 struct stat target {};
@@ -218,6 +382,7 @@ private:
     LabelMatcher label_;
     std::string excluded_;
     bool useIgnoreFiles_;
+    const TreeWalkCalls& calls_;
     TreeListing& listing_;
     IgnoreStack ignores_;
 };
@@ -226,14 +391,20 @@ private:
 
 TreeListing ListTree(const std::string& folder, const std::string& label, const TreeScope& scope)
 {
+    return ListTree(folder, label, scope, TreeWalkCalls{});
+}
+
+TreeListing ListTree(const std::string& folder, const std::string& label, const TreeScope& scope,
+                     const TreeWalkCalls& calls)
+{
     TreeListing listing;
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return listing;
     listing.opened = true;
-    Walker walker(label, scope, listing);
+    Walker walker(label, scope, calls, listing);
     walker.readIgnoreFilesAbove(folder);
-    walker.walk(fd, std::string());
+    walker.walk(fd, std::string(), calls.threads > 1 && calls.filesRead != nullptr);
     return listing;
 }
 
