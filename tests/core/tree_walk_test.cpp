@@ -117,10 +117,10 @@ TEST(TreeWalk, HandsOverEachFoldersFilesAsItGoesAndListsTheSameWithoutStatuses)
     tree.write("sub/ok.txt", "");
     tree.write("sub/skip.bin", "");
     tree.write("Zed/z.txt", "");
-    ASSERT_EQ(::mkfifo(tree.file("sub/pipe.txt").c_str(), 0600), 0);
-    ASSERT_EQ(::symlink("..", tree.file("sub/loop").c_str()), 0);
-    ASSERT_EQ(::symlink("keep.txt", tree.file("link.txt").c_str()), 0);
-    ASSERT_EQ(::symlink("gone", tree.file("dangling.txt").c_str()), 0);
+    ASSERT_TRUE(vantor::testing::MakeSpecialEntry(tree.file("sub/pipe.txt")));
+    VANTOR_MAKE_LINK("..", tree.file("sub/loop"));
+    VANTOR_MAKE_LINK("keep.txt", tree.file("link.txt"));
+    VANTOR_MAKE_LINK("gone", tree.file("dangling.txt"));
     const TreeScope scope{.excludedFolders = "node_modules"};
     const TreeListing whole = ListTree(tree.path(), "*.txt", scope);
     ASSERT_EQ(whole.files, (std::vector<std::string>{"keep.txt", "link.txt", "sub/ok.txt", "sub/b/deep.txt",

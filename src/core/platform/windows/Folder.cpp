@@ -266,6 +266,14 @@ File Folder::openForReading(const std::string& name) const
     return File(handle != -1 ? handle : FailedFileOpen(path));
 }
 
+File Folder::openBelowForReading(const std::string&) const
+{
+    // Windows has no open that refuses every reparse point on the way in one
+    // call; not valid, so the caller goes step by step, checking each folder.
+    ::SetLastError(ERROR_NOT_SUPPORTED);
+    return File(NativeHandle{-1});
+}
+
 File Folder::openForUpdate(const std::string& name) const
 {
     if (!IsBareEntryName(name)) {

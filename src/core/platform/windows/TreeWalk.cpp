@@ -98,8 +98,9 @@ std::wstring OpenChildFolder(const std::wstring& parent, const std::string& name
 
 class Walker {
 public:
-    Walker(const std::string& label, const TreeScope& scope, TreeListing& listing)
-        : label_(label), excluded_(scope.excludedFolders), useIgnoreFiles_(scope.useIgnoreFiles), listing_(listing)
+    Walker(const std::string& label, const TreeScope& scope, const TreeWalkCalls& calls, TreeListing& listing)
+        : label_(label), excluded_(scope.excludedFolders), useIgnoreFiles_(scope.useIgnoreFiles), calls_(calls),
+          listing_(listing)
     {
     }
 
@@ -144,6 +145,12 @@ public:
     // Walks the folder at its long path; handle (held open) is closed at the end.
     void walk(const std::wstring& folder, HANDLE handle, const std::string& relative)
     {
+        if (listing_.stopped || (calls_.stop != nullptr && calls_.stop->load())) {
+            listing_.stopped = true;   // ends before this folder
+            if (handle != INVALID_HANDLE_VALUE)
+                ::CloseHandle(handle);
+            return;
+        }
         const std::size_t ignoreDepth = ignores_.size();
         if (useIgnoreFiles_) {
             for (const char* name : {".gitignore", ".ignore"}) {
@@ -159,8 +166,16 @@ public:
         std::sort(folders.begin(), folders.end(), NameLessIgnoringCase);
         std::sort(leftOut.begin(), leftOut.end(),
                   [](const LeftOutEntry& a, const LeftOutEntry& b) { return NameLessIgnoringCase(a.path, b.path); });
-        for (std::string& name : files)
-            listing_.files.push_back(pathOf(relative, name));
+        if (calls_.filesRead) {
+            std::vector<std::string> paths;
+            paths.reserve(files.size());
+            for (const std::string& name : files)
+                paths.push_back(pathOf(relative, name));
+            calls_.filesRead(paths);
+        } else {
+            for (const std::string& name : files)
+                listing_.files.push_back(pathOf(relative, name));
+        }
         for (LeftOutEntry& entry : leftOut)
             listing_.leftOut.push_back(std::move(entry));
         for (const std::string& name : folders) {
@@ -172,6 +187,8 @@ public:
                 continue;
             }
             walk(childPath, child, path);
+            if (listing_.stopped)
+                break;
         }
         if (handle != INVALID_HANDLE_VALUE)
             ::CloseHandle(handle);
@@ -211,7 +228,7 @@ private:
             bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && !link;
             bool file = (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0 && !link;
             bool folderLink = false;
-            if (!folder)
+            if (!folder && calls_.countBytes)
                 listing_.bytes += (static_cast<std::int64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
             if (link) {
                 // Never followed into; what it points to only decides how it is
@@ -258,6 +275,9 @@ private:
     LabelMatcher label_;
     std::string excluded_;
     bool useIgnoreFiles_;
+    // Subfolders are walked on this one thread whatever calls_.threads asks: the
+    // order and the results are the same.
+    const TreeWalkCalls& calls_;
     TreeListing& listing_;
     IgnoreStack ignores_;
 };
@@ -265,6 +285,12 @@ private:
 }  // namespace
 
 TreeListing ListTree(const std::string& folder, const std::string& label, const TreeScope& scope)
+{
+    return ListTree(folder, label, scope, TreeWalkCalls{});
+}
+
+TreeListing ListTree(const std::string& folder, const std::string& label, const TreeScope& scope,
+                     const TreeWalkCalls& calls)
 {
     TreeListing listing;
     const std::wstring path = LongPath(folder.empty() ? std::string(".") : folder);
@@ -278,7 +304,7 @@ TreeListing ListTree(const std::string& folder, const std::string& label, const 
         return listing;
     }
     listing.opened = true;
-    Walker walker(label, scope, listing);
+    Walker walker(label, scope, calls, listing);
     walker.readIgnoreFilesAbove(folder.empty() ? CorePath(path) : folder);
     walker.walk(path, handle, std::string());
     return listing;
