@@ -2,7 +2,6 @@
 # with CTest in the Windows build as a skipped test that prints its reason.
 set(VANTOR_LINUX_ONLY_TESTS
   "crash_recovery_test|kills a child process at each disk step by interposing the C library's calls (dlsym, fork, waitpid)"
-  "copy_operation_test|its fixtures mount a small file system (SmallDisk: mount, loop devices) and use POSIX modes"
   "hostile_input_test|its fixtures mount a small file system (SmallDisk) and make named pipes, links and unreadable files with POSIX calls"
   "huge_input_test|limits the process's memory and file size with setrlimit"
   "text_replace_test|its fixtures mount a small file system (SmallDisk) and set POSIX owners, modes and links"
