@@ -7,7 +7,6 @@ set(VANTOR_LINUX_ONLY_TESTS
   "text_replace_test|its fixtures mount a small file system (SmallDisk) and set POSIX owners, modes and links"
   "tree_run_test|limits the process with setrlimit and builds link and permission fixtures with POSIX calls"
   "undo_test|limits the process with setrlimit and builds link and permission fixtures with POSIX calls"
-  "run_batch_test|its fixtures make symbolic and hard links with POSIX calls (symlink, link) and hold names that differ only in case, which a Windows volume keeps as one file"
   "replace_review_test|sets times through a folder descriptor (utimensat)"
   "profile_file_test|its fixtures check links, hard links and owners with POSIX calls (lstat, link, geteuid)"
 )

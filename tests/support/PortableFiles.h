@@ -2,6 +2,7 @@
 // Test fixtures made the same way on Linux and Windows: links, special entries,
 // environment variables, the read-only mark. Each call fails the test (ASSERT
 // in the caller) where the system refuses.
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -143,6 +144,37 @@ inline bool MakeHardLink(const std::string& existing, const std::string& link)
     std::error_code error;
     std::filesystem::create_hard_link(Utf8Path(existing), Utf8Path(link), error);
     return !error;
+}
+
+// The identity of the file at path: device and inode on Linux, volume serial
+// number and file index on Windows. {0, 0} when it cannot be had.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+inline FileIdentity IdentityOf(const std::string& path)
+{
+#ifdef _WIN32
+    const std::wstring wide = Utf8Path(path).wstring();
+    const HANDLE handle = ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return {};
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = ::GetFileInformationByHandle(handle, &information) != 0;
+    ::CloseHandle(handle);
+    if (!known)
+        return {};
+    return {information.dwVolumeSerialNumber,
+            (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+#else
+    struct stat information {};
+    if (::stat(path.c_str(), &information) != 0)
+        return {};
+    return {static_cast<std::uint64_t>(information.st_dev), static_cast<std::uint64_t>(information.st_ino)};
+#endif
 }
 
 // Whether this system keeps two names that differ only in letter case apart in
