@@ -5,7 +5,6 @@ set(VANTOR_LINUX_ONLY_TESTS
   "hostile_input_test|its fixtures mount a small file system (SmallDisk) and make named pipes, links and unreadable files with POSIX calls"
   "huge_input_test|limits the process's memory and file size with setrlimit"
   "text_replace_test|its fixtures mount a small file system (SmallDisk) and set POSIX owners, modes and links"
-  "tree_run_test|limits the process with setrlimit and builds link and permission fixtures with POSIX calls"
   "undo_test|limits the process with setrlimit and builds link and permission fixtures with POSIX calls"
   "replace_review_test|sets times through a folder descriptor (utimensat)"
   "profile_file_test|its fixtures check links, hard links and owners with POSIX calls (lstat, link, geteuid)"
