@@ -6,6 +6,5 @@ set(VANTOR_LINUX_ONLY_TESTS
   "huge_input_test|limits the process's memory and file size with setrlimit"
   "text_replace_test|its fixtures mount a small file system (SmallDisk) and set POSIX owners, modes and links"
   "undo_test|limits the process with setrlimit and builds link and permission fixtures with POSIX calls"
-  "replace_review_test|sets times through a folder descriptor (utimensat)"
   "profile_file_test|its fixtures check links, hard links and owners with POSIX calls (lstat, link, geteuid)"
 )
