@@ -6,5 +6,4 @@ set(VANTOR_LINUX_ONLY_TESTS
   "huge_input_test|limits the process's memory and file size with setrlimit"
   "text_replace_test|its fixtures mount a small file system (SmallDisk) and set POSIX owners, modes and links"
   "undo_test|limits the process with setrlimit and builds link and permission fixtures with POSIX calls"
-  "profile_file_test|its fixtures check links, hard links and owners with POSIX calls (lstat, link, geteuid)"
 )
