@@ -1,9 +1,13 @@
 // Copying one file into the target folder unless a file of that name is present.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -14,8 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "PortableFiles.h"
 #include "RecordingUserInterface.h"
+#ifndef _WIN32
 #include "SmallDisk.h"
+#endif
 #include "TempFolder.h"
 #include "platform/CopyContents.h"
 #include "operations/CopyOperation.h"
@@ -41,10 +48,11 @@ std::string RandomBytes(std::size_t size, unsigned seed)
     return bytes;
 }
 
+// Whether an entry of that name is there (a link counts as itself).
 bool Exists(const std::string& path)
 {
-    struct stat entry {};
-    return lstat(path.c_str(), &entry) == 0;
+    std::error_code error;
+    return fs::exists(fs::symlink_status(vantor::testing::Utf8Path(path), error));
 }
 
 class CopyTest : public ::testing::Test {
@@ -91,6 +99,9 @@ TEST_F(CopyTest, CopiesContentsOfEverySize)
 // cannot stay inside one file system; the contents must still arrive whole.
 TEST_F(CopyTest, CopiesAcrossFileSystems)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no second file system at a known place (/dev/shm on Linux)";
+#else
     struct stat here {}, shm {};
     if (stat("/dev/shm", &shm) != 0 || stat(source.path().c_str(), &here) != 0 || here.st_dev == shm.st_dev)
         GTEST_SKIP() << "no second file system at /dev/shm";
@@ -109,10 +120,27 @@ TEST_F(CopyTest, CopiesAcrossFileSystems)
     copyBetween(from, "big.bin", shmFolder);
     EXPECT_EQ(ReadAll(pattern + "/big.bin"), bytes);
     EXPECT_EQ(counter, 1);
+#endif
 }
 
 TEST_F(CopyTest, CarriesNeitherTimesNorPermissions)
 {
+#ifdef _WIN32
+    // The read-only attribute is Windows's write permission.
+    const std::string from = source.write("tool.cmd", "@echo off\r\n");
+    vantor::testing::SetLocalModificationTime(from, 2001, 1, 2, 3, 4, 6);
+    ASSERT_TRUE(vantor::testing::MakeReadOnly(from));
+    const auto sourceTime = fs::last_write_time(vantor::testing::Utf8Path(from));
+    copy("tool.cmd");
+
+    const std::wstring copied = vantor::testing::Utf8Path(target.file("tool.cmd")).wstring();
+    const DWORD attributes = ::GetFileAttributesW(copied.c_str());
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(attributes & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_GT(fs::last_write_time(vantor::testing::Utf8Path(target.file("tool.cmd"))),
+              sourceTime + std::chrono::hours(24 * 365));
+    EXPECT_EQ(counter, 1);
+#else
     const std::string from = source.write("tool.sh", "#!/bin/sh\n");
     ASSERT_EQ(chmod(from.c_str(), 0755), 0);
     vantor::testing::SetLocalModificationTime(from, 2001, 1, 2, 3, 4, 6);
@@ -126,6 +154,7 @@ TEST_F(CopyTest, CarriesNeitherTimesNorPermissions)
     EXPECT_EQ(copied.st_mode & 07777, 0666 & ~mask);
     EXPECT_GE(copied.st_mtime, before - 1);
     EXPECT_EQ(counter, 1);
+#endif
 }
 
 TEST_F(CopyTest, RunOverFiveFilesSkipsThePresentOnes)
@@ -159,12 +188,18 @@ TEST_F(CopyTest, AnyPresentEntryBlocksTheCopy)
         EXPECT_EQ(ReadAll(present), "user's file") << c.name;
     }
     source.write("link.txt", "source");
-    ASSERT_EQ(symlink("nowhere", target.file("link.txt").c_str()), 0);
-    copy("link.txt");
-    EXPECT_FALSE(Exists(target.file("nowhere")));
+    const bool linked = vantor::testing::MakeLink("nowhere", target.file("link.txt"));
+    EXPECT_TRUE(linked || vantor::testing::kLinksMayBeRefused);
+    if (linked) {
+        copy("link.txt");
+        EXPECT_FALSE(Exists(target.file("nowhere")));
+    }
 
     EXPECT_EQ(counter, 0);
-    EXPECT_EQ(observer.notices, std::vector<std::string>(dated.size() + 1, kPresent));
+    EXPECT_EQ(observer.notices, std::vector<std::string>(dated.size() + (linked ? 1 : 0), kPresent));
+    if (!linked)
+        GTEST_SKIP() << "the row of a dangling link: no symbolic link can be made here "
+                        "(a privilege on Windows, none under Wine 8)";
 }
 
 TEST_F(CopyTest, SameFileIsPresentAndUnharmed)
@@ -264,6 +299,9 @@ TEST_F(CopyTest, SourceIsOpenedBeforeTheTargetIsLookedAt)
 // go, and it must not be counted.
 TEST_F(CopyTest, FullDiskLeavesNoPartialCopy)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a small volume is mounted with Linux's tmpfs (mount)";
+#else
     if (geteuid() != 0)
         GTEST_SKIP() << "mounting a small tmpfs needs root";
     const std::string small = target.makeFolder("small");
@@ -293,6 +331,7 @@ TEST_F(CopyTest, FullDiskLeavesNoPartialCopy)
     EXPECT_FALSE(partialLeft);
     EXPECT_TRUE(smallCopied) << "the space of the removed copy is free again";
     EXPECT_EQ(counter, 1);
+#endif
 }
 
 namespace {
@@ -307,8 +346,13 @@ public:
     {
     }
     std::int64_t copyTo(vantor::File&, std::size_t) { return -1; }
-    // Only copyTo fails: across file systems.
+    // Only copyTo fails, as File's does where the system copies nothing itself:
+    // across file systems on Linux, always on Windows.
+#ifdef _WIN32
+    vantor::SystemError lastError() const { return vantor::SystemErrorFromCode(ERROR_NOT_SUPPORTED); }
+#else
     vantor::SystemError lastError() const { return vantor::SystemErrorFromCode(EXDEV); }
+#endif
     std::int64_t read(void* buffer, std::size_t size)
     {
         const std::size_t end = std::min(data_.size(), stopsAt_);
@@ -335,13 +379,14 @@ TEST(CopyContents, ReadsUntilTheEndAndChecksTheSize)
     struct Case {
         const char* what;
         std::size_t step, stopsAt;
-        int error;
+        vantor::SystemErrorKind error;
     };
+    using vantor::SystemErrorKind;
     const Case cases[] = {
-        {"short reads of 4095 bytes", 4095, data.size(), 0},
-        {"one byte per read", 1, data.size(), 0},
-        {"data ends before the size", 4096, data.size() - 10, EIO},
-        {"no data at all", 4096, 0, EIO},
+        {"short reads of 4095 bytes", 4095, data.size(), SystemErrorKind::None},
+        {"one byte per read", 1, data.size(), SystemErrorKind::None},
+        {"data ends before the size", 4096, data.size() - 10, SystemErrorKind::InputOutput},
+        {"no data at all", 4096, 0, SystemErrorKind::InputOutput},
     };
     for (const Case& c : cases) {
         TempFolder folder;
@@ -349,9 +394,9 @@ TEST(CopyContents, ReadsUntilTheEndAndChecksTheSize)
         vantor::File out = target.createExclusive("copy.bin", 0644);
         ASSERT_TRUE(out.valid());
         ShortReadingSource source(data, c.step == 1 ? 1 : c.step, c.stopsAt);
-        EXPECT_EQ(vantor::CopyContents(source, out, static_cast<std::int64_t>(data.size())).code, c.error) << c.what;
+        EXPECT_EQ(vantor::CopyContents(source, out, static_cast<std::int64_t>(data.size())).kind, c.error) << c.what;
         out.close();
-        if (c.error == 0)
+        if (c.error == vantor::SystemErrorKind::None)
             EXPECT_TRUE(ReadAll(folder.file("copy.bin")) == data) << c.what;
     }
 }

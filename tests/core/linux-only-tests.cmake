@@ -2,14 +2,8 @@
 # with CTest in the Windows build as a skipped test that prints its reason.
 set(VANTOR_LINUX_ONLY_TESTS
   "crash_recovery_test|kills a child process at each disk step by interposing the C library's calls (dlsym, fork, waitpid)"
-  "copy_operation_test|its fixtures mount a small file system (SmallDisk: mount, loop devices) and use POSIX modes"
   "hostile_input_test|its fixtures mount a small file system (SmallDisk) and make named pipes, links and unreadable files with POSIX calls"
   "huge_input_test|limits the process's memory and file size with setrlimit"
   "text_replace_test|its fixtures mount a small file system (SmallDisk) and set POSIX owners, modes and links"
-  "tree_run_test|limits the process with setrlimit and builds link and permission fixtures with POSIX calls"
   "undo_test|limits the process with setrlimit and builds link and permission fixtures with POSIX calls"
-  "text_encoding_test|ICU's converters are its oracle, and ICU is not part of the Windows build"
-  "run_batch_test|its fixtures make symbolic and hard links with POSIX calls (symlink, link) and hold names that differ only in case, which a Windows volume keeps as one file"
-  "replace_review_test|sets times through a folder descriptor (utimensat)"
-  "profile_file_test|its fixtures check links, hard links and owners with POSIX calls (lstat, link, geteuid)"
 )

@@ -1,3 +1,4 @@
+#include "PortableFiles.h"
 #include "platform/ProfileFile.h"
 
 #include "util/Errors.h"
@@ -6,8 +7,10 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -32,12 +35,14 @@ std::string Raw(const char (&text)[N])
     return std::string(text, N - 1);
 }
 
+#ifndef _WIN32
 mode_t ModeOf(const std::string& path)
 {
     struct stat info {};
     EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
 }
+#endif
 
 const char kSample[] =
     "; written by hand\r\n"
@@ -287,6 +292,9 @@ TEST(ProfileFileWriteTest, MissingFileIsCreatedAndSectionsLiveSideBySide)
 
 TEST(ProfileFileWriteTest, KeepsPermissionBits)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX permission bits and umask (the read-only attribute on Windows: windows_platform_test)";
+#else
     TempFolder temp;
     const std::string path = temp.write("settings.ini", "[S]\nK=1\n");
     ASSERT_EQ(chmod(path.c_str(), 0640), 0);
@@ -297,17 +305,16 @@ TEST(ProfileFileWriteTest, KeepsPermissionBits)
     ProfileFile(temp.file("new.ini")).WriteString("S", "K", "1");
     umask(mask);
     EXPECT_EQ(ModeOf(temp.file("new.ini")), 0644u);
+#endif
 }
 
 TEST(ProfileFileWriteTest, WritesThroughALinkAndKeepsIt)
 {
     TempFolder temp;
     const std::string real = temp.write("real.ini", "[S]\nK=1\n");
-    ASSERT_EQ(symlink("real.ini", temp.file("settings.ini").c_str()), 0);
+    VANTOR_MAKE_LINK("real.ini", temp.file("settings.ini"));
     ProfileFile(temp.file("settings.ini")).WriteString("S", "K", "2");
-    struct stat info {};
-    ASSERT_EQ(lstat(temp.file("settings.ini").c_str(), &info), 0);
-    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(temp.file("settings.ini"))));
     EXPECT_EQ(ReadAll(real), "[S]\nK=2\n");
 }
 
@@ -360,12 +367,12 @@ TEST(ProfileFileWriteTest, FailuresRaiseTheWriteErrorAndLoseNothing)
 
 TEST(ProfileFileWriteTest, ReadOnlyFileFailsAndKeepsTheOldFile)
 {
-    if (geteuid() == 0)
+    if (vantor::testing::RunningAsRoot())
         GTEST_SKIP() << "running as root: permission bits do not stop writes";
     const std::string before = "[MainForm]\r\nDrive=c\r\n";
     TempFolder temp;
     ProfileFile file(temp.write("settings.ini", before));
-    ASSERT_EQ(chmod(file.path().c_str(), 0444), 0);
+    ASSERT_TRUE(vantor::testing::MakeReadOnly(file.path()));
     ExpectWriteFails(file, "MainForm", "Drive", "d", "read-only file");
     EXPECT_EQ(ReadAll(file.path()), before);
     EXPECT_EQ(FolderNames(temp.path()), std::vector<std::string>{"settings.ini"});
@@ -377,14 +384,23 @@ TEST(ProfileFileWriteTest, ReadOnlyFileFailsAndKeepsTheOldFile)
 TEST(ProfileFileWriteTest, KeepsHardLinksAndWritesInAFolderWithoutWriteAccess)
 {
     TempFolder state;
-    ASSERT_EQ(setenv("XDG_STATE_HOME", state.path().c_str(), 1), 0);
+    // The state folder, where the rewrite's backups would go.
+#ifdef _WIN32
+    const char* const kStateVariable = "LOCALAPPDATA";
+#else
+    const char* const kStateVariable = "XDG_STATE_HOME";
+#endif
+    const char* const previousState = std::getenv(kStateVariable);
+    const std::string previous = previousState != nullptr ? previousState : "";
+    vantor::testing::SetEnvironment(kStateVariable, state.path());
     {
         TempFolder temp;
         const std::string path = temp.write("settings.ini", "[MainForm]\r\nDrive=c\r\n");
-        ASSERT_EQ(link(path.c_str(), temp.file("shared.ini").c_str()), 0);
+        ASSERT_TRUE(vantor::testing::MakeHardLink(path, temp.file("shared.ini")));
         ProfileFile(path).WriteString("MainForm", "Drive", "d");
         EXPECT_EQ(ReadAll(temp.file("shared.ini")), "[MainForm]\r\nDrive=d\r\n");
     }
+#ifndef _WIN32
     if (geteuid() != 0) {   // root may write in any folder
         TempFolder temp;
         const std::string path = temp.write("settings.ini", "[MainForm]\r\nDrive=c\r\n");
@@ -394,8 +410,16 @@ TEST(ProfileFileWriteTest, KeepsHardLinksAndWritesInAFolderWithoutWriteAccess)
         EXPECT_EQ(ReadAll(path), "[MainForm]\r\nDrive=d\r\n");
         EXPECT_EQ(FolderNames(temp.path()), std::vector<std::string>{"settings.ini"});
     }
+#endif
     EXPECT_TRUE(FolderNames(state.path() + "/Brenta/Vantor/backups").empty());
-    unsetenv("XDG_STATE_HOME");
+    if (previousState != nullptr)
+        vantor::testing::SetEnvironment(kStateVariable, previous);
+    else
+        vantor::testing::UnsetEnvironment(kStateVariable);
+#ifdef _WIN32
+    GTEST_SKIP() << "the half with a folder without write access: POSIX modes (Windows keeps access in access "
+                    "control lists); the hard link half ran";
+#endif
 }
 
 }  // namespace

@@ -2,13 +2,12 @@
 // only the ticked ones written, and a file changed in between left alone.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "PortableFiles.h"
 #include "RecordingUserInterface.h"
 #include "TempFolder.h"
 #include "operations/ReplaceReview.h"
@@ -46,11 +45,11 @@ protected:
         return made;
     }
 
-    struct stat statOf(const std::string& name) const
+    vantor::testing::FileIdentity identityOf(const std::string& name) const
     {
-        struct stat info {};
-        EXPECT_EQ(::stat(folder.file(name).c_str(), &info), 0);
-        return info;
+        const vantor::testing::FileIdentity identity = vantor::testing::IdentityOf(folder.file(name));
+        EXPECT_NE(identity, vantor::testing::FileIdentity{}) << name;
+        return identity;
     }
 };
 
@@ -113,14 +112,14 @@ TEST_F(ReviewTest, ApplyWritesOnlyTheTickedOccurrences)
     auto ticked = AllTicked(review);
     (*ticked)["a.txt"].chosen = {false, true, false};
     (*ticked)["b.txt"].chosen = {false};
-    const struct stat before = statOf("b.txt");
+    const vantor::testing::FileIdentity before = identityOf("b.txt");
     made.reviewed = ticked;
     made.undoHistory = history.path();
     const RunResult result = RunBatch(made, observer);
     ASSERT_FALSE(result.error);
     EXPECT_EQ(ReadAll(folder.file("a.txt")), "cat dog\ncat\n");
     EXPECT_EQ(ReadAll(folder.file("b.txt")), "cat\n");
-    EXPECT_EQ(statOf("b.txt").st_ino, before.st_ino);
+    EXPECT_EQ(identityOf("b.txt"), before);
     EXPECT_EQ(ReadAll(folder.file("c.txt")), "dog\n");
     EXPECT_EQ(result.changes, (Changes{Rewritten{"a.txt"}}));
     EXPECT_TRUE(observer.failures.empty());
@@ -138,8 +137,7 @@ TEST_F(ReviewTest, AFileChangedSinceTheReviewIsLeftAloneAndNamed)
     made.reviewed = AllTicked(ReviewReplacements(made));
     folder.write("a.txt", "cat cat\n");   // another size
     folder.write("b.txt", "cow\n");       // the same size, another time
-    struct timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, folder.file("b.txt").c_str(), times, 0), 0);
+    vantor::testing::SetLocalModificationTime(folder.file("b.txt"), 2001, 2, 3, 4, 5, 6);
     const RunResult result = RunBatch(made, observer);
     ASSERT_FALSE(result.error);
     EXPECT_EQ(ReadAll(folder.file("a.txt")), "cat cat\n");

@@ -4,9 +4,6 @@
 // through one handle, whatever happens to the folder's path meanwhile.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <exception>
 #include <filesystem>
@@ -19,6 +16,7 @@
 
 #include "ChangeTexts.h"
 #include "MakeDateTime.h"
+#include "PortableFiles.h"
 #include "RecordingUserInterface.h"
 #include "TempFolder.h"
 #include "operations/NameOperations.h"
@@ -243,8 +241,8 @@ TEST_F(RunBatchTest, EachOptionTakesTheItemsTheLabelOrTheSelectionGives)
     for (const Rule& rule : rules) {
         for (const Label& label : labels) {
             const std::string what = std::string(NameOf(rule.option)) + ", " + label.what;
-            fs::remove_all(listed);
-            fs::remove_all(target);
+            vantor::testing::RemoveTree(listed);
+            vantor::testing::RemoveTree(target);
             fs::create_directory(listed);
             fs::create_directory(target);
             for (const std::string& name : kParticipants)
@@ -299,8 +297,8 @@ TEST_F(RunBatchTest, ChangingNamesOrDeletingAsksFirstAndNoChangesNothing)
     };
     for (const Case& c : cases) {
         const char* what = NameOf(c.option);
-        fs::remove_all(listed);
-        fs::remove_all(target);
+        vantor::testing::RemoveTree(listed);
+        vantor::testing::RemoveTree(target);
         fs::create_directory(listed);
         fs::create_directory(target);
         write("Alpha.TXT", "key Alpha B\n");
@@ -426,8 +424,8 @@ TEST_F(RunBatchTest, EachOptionEndsWithItsSummary)
         {"Print Names", Option::PrintNames, [](RunRequest&) {}, {}, 0},
     };
     for (const Case& c : cases) {
-        fs::remove_all(listed);
-        fs::remove_all(target);
+        vantor::testing::RemoveTree(listed);
+        vantor::testing::RemoveTree(target);
         fs::create_directory(listed);
         fs::create_directory(target);
         write("a.txt", "x key\nkey y\n");
@@ -516,9 +514,14 @@ TEST_F(RunBatchTest, ChangingOptionsRecordEachChangeInTheListsOrder)
          {"deleted z.txt", "deleted x.txt"}, {"No success: ro.txt"},
          {{"ro.txt", "read-only"}, {"keep.txt", "k"}}, {}},
     };
+    vantor::testing::SkippedRows skipped;
     for (const Case& c : cases) {
-        fs::remove_all(listed);
-        fs::remove_all(target);
+        if (!vantor::testing::NamesKeepCase() && c.files.count("README.TXT") != 0) {
+            skipped.add(c.what, vantor::testing::kNoCaseDistinctNames);
+            continue;
+        }
+        vantor::testing::RemoveTree(listed);
+        vantor::testing::RemoveTree(target);
         fs::create_directory(listed);
         fs::create_directory(target);
         for (const auto& [name, content] : c.files)
@@ -526,7 +529,7 @@ TEST_F(RunBatchTest, ChangingOptionsRecordEachChangeInTheListsOrder)
         for (const auto& [name, content] : c.present)
             base.write("target/" + name, content);
         if (c.files.count("ro.txt") != 0)
-            ASSERT_EQ(::chmod((listed + "/ro.txt").c_str(), 0444), 0);
+            ASSERT_TRUE(vantor::testing::MakeReadOnly(listed + "/ro.txt"));
         RecordingObserver recorder;
         RunRequest made = request(c.option, c.items);
         c.texts(made);
@@ -541,6 +544,7 @@ TEST_F(RunBatchTest, ChangingOptionsRecordEachChangeInTheListsOrder)
         EXPECT_FALSE(result.error) << c.what << ": " << WhatOf(result.error);
     }
     EXPECT_TRUE(Snapshot(decoys).empty());
+    VANTOR_SKIP_ROWS(skipped);
 }
 
 // ---------------------------------------------------------------------------
@@ -551,7 +555,7 @@ TEST_F(RunBatchTest, AnOperationErrorEndsTheRunWithoutASummary)
     struct Case {
         const char* what;
         Option option;
-        std::function<void()> prepare;
+        std::function<bool()> prepare;   // false: the fixture cannot be made here
         std::function<void(RunRequest&)> texts;
         std::function<bool(const std::exception_ptr&)> expectedError;
         Strings events;
@@ -561,33 +565,43 @@ TEST_F(RunBatchTest, AnOperationErrorEndsTheRunWithoutASummary)
     const Case cases[] = {
         // No write permission is the root-proof way to make Replace String fail.
         {"Replace String, read-only file", Option::ReplaceString,
-         [this] { ASSERT_EQ(::chmod((listed + "/b.txt").c_str(), 0444), 0); },
+         [this] {
+             const bool made = vantor::testing::MakeReadOnly(listed + "/b.txt");
+             EXPECT_TRUE(made) << "b.txt made read-only";
+             return made;
+         },
          [](RunRequest& r) {
              r.oldText = "cat";
              r.newText = "dog";
          },
          Holds<vantor::FileCreateError>, {}, {"rewritten a.txt"}, {}},
-        {"Copy, vanished source", Option::CopyFiles, [this] { fs::remove(listed + "/b.txt"); },
+        {"Copy, vanished source", Option::CopyFiles, [this] { return fs::remove(listed + "/b.txt"); },
          [](RunRequest&) {}, Holds<vantor::FileOpenError>, {}, {"copied a.txt"}, {{"a.txt", "cat a\n"}}},
-        {"Number of Line, vanished file", Option::NumberOfLine, [this] { fs::remove(listed + "/b.txt"); },
+        {"Number of Line, vanished file", Option::NumberOfLine, [this] { return fs::remove(listed + "/b.txt"); },
          [](RunRequest& r) { r.searchText = "CAT"; }, Holds<vantor::FileOpenError>,
          {"line: 1: cat a", "notice: Search Finished"}, {}, {}},
         {"Find in Files, looping link", Option::FindInFiles,
          [this] {
              fs::remove(listed + "/b.txt");
-             fs::create_symlink("b.txt", listed + "/b.txt");
+             const bool made = vantor::testing::MakeLink("b.txt", listed + "/b.txt");
+             EXPECT_TRUE(made || vantor::testing::kLinksMayBeRefused) << "link made";
+             return made;
          },
          [](RunRequest& r) { r.searchText = "cat"; }, Holds<vantor::InOutError>,
          {"line: cat a", "line: a.txt"}, {}, {}},
     };
+    vantor::testing::SkippedRows skipped;
     for (const Case& c : cases) {
-        fs::remove_all(listed);
-        fs::remove_all(target);
+        vantor::testing::RemoveTree(listed);
+        vantor::testing::RemoveTree(target);
         fs::create_directory(listed);
         fs::create_directory(target);
         for (const char* name : {"a.txt", "b.txt", "c.txt"})
             write(name, std::string("cat ") + name[0] + "\n");
-        c.prepare();
+        if (!c.prepare()) {
+            skipped.add(c.what, "its fixture cannot be made here (a symbolic link: a privilege on Windows, none under Wine 8)");
+            continue;
+        }
         const Contents before = Snapshot(listed);
         RecordingObserver recorder;
         RunRequest made = request(c.option, {"a.txt", "b.txt", "c.txt"});
@@ -606,6 +620,7 @@ TEST_F(RunBatchTest, AnOperationErrorEndsTheRunWithoutASummary)
         EXPECT_EQ(after.at("c.txt"), before.at("c.txt")) << c.what;
         EXPECT_TRUE(result.wentAhead && result.folderOpened) << c.what;
     }
+    VANTOR_SKIP_ROWS(skipped);
 }
 
 // ---------------------------------------------------------------------------
@@ -730,6 +745,8 @@ public:
 // folder at the old path are touched.
 TEST_F(FolderRenameTest, AFolderRenamedDuringTheRunIsStillTheOneWorkedOn)
 {
+    if (vantor::testing::RunningUnderWine())
+        GTEST_SKIP() << "under Wine a folder's handle keeps the path it was opened by";
     for (const auto& [name, content] : kDecoys)
         base.write("decoys/" + name, content);
     for (const ChangingRun& run : ChangingRuns()) {
@@ -836,8 +853,8 @@ TEST_F(RunBatchTest, AStoppedRunSumsUpWhatItDidMarkedCancelled)
          {std::string("ask: ") + kDeleteFiles, "notice: Task performed"}, {}},
     };
     for (const Case& c : cases) {
-        fs::remove_all(listed);
-        fs::remove_all(target);
+        vantor::testing::RemoveTree(listed);
+        vantor::testing::RemoveTree(target);
         fs::create_directory(listed);
         fs::create_directory(target);
         for (const std::string& name : all)
@@ -861,31 +878,41 @@ TEST_F(RunBatchTest, AStoppedRunSumsUpWhatItDidMarkedCancelled)
 // one file, hard links) is rewritten once per run; the later names are skipped.
 TEST_F(RunBatchTest, ReplaceStringRewritesEachFileOnce)
 {
+    using vantor::testing::MakeHardLink;
+    using vantor::testing::MakeLink;
     struct Case {
         const char* what;
         Strings names;              // in the list's order
-        void (*make)(const std::string& folder);
+        bool (*make)(const std::string& folder);   // false: not made
+        bool symbolic;              // symbolic links, which the system may refuse
     };
     const Case cases[] = {
         {"link listed before its target", {"a-link.txt", "b.txt"},
-         [](const std::string& folder) { ASSERT_EQ(::symlink("b.txt", (folder + "/a-link.txt").c_str()), 0); }},
+         [](const std::string& folder) { return MakeLink("b.txt", folder + "/a-link.txt"); }, true},
         {"target listed before its link", {"b.txt", "c-link.txt"},
-         [](const std::string& folder) { ASSERT_EQ(::symlink("b.txt", (folder + "/c-link.txt").c_str()), 0); }},
+         [](const std::string& folder) { return MakeLink("b.txt", folder + "/c-link.txt"); }, true},
         {"two links to one file", {"a-link.txt", "c-link.txt"},
          [](const std::string& folder) {
-             ASSERT_EQ(::symlink("b.txt", (folder + "/a-link.txt").c_str()), 0);
-             ASSERT_EQ(::symlink("b.txt", (folder + "/c-link.txt").c_str()), 0);
-         }},
+             return MakeLink("b.txt", folder + "/a-link.txt") && MakeLink("b.txt", folder + "/c-link.txt");
+         }, true},
         {"hard links", {"b.txt", "d-hard.txt"},
-         [](const std::string& folder) {
-             ASSERT_EQ(::link((folder + "/b.txt").c_str(), (folder + "/d-hard.txt").c_str()), 0);
-         }},
+         [](const std::string& folder) { return MakeHardLink(folder + "/b.txt", folder + "/d-hard.txt"); }, false},
     };
+    vantor::testing::SkippedRows skipped;
     for (const Case& c : cases) {
-        for (const std::string& name : {"a-link.txt", "b.txt", "c-link.txt", "d-hard.txt"})
-            ::unlink((listed + "/" + name).c_str());
+        for (const std::string& name : {"a-link.txt", "b.txt", "c-link.txt", "d-hard.txt"}) {
+            std::error_code ignored;
+            fs::remove(listed + "/" + name, ignored);
+        }
         write("b.txt", "banana\n");
-        c.make(listed);
+        if (!c.make(listed)) {
+            if (c.symbolic && vantor::testing::kLinksMayBeRefused) {
+                skipped.add(c.what, "no symbolic link can be made here (a privilege on Windows, none under Wine 8)");
+                continue;
+            }
+            ADD_FAILURE() << c.what << ": the links were not made";
+            continue;
+        }
         RunRequest replace = request(Option::ReplaceString, c.names);
         replace.oldText = "a";
         replace.newText = "aa";
@@ -894,6 +921,7 @@ TEST_F(RunBatchTest, ReplaceStringRewritesEachFileOnce)
         EXPECT_EQ(vantor::testing::ReadAll(listed + "/b.txt"), "baanaanaa\n") << c.what;
         EXPECT_EQ(result.changes.size(), 1u) << c.what;
     }
+    VANTOR_SKIP_ROWS(skipped);
 }
 
 namespace {
@@ -937,7 +965,12 @@ TEST_F(RunBatchTest, ThePreviewOfAConfirmedRunIsWhatTheRunDoes)
          {"x1.txt", "y1.txt"}, "1", "2",
          {{"x1.txt", "x2.txt", false}, {"y1.txt", "y2.txt", false}}},
     };
+    vantor::testing::SkippedRows skipped;
     for (const Case& c : cases) {
+        if (!vantor::testing::NamesKeepCase() && c.option == Option::LowerCaseNames) {
+            skipped.add(c.what, vantor::testing::kNoCaseDistinctNames);
+            continue;
+        }
         TempFolder place;
         const std::string folder = place.makeFolder("f");
         for (const std::string& name : c.files)
@@ -962,6 +995,7 @@ TEST_F(RunBatchTest, ThePreviewOfAConfirmedRunIsWhatTheRunDoes)
         EXPECT_EQ(result.changes, done) << c.what;
         EXPECT_EQ(recorder.failures, failed) << c.what;
     }
+    VANTOR_SKIP_ROWS(skipped);
 }
 
 // A wrapper that derives from ForwardingRunObserver and adds only to progress
@@ -992,6 +1026,7 @@ TEST_F(RunBatchTest, AWrapperThatAddsOnlyToProgressPassesTheWholeRunOn)
         std::size_t reports = 0;
     };
     // A.TXT clashes with a.txt: a failure; B.TXT and C.TXT are renamed.
+    VANTOR_NEEDS_CASE_DISTINCT_NAMES();
     const Strings files = {"A.TXT", "a.txt", "B.TXT", "C.TXT"};
     for (const int stopAt : {0, 4}) {
         const std::string what = "stop at check " + std::to_string(stopAt);

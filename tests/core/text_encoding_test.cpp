@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unicode/ucnv.h>
+#endif
 
 #include "platform/CaseRules.h"
 #include "util/EncodingDetection.h"
@@ -207,10 +211,22 @@ TEST(TextEncodingTest, UnitsKeepTheByteOffsetOfEachCharacter)
     EXPECT_GT(units.units[2], 0x10FFFFu);
 }
 
-// The Windows-1252 table is the program's own; ICU's converter must read every
-// byte the same (an unassigned byte as the C1 control of its value).
-TEST(TextEncodingTest, Windows1252IsTheCharacterSetIcuKnows)
+// The Windows-1252 table is the program's own; the system's converter must read
+// every byte the same (an unassigned byte as the C1 control of its value): ICU's
+// on Linux, Windows's own code page 1252 (MultiByteToWideChar) on Windows.
+TEST(TextEncodingTest, Windows1252IsTheCharacterSetTheSystemKnows)
 {
+#ifdef _WIN32
+    for (int byte = 0; byte < 256; ++byte) {
+        const char in = static_cast<char>(byte);
+        wchar_t out[2] = {};
+        const int n = ::MultiByteToWideChar(1252, MB_ERR_INVALID_CHARS, &in, 1, out, 2);
+        const bool assigned = n == 1 && out[0] != 0xFFFD;
+        const char32_t expected = assigned ? static_cast<char32_t>(out[0]) : static_cast<char32_t>(byte);
+        EXPECT_EQ(Windows1252ToUnicode(static_cast<unsigned char>(byte)), expected) << byte;
+        EXPECT_EQ(UnicodeToWindows1252(expected), byte) << byte;
+    }
+#else
     UErrorCode status = U_ZERO_ERROR;
     UConverter* converter = ucnv_open("windows-1252", &status);
     ASSERT_TRUE(U_SUCCESS(status) && converter != nullptr) << u_errorName(status);
@@ -225,4 +241,5 @@ TEST(TextEncodingTest, Windows1252IsTheCharacterSetIcuKnows)
         EXPECT_EQ(UnicodeToWindows1252(expected), byte) << byte;
     }
     ucnv_close(converter);
+#endif
 }

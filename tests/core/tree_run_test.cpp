@@ -3,10 +3,12 @@
 // skips (and names) a file it cannot search or change instead of ending the run.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -17,8 +19,11 @@
 #include <vector>
 
 #include "ChangeTexts.h"
+#ifndef _WIN32
 #include "ChildProcess.h"
+#endif
 #include "MakeDateTime.h"
+#include "PortableFiles.h"
 #include "RecordingUserInterface.h"
 #include "TempFolder.h"
 #include "operations/Options.h"
@@ -54,9 +59,9 @@ Tree SnapshotTree(const std::string& folder)
     if (!fs::exists(folder))
         return tree;
     for (auto entry = fs::recursive_directory_iterator(folder); entry != fs::recursive_directory_iterator(); ++entry) {
-        const std::string path = entry->path().lexically_relative(folder).string();
+        const std::string path = entry->path().lexically_relative(folder).generic_string();
         if (entry->is_symlink())
-            tree[path] = "-> " + fs::read_symlink(entry->path()).string();
+            tree[path] = "-> " + fs::read_symlink(entry->path()).generic_string();
         else if (entry->is_directory())
             tree[path] = "<folder>";
         else if (!entry->is_regular_file())
@@ -227,6 +232,7 @@ TEST_F(TreeRunTest, ModifiedAfterDateListsRelativePaths)
 // "a/one.txt". The preview says the same as the run.
 TEST_F(TreeRunTest, RenameClashesAreCheckedPerFolder)
 {
+    VANTOR_NEEDS_CASE_DISTINCT_NAMES();   // a/One.txt beside a/one.txt
     writeTree({{"Top.txt", "1"}, {"z/top.txt", "2"}, {"a/One.txt", "3"}, {"a/one.txt", "4"}});
     RunRequest made = request(Option::LowerCaseNames);
     ASSERT_EQ(made.items.size(), 4u);
@@ -272,6 +278,7 @@ TEST_F(TreeRunTest, ASubfolderMovedDuringTheRunIsANamedSkipAndNothingOutsideIsTo
 {
     const Option changing[] = {Option::FileNameGroup, Option::ReplaceString, Option::ReplaceInFileNames,
                                Option::LowerCaseNames, Option::CopyFiles, Option::DeleteFiles};
+    vantor::testing::SkippedRows skipped;
     for (const bool replacedByLink : {false, true}) {
         for (const Option option : changing) {
             const char* what = Describe(option).id;
@@ -289,12 +296,20 @@ TEST_F(TreeRunTest, ASubfolderMovedDuringTheRunIsANamedSkipAndNothingOutsideIsTo
             made.oldText = option == Option::ReplaceString ? "cat" : "o";
             made.newText = option == Option::ReplaceString ? "dog" : "0";
             ChangingTreeObserver recorder;
+            bool linkRefused = false;
             recorder.change = [&] {
                 fs::rename(base.file("listed/a"), base.file("moved"));
-                if (replacedByLink)
-                    fs::create_directory_symlink(outside, base.file("listed/a"));
+                if (replacedByLink && !vantor::testing::MakeLink(outside, base.file("listed/a"))) {
+                    EXPECT_TRUE(vantor::testing::kLinksMayBeRefused) << "link made";
+                    linkRefused = true;
+                }
             };
             const RunResult result = vantor::RunBatch(made, recorder);
+            if (linkRefused) {
+                skipped.add(std::string(what) + ", replaced by a link",
+                            "no symbolic link can be made here (a privilege on Windows, none under Wine 8)");
+                continue;
+            }
             EXPECT_FALSE(result.error) << what << ": " << ErrorText(result.error);
             EXPECT_EQ(result.skipped, (std::vector<LeftOutEntry>{{"a/One.txt", SkipReason::FolderGone},
                                                                  {"a/b/Two.txt", SkipReason::FolderGone}}))
@@ -320,6 +335,7 @@ TEST_F(TreeRunTest, ASubfolderMovedDuringTheRunIsANamedSkipAndNothingOutsideIsTo
             }
         }
     }
+    VANTOR_SKIP_ROWS(skipped);
 }
 
 // Each reason a listed file is skipped for, shown by a fixture; and the walk's
@@ -327,7 +343,7 @@ TEST_F(TreeRunTest, ASubfolderMovedDuringTheRunIsANamedSkipAndNothingOutsideIsTo
 TEST_F(TreeRunTest, TheSkipReportNamesEachSkippedAndLeftOutEntryWithItsReason)
 {
     writeTree({{"a/found.txt", "key\n"}, {"a/vanished.txt", "key\n"}, {".hidden/x.txt", "key\n"}});
-    ASSERT_EQ(::mkfifo(base.file("listed/pipe.txt").c_str(), 0600), 0);
+    ASSERT_TRUE(vantor::testing::MakeSpecialEntry(base.file("listed/pipe.txt")));
     RunRequest made = request(Option::FindInFiles);
     made.searchText = "key";
     made.items.push_back(RunItem{"gone/lost.txt", false});   // a folder that is gone
@@ -364,6 +380,9 @@ TEST_F(TreeRunTest, ANewTextTheFileCannotHoldIsSkippedAndTheRunGoesOn)
 // root).
 TEST_F(TreeRunTest, AnUnreadableFileIsSkippedWithoutEndingTheRun)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the unreadable file is made with a POSIX mode (0000) and read by an unprivileged child process (fork)";
+#else
     writeTree({{"a/open.txt", "key\n"}, {"a/secret.txt", "key\n"}, {"b/open.txt", "key\n"}});
     ASSERT_EQ(::chmod(base.path().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(base.file("listed/a/secret.txt").c_str(), 0000), 0);
@@ -382,6 +401,7 @@ TEST_F(TreeRunTest, AnUnreadableFileIsSkippedWithoutEndingTheRun)
     const std::string& text = child.text;
     ASSERT_TRUE(child.exitedCleanly) << "the child could not become another user";
     EXPECT_EQ(text, "key\na/open.txt\nkey\nb/open.txt\n2 lines found (1 skipped)\na/secret.txt (not readable)\n");
+#endif
 }
 
 // A folder run keeps its ways: a file that vanished is passed over without a word
@@ -454,6 +474,7 @@ TEST_F(TreeRunTest, UndoTakesATreeRunBack)
 // is named with its reason after the run.
 TEST_F(TreeRunTest, WhatTheWalkLeftOutIsNeverTouchedAndIsNamed)
 {
+    bool linkRefused = false;
     for (const vantor::OptionDescription& row : vantor::OptionTable()) {
         if (row.run.participation == vantor::Participation::NoItems)
             continue;
@@ -468,8 +489,11 @@ TEST_F(TreeRunTest, WhatTheWalkLeftOutIsNeverTouchedAndIsNamed)
                    {".ignore", "*.log\n!keep.log\n"},
                    {"a.log", "cat a\n"},
                    {"keep.log", "cat keep log\n"}});
-        ASSERT_EQ(::symlink("..", base.file("listed/sub/loop").c_str()), 0);
-        ASSERT_EQ(::mkfifo(base.file("listed/sub/pipe.txt").c_str(), 0600), 0);
+        const bool looped = vantor::testing::MakeLink("..", base.file("listed/sub/loop"));
+        ASSERT_TRUE(looped || vantor::testing::kLinksMayBeRefused) << "link made";
+        if (!looped)
+            linkRefused = true;
+        ASSERT_TRUE(vantor::testing::MakeSpecialEntry(base.file("listed/sub/pipe.txt")));
         RunRequest made = request(row.option);
         const vantor::TreeListing listing =
             vantor::ListTree(listed, "*.*", vantor::TreeScope{.excludedFolders = "node_modules", .useIgnoreFiles = true});
@@ -489,8 +513,11 @@ TEST_F(TreeRunTest, WhatTheWalkLeftOutIsNeverTouchedAndIsNamed)
         Tree after = SnapshotTree(listed);
         EXPECT_EQ(after["node_modules/x.txt"], "cat nm\n") << what;
         EXPECT_EQ(after["a.log"], "cat a\n") << what;
-        EXPECT_EQ(after["sub/loop"], "-> ..") << what;
-        EXPECT_EQ(after["sub/pipe.txt"], "<special>") << what;
+        if (looped)
+            EXPECT_EQ(after["sub/loop"], "-> ..") << what;
+        // On Windows the special entry is a file with the system attribute, left empty.
+        ASSERT_EQ(after.count("sub/pipe.txt"), 1u) << what;
+        EXPECT_EQ(after["sub/pipe.txt"], vantor::testing::kSpecialEntryIsAFile ? "" : "<special>") << what;
         EXPECT_EQ(SnapshotTree(outside), Tree{}) << what;
         std::string said;
         for (const std::string& line : recorder.lines)
@@ -498,9 +525,15 @@ TEST_F(TreeRunTest, WhatTheWalkLeftOutIsNeverTouchedAndIsNamed)
         for (const std::string& notice : recorder.notices)
             said += notice + "\n";
         for (const char* named : {".ignore (hidden)", "a.log (excluded)", "node_modules (excluded)",
-                                  "sub/loop (folder link)", "sub/pipe.txt (special file)"})
+                                  "sub/loop (folder link)", "sub/pipe.txt (special file)"}) {
+            if (!looped && std::string(named) == "sub/loop (folder link)")
+                continue;
             EXPECT_NE(said.find(named), std::string::npos) << what << " does not name " << named << ":\n" << said;
+        }
     }
+    if (linkRefused)
+        GTEST_SKIP() << "the link loop of the tree: no symbolic link can be made here "
+                        "(a privilege on Windows, none under Wine 8); the rest ran";
 }
 
 // Replace String over a tree larger than the undo history may keep goes ahead
@@ -548,7 +581,7 @@ TEST_F(TreeRunTest, ASearchNeverReadsAHeldFolderThatWasMovedOutOfTheTree)
         EXPECT_EQ(second.folder().shownName(second.name()), made.items[1].name);
     }
     fs::rename(base.file("listed/a"), base.file("outside/a"));
-    fs::create_directory_symlink(base.file("outside/a"), base.file("listed/a"));
+    VANTOR_MAKE_LINK(base.file("outside/a"), base.file("listed/a"));
     try {
         const vantor::ItemPlace third(run, 2, buffers);
         ADD_FAILURE() << "a folder outside the tree was used";
@@ -557,6 +590,7 @@ TEST_F(TreeRunTest, ASearchNeverReadsAHeldFolderThatWasMovedOutOfTheTree)
     }
 }
 
+#ifndef _WIN32
 namespace {
 
 // Stops the run once it has reported its progress at so many items.
@@ -751,6 +785,7 @@ std::uint64_t AddressSpaceBytes()
 }
 
 }  // namespace
+#endif
 
 // A line too long for the memory a step may have is "too large": that file is
 // skipped and named. Line by Number holds the line it shows; in a child process
@@ -767,6 +802,9 @@ std::uint64_t AddressSpaceBytes()
 
 TEST_F(TreeRunTest, AFileTooLargeForAStepInMemoryIsSkipped)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the child process's memory is limited with setrlimit (fork)";
+#else
 #ifdef VANTOR_SANITIZED
     GTEST_SKIP() << "a sanitizer's allocator does not return a failed allocation";
 #endif
@@ -796,4 +834,5 @@ TEST_F(TreeRunTest, AFileTooLargeForAStepInMemoryIsSkipped)
     ASSERT_TRUE(child.exitedCleanly);
     EXPECT_EQ(text, "a/huge.txt (too large)\nskipped a/huge.txt "
                         + std::to_string(static_cast<int>(SkipReason::TooLarge)) + "\n");
+#endif
 }
