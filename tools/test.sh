@@ -12,7 +12,10 @@ ctest --output-on-failure -j "$(nproc)"
 # on its seed corpus, so that they keep building and keep finding nothing.
 # tools/fuzz.sh runs them for longer.
 cd ..
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DVANTOR_BUILD_FUZZERS=ON -DVANTOR_BUILD_GUI=OFF
+# -O1 with line tables only: the sanitizers' reports still name file and line, and
+# the build takes far less time than with full debug information.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DVANTOR_BUILD_FUZZERS=ON -DVANTOR_BUILD_GUI=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only"
 cmake --build build-fuzz -j "$(nproc)" --target vantor_fuzzers
 cd build-fuzz
 ctest --output-on-failure -R '^fuzz\.'
