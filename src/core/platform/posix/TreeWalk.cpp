@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/FolderListing.h"
+#include "platform/IgnoreFilesAbove.h"
 #include "util/IgnoreRules.h"
 
 namespace vantor {
@@ -64,13 +65,6 @@ std::string Parent(const std::string& path)
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-std::string Join(const std::string& folder, const std::string& name)
-{
-    if (folder.empty())
-        return name;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
 class Walker {
 public:
     Walker(const std::string& label, const TreeScope& scope, const TreeWalkCalls& calls, TreeListing& listing)
@@ -87,33 +81,9 @@ public:
             return;
         while (folder.size() > 1 && folder.back() == '/')
             folder.pop_back();
-        if (IsFolderAt(Join(folder, ".git"))) {
-            ignores_.push(IgnoreFile(ReadSmallFile(Join(folder, ".git/info/exclude")), std::string()));
-            return;
-        }
-        std::vector<std::pair<std::string, std::string>> above;   // folder, lead
-        std::string lead;
-        std::string current = folder;
-        for (;;) {
-            const std::string parent = Parent(current);
-            if (parent.empty() || parent == current)
-                return;   // no repository above: only the tree's own files count
-            const std::size_t slash = current.rfind('/');
-            lead = current.substr(slash + 1) + "/" + lead;
-            above.emplace_back(parent, lead);
-            if (IsFolderAt(Join(parent, ".git")))
-                break;
-            current = parent;
-        }
-        ignores_.push(IgnoreFile::Above(ReadSmallFile(Join(above.back().first, ".git/info/exclude")),
-                                        above.back().second));
-        for (auto step = above.rbegin(); step != above.rend(); ++step) {
-            for (const char* name : {".gitignore", ".ignore"}) {
-                const std::string text = ReadSmallFile(Join(step->first, name));
-                if (!text.empty())
-                    ignores_.push(IgnoreFile::Above(text, step->second));
-            }
-        }
+        const FolderLookups lookups{IsFolderAt, [](const std::string& path) { return ReadSmallFile(path); },
+                                    Parent};
+        PushIgnoreFilesAbove(folder, lookups, ignores_);
     }
 
     void walk(int fd, const std::string& relative, bool split = false)

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/FolderListing.h"
+#include "platform/IgnoreFilesAbove.h"
 #include "platform/windows/WideText.h"
 #include "platform/windows/WindowsStatus.h"
 #include "util/IgnoreRules.h"
@@ -64,13 +65,6 @@ std::string Parent(const std::string& path)
     return path.substr(0, slash);
 }
 
-std::string Join(const std::string& folder, const std::string& name)
-{
-    if (folder.empty())
-        return name;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
 bool IsDotOrDotDot(const wchar_t* name)
 {
     return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
@@ -113,33 +107,9 @@ public:
         std::replace(folder.begin(), folder.end(), '\\', '/');
         while (folder.size() > 1 && folder.back() == '/' && !(folder.size() == 3 && folder[1] == ':'))
             folder.pop_back();
-        if (IsFolderAt(Join(folder, ".git"))) {
-            ignores_.push(IgnoreFile(ReadSmallFile(Join(folder, ".git/info/exclude")), std::string()));
-            return;
-        }
-        std::vector<std::pair<std::string, std::string>> above;   // folder, lead
-        std::string lead;
-        std::string current = folder;
-        for (;;) {
-            const std::string parent = Parent(current);
-            if (parent.empty() || parent == current)
-                return;   // no repository above: only the tree's own files count
-            const std::size_t slash = current.rfind('/');
-            lead = current.substr(slash + 1) + "/" + lead;
-            above.emplace_back(parent, lead);
-            if (IsFolderAt(Join(parent, ".git")))
-                break;
-            current = parent;
-        }
-        ignores_.push(IgnoreFile::Above(ReadSmallFile(Join(above.back().first, ".git/info/exclude")),
-                                        above.back().second));
-        for (auto step = above.rbegin(); step != above.rend(); ++step) {
-            for (const char* name : {".gitignore", ".ignore"}) {
-                const std::string text = ReadSmallFile(Join(step->first, name));
-                if (!text.empty())
-                    ignores_.push(IgnoreFile::Above(text, step->second));
-            }
-        }
+        const FolderLookups lookups{IsFolderAt, [](const std::string& path) { return ReadSmallFile(path); },
+                                    Parent};
+        PushIgnoreFilesAbove(folder, lookups, ignores_);
     }
 
     // Walks the folder at its long path; handle (held open) is closed at the end.
