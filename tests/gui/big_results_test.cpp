@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "PdfText.h"
 #include "RecordingDialogs.h"
 #include "HeldRuns.h"
 #include "MainWindowDriver.h"
@@ -237,7 +238,7 @@ private slots:
         const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
         QVERIFY2(pages.hasMatch(), qPrintable(info));
         QVERIFY2(pages.captured(1).toInt() > 20, qPrintable(info));
-        const QString printed = RunTool(QStringLiteral("pdftotext"), {dialogs.pdfPath, QStringLiteral("-")});
+        const QString printed = vantor::test::ReadPdfText(dialogs.pdfPath);
         qsizetype at = 0;
         for (int i = 0; i < after.size(); i += 97) {
             // Wrapped rows print apart: look for the line's start.

@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "PdfText.h"
 #include "RecordingDialogs.h"
 #include "MainWindowDriver.h"
 #include "TempFolder.h"
@@ -479,9 +480,9 @@ private slots:
         // no extractable text): every page after the first starts with its number, and
         // the count closes the last one.
         if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
-            const Run text = RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), dialogs.pdfPath, QStringLiteral("-")});
-            QVERIFY(text.finished && text.exitCode == 0);
-            QStringList pages = text.out.split(QLatin1Char('\f'));
+            const QString text = vantor::test::ReadPdfText(dialogs.pdfPath, {QStringLiteral("-layout")});
+            QVERIFY(!text.isEmpty());
+            QStringList pages = text.split(QLatin1Char('\f'));
             if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
                 pages.removeLast();
             QCOMPARE(pages.size(), expected);
@@ -489,7 +490,7 @@ private slots:
             QVERIFY2(pages.front().contains(QLatin1String("doc-001.txt")), qPrintable(pages.front()));
             for (int page = 2; page <= expected; ++page)
                 QCOMPARE(pages[page - 1].trimmed().section(QLatin1Char('\n'), 0, 0).trimmed(), QString::number(page));
-            QVERIFY2(text.out.contains(QStringLiteral("doc-%1.txt").arg(kFileCount)), qPrintable(pages.back()));
+            QVERIFY2(text.contains(QStringLiteral("doc-%1.txt").arg(kFileCount)), qPrintable(pages.back()));
             QCOMPARE(pages.back().trimmed().section(QLatin1Char('\n'), -1).trimmed(), QString::number(kFileCount));
         }
         QVERIFY(QFile::remove(dialogs.pdfPath));

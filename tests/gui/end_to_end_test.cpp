@@ -22,6 +22,7 @@
 #include <functional>
 
 #include "HeldRuns.h"
+#include "PdfText.h"
 #include "RecordingDialogs.h"
 #include "MainWindowDriver.h"
 #include "TempFolder.h"
@@ -595,10 +596,7 @@ private slots:
         QVERIFY(windows->main->searchField->text().isEmpty());
         QVERIFY(QFile::exists(dialogs.pdfPath));
         if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
-            QProcess pdftotext;
-            pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), dialogs.pdfPath, QStringLiteral("-")});
-            QVERIFY(pdftotext.waitForFinished(30000));
-            const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+            const QString text = vantor::test::ReadPdfText(dialogs.pdfPath, {QStringLiteral("-layout")});
             QVERIFY2(text.contains(QString::fromStdString(folder->path())), qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("alpha.txt")), qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("3 KB")), qPrintable(text));

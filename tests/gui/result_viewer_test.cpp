@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 
+#include "PdfText.h"
 #include "RecordingDialogs.h"
 #include "TempFolder.h"
 #include "app/SettingsFolder.h"
@@ -556,14 +557,13 @@ private slots:
         const QString info = RunTool(QStringLiteral("pdfinfo"), {dialogs.pdfPath});
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b"))), qPrintable(info));
 
-        const QString firstPage = RunTool(QStringLiteral("pdftotext"),
-                                          {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                           QStringLiteral("1"), dialogs.pdfPath, QStringLiteral("-")});
+        const QString firstPage = vantor::test::ReadPdfText(
+            dialogs.pdfPath, {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1")});
         const QString headingText = QString::fromStdString(vantor::CurrentFolder());
         QVERIFY2(firstPage.contains(headingText), qPrintable(firstPage.left(400)));
         QVERIFY(firstPage.contains(QStringLiteral("result line 001")));
 
-        const QString all = RunTool(QStringLiteral("pdftotext"), {dialogs.pdfPath, QStringLiteral("-")});
+        const QString all = vantor::test::ReadPdfText(dialogs.pdfPath);
         QCOMPARE(all.count(headingText), 1);   // the heading is on the first page only
         for (const QString& line : expected)
             QVERIFY2(all.count(line) == 1, qPrintable(line));
@@ -704,7 +704,7 @@ private slots:
         auto viewer = createViewer();
         viewer->showViewer();
         viewer->printAction->trigger();
-        const QString text = RunTool(QStringLiteral("pdftotext"), {dialogs.pdfPath, QStringLiteral("-")});
+        const QString text = vantor::test::ReadPdfText(dialogs.pdfPath);
         QCOMPARE(text.trimmed(), QString::fromStdString(vantor::CurrentFolder()));
     }
 
@@ -721,7 +721,7 @@ private slots:
         windows.main->folderList->setDirectory(shown.path());
         windows.viewer->showViewer();
         windows.viewer->printAction->trigger();
-        const QString text = RunTool(QStringLiteral("pdftotext"), {dialogs.pdfPath, QStringLiteral("-")});
+        const QString text = vantor::test::ReadPdfText(dialogs.pdfPath);
         QCOMPARE(text.trimmed(), QString::fromStdString(shown.path()));
     }
 };
