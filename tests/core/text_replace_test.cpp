@@ -326,7 +326,7 @@ TEST_F(ReplaceInFileTest, HardLinksKeepSharingTheNewContent)
     EXPECT_EQ(ReadAll(path), "dog\n");
     EXPECT_EQ(ReadAll(folder.file("b.txt")), "dog\n");
     EXPECT_EQ(vantor::testing::IdentityOf(path), identity);
-    EXPECT_EQ(std::filesystem::hard_link_count(Utf8Path(path)), 2u);
+    EXPECT_EQ(vantor::testing::LinkCount(path), 2u);
 }
 
 #ifndef _WIN32

@@ -330,7 +330,7 @@ TEST_F(UndoTest, ReplaceStringIsUndoneThroughLinksAndHardLinks)
     EXPECT_EQ(Snapshot(listed), before);
     EXPECT_EQ(ReadAll(outside), "old real");
     EXPECT_EQ(ReadAll(base.path() + "/elsewhere.txt"), "old shared");
-    EXPECT_EQ(fs::hard_link_count(Utf8Path(listed + "/shared.txt")), 2u);
+    EXPECT_EQ(vantor::testing::LinkCount(listed + "/shared.txt"), 2u);
     VANTOR_SKIP_ROWS(skipped);
 }
 
@@ -818,7 +818,7 @@ TEST_F(UndoTest, JournalsKeepAnyNameAndDamagedOnesAreSkipped)
 {
 #ifdef _WIN32
     // Windows takes no tab or line break in a name.
-    const std::string odd = "pct 100% \xC3\xA4, ; and \xF0\x9F\x98\x80 [1]";
+    const std::string odd = "t 100% \xC3\xA4, ; and \xF0\x9F\x98\x80 [1]";
 #else
     const std::string odd = "tab\there, new\nline, 100% \xC3\xA4";
 #endif
@@ -835,7 +835,7 @@ TEST_F(UndoTest, JournalsKeepAnyNameAndDamagedOnesAreSkipped)
     fs::create_directories(history + "/0000000099");
     for (const char* damage : {"", "not a journal\n", "vantor-undo\t1\nwill-rename\tx\n", "vantor-undo\t1\ndid\n",
                                "vantor-undo\t2\n"}) {
-        std::ofstream(history + "/0000000099/journal", std::ios::trunc) << damage;
+        std::ofstream(history + "/0000000099/journal", std::ios::binary | std::ios::trunc) << damage;
         EXPECT_EQ(runs().size(), 1u) << damage;
         EXPECT_FALSE(vantor::UndoRun(history, "0000000099").found) << damage;
     }
@@ -926,12 +926,14 @@ TEST_F(UndoTest, JournalsWithTheOptionsNumberAreStillReadAndUndone)
         {"notes.txt", JournalMark(listed + "/notes.txt")},
     };
     fs::create_directories(history + "/0000000001/kept");
-    std::ofstream(history + "/0000000001/journal") << FillIn(kNumberedLowerCaseJournal, values);
+    // Binary: a journal's lines end in LF on every system.
+    std::ofstream(history + "/0000000001/journal", std::ios::binary) << FillIn(kNumberedLowerCaseJournal, values);
     fs::create_directories(history + "/0000000002/kept");
     const std::string kept = base.write("history/0000000002/kept/1", "old notes");
     std::map<std::string, std::string> replaceValues = values;
     replaceValues["kept"] = JournalMark(kept);
-    std::ofstream(history + "/0000000002/journal") << FillIn(kNumberedReplaceJournal, replaceValues);
+    std::ofstream(history + "/0000000002/journal", std::ios::binary)
+        << FillIn(kNumberedReplaceJournal, replaceValues);
 
     const auto all = runs();
     ASSERT_EQ(all.size(), 2u);
