@@ -61,8 +61,8 @@ std::string EnvironmentText(const char* name)
 // A folder for one test on the volume of the Recycle Bin. Under Wine the bin
 // is the Unix home's trash, outside drive C:, and Wine numbers a file's volume
 // by the drive whose folder holds it: a file under C: and its item in the bin
-// would carry different serial numbers. So under Wine the folder is made
-// beside the trash ($XDG_DATA_HOME, reached through drive Z:).
+// carry different serial numbers, one beside the trash ($XDG_DATA_HOME,
+// reached through drive Z:) the same.
 class FolderBesideTheBin {
 public:
     FolderBesideTheBin()
