@@ -4,9 +4,11 @@
 // symbolic links of every kind) through the listing and every file operation.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -18,7 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "PortableFiles.h"
+#ifndef _WIN32
 #include "SmallDisk.h"
+#endif
 #include "RecordingUserInterface.h"
 #include "TempFolder.h"
 #include "operations/CopyOperation.h"
@@ -28,13 +33,16 @@
 #include "platform/Folder.h"
 #include "platform/FolderListing.h"
 #include "platform/ProfileFile.h"
+#include "platform/SystemErrors.h"
 #include "util/Errors.h"
 
 namespace fs = std::filesystem;
 using vantor::Folder;
 using vantor::testing::ReadAll;
 using vantor::testing::RecordingObserver;
+#ifndef _WIN32
 using vantor::testing::SmallDisk;
+#endif
 using vantor::testing::TempFolder;
 using Names = std::vector<std::string>;
 constexpr auto Entries = vantor::testing::EntryNames;
@@ -50,14 +58,14 @@ Names Sorted(Names names)
 // Any entry at the path, a dangling link included.
 bool Exists(const std::string& path)
 {
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0;
+    std::error_code error;
+    return fs::exists(fs::symlink_status(vantor::testing::Utf8Path(path), error));
 }
 
 bool IsLink(const std::string& path)
 {
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    std::error_code error;
+    return fs::is_symlink(fs::symlink_status(vantor::testing::Utf8Path(path), error));
 }
 
 std::string LinkText(const std::string& path)
@@ -66,6 +74,11 @@ std::string LinkText(const std::string& path)
     return fs::read_symlink(path, error).string();
 }
 
+// A test whose fixture needs what only Linux has: skipped on Windows, saying what.
+#ifdef _WIN32
+#define LINUX_ONLY(why) GTEST_SKIP() << "Linux only: " << why
+#else
+#define LINUX_ONLY(why) static_cast<void>(0)
 
 // Ends the process with SIGALRM if a step hangs, instead of waiting for CTest's timeout.
 class HangGuard {
@@ -73,6 +86,7 @@ public:
     explicit HangGuard(unsigned seconds) { ::alarm(seconds); }
     ~HangGuard() { ::alarm(0); }
 };
+#endif
 
 }  // namespace
 
@@ -84,6 +98,8 @@ public:
 // safe in a backup elsewhere meanwhile).
 TEST(SettingsFaults, FullDiskKeepsTheOldSettingsOrWritesThemInPlace)
 {
+    LINUX_ONLY("mounts a small tmpfs");
+#ifndef _WIN32
     struct Case {
         const char* what;
         const char* options;
@@ -123,12 +139,15 @@ TEST(SettingsFaults, FullDiskKeepsTheOldSettingsOrWritesThemInPlace)
         EXPECT_EQ(Entries(disk), Names{"settings.ini"}) << c.what;
         EXPECT_EQ(settings.ReadString("MainForm", "Drive", ""), c.written ? "d" : "c") << c.what;
     }
+#endif
 }
 
 // A settings.ini that is a pipe would hang the start, one that leads to a device
 // would be read forever, and as root the write must not replace the device.
 TEST(SettingsFaults, PipesAndDevicesAreNeitherReadNorReplaced)
 {
+    LINUX_ONLY("a named pipe and a link to /dev/zero (windows_platform_test: a read-only settings file)");
+#ifndef _WIN32
     TempFolder temp;
     const std::string fifo = temp.file("pipe.ini");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
@@ -148,6 +167,7 @@ TEST(SettingsFaults, PipesAndDevicesAreNeitherReadNorReplaced)
     ASSERT_EQ(stat("/dev/zero", &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
     EXPECT_EQ(Entries(temp.path()), (Names{"device.ini", "pipe.ini"}));
+#endif
 }
 
 // ---------------------------------------------------------------------------
@@ -178,13 +198,14 @@ TEST_F(CopyFaults, TargetFolderThatIsAFileGivesTheCreateErrorNamingTheTarget)
     const std::string notAFolder = target.write("plain", "plain file");
     const Folder to = Folder::Open(notAFolder);
     ASSERT_FALSE(to.valid());
-    ASSERT_EQ(to.openError().code, ENOTDIR);
+    ASSERT_EQ(to.openError().kind, vantor::SystemErrorKind::NotAFolder);
     try {
         copy("a.txt", to);
         FAIL() << "no error";
     } catch (const vantor::FileCreateError& error) {
         EXPECT_EQ(error.path(), notAFolder + "/a.txt");
-        EXPECT_NE(std::string(error.what()).find(std::strerror(ENOTDIR)), std::string::npos) << error.what();
+        const std::string reason = vantor::SystemReason(vantor::SystemErrorOf(vantor::SystemErrorKind::NotAFolder));
+        EXPECT_NE(std::string(error.what()).find(reason), std::string::npos) << error.what();
     }
     EXPECT_EQ(counter, 0);
     EXPECT_EQ(ReadAll(notAFolder), "plain file");
@@ -193,6 +214,8 @@ TEST_F(CopyFaults, TargetFolderThatIsAFileGivesTheCreateErrorNamingTheTarget)
 
 TEST_F(CopyFaults, ReadOnlyTargetFolderGivesTheCreateError)
 {
+    LINUX_ONLY("a folder without write permission bits; Windows keeps access in access control lists");
+#ifndef _WIN32
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes into a read-only folder; the root-proof case is a target under a file";
     source.write("a.txt", "source");
@@ -204,10 +227,13 @@ TEST_F(CopyFaults, ReadOnlyTargetFolderGivesTheCreateError)
     chmod(folder.c_str(), 0755);
     EXPECT_TRUE(Entries(folder).empty());
     EXPECT_EQ(counter, 0);
+#endif
 }
 
 TEST_F(CopyFaults, UnreadableSourceGivesTheOpenErrorAndCreatesNothing)
 {
+    LINUX_ONLY("a file without read permission bits; Windows keeps access in access control lists");
+#ifndef _WIN32
     if (geteuid() == 0)
         GTEST_SKIP() << "root reads a file without read permission; a vanished source is the root-proof case";
     const std::string path = source.write("secret.txt", "secret");
@@ -221,6 +247,7 @@ TEST_F(CopyFaults, UnreadableSourceGivesTheOpenErrorAndCreatesNothing)
     }
     EXPECT_TRUE(Entries(target.path()).empty());
     EXPECT_EQ(counter, 0);
+#endif
 }
 
 // ---------------------------------------------------------------------------
@@ -277,14 +304,18 @@ protected:
 
     void SetUp() override
     {
+        // Windows's own odd names (beyond the BMP, 300-character paths, hidden and
+        // system entries) are in windows.files.
+        LINUX_ONLY("names a Windows volume cannot hold (bytes that are no UTF-8, a line break, two names that "
+                   "differ only in case) and symbolic links of every kind");
         base.write("outside/OUTSIDE.TXT", kOutsideText);
         base.write("outside/keep/inner.txt", "inner");
         for (const auto& [name, content] : RegularFiles())
             base.write("work/" + name, content);
-        ASSERT_EQ(symlink("../outside/OUTSIDE.TXT", (work + "/" + kLinkOut).c_str()), 0);
-        ASSERT_EQ(symlink("../outside", (work + "/" + kLinkFolder).c_str()), 0);
-        ASSERT_EQ(symlink("nowhere.txt", (work + "/" + kDangling).c_str()), 0);
-        ASSERT_EQ(symlink(kLoop.c_str(), (work + "/" + kLoop).c_str()), 0);
+        ASSERT_TRUE(vantor::testing::MakeLink("../outside/OUTSIDE.TXT", work + "/" + kLinkOut));
+        ASSERT_TRUE(vantor::testing::MakeLink("../outside", work + "/" + kLinkFolder));
+        ASSERT_TRUE(vantor::testing::MakeLink("nowhere.txt", work + "/" + kDangling));
+        ASSERT_TRUE(vantor::testing::MakeLink(kLoop, work + "/" + kLoop));
         for (const auto& [name, content] : RegularFiles())
             base.write("decoys/" + name, "decoy");
         inDecoys = std::make_unique<vantor::testing::CurrentFolderGuard>(decoys);
@@ -510,7 +541,7 @@ TEST_F(OddNamesTest, TextSearchesOpenEachFileByItsExactName)
         vantor::FindInFile(dir, kLoop, vantor::SearchKey("cat"), observer);
         ADD_FAILURE() << "no error";
     } catch (const vantor::InOutError& error) {
-        EXPECT_EQ(error.systemError().code, ELOOP);
+        EXPECT_EQ(error.systemError().kind, vantor::SystemErrorKind::LinkLoop);
         EXPECT_NE(std::string(error.what()).find(kLoop), std::string::npos) << error.what();
     }
     expectOutsideUntouched();

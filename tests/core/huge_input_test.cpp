@@ -4,12 +4,14 @@
 // operation, so that no earlier test's peak hides it.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -57,6 +59,15 @@ using Names = std::vector<std::string>;
 namespace {
 
 constexpr std::int64_t kMiB = 1024 * 1024;
+
+// A test whose fixture needs what only Linux has: skipped on Windows, saying what.
+#ifdef _WIN32
+#define LINUX_ONLY(why) GTEST_SKIP() << "Linux only: " << why
+#else
+#define LINUX_ONLY(why) static_cast<void>(0)
+#endif
+
+#ifndef _WIN32
 
 long PeakResidentKiB()
 {
@@ -190,6 +201,7 @@ bool LimitAddressSpace(std::int64_t extra)
     }
     return false;
 }
+#endif
 
 class HugeInputTest : public ::testing::Test {
 protected:
@@ -206,6 +218,8 @@ protected:
 // bytes with the mark; the peak resident size hardly grows.
 TEST_F(HugeInputTest, FindInFilesOnAGigabyteLineKeepsMemoryBounded)
 {
+    LINUX_ONLY("measures the peak resident size of a child process made with fork (getrusage)");
+#ifndef _WIN32
     const std::int64_t size = HugeLineSize(folder.path());
     if (size == 0)
         GTEST_SKIP() << "less than 1 GiB free on " << folder.path();
@@ -237,12 +251,15 @@ TEST_F(HugeInputTest, FindInFilesOnAGigabyteLineKeepsMemoryBounded)
     EXPECT_LT(std::stol(Field(report, "growth")), 16 * 1024) << "KiB of peak growth for " << size << " bytes";
     std::printf("Find in Files over a line of %lld MiB: peak resident size grew by %s KiB\n",
                 static_cast<long long>(size / kMiB), Field(report, "growth").c_str());
+#endif
 }
 
 // Number of Line reads a file of hundreds of megabytes line by line: the same
 // numbered lines as a small file would give, in bounded memory.
 TEST_F(HugeInputTest, NumberOfLineReadsABigFileLineByLine)
 {
+    LINUX_ONLY("measures the peak resident size of a child process made with fork (getrusage)");
+#ifndef _WIN32
     const std::string line = "an ordinary line of text\n";   // 25 bytes
     const std::int64_t lines = 12 * 1000 * 1000;               // 300 MB
     if (FreeBytes(folder.path()) < 2 * lines * static_cast<std::int64_t>(line.size()))
@@ -281,12 +298,15 @@ TEST_F(HugeInputTest, NumberOfLineReadsABigFileLineByLine)
     std::printf("Number of Line over %lld MB of short lines: peak resident size grew by %s KiB\n",
                 static_cast<long long>(lines * static_cast<std::int64_t>(line.size()) / 1000000),
                 Field(report, "growth").c_str());
+#endif
 }
 
 // Replace String reads and writes a file in blocks: its peak memory does not grow
 // with the file's size, in both letter-case modes.
 TEST_F(HugeInputTest, ReplaceStringStreamsTheFile)
 {
+    LINUX_ONLY("measures the peak resident size of a child process made with fork (getrusage)");
+#ifndef _WIN32
     const std::int64_t size = 32 * kMiB;
     for (bool caseInsensitive : {false, true}) {
         WriteRepeated(folder.file("big.txt"), "a cat sat on the mat\n", size, "last cat");
@@ -306,6 +326,7 @@ TEST_F(HugeInputTest, ReplaceStringStreamsTheFile)
         std::printf("Replace String on %lld MiB (case insignificant: %d): peak resident size grew by %s KiB\n",
                     static_cast<long long>(size / kMiB), caseInsensitive, Field(report, "growth").c_str());
     }
+#endif
 }
 
 // When memory runs out the error names the file, the file stays as it was and no
@@ -354,6 +375,8 @@ TEST_F(HugeInputTest, ExhaustedMemoryEndsInAnErrorNamingTheFile)
 // child), on files larger than what is left.
 TEST_F(HugeInputTest, RealMemoryExhaustionInAChildProcess)
 {
+    LINUX_ONLY("limits the address space of a child process made with fork (setrlimit)");
+#ifndef _WIN32
 #if defined(VANTOR_UNDER_SANITIZER)
     GTEST_SKIP() << "an address-space limit breaks the sanitizer's own allocator";
 #endif
@@ -397,12 +420,15 @@ TEST_F(HugeInputTest, RealMemoryExhaustionInAChildProcess)
     EXPECT_EQ(Bytes(folder.file("line.txt"), -4, 4), " key");
     EXPECT_EQ(vantor::ListFiles(folder.path(), "*.*"), (Names{"big.txt", "line.txt"}));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
+#endif
 }
 
 // No buffer for a block copy (source and target on different file systems): the
 // empty target is removed again, nothing is counted, and the error names the source.
 TEST_F(HugeInputTest, CopyWithoutMemoryLeavesNoTargetBehind)
 {
+    LINUX_ONLY("needs a second file system at /dev/shm");
+#ifndef _WIN32
     struct stat here {}, shm {};
     if (stat("/dev/shm", &shm) != 0 || stat(folder.path().c_str(), &here) != 0 || here.st_dev == shm.st_dev)
         GTEST_SKIP() << "no second file system at /dev/shm";
@@ -435,6 +461,7 @@ TEST_F(HugeInputTest, CopyWithoutMemoryLeavesNoTargetBehind)
     counter += vantor::CopyIfMissing(from, "a.bin", dir, observer) ? 1 : 0;
     EXPECT_EQ(counter, 1);
     EXPECT_EQ(fs::file_size(folder.file("a.bin")), static_cast<std::uintmax_t>(3 * kMiB));
+#endif
 }
 
 // A folder of 100,000 files: listed, sized, searched by name and lower-cased.
@@ -444,6 +471,8 @@ TEST_F(HugeInputTest, CopyWithoutMemoryLeavesNoTargetBehind)
 // they take no memory there.
 TEST_F(HugeInputTest, AFolderOfAHundredThousandFiles)
 {
+    LINUX_ONLY("makes 100,000 files with POSIX calls on /dev/shm; under Wine the 200,000 renames of its lower-casing alone would take minutes of the test run");
+#ifndef _WIN32
     std::string where = "/dev/shm/vantor-many-XXXXXX";
     if (!mkdtemp(where.data()))
         where = folder.makeFolder("many");
@@ -492,4 +521,5 @@ TEST_F(HugeInputTest, AFolderOfAHundredThousandFiles)
     EXPECT_EQ(lowered.front(), "file000000.txt");
     EXPECT_EQ(lowered.back(), "file099999.txt");
     EXPECT_EQ(vantor::FolderSizeKB(where), 1000);
+#endif
 }

@@ -4,20 +4,25 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <memory>
-#include <dirent.h>
 #include <string>
+#include <vector>
+#ifndef _WIN32
+#include <grp.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 #include "LocaleGuard.h"
+#include "PortableFiles.h"
+#ifndef _WIN32
 #include "SmallDisk.h"
+#endif
 #include "TempFolder.h"
 #include "RecordingUserInterface.h"
 #include "operations/PatternMatching.h"
@@ -25,6 +30,7 @@
 #include "operations/TextReplace.h"
 #include "platform/FileRewrite.h"
 #include "platform/Folder.h"
+#include "platform/SystemErrors.h"
 #include "util/TextCodec.h"
 #include "util/Errors.h"
 
@@ -33,36 +39,62 @@ using vantor::testing::CurrentFolderGuard;
 using vantor::testing::LocaleGuard;
 using vantor::testing::ReadAll;
 using vantor::testing::SetLocalModificationTime;
+#ifndef _WIN32
 using vantor::testing::SmallDisk;
+#endif
 using vantor::testing::TempFolder;
+using vantor::testing::Utf8Path;
 
 namespace {
+
+// A locale whose texts are UTF-8: C.UTF-8 on Linux; on Windows texts are always
+// UTF-8 and the user's locale ("") is the one a run has.
+#ifdef _WIN32
+constexpr const char* kUtf8Locale = "";
+#else
+constexpr const char* kUtf8Locale = "C.UTF-8";
+#endif
+
+// A test whose fixture needs what only Linux has: skipped on Windows, saying what.
+#ifdef _WIN32
+#define LINUX_ONLY(why) GTEST_SKIP() << "Linux only: " << why
+#else
+#define LINUX_ONLY(why) static_cast<void>(0)
+#endif
+
+// Whether the entry's write permission is taken away (no write bit on Linux,
+// the read-only attribute on Windows).
+bool IsReadOnly(const std::string& path)
+{
+    const auto permissions = std::filesystem::status(Utf8Path(path)).permissions();
+    return (permissions & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
+}
+
+// The last write time as the file system keeps it.
+std::filesystem::file_time_type WriteTimeOf(const std::string& path)
+{
+    return std::filesystem::last_write_time(Utf8Path(path));
+}
 
 const std::string kUpperAUmlaut = "\xC3\x84";   // 'Ä' in UTF-8
 const std::string kLowerAUmlaut = "\xC3\xA4";   // 'ä'
 
 std::vector<std::string> Entries(const std::string& folder)
 {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return names;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    ::closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
+    std::error_code error;
+    if (!std::filesystem::is_directory(Utf8Path(folder), error))
+        return {};
+    return vantor::testing::EntryNames(folder);
 }
 
+#ifndef _WIN32
 struct stat StatOf(const std::string& path)
 {
     struct stat info {};
     EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
     return info;
 }
+#endif
 
 // The file is reached through the folder handle. The current folder is another,
 // empty one: no temporary file and no rewrite may ever land there.
@@ -72,20 +104,20 @@ protected:
     Folder dir = Folder::Open(folder.path());
     TempFolder elsewhere;
     CurrentFolderGuard current{elsewhere.path()};
-    LocaleGuard locale{"C.UTF-8"};
+    LocaleGuard locale{kUtf8Locale};
     // Where in-place rewrites keep their backups during a test.
     TempFolder state;
 
     void SetUp() override
     {
         ASSERT_TRUE(dir.valid());
-        ASSERT_EQ(::setenv("XDG_STATE_HOME", state.path().c_str(), 1), 0);
+        vantor::testing::SetEnvironment("XDG_STATE_HOME", state.path());
     }
     void TearDown() override
     {
         EXPECT_TRUE(Entries(elsewhere.path()).empty()) << "the current folder was written";
         EXPECT_TRUE(Entries(backups()).empty()) << "a backup was left behind";
-        ::unsetenv("XDG_STATE_HOME");
+        vantor::testing::UnsetEnvironment("XDG_STATE_HOME");
     }
 
     std::string backups() const { return state.path() + "/Brenta/Vantor/backups"; }
@@ -101,7 +133,7 @@ protected:
 
 TEST(ReplaceInLine, ReplacesLeftToRightWithoutOverlap)
 {
-    LocaleGuard locale("C.UTF-8");
+    LocaleGuard locale(kUtf8Locale);
     ASSERT_TRUE(locale.available());
     struct Case {
         std::string line, oldText, newText;
@@ -203,12 +235,13 @@ TEST_F(ReplaceInFileTest, LeavesFilesWithoutAnOccurrenceUntouched)
     for (const Case& c : cases) {
         const std::string path = folder.write("f.bin", c.content);
         SetLocalModificationTime(path, 2001, 2, 3, 4, 5, 6);
-        const struct stat before = StatOf(path);
+        const auto timeBefore = WriteTimeOf(path);
+        const vantor::testing::FileIdentity before = vantor::testing::IdentityOf(path);
+        ASSERT_NE(before, vantor::testing::FileIdentity{}) << c.what;
         EXPECT_FALSE(replace("f.bin", c.oldText, "dog", c.caseInsensitive)) << c.what;
-        const struct stat after = StatOf(path);
         EXPECT_EQ(ReadAll(path), c.content) << c.what;
-        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << c.what;
-        EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+        EXPECT_EQ(WriteTimeOf(path), timeBefore) << c.what;
+        EXPECT_EQ(vantor::testing::IdentityOf(path), before) << c.what;
     }
 }
 
@@ -230,21 +263,26 @@ TEST_F(ReplaceInFileTest, ReadOnlyFileGivesCreateErrorAndStaysAsItWas)
 {
     // The missing write permission decides, so this holds for root as well.
     const std::string path = folder.write("ro.txt", "a cat\n");
-    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    ASSERT_TRUE(vantor::testing::MakeReadOnly(path));
     try {
         replace("ro.txt", "cat", "dog", false);
         FAIL() << "no error for a read-only file";
     } catch (const FileCreateError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot create file \"" + path + "\". " + std::strerror(EACCES));
+        EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + path + "\". "
+                      + SystemReason(SystemErrorOf(SystemErrorKind::AccessDenied)));
     }
     EXPECT_EQ(ReadAll(path), "a cat\n");
+    EXPECT_TRUE(IsReadOnly(path));
+#ifndef _WIN32
     EXPECT_EQ(StatOf(path).st_mode & 07777, 0444u);
+#endif
     EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"ro.txt"});
 }
 
 TEST_F(ReplaceInFileTest, KeepsPermissionBitsAndOwner)
 {
+    LINUX_ONLY("POSIX permission bits and owners (windows.files: the attributes a rewrite keeps)");
+#ifndef _WIN32
     const std::string path = folder.write("f.txt", "cat\n");
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     const bool root = ::geteuid() == 0;
@@ -260,21 +298,20 @@ TEST_F(ReplaceInFileTest, KeepsPermissionBitsAndOwner)
     EXPECT_EQ(after.st_gid, before.st_gid);
     if (root)
         EXPECT_EQ(after.st_uid, 4321u);
+#endif
 }
 
 TEST_F(ReplaceInFileTest, FollowsASymbolicLinkAndKeepsTheLink)
 {
     const std::string real = folder.makeFolder("real");
     const std::string target = folder.write("real/target.txt", "a cat\n");
-    ASSERT_EQ(::symlink("real/target.txt", folder.file("link.txt").c_str()), 0);
+    VANTOR_MAKE_LINK("real/target.txt", folder.file("link.txt"));
 
     ASSERT_TRUE(replace("link.txt", "cat", "dog", false));
-    EXPECT_TRUE(S_ISLNK(StatOf(folder.file("link.txt")).st_mode));
-    char linkText[256] = {};
-    ASSERT_GT(::readlink(folder.file("link.txt").c_str(), linkText, sizeof linkText - 1), 0);
-    EXPECT_STREQ(linkText, "real/target.txt");
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(Utf8Path(folder.file("link.txt")))));
+    EXPECT_EQ(std::filesystem::read_symlink(Utf8Path(folder.file("link.txt"))).generic_string(), "real/target.txt");
     EXPECT_EQ(ReadAll(target), "a dog\n");
-    EXPECT_TRUE(S_ISREG(StatOf(target).st_mode));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(Utf8Path(target))));
     EXPECT_EQ(Entries(folder.path()), (std::vector<std::string>{"link.txt", "real"}));
     EXPECT_EQ(Entries(real), std::vector<std::string>{"target.txt"});
 }
@@ -282,15 +319,17 @@ TEST_F(ReplaceInFileTest, FollowsASymbolicLinkAndKeepsTheLink)
 TEST_F(ReplaceInFileTest, HardLinksKeepSharingTheNewContent)
 {
     const std::string path = folder.write("a.txt", "cat\n");
-    ASSERT_EQ(::link(path.c_str(), folder.file("b.txt").c_str()), 0);
-    const ino_t inode = StatOf(path).st_ino;
+    ASSERT_TRUE(vantor::testing::MakeHardLink(path, folder.file("b.txt")));
+    const vantor::testing::FileIdentity identity = vantor::testing::IdentityOf(path);
+    ASSERT_NE(identity, vantor::testing::FileIdentity{});
     ASSERT_TRUE(replace("a.txt", "cat", "dog", false));
     EXPECT_EQ(ReadAll(path), "dog\n");
     EXPECT_EQ(ReadAll(folder.file("b.txt")), "dog\n");
-    EXPECT_EQ(StatOf(path).st_ino, inode);
-    EXPECT_EQ(StatOf(path).st_nlink, 2u);
+    EXPECT_EQ(vantor::testing::IdentityOf(path), identity);
+    EXPECT_EQ(vantor::testing::LinkCount(path), 2u);
 }
 
+#ifndef _WIN32
 namespace {
 
 // An access control list in the form the kernel keeps it as an extended
@@ -316,8 +355,12 @@ std::string AttributeOf(const std::string& path, const char* name)
 
 }  // namespace
 
+#endif
+
 TEST_F(ReplaceInFileTest, ExtendedAttributesAndAccessListsAreKept)
 {
+    LINUX_ONLY("extended attributes and POSIX access lists (windows.files: what a rewrite keeps on Windows)");
+#ifndef _WIN32
     const std::string path = folder.write("f.txt", "cat\n");
     const std::string note = "checked by hand";
     if (::setxattr(path.c_str(), "user.note", note.data(), note.size(), 0) != 0)
@@ -331,8 +374,10 @@ TEST_F(ReplaceInFileTest, ExtendedAttributesAndAccessListsAreKept)
     EXPECT_EQ(AttributeOf(path, "user.note"), note);
     if (withAcl)
         EXPECT_EQ(AttributeOf(path, "system.posix_acl_access"), aclBefore);
+#endif
 }
 
+#ifndef _WIN32
 namespace {
 
 constexpr uid_t kNobody = 65534;
@@ -379,8 +424,12 @@ std::string ReplaceAsNobody(const std::string& folderPath, const std::string& na
 // Where a temporary file beside the original could not become it (a folder the
 // user may not write, someone else's file in a sticky folder), the file is
 // rewritten in place, and keeps its owner.
+#endif
+
 TEST_F(ReplaceInFileTest, RewritesInPlaceWhereNoFileCanBeCreatedBesideIt)
 {
+    LINUX_ONLY("acts as another user (setuid) with POSIX modes and owners in a child process");
+#ifndef _WIN32
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to act as another user and to own files of others";
     struct Case {
@@ -415,12 +464,15 @@ TEST_F(ReplaceInFileTest, RewritesInPlaceWhereNoFileCanBeCreatedBesideIt)
         ::unlink(path.c_str());
         ::rmdir(sub.c_str());
     }
+#endif
 }
 
 // A crash during an in-place rewrite leaves the original in the backup, and the
 // next start finds it with the file it belongs to.
 TEST_F(ReplaceInFileTest, ABackupLeftByACrashIsFoundWithItsFile)
 {
+    LINUX_ONLY("ends a child process made with fork midway through a rewrite");
+#ifndef _WIN32
     const std::string original = "first cat\nsecond cat\n";
     const std::string path = folder.write("a.txt", original);
     ASSERT_EQ(::link(path.c_str(), folder.file("b.txt").c_str()), 0);   // rewritten in place
@@ -446,25 +498,27 @@ TEST_F(ReplaceInFileTest, ABackupLeftByACrashIsFoundWithItsFile)
     // Cleared for the fixture's check that no backup stays behind.
     for (const std::string& name : Entries(backups()))
         ::unlink((backups() + "/" + name).c_str());
+#endif
 }
 
 TEST_F(ReplaceInFileTest, FileThatCannotBeOpenedGivesAnInOutErrorNamingIt)
 {
     folder.makeFolder("sub.txt");
-    struct Case { std::string name; int errorNumber; };
-    const Case cases[] = {{"missing.txt", ENOENT}, {"sub.txt", EISDIR}};
+    struct Case { std::string name; SystemErrorKind kind; };
+    const Case cases[] = {{"missing.txt", SystemErrorKind::NotFound}, {"sub.txt", SystemErrorKind::IsAFolder}};
     for (const Case& c : cases) {
         try {
             replace(c.name, "cat", "dog", false);
             ADD_FAILURE() << "no error for " << c.name;
         } catch (const InOutError& error) {
-            EXPECT_EQ(error.systemError().code, c.errorNumber);
+            EXPECT_EQ(error.systemError(), SystemErrorOf(c.kind)) << c.name;
             EXPECT_NE(std::string(error.what()).find(c.name), std::string::npos) << error.what();
         }
     }
     EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"sub.txt"});
 }
 
+#ifndef _WIN32
 namespace {
 
 // Limits the size of files this process may write, and ignores the signal that
@@ -501,12 +555,15 @@ std::string Repeat(const std::string& piece, int times)
 }
 
 }  // namespace
+#endif
 
 // A write that fails part-way leaves the original, whichever way the file is
 // rewritten: beside it (the temporary file goes) or in place (the original comes
 // back from its backup, and both names of a hard-linked file still share it).
 TEST_F(ReplaceInFileTest, FailedWriteLeavesTheOriginal)
 {
+    LINUX_ONLY("limits the file size with setrlimit");
+#ifndef _WIN32
     const std::string original = Repeat("a cat\n", 2000);
     for (const bool hardLinked : {false, true}) {
         const std::string path = folder.write("f.txt", original);
@@ -531,6 +588,7 @@ TEST_F(ReplaceInFileTest, FailedWriteLeavesTheOriginal)
         }
         EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"f.txt"});
     }
+#endif
 }
 
 // A run whose rewrites wait for their flush and rename: when one file fails, the
@@ -538,6 +596,8 @@ TEST_F(ReplaceInFileTest, FailedWriteLeavesTheOriginal)
 // stay as they were, no new content is left behind, and the error names it.
 TEST_F(ReplaceInFileTest, ARunStoppedByAFailureKeepsTheFilesBeforeItRewritten)
 {
+    LINUX_ONLY("limits the file size with setrlimit");
+#ifndef _WIN32
     const std::string small = "a cat\n";
     const std::string big = Repeat("a cat\n", 2000);
     struct File {
@@ -586,11 +646,14 @@ TEST_F(ReplaceInFileTest, ARunStoppedByAFailureKeepsTheFilesBeforeItRewritten)
     EXPECT_EQ(result.changes.size(), 40u);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(Entries(folder.path()), names);
+#endif
 }
 
 
 TEST_F(ReplaceInFileTest, FullDiskLeavesTheOriginalAndNoTemporaryFile)
 {
+    LINUX_ONLY("mounts a small tmpfs");
+#ifndef _WIN32
     const std::string disk = folder.makeFolder("disk");
     SmallDisk small(disk);
     if (!small.mounted())
@@ -616,6 +679,7 @@ TEST_F(ReplaceInFileTest, FullDiskLeavesTheOriginalAndNoTemporaryFile)
         }
         EXPECT_EQ(Entries(disk), std::vector<std::string>{"f.txt"});
     }
+#endif
 }
 
 namespace {

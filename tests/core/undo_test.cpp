@@ -2,10 +2,12 @@
 // folder as it was, refusing wherever newer work would be lost.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "PortableFiles.h"
 #include "RecordingUserInterface.h"
 #include "TempFolder.h"
 #include "operations/RewriteQueue.h"
@@ -33,10 +36,50 @@ using vantor::RunItem;
 using vantor::RunRequest;
 using vantor::testing::ReadAll;
 using vantor::testing::RecordingObserver;
+using vantor::testing::SkippedRows;
 using vantor::testing::TempFolder;
+using vantor::testing::Utf8Path;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The tests that end a process midway or limit it (fork, setrlimit) run on
+// Linux only; Windows has neither.
+#ifdef _WIN32
+#define VANTOR_NEEDS_FORK() GTEST_SKIP() << "ends or limits a child process made with fork (setrlimit): Linux only"
+#else
+#define VANTOR_NEEDS_FORK() static_cast<void>(0)
+#endif
+
+// A name of std::filesystem as the core's UTF-8.
+std::string Utf8Of(const fs::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// The write permission of an entry as the snapshots show it: the permission
+// bits on Linux, the read-only attribute on Windows (0444, else 0666).
+std::string ModeMark(const fs::path& path)
+{
+#ifdef _WIN32
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    return " [" + std::to_string(readOnly ? 0444 : 0666) + "]";
+#else
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    return " [" + std::to_string(info.st_mode & 07777) + "]";
+#endif
+}
+
+// The mark of a new file the test writes: mode 0644 under the umask the tests
+// set on Linux, writable on Windows.
+#ifdef _WIN32
+const std::string kNewFileMode = " [" + std::to_string(0666) + "]";
+#else
+const std::string kNewFileMode = " [" + std::to_string(0644) + "]";
+#endif
 
 // The id the undo history names an option by.
 std::string IdOf(Option option)
@@ -51,19 +94,16 @@ using Contents = std::map<std::string, std::string>;
 Contents Snapshot(const std::string& folder)
 {
     Contents contents;
-    if (!fs::exists(folder))
+    if (!fs::exists(Utf8Path(folder)))
         return contents;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        struct stat info {};
-        ::lstat(entry.path().c_str(), &info);
-        const std::string mode = " [" + std::to_string(info.st_mode & 07777) + "]";
+    for (const auto& entry : fs::directory_iterator(Utf8Path(folder))) {
+        const std::string name = Utf8Of(entry.path().filename());
         if (entry.is_symlink())
-            contents[name] = "-> " + fs::read_symlink(entry.path()).string();
+            contents[name] = "-> " + Utf8Of(fs::read_symlink(entry.path()));
         else if (entry.is_directory())
             contents[name] = "<folder>";
         else
-            contents[name] = ReadAll(entry.path().string()) + mode;
+            contents[name] = ReadAll(Utf8Of(entry.path())) + ModeMark(entry.path());
     }
     return contents;
 }
@@ -72,10 +112,14 @@ Contents Snapshot(const std::string& folder)
 std::map<std::string, std::int64_t> Times(const std::string& folder)
 {
     std::map<std::string, std::int64_t> times;
-    for (const auto& entry : fs::directory_iterator(folder)) {
+    for (const auto& entry : fs::directory_iterator(Utf8Path(folder))) {
+#ifdef _WIN32
+        times[Utf8Of(entry.path().filename())] = fs::last_write_time(entry.path()).time_since_epoch().count();
+#else
         struct stat info {};
         ::lstat(entry.path().c_str(), &info);
-        times[entry.path().filename().string()] = info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec;
+        times[Utf8Of(entry.path().filename())] = info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec;
+#endif
     }
     return times;
 }
@@ -99,10 +143,19 @@ public:
 
     void SetUp() override
     {
-        ASSERT_EQ(::setenv("XDG_DATA_HOME", trashHome.path().c_str(), 1), 0);
+#ifndef _WIN32
+        // The home trash in a folder of the test (Windows: the Recycle Bin;
+        // under Wine the trash of the private home of the test run).
+        vantor::testing::SetEnvironment("XDG_DATA_HOME", trashHome.path());
         ::umask(022);   // the modes the snapshots show
+#endif
     }
-    void TearDown() override { ::unsetenv("XDG_DATA_HOME"); }
+    void TearDown() override
+    {
+#ifndef _WIN32
+        vantor::testing::UnsetEnvironment("XDG_DATA_HOME");
+#endif
+    }
 
     // The listed and the target folder empty again, for the next case of a table.
     void emptyFolders() const
@@ -132,8 +185,8 @@ public:
     std::vector<std::string> names() const
     {
         std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(listed))
-            found.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(Utf8Path(listed)))
+            found.push_back(Utf8Of(entry.path().filename()));
         std::sort(found.begin(), found.end());
         return found;
     }
@@ -163,11 +216,17 @@ public:
         return vantor::UndoRun(history, all.front().id);
     }
 
-    bool homeTrashServes() const
+    // Whether deleted files of the listed folder go to a trash an undo can take
+    // them back from: the home trash on Linux, the Recycle Bin on Windows.
+    bool trashServes() const
     {
         const Folder folder = Folder::Open(listed);
         const auto can = vantor::TrashFor(folder);
+#ifdef _WIN32
+        return can.has_value();
+#else
         return can && can->top.empty();
+#endif
     }
     using Folder = vantor::Folder;
 };
@@ -195,7 +254,7 @@ TEST_F(UndoTest, EveryChangingOptionIsUndoneToTheFolderAsItWas)
     };
     for (const RoundTrip& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.option == Option::DeleteFiles && !homeTrashServes()) {
+        if (c.option == Option::DeleteFiles && !trashServes()) {
             std::cout << "delete round trip left out: no trash for the temporary folder here\n";
             continue;
         }
@@ -204,7 +263,9 @@ TEST_F(UndoTest, EveryChangingOptionIsUndoneToTheFolderAsItWas)
         put("beta.txt", "no match here");
         put("oneTwo.txt", "old\nold old\n");
         put("gamma.Md", "very old");
-        ::chmod((listed + "/gamma.Md").c_str(), 0640);
+#ifndef _WIN32
+        ::chmod((listed + "/gamma.Md").c_str(), 0640);   // Windows: no permission bits, only read-only
+#endif
         const std::vector<std::string> listedNames = names();
         const Contents before = Snapshot(listed);
         const auto timesBefore = Times(listed);
@@ -242,24 +303,35 @@ TEST_F(UndoTest, EveryChangingOptionIsUndoneToTheFolderAsItWas)
 TEST_F(UndoTest, ReplaceStringIsUndoneThroughLinksAndHardLinks)
 {
     put("shared.txt", "old shared");
-    fs::create_hard_link(listed + "/shared.txt", base.path() + "/elsewhere.txt");
+    ASSERT_TRUE(vantor::testing::MakeHardLink(listed + "/shared.txt", base.path() + "/elsewhere.txt"));
     const std::string outside = base.write("outside/real.txt", "old real");
-    fs::create_symlink(outside, listed + "/link.txt");
+    SkippedRows skipped;
+    std::vector<std::string> items{"shared.txt"};
+    if (vantor::testing::MakeLink(outside, listed + "/link.txt"))
+        items.insert(items.begin(), "link.txt");
+    else if (vantor::testing::kLinksMayBeRefused)
+        skipped.add("link.txt", "no symbolic link can be made here (a privilege on Windows, none under Wine 8)");
+    else
+        FAIL() << "no symbolic link made";
+    const bool linked = items.size() == 2;
     const Contents before = Snapshot(listed);
 
-    RunRequest made = request(Option::ReplaceString, {"link.txt", "shared.txt"});
+    RunRequest made = request(Option::ReplaceString, items);
     made.oldText = "old";
     made.newText = "new";
     run(made);
-    ASSERT_EQ(ReadAll(outside), "new real");
+    if (linked) {
+        ASSERT_EQ(ReadAll(outside), "new real");
+    }
     ASSERT_EQ(ReadAll(base.path() + "/elsewhere.txt"), "new shared");
 
     const vantor::UndoOutcome outcome = undoNewest();
-    EXPECT_EQ(outcome.undone, 2);
+    EXPECT_EQ(outcome.undone, static_cast<std::int64_t>(items.size()));
     EXPECT_EQ(Snapshot(listed), before);
     EXPECT_EQ(ReadAll(outside), "old real");
     EXPECT_EQ(ReadAll(base.path() + "/elsewhere.txt"), "old shared");
-    EXPECT_EQ(fs::hard_link_count(listed + "/shared.txt"), 2u);
+    EXPECT_EQ(vantor::testing::LinkCount(listed + "/shared.txt"), 2u);
+    VANTOR_SKIP_ROWS(skipped);
 }
 
 // Undo never destroys newer work: what changed since the run, a name taken
@@ -297,8 +369,14 @@ TEST_F(UndoTest, ChangesMadeSinceTheRunAreLeftAloneAndListed)
         {"a copy removed", Option::CopyFiles, [](RunRequest&) {},
          [](UndoTest& t) { fs::remove(t.target + "/B.txt"); }, {{"B.txt", NotUndoneReason::Missing, ""}}, 1},
     };
+    SkippedRows skipped;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.refused.size() == 1 && c.refused[0].reason == NotUndoneReason::NameTaken
+            && !vantor::testing::NamesKeepCase()) {
+            skipped.add(c.what, vantor::testing::kNoCaseDistinctNames);
+            continue;
+        }
         emptyFolders();
         put("A.txt", "old a");
         put("B.txt", "old b");
@@ -336,14 +414,27 @@ TEST_F(UndoTest, ChangesMadeSinceTheRunAreLeftAloneAndListed)
         EXPECT_TRUE(runs().empty());
         EXPECT_TRUE(fs::is_empty(history));
     }
+    VANTOR_SKIP_ROWS(skipped);
 }
+
+// The freedesktop.org trash layout the program keeps on Linux: on Windows the
+// Recycle Bin is the shell's (its cases are in windows_platform_test).
+#ifdef _WIN32
+#define VANTOR_NEEDS_HOME_TRASH() \
+    GTEST_SKIP() << "the freedesktop.org trash of Linux; the Recycle Bin's cases are in windows_platform_test"
+#else
+#define VANTOR_NEEDS_HOME_TRASH()                            \
+    do {                                                     \
+        if (!trashServes())                                  \
+            GTEST_SKIP() << "no trash for the temporary folder here"; \
+    } while (false)
+#endif
 
 // The trash may hold a file of the same name already: the deleted file went in
 // under another name, and the undo brings back the right one.
 TEST_F(UndoTest, DeleteIsUndoneFromTheTrashEvenWhenTrashNamesClash)
 {
-    if (!homeTrashServes())
-        GTEST_SKIP() << "no trash for the temporary folder here";
+    VANTOR_NEEDS_HOME_TRASH();
     put("a.txt", "first");
     run(request(Option::DeleteFiles, {"a.txt"}));
     put("a.txt", "second");
@@ -352,7 +443,7 @@ TEST_F(UndoTest, DeleteIsUndoneFromTheTrashEvenWhenTrashNamesClash)
     ASSERT_EQ(vantor::testing::EntryNames(files), (std::vector<std::string>{"a.2.txt", "a.txt"}));
 
     EXPECT_EQ(undoNewest().undone, 1);
-    EXPECT_EQ(Snapshot(listed), (Contents{{"a.txt", "second [420]"}}));
+    EXPECT_EQ(Snapshot(listed), (Contents{{"a.txt", "second" + kNewFileMode}}));
     EXPECT_EQ(vantor::testing::EntryNames(files), std::vector<std::string>{"a.txt"});
     EXPECT_EQ(vantor::testing::EntryNames(trashHome.path() + "/Trash/info"),
               std::vector<std::string>{"a.txt.trashinfo"});
@@ -369,8 +460,7 @@ TEST_F(UndoTest, DeleteIsUndoneFromTheTrashEvenWhenTrashNamesClash)
 // now names another place, is "not found", and the trash keeps it.
 TEST_F(UndoTest, DeleteUndoLeavesAForeignFileOfEqualSizeAndTimeInTheTrash)
 {
-    if (!homeTrashServes())
-        GTEST_SKIP() << "no trash for the temporary folder here";
+    VANTOR_NEEDS_HOME_TRASH();
     const std::string files = trashHome.path() + "/Trash/files";
     const std::string info = trashHome.path() + "/Trash/info";
     const std::string other = base.makeFolder("w");
@@ -430,7 +520,7 @@ TEST_F(UndoTest, AFileDeletedForGoodIsListedAsSuch)
     const auto deleteForGood = [&](vantor::UndoJournal& journal, const std::string& name) {
         put(name, "x");
         journal.willDelete(folder, name);
-        fs::remove(listed + "/" + name);
+        fs::remove(Utf8Path(listed + "/" + name));
         journal.didDelete({}, {});
     };
     {
@@ -443,8 +533,8 @@ TEST_F(UndoTest, AFileDeletedForGoodIsListedAsSuch)
 
     vantor::UndoJournal journal(history, IdOf(Option::DeleteFiles), listed);
     put("Kept.txt", "k");
-    journal.willRename(folder, "Kept.txt", "kept.txt");
-    fs::rename(listed + "/Kept.txt", listed + "/kept.txt");
+    journal.willRename(folder, "Kept.txt", "kept.old");
+    fs::rename(Utf8Path(listed + "/Kept.txt"), Utf8Path(listed + "/kept.old"));
     journal.didRename();
     deleteForGood(journal, "gone.txt");
     journal.finish();
@@ -471,7 +561,7 @@ TEST_F(UndoTest, RunsAreUndoneNewestFirst)
     rename.oldText = "report";
     rename.newText = "summary";
     run(rename);
-    ASSERT_EQ(Snapshot(listed), (Contents{{"summary.txt", "new report [420]"}}));
+    ASSERT_EQ(Snapshot(listed), (Contents{{"summary.txt", "new report" + kNewFileMode}}));
 
     const auto all = runs();
     ASSERT_EQ(all.size(), 3u);
@@ -488,6 +578,8 @@ TEST_F(UndoTest, RunsAreUndoneNewestFirst)
 // run that ended in the middle (the process died) is undone as far as it got.
 TEST_F(UndoTest, ARunIsUndoneAfterARestartAndAfterACrashMidway)
 {
+    VANTOR_NEEDS_FORK();
+#ifndef _WIN32
     struct Case {
         const char* what;
         Option option;
@@ -562,6 +654,7 @@ TEST_F(UndoTest, ARunIsUndoneAfterARestartAndAfterACrashMidway)
         EXPECT_EQ(withoutTemporaries(Snapshot(listed)), before);
         EXPECT_TRUE(fs::is_empty(target));
     }
+#endif
 }
 
 // The history keeps the newest runs within its limits: a run count and a size
@@ -671,6 +764,8 @@ TEST_F(UndoTest, ARunWhoseJournalCannotBeWrittenGoesAheadAndSaysSo)
 // from which the run cannot be undone.
 TEST_F(UndoTest, AHistoryWriteFailingMidwayEndsTheHistoryNotTheRun)
 {
+    VANTOR_NEEDS_FORK();
+#ifndef _WIN32
     std::vector<std::string> all;
     for (int i = 0; i < 40; ++i) {
         all.push_back("NAME" + std::to_string(100 + i) + ".TXT");
@@ -714,13 +809,19 @@ TEST_F(UndoTest, AHistoryWriteFailingMidwayEndsTheHistoryNotTheRun)
     EXPECT_GE(back, kept[0].changes);
     for (std::size_t i = 0; i < all.size(); ++i)
         EXPECT_TRUE(fs::exists(listed + "/" + (static_cast<std::int64_t>(i) < back ? all[i] : lowered[i]))) << i;
+#endif
 }
 
 // Journals are read back exactly, whatever the names hold; a damaged journal is
 // no run.
 TEST_F(UndoTest, JournalsKeepAnyNameAndDamagedOnesAreSkipped)
 {
+#ifdef _WIN32
+    // Windows takes no tab or line break in a name.
+    const std::string odd = "t 100% \xC3\xA4, ; and \xF0\x9F\x98\x80 [1]";
+#else
     const std::string odd = "tab\there, new\nline, 100% \xC3\xA4";
+#endif
     put(odd, "x");
     run(request(Option::FirstLetterUpper, {odd}));
     const auto all = runs();
@@ -734,7 +835,7 @@ TEST_F(UndoTest, JournalsKeepAnyNameAndDamagedOnesAreSkipped)
     fs::create_directories(history + "/0000000099");
     for (const char* damage : {"", "not a journal\n", "vantor-undo\t1\nwill-rename\tx\n", "vantor-undo\t1\ndid\n",
                                "vantor-undo\t2\n"}) {
-        std::ofstream(history + "/0000000099/journal", std::ios::trunc) << damage;
+        std::ofstream(history + "/0000000099/journal", std::ios::binary | std::ios::trunc) << damage;
         EXPECT_EQ(runs().size(), 1u) << damage;
         EXPECT_FALSE(vantor::UndoRun(history, "0000000099").found) << damage;
     }
@@ -769,10 +870,31 @@ constexpr const char* kNumberedReplaceJournal =
 // Device, inode, size and modification time in nanoseconds, as a journal marks a file.
 std::string JournalMark(const std::string& path)
 {
+#ifdef _WIN32
+    // Volume serial number, file index, size and the last write time since 1970.
+    const std::wstring wide = Utf8Path(path).wstring();
+    const HANDLE handle = ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = handle != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(handle, &info) != 0;
+    if (handle != INVALID_HANDLE_VALUE)
+        ::CloseHandle(handle);
+    EXPECT_TRUE(known) << path;
+    const auto wide64 = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
+    const std::uint64_t size = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+        ? 0 : wide64(info.nFileSizeHigh, info.nFileSizeLow);
+    const std::int64_t written = static_cast<std::int64_t>(
+        wide64(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime));
+    const std::int64_t sinceEpoch = (written - 116444736000000000LL) * 100;   // 100 ns steps since 1601
+    return std::to_string(info.dwVolumeSerialNumber) + '\t'
+        + std::to_string(wide64(info.nFileIndexHigh, info.nFileIndexLow)) + '\t' + std::to_string(size) + '\t'
+        + std::to_string(sinceEpoch);
+#else
     struct stat info {};
     EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
     return std::to_string(info.st_dev) + '\t' + std::to_string(info.st_ino) + '\t' + std::to_string(info.st_size)
         + '\t' + std::to_string(info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec);
+#endif
 }
 
 // The journal text with each "{key}" replaced by its value.
@@ -804,12 +926,14 @@ TEST_F(UndoTest, JournalsWithTheOptionsNumberAreStillReadAndUndone)
         {"notes.txt", JournalMark(listed + "/notes.txt")},
     };
     fs::create_directories(history + "/0000000001/kept");
-    std::ofstream(history + "/0000000001/journal") << FillIn(kNumberedLowerCaseJournal, values);
+    // Binary: a journal's lines end in LF on every system.
+    std::ofstream(history + "/0000000001/journal", std::ios::binary) << FillIn(kNumberedLowerCaseJournal, values);
     fs::create_directories(history + "/0000000002/kept");
     const std::string kept = base.write("history/0000000002/kept/1", "old notes");
     std::map<std::string, std::string> replaceValues = values;
     replaceValues["kept"] = JournalMark(kept);
-    std::ofstream(history + "/0000000002/journal") << FillIn(kNumberedReplaceJournal, replaceValues);
+    std::ofstream(history + "/0000000002/journal", std::ios::binary)
+        << FillIn(kNumberedReplaceJournal, replaceValues);
 
     const auto all = runs();
     ASSERT_EQ(all.size(), 2u);
@@ -822,9 +946,9 @@ TEST_F(UndoTest, JournalsWithTheOptionsNumberAreStillReadAndUndone)
 
     EXPECT_EQ(undoNewest().undone, 1);
     EXPECT_EQ(undoNewest().undone, 2);
-    EXPECT_EQ(Snapshot(listed), (Contents{{"Alpha.TXT", "old alpha\n [420]"},
-                                          {"BETA.md", "beta old [420]"},
-                                          {"notes.txt", "old notes [420]"}}));
+    EXPECT_EQ(Snapshot(listed), (Contents{{"Alpha.TXT", "old alpha\n" + kNewFileMode},
+                                          {"BETA.md", "beta old" + kNewFileMode},
+                                          {"notes.txt", "old notes" + kNewFileMode}}));
     EXPECT_TRUE(fs::is_empty(history));
 }
 
@@ -905,7 +1029,7 @@ TEST_F(UndoTest, ARunGoingOnIsNeitherOfferedNorPruned)
     put("A.txt", "a");
     vantor::UndoJournal going(history, IdOf(Option::LowerCaseNames), listed);
     going.willRename(folder, "A.txt", "a.txt");
-    fs::rename(listed + "/A.txt", listed + "/a.txt");
+    fs::rename(Utf8Path(listed + "/A.txt"), Utf8Path(listed + "/a.txt"));
     going.didRename();
 
     EXPECT_TRUE(runs().empty());

@@ -61,8 +61,8 @@ std::string EnvironmentText(const char* name)
 // A folder for one test on the volume of the Recycle Bin. Under Wine the bin
 // is the Unix home's trash, outside drive C:, and Wine numbers a file's volume
 // by the drive whose folder holds it: a file under C: and its item in the bin
-// would carry different serial numbers. So under Wine the folder is made
-// beside the trash ($XDG_DATA_HOME, reached through drive Z:).
+// carry different serial numbers, one beside the trash ($XDG_DATA_HOME,
+// reached through drive Z:) the same.
 class FolderBesideTheBin {
 public:
     FolderBesideTheBin()
@@ -271,60 +271,67 @@ TEST(WindowsRecycleBin, ADeletedFileIsFoundThereByItsIdentityAndRecord)
 
 // Delete sends the files of a run to the Recycle Bin and its undo brings them
 // back; a file made at a name since stays, and the deleted one stays in the bin.
+// Both from a folder beside the bin and from the temporary folder: under Wine
+// the one is reached through drive Z:, like the bin, the other lies in drive C:,
+// whose files carry another volume serial number than their items in the bin.
 TEST(WindowsRecycleBin, DeleteIsUndoneFromTheBinWithoutReplacing)
 {
     WINDOWS_ONLY();
 #ifdef _WIN32
-    const FolderBesideTheBin base;
-    const std::string listed = base.path() + "/listed";
-    const std::string history = base.path() + "/history";
-    std::filesystem::create_directories(listed);
-    std::filesystem::create_directories(history);
-    auto write = [&](const std::string& name, const std::string& text) {
-        std::ofstream(listed + "/" + name, std::ios::binary) << text;
-    };
-    auto file = [&](const std::string& name) { return listed + "/" + name; };
-    auto deleteRun = [&](const std::vector<std::string>& names) {
-        vantor::RunRequest request;
-        request.option = vantor::Option::DeleteFiles;
-        request.folder = listed;
-        request.label = "*.*";
-        request.undoHistory = history;
-        for (const std::string& name : names)
-            request.items.push_back(vantor::RunItem{name, false});
-        vantor::testing::RecordingObserver observer;
-        const vantor::RunResult result = vantor::RunBatch(request, observer);
-        EXPECT_FALSE(result.error);
-    };
-    auto undoNewest = [&]() {
-        const auto runs = vantor::ListUndoableRuns(history);
-        EXPECT_EQ(runs.size(), 1u);
-        return runs.empty() ? vantor::UndoOutcome{} : vantor::UndoRun(history, runs.front().id);
-    };
-    write("a.txt", "one");
-    write("b.txt", "two");
-    const Folder dir = Folder::Open(listed);
-    ASSERT_TRUE(vantor::TrashFor(dir).has_value());
+    const FolderBesideTheBin besideTheBin;
+    const TempFolder temporary;
+    for (const std::string& basePath : {besideTheBin.path(), temporary.path()}) {
+        SCOPED_TRACE(basePath);
+        const std::string listed = basePath + "/listed";
+        const std::string history = basePath + "/history";
+        std::filesystem::create_directories(listed);
+        std::filesystem::create_directories(history);
+        auto write = [&](const std::string& name, const std::string& text) {
+            std::ofstream(listed + "/" + name, std::ios::binary) << text;
+        };
+        auto file = [&](const std::string& name) { return listed + "/" + name; };
+        auto deleteRun = [&](const std::vector<std::string>& names) {
+            vantor::RunRequest request;
+            request.option = vantor::Option::DeleteFiles;
+            request.folder = listed;
+            request.label = "*.*";
+            request.undoHistory = history;
+            for (const std::string& name : names)
+                request.items.push_back(vantor::RunItem{name, false});
+            vantor::testing::RecordingObserver observer;
+            const vantor::RunResult result = vantor::RunBatch(request, observer);
+            EXPECT_FALSE(result.error);
+        };
+        auto undoNewest = [&]() {
+            const auto runs = vantor::ListUndoableRuns(history);
+            EXPECT_EQ(runs.size(), 1u);
+            return runs.empty() ? vantor::UndoOutcome{} : vantor::UndoRun(history, runs.front().id);
+        };
+        write("a.txt", "one");
+        write("b.txt", "two");
+        const Folder dir = Folder::Open(listed);
+        ASSERT_TRUE(vantor::TrashFor(dir).has_value());
 
-    deleteRun({"a.txt", "b.txt"});
-    EXPECT_FALSE(vantor::FileExists(file("a.txt")));
-    EXPECT_FALSE(vantor::FileExists(file("b.txt")));
-    const vantor::UndoOutcome back = undoNewest();
-    EXPECT_EQ(back.undone, 2);
-    EXPECT_TRUE(back.notUndone.empty());
-    EXPECT_EQ(vantor::testing::ReadAll(file("a.txt")), "one");
-    EXPECT_EQ(vantor::testing::ReadAll(file("b.txt")), "two");
+        deleteRun({"a.txt", "b.txt"});
+        EXPECT_FALSE(vantor::FileExists(file("a.txt")));
+        EXPECT_FALSE(vantor::FileExists(file("b.txt")));
+        const vantor::UndoOutcome back = undoNewest();
+        EXPECT_EQ(back.undone, 2);
+        EXPECT_TRUE(back.notUndone.empty());
+        EXPECT_EQ(vantor::testing::ReadAll(file("a.txt")), "one");
+        EXPECT_EQ(vantor::testing::ReadAll(file("b.txt")), "two");
 
-    deleteRun({"a.txt"});
-    write("a.txt", "new");
-    const vantor::UndoOutcome blocked = undoNewest();
-    EXPECT_EQ(blocked.undone, 0);
-    ASSERT_EQ(blocked.notUndone.size(), 1u);
-    EXPECT_EQ(blocked.notUndone[0].reason, vantor::NotUndoneReason::NameTaken);
-    EXPECT_EQ(vantor::testing::ReadAll(file("a.txt")), "new");
-    const vantor::EntryStatus now = dir.status("a.txt", false);
-    EXPECT_FALSE(vantor::FindInTrash(*vantor::TrashFor(dir), now.device, now.inode,
-                                     vantor::AbsolutePath(file("a.txt"))));
+        deleteRun({"a.txt"});
+        write("a.txt", "new");
+        const vantor::UndoOutcome blocked = undoNewest();
+        EXPECT_EQ(blocked.undone, 0);
+        ASSERT_EQ(blocked.notUndone.size(), 1u);
+        EXPECT_EQ(blocked.notUndone[0].reason, vantor::NotUndoneReason::NameTaken);
+        EXPECT_EQ(vantor::testing::ReadAll(file("a.txt")), "new");
+        const vantor::EntryStatus now = dir.status("a.txt", false);
+        EXPECT_FALSE(vantor::FindInTrash(*vantor::TrashFor(dir), now.device, now.inode,
+                                         vantor::AbsolutePath(file("a.txt"))));
+    }
 #endif
 }
 

@@ -22,6 +22,9 @@ clean() {
     write "$1" src/core/util/Text.h $'#include <string>\n#include <emmintrin.h>\n#include "util/Bytes.h"'
     write "$1" src/core/undo/Undo.cpp $'#include "operations/Run.h"\n#include "platform/Files.h"'
     write "$1" src/gui/app/Window.cpp $'#include <QString>\n#include <QtWidgets/QLabel>\n#include "operations/Run.h"'
+    write "$1" src/core/platform/PerThread.h $'template <typename T> T& PerThread() { thread_local T object; return object; }'
+    write "$1" src/core/platform/posix/Case.cpp $'int& Built() { thread_local int built = 0; return built; }'
+    write "$1" src/core/operations/Match.cpp $'// not a thread_local object: PerThread\nint Spans();'
 }
 
 tree="$scratch/clean"
@@ -59,6 +62,8 @@ errno used in operations|src/core/operations/Replace.cpp|int Code() { return err
 POSIX header in a shared platform source|src/core/platform/Paths.cpp|#include <sys/stat.h>
 Windows header in a shared platform header|src/core/platform/File.h|#include <windows.h>
 PCRE2 header in another shared platform source|src/core/platform/Folder.cpp|#include <pcre2.h>
+thread_local in operations|src/core/operations/Search.cpp|    thread_local std::vector<int> spans;
+thread_local in the Windows platform layer|src/core/platform/windows/Case.cpp|static thread_local Table table;
 CASES
 
 if ((failures > 0)); then

@@ -11,6 +11,9 @@
 # Outside src/core/platform no file may include a header other than the C++
 # standard library's, Qt's or the compiler's vector intrinsics (so no POSIX or
 # ICU header, and no <cerrno>), nor use errno.
+# No thread_local object in src/core outside platform/PerThread.h (which makes
+# per-thread objects safe on Windows too) and the Linux-only platform/posix/:
+# with mingw-w64's emulated TLS their destructors are not safe at thread exit.
 set -uo pipefail
 source_root="${1:?usage: check-platform-includes.sh <source root>}"
 cd "$source_root" || exit 2
@@ -48,6 +51,8 @@ offenders=$(
         | sed 's|$|   <- a system header outside src/core/platform|'
     lines "${directive}<cerrno>" src | outside_platform | sed 's|$|   <- a system header outside src/core/platform|'
     lines '\berrno\b' src | outside_platform | sed 's|$|   <- errno outside src/core/platform|'
+    lines '^[^/]*\bthread_local\b' src/core | grep -vE '^src/core/platform/(PerThread\.h|posix/)' \
+        | sed 's|$|   <- thread_local outside platform/PerThread.h (not safe on Windows)|'
     # Inside the platform layer, its shared headers and sources take the C++
     # standard library only; the system's headers belong to posix/ or windows/.
     lines "${directive}<" src/core/platform | platform_shared \
@@ -59,4 +64,4 @@ if [[ -n "$offenders" ]]; then
     echo "$offenders"
     exit 1
 fi
-echo "Layers in one direction; no operating-system headers or errno outside src/core/platform."
+echo "Layers in one direction; no operating-system headers or errno outside src/core/platform; no thread_local outside platform/PerThread.h."

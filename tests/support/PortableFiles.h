@@ -146,6 +146,26 @@ inline bool MakeHardLink(const std::string& existing, const std::string& link)
     return !error;
 }
 
+// The number of names (hard links) of the file at path, 0 when it cannot be had.
+// (On Windows std::filesystem::hard_link_count gives 1 whatever the file has.)
+inline std::uint64_t LinkCount(const std::string& path)
+{
+#ifdef _WIN32
+    const std::wstring wide = Utf8Path(path).wstring();
+    const HANDLE handle = ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return 0;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = ::GetFileInformationByHandle(handle, &information) != 0;
+    ::CloseHandle(handle);
+    return known ? information.nNumberOfLinks : 0;
+#else
+    struct stat information {};
+    return ::stat(path.c_str(), &information) == 0 ? static_cast<std::uint64_t>(information.st_nlink) : 0;
+#endif
+}
+
 // The identity of the file at path: device and inode on Linux, volume serial
 // number and file index on Windows. {0, 0} when it cannot be had.
 struct FileIdentity {

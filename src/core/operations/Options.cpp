@@ -13,6 +13,7 @@
 #include "operations/RunContext.h"
 #include "operations/TextReplace.h"
 #include "operations/TextSearch.h"
+#include "platform/PerThread.h"
 #include "util/Errors.h"
 #include "util/TextRoutines.h"
 
@@ -76,7 +77,9 @@ bool PrepareReplaceString(RunContext& run)
 // Replace Str in File Names with a pattern: as with literal text, the pattern
 // must first match the name with regard to case; then every match without regard
 // to case is replaced. The last compiled patterns are kept per thread, since the
-// rule is asked once for each name (by the preview and by the run).
+// rule is asked once for each name (by the preview and by the run). They are a
+// per-thread object of platform/PerThread.h, not a thread_local one, which is
+// not safe on Windows.
 struct NamePatterns {
     std::string oldText;
     std::string newText;
@@ -88,7 +91,7 @@ struct NamePatterns {
 
 const NamePatterns& NamePatternsFor(const RunRequest& request)
 {
-    thread_local NamePatterns kept;
+    NamePatterns& kept = detail::PerThread<NamePatterns>();
     if (!kept.cased || kept.oldText != request.oldText || kept.newText != request.newText
         || kept.switches != request.replacePattern) {
         NamePatterns made{request.oldText, request.newText, request.replacePattern, {}, {}, {}};

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/PerThread.h"
 #include "util/Errors.h"
 
 namespace vantor {
@@ -313,10 +314,23 @@ bool TextPattern::find(std::string_view line, std::size_t from, bool notEmptyAtS
     throw PatternTooComplex{};
 }
 
+namespace {
+
+// The match spans of the calls below, kept per thread between calls (no
+// allocation for each line). Per-thread objects with a destructor come from
+// platform/PerThread.h: a thread_local one is not safe on Windows.
+struct MatchSpans {
+    std::vector<std::size_t> spans;
+};
+struct ReplaceSpans {
+    std::vector<std::size_t> spans;
+};
+
+}  // namespace
+
 bool TextPattern::matches(std::string_view line) const
 {
-    thread_local std::vector<std::size_t> spans;
-    return find(line, 0, false, spans);
+    return find(line, 0, false, detail::PerThread<MatchSpans>().spans);
 }
 
 Replacement::Replacement(std::string_view text, const TextPattern& pattern, bool expandsGroups)
@@ -413,7 +427,7 @@ void Replacement::appendTo(std::string& out, std::string_view subject, const std
 std::size_t ReplaceMatches(std::string_view line, const TextPattern& pattern, const Replacement& replacement,
                            std::string& out)
 {
-    thread_local std::vector<std::size_t> spans;
+    std::vector<std::size_t>& spans = detail::PerThread<ReplaceSpans>().spans;
     std::size_t count = 0;
     std::size_t done = 0;     // bytes of the line copied or replaced
     std::size_t from = 0;     // where the next match is looked for

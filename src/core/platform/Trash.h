@@ -46,6 +46,12 @@ SystemError MoveToTrash(const Folder& folder, const std::string& name, const Tra
 // trash).
 bool TrashInfoNames(const std::string& infoPath, const std::string& originalPath);
 
+// Whether the entry of the trash with status 'item' is the file (device, inode)
+// that was moved there. Under Wine the device is not compared: Wine numbers a
+// file's volume by the drive letter whose folder holds it, and its trash is
+// reached through another drive (Z:) than the files of the prefix's drive C:.
+bool IsTrashedFile(const EntryStatus& item, std::uint64_t device, std::uint64_t inode);
+
 // The file of the trash that is the entry (device, inode) and whose record names
 // originalPath: a file this program moved there. nullopt when there is none.
 std::optional<TrashedFile> FindInTrash(const TrashCan& can, std::uint64_t device, std::uint64_t inode,

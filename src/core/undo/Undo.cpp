@@ -248,8 +248,9 @@ private:
     }
 
     // A trashed file is the run's only when it is the very file (device and
-    // inode) and its record is the one the run wrote for it: another file of the
-    // same size and time, put in the trash by someone else, is not it.
+    // inode, as the platform's trash compares them: IsTrashedFile) and its record
+    // is the one the run wrote for it: another file of the same size and time,
+    // put in the trash by someone else, is not it.
     Result undoDelete(const Folder* folder, const JournalRecord& record)
     {
         if (!record.done && folder != nullptr && SameFile(folder->status(record.name, false), record.before))
@@ -263,7 +264,8 @@ private:
         if (record.done) {
             const Folder trash = Folder::Open(ParentFolder(record.trashedAs));
             const EntryStatus inTrash = trash.valid() ? trash.status(BaseName(record.trashedAs), false) : EntryStatus{};
-            if (SameFile(inTrash, record.before) && TrashInfoNames(record.trashInfo, original)) {
+            if (IsTrashedFile(inTrash, record.before.device, record.before.inode)
+                && TrashInfoNames(record.trashInfo, original)) {
                 if (!AsLeft(inTrash, record.before))
                     return refuse(record.name, NotUndoneReason::ChangedSince);
                 trashed = TrashedFile{record.trashedAs, record.trashInfo};

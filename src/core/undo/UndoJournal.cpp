@@ -62,6 +62,7 @@ void UndoJournal::fail(const std::string& path, const SystemError& error)
     journal_.close();
     // A journal without a change announced holds nothing to undo.
     if (wills_ == 0) {
+        closeRun();
         if (const Folder history = Folder::Open(history_); history.valid())
             RemoveRun(history, runName_);
     }
@@ -302,13 +303,14 @@ void UndoJournal::finish()
     if (ended_) {
         // What was written stays, for the changes it announced; the rest of the
         // run is not in it.
+        closeRun();
         PruneHistory(history_, sizeLimit_, runName_);
         return;
     }
     if (done_ == 0) {
         // Nothing was changed: nothing to undo.
         pendingDone_.clear();
-        journal_.close();
+        closeRun();
         const Folder history = Folder::Open(history_);
         if (history.valid())
             RemoveRun(history, runName_);
@@ -316,8 +318,15 @@ void UndoJournal::finish()
     }
     if (append(EndRecord()))
         (void)journal_.sync();
-    journal_.close();
+    closeRun();
     PruneHistory(history_, sizeLimit_, runName_);
+}
+
+void UndoJournal::closeRun()
+{
+    journal_.close();
+    keptFolder_ = Folder();
+    runFolder_ = Folder();
 }
 
 namespace {

@@ -83,6 +83,9 @@ private:
     std::optional<std::string> keepContent(const File& original, bool originalSurvives);
     // "PATH DEVICE INODE" of a folder, for the records.
     const std::string& folderFields(const Folder& folder);
+    // Closes the journal and the run's folders: Windows removes no folder, nor
+    // a file in it for good, while a handle of them is open.
+    void closeRun();
 
     std::string history_;
     std::string optionId_;

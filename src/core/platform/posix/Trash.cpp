@@ -143,6 +143,11 @@ bool TrashInfoNames(const std::string& infoPath, const std::string& originalPath
         && encoded[encoded.size() - recorded.size() - 1] == '/';
 }
 
+bool IsTrashedFile(const EntryStatus& item, std::uint64_t device, std::uint64_t inode)
+{
+    return item.exists() && item.device == device && item.inode == inode;
+}
+
 std::optional<TrashedFile> FindInTrash(const TrashCan& can, std::uint64_t device, std::uint64_t inode,
                                        const std::string& originalPath)
 {
@@ -151,7 +156,7 @@ std::optional<TrashedFile> FindInTrash(const TrashCan& can, std::uint64_t device
         return std::nullopt;
     for (const FolderEntry& entry : files.list()) {
         const EntryStatus status = files.status(entry.name, false);
-        if (status.device != device || status.inode != inode)
+        if (!IsTrashedFile(status, device, inode))
             continue;
         TrashedFile trashed{files.pathOf(entry.name), JoinPath(can.info, entry.name + ".trashinfo")};
         if (TrashInfoNames(trashed.info, originalPath))

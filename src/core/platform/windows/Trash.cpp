@@ -267,6 +267,11 @@ bool TrashInfoNames(const std::string& infoPath, const std::string& originalPath
     return !recorded.empty() && SamePathIgnoringCase(recorded, ShellPath(originalPath));
 }
 
+bool IsTrashedFile(const EntryStatus& item, std::uint64_t device, std::uint64_t inode)
+{
+    return item.exists() && item.inode == inode && (UnderWine() || item.device == device);
+}
+
 std::optional<TrashedFile> FindInTrash(const TrashCan& can, std::uint64_t device, std::uint64_t inode,
                                        const std::string& originalPath)
 {
@@ -277,8 +282,7 @@ std::optional<TrashedFile> FindInTrash(const TrashCan& can, std::uint64_t device
     for (const FolderEntry& entry : files.list()) {
         if (!wine && !entry.name.starts_with("$R"))
             continue;
-        const EntryStatus status = files.status(entry.name, false);
-        if (status.inode != inode || (!wine && status.device != device))
+        if (!IsTrashedFile(files.status(entry.name, false), device, inode))
             continue;
         const std::string record = wine ? JoinPath(can.info, entry.name + ".trashinfo")
                                         : JoinPath(can.info, "$I" + entry.name.substr(2));
