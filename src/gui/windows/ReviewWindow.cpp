@@ -185,6 +185,7 @@ std::shared_ptr<const vantor::ReviewedFiles> ReviewModel::choice() const
         const vantor::ReviewFile& file = review_.files[i];
         (*files)[file.name] = vantor::ReviewedFile{file.size, file.modifiedNs, chosen_[i]};
     }
+    vantor::AddSkipped(review_, *files);
     return files;
 }
 
