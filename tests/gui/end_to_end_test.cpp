@@ -786,6 +786,32 @@ private slots:
         windows->replaceDialog->reviewBox->setChecked(false);
     }
 
+    // The renames' list over a tree: relative paths, the clash of one subfolder
+    // marked there and left as it is, the same name in another subfolder renamed.
+    void confirmationOverATreeMarksTheClashOfOneSubfolder()
+    {
+        folder->write("Top.txt", "1");
+        folder->write("a/One.txt", "2");
+        folder->write("a/one.txt", "3");
+        folder->write("b/One.txt", "4");
+        windows->main->subfoldersBox->click();
+        const auto subfoldersOff = qScopeGuard([this] { windows->main->subfoldersBox->click(); });
+        QTRY_VERIFY(!windows->main->fileList->reading());
+        Choose(windows->main->optionButton(Option::LowerCaseNames));
+        windows->main->labelBox->setEditText(QStringLiteral("*.*"));
+        PressOk(*windows->main);
+        QCOMPARE(dialogs.lists.size(), std::size_t(1));
+        QCOMPARE(dialogs.lists[0].first, std::string("2 names change, 1 stays (name taken):"));
+        QCOMPARE(dialogs.lists[0].second,
+                 (std::vector<std::string>{"a/One.txt \u2192 a/one.txt  (name taken: stays as it is)",
+                                           "Top.txt \u2192 top.txt", "b/One.txt \u2192 b/one.txt"}));
+        QCOMPARE(ReadAll(folder->file("a/One.txt")), std::string("2"));
+        QCOMPARE(ReadAll(folder->file("a/one.txt")), std::string("3"));
+        QCOMPARE(ReadAll(folder->file("b/one.txt")), std::string("4"));
+        QCOMPARE(ReadAll(folder->file("top.txt")), std::string("1"));
+        QCOMPARE(dialogs.messages, std::vector<std::string>{"No success: a/One.txt"});
+    }
+
     // A review over a tree leaves out a file the run could not change (here a
     // Windows-1252 file that cannot hold the new text) and names it in the
     // message window; the window lists the other files by relative path, and
