@@ -145,7 +145,8 @@ std::shared_ptr<ReviewedFiles> AllTicked(const ReplaceReview& review)
 {
     auto files = std::make_shared<ReviewedFiles>();
     for (const ReviewFile& file : review.files)
-        (*files)[file.name] = ReviewedFile{file.size, file.modifiedNs, std::vector<bool>(file.occurrences.size(), true)};
+        (*files)[file.name] =
+            ReviewedFile{file.size, file.modifiedNs, std::vector<bool>(file.occurrences.size(), true), std::nullopt};
     AddSkipped(review, *files);
     return files;
 }
