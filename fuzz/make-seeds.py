@@ -66,6 +66,18 @@ put("text_search_fuzzer", "empty-lines", "\x00\x03d\na\nb\n\nd\n")
 put("text_search_fuzzer", "cr-only", "\x0c\xfeAB\nAB\rcd\rxaby\r\r\nAb")
 put("text_search_fuzzer", "long-line", "\x0fKEY\nno line end here, key ")
 put("text_search_fuzzer", "nordic", "\x0d\x01\xc4ra\n\xe4ra \xc4RA\n")
+# The pattern parts: flags 0x10 (the key escaped), 0x20 (whole word), 0x40
+# (regular expression); 0x80 the Unicode part, whose control bytes stand for
+# other scripts' characters (1 a-umlaut, 3 sharp s, 4 capital sharp s, 5..7 the
+# sigmas, 8 the Kelvin sign, 14 a combining acute, 15 a CJK character), with the
+# switches in the line-number byte (1 expression, 2 whole word, 4 case kept,
+# 8 the file in UTF-16 LE).
+put("text_search_fuzzer", "pattern-ascii", "\x70\x00ab\nab cab\nxAB_\n(ab)\n")
+put("text_search_fuzzer", "unicode-expression", "\x80\x01stra\x03e|\x05\x06\x07\nStra\x04e here\nno\r\n"
+    "\x06\x05\x07 word\rSTRASSE\n")
+put("text_search_fuzzer", "unicode-word-utf16", "\x80\x0ak\x01se\nK\x01se\nk\x01sebrot\r\n \x08\x01SE!\nx_k\x01se\n")
+put("text_search_fuzzer", "unicode-cased-word", "\x80\x07\\w+\x0e\ne\x0e caf\x0e\nE\x0e\n\x0f\x0f\x10\n")
+put("text_search_fuzzer", "unicode-too-complex", "\x80\x01(a+)+$\n" + "a" * 30 + "b\nok aaa\n")
 
 # replace_line_fuzzer: old string, new string, then the line.
 put("replace_line_fuzzer", "words", fdp_string("cat") + fdp_string("dog") + "Cat cat catalog")

@@ -31,6 +31,7 @@
 // one scratch folder, opened once for the whole run, and is read through it.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,8 @@
 #include "operations/PatternSearch.h"
 #include "operations/TextSearch.h"
 #include "util/Errors.h"
+#include "util/TextCodec.h"
+#include "platform/RegexEngine.h"
 #include "platform/Folder.h"
 
 using namespace vantor;
@@ -369,6 +372,194 @@ void ComparePatternSearches(const char* what, const Folder& folder, const std::s
     Check(numbered.notices.size() == 1, "NumberPatternLines gave no closing notice");
 }
 
+
+// The Unicode part (flag 0x80): control bytes of the ASCII text stand for these
+// characters, so that patterns and lines hold letters whose case folding is not
+// ASCII's (a and A with diaeresis, sharp s and capital sharp s, the three sigmas,
+// the Kelvin sign, the long s, the dotted capital I), a combining mark (a word
+// character for the whole-word switch), a CJK character and a character of four
+// bytes.
+std::string WithUnicode(std::string_view ascii)
+{
+    static const char* const kCharacters[] = {
+        "\xC3\xA4",     "\xC3\x84",     "\xC3\x9F",     "\xE1\xBA\x9E", "\xCE\xA3",
+        "\xCF\x83",     "\xCF\x82",     "\xE2\x84\xAA", nullptr,        nullptr,
+        "\xC5\xBF",     "\xC4\xB0",     nullptr,        "\xCC\x81",     "\xE6\x97\xA5",
+        "\xF0\x9F\x98\x80"};
+    std::string out;
+    for (const char c : ascii) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 1 && byte <= 16 && kCharacters[byte - 1] != nullptr)
+            out += kCharacters[byte - 1];
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The lines of decoded UTF-8 content as the pattern searches take them (CR, LF
+// or CR LF end a line, text after the last line end is one); Find in Files'
+// collected lines drop the controls below 32 and DEL (the content holds no
+// U+0080..U+009F).
+std::vector<std::string> DecodedLines(std::string_view content, bool collected)
+{
+    std::vector<std::string> lines;
+    std::string current;
+    bool open = false;
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        const char c = content[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(current);
+            current.clear();
+            open = false;
+            if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n')
+                ++i;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            if (!collected || (byte >= 32 && byte != 127))
+                current += c;
+            open = true;
+        }
+    }
+    if (open)
+        lines.push_back(current);
+    return lines;
+}
+
+// A line as the results show it, cut at a character's start.
+std::string ShownUtf8(const std::string& line)
+{
+    if (line.size() <= kFindShownLineLength)
+        return line;
+    std::size_t cut = kFindShownLineLength;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+        --cut;
+    return line.substr(0, cut) + kFindCutMark;
+}
+
+// The reference of the pattern searches: the text made into a regular expression
+// here (a literal text escaped, a whole word between a look-behind and a
+// look-ahead for a letter, mark, digit or underscore of any script), compiled
+// with the engine's own settings and matched against each line on its own,
+// under the same match limit. No prefilter, no block reading, no decoding.
+class PerLineReference {
+public:
+    PerLineReference(const std::string& text, PatternSwitches switches, bool caseless)
+        : regex_(Wrapped(text, switches), RegexSettings{.caseless = caseless}), empty_(text.empty())
+    {
+    }
+    bool valid() const { return regex_.valid(); }
+    // Whether the line holds a match; a line the engine gives up on sets tooComplex.
+    bool matches(const std::string& line, bool& tooComplex) const
+    {
+        if (empty_)
+            return false;
+        std::vector<std::size_t> spans;
+        const RegexOutcome outcome = regex_.match(line, 0, false, spans);
+        if (outcome == RegexOutcome::TooComplex)
+            tooComplex = true;
+        return outcome == RegexOutcome::Match;
+    }
+
+private:
+    static std::string Wrapped(const std::string& text, PatternSwitches switches)
+    {
+        std::string pattern;
+        if (switches.regularExpression) {
+            pattern = text;
+        } else {
+            // Each ASCII byte that is no letter or digit escaped; the bytes of
+            // other characters stand for themselves.
+            for (const char c : text) {
+                const auto byte = static_cast<unsigned char>(c);
+                const bool plain = byte >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
+                                || (c >= '0' && c <= '9');
+                if (!plain)
+                    pattern += '\\';
+                pattern += c;
+            }
+        }
+        if (switches.wholeWord)
+            pattern = "(?<![\\p{L}\\p{M}\\p{N}_])(?:" + pattern + ")(?![\\p{L}\\p{M}\\p{N}_])";
+        return pattern;
+    }
+    CompiledRegex regex_;
+    bool empty_;
+};
+
+// Both pattern searches of a file holding 'content' (as decoded) against the
+// per-line reference, with the switches drawn from 'draw'. A pattern that does
+// not compile for the reference must not compile for the search either (and the
+// other way round). Where the reference gives up on a line, the search may find
+// any lines or give up on the file; where it does not, the search gives up only
+// where the same pattern of the search gives up on one of the lines too.
+void CompareWithPerLineReference(const Folder& folder, const std::string& fileName, const std::string& content,
+                                 const std::string& text, std::uint8_t draw)
+{
+    const bool wholeWord = (draw & 0x02) != 0;
+    const PatternSwitches switches{.wholeWord = wholeWord, .regularExpression = (draw & 0x01) != 0 || !wholeWord};
+    const bool caseless = (draw & 0x04) == 0;
+    const PerLineReference reference(text, switches, caseless);
+    std::optional<TextPattern> pattern;
+    try {
+        pattern.emplace(text, switches, caseless);
+    } catch (const VantorError& error) {
+        Check(error.message().kind == MessageKind::PatternInvalid, "a pattern failed to compile oddly", error.what());
+        Check(!reference.valid() || text.empty(), "a pattern the engine compiles was refused", Escape(text));
+        return;
+    }
+    Check(reference.valid() || text.empty(), "a pattern the engine refuses was compiled", Escape(text));
+
+    bool referenceGaveUp = false;
+    std::vector<std::string> expectFound, expectNumbered;
+    for (const std::string& line : DecodedLines(content, true))
+        if (reference.matches(line, referenceGaveUp))
+            expectFound.insert(expectFound.end(), {ShownUtf8(line), fileName});
+    std::size_t number = 0;
+    for (const std::string& line : DecodedLines(content, false)) {
+        ++number;
+        if (reference.matches(line, referenceGaveUp))
+            expectNumbered.push_back(std::to_string(number) + ": " + ShownUtf8(line));
+    }
+
+    Lines found, numbered;
+    bool gaveUp = false;
+    std::int64_t counted = 0;
+    try {
+        counted = FindPatternInFile(folder, fileName, *pattern, found, Buffers());
+        NumberPatternLines(folder, fileName, *pattern, numbered, Buffers());
+    } catch (const VantorError& error) {
+        Check(error.message().kind == MessageKind::PatternTooComplexInFile, "a pattern search failed", error.what());
+        gaveUp = true;
+    }
+    const std::string shownKey = Escape(text) + (switches.regularExpression ? " (expression" : " (literal")
+                               + (wholeWord ? ", whole word" : "") + (caseless ? ", caseless)" : ", cased)");
+    if (referenceGaveUp)
+        return;
+    if (gaveUp) {
+        // The search's own pattern takes other steps than the reference's only
+        // where their texts differ; it must give up on one of the lines itself.
+        bool patternGaveUp = false;
+        for (const bool collected : {true, false})
+            for (const std::string& line : DecodedLines(content, collected)) {
+                try {
+                    (void)pattern->matches(line);
+                } catch (const PatternTooComplex&) {
+                    patternGaveUp = true;
+                }
+            }
+        Check(patternGaveUp, "a pattern search gave up on a file none of whose lines is too complex", shownKey);
+        return;
+    }
+    Compare("a pattern search differs from the per-line reference (Find in Files)", found.lines, expectFound,
+            shownKey);
+    Compare("a pattern search differs from the per-line reference (Number of Line)", numbered.lines, expectNumbered,
+            shownKey);
+    Check(counted == static_cast<std::int64_t>(expectFound.size() / 2), "FindPatternInFile miscounted", shownKey);
+    Check(numbered.notices.size() == 1
+              && numbered.notices[0] == (expectNumbered.empty() ? "String Not Found" : "Search Finished"),
+          "NumberPatternLines gave the wrong closing notice", shownKey);
+}
 }  // namespace
 
 // The searches' room, kept from input to input as a run keeps it from file to
@@ -498,6 +689,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(error.message().kind == MessageKind::PatternInvalid, "a pattern failed to compile oddly",
                   error.what());
         }
+    }
+    if ((flags & 0x80) != 0) {
+        // The same key and content with characters of other scripts, searched
+        // with the switches the line-number byte draws (bit 0 regular
+        // expression, bit 1 whole word, bit 2 letter case kept, bit 3 the file
+        // in UTF-16 LE with a byte order mark), against the per-line reference.
+        const auto draw = static_cast<std::uint8_t>(data[1]);
+        const std::string unicodeKey = WithUnicode(key);
+        const std::string unicodeContent = WithUnicode(content);
+        std::string bytes = unicodeContent;
+        if ((draw & 0x08) != 0) {
+            std::string utf16;
+            Check(EncodeText(unicodeContent, TextEncoding::Utf16LE, utf16), "UTF-16 cannot hold the content");
+            bytes = "\xFF\xFE" + utf16;
+        }
+        const std::string unicodeName = "unicode.txt";
+        WriteWholeFile(folder.pathOf(unicodeName), bytes);
+        CompareWithPerLineReference(folder, unicodeName, unicodeContent, unicodeKey, draw);
     }
     return 0;
 }

@@ -513,7 +513,8 @@ TEST_F(PatternTest, EveryOptionSkipsAndNamesTheFileThePatternIsTooComplexFor)
             request.label = "*.*";
             fill(request);
             const ReplaceReview review = ReviewReplacements(request);
-            EXPECT_EQ(review.tooComplex, Lines{"big.txt"});
+            EXPECT_EQ(review.skipped,
+                      (std::vector<LeftOutEntry>{{"big.txt", SkipReason::PatternTooComplex}}));
             ASSERT_EQ(review.files.size(), 2u);
             EXPECT_EQ(review.files[0].name, "ok1.txt");
             EXPECT_EQ(review.files[1].name, "ok3.txt");
@@ -530,14 +531,13 @@ TEST_F(PatternTest, EveryOptionSkipsAndNamesTheFileThePatternIsTooComplexFor)
             Lines lines = observer.lines;
             EXPECT_EQ(lines, c.lines);
         }
-        if (!c.review)
-            EXPECT_EQ(result.skipped, (std::vector<LeftOutEntry>{{c.skipped, SkipReason::PatternTooComplex}}));
+        // After a review too: the file it left out is counted and named by the run.
+        EXPECT_EQ(result.skipped, (std::vector<LeftOutEntry>{{c.skipped, SkipReason::PatternTooComplex}}));
         EXPECT_EQ(ReadAll(folder.file("big.txt")), big);
         if (c.option == Option::ReplaceString) {
             EXPECT_EQ(ReadAll(folder.file("ok1.txt")), "OK 1\n");
             EXPECT_EQ(ReadAll(folder.file("ok3.txt")), "OK 3\n");
-            if (!c.review)
-                EXPECT_EQ(observer.notices, Lines({"Task performed (1 skipped)", "big.txt (pattern too complex)"}));
+            EXPECT_EQ(observer.notices, Lines({"Task performed (1 skipped)", "big.txt (pattern too complex)"}));
         }
         if (c.option == Option::ReplaceInFileNames) {
             EXPECT_TRUE(Folder::Open(folder.path()).status("OK1.txt", false).exists());

@@ -159,6 +159,26 @@ TEST_F(ReviewTest, TheReviewFailsAsTheRunWould)
     } catch (const VantorError& error) {
         EXPECT_EQ(error.message().kind, MessageKind::PatternInvalid);
     }
+    // A new text the file's encoding cannot hold, as the run ends there.
+    folder.write("latin.txt", "caf\xe9 x\n");
+    for (const PatternSwitches switches : {PatternSwitches{}, PatternSwitches{.regularExpression = true}}) {
+        RunRequest request = this->request({"a.txt", "latin.txt"}, "x", "\xe6\x97\xa5", switches);
+        try {
+            ReviewReplacements(request);
+            ADD_FAILURE() << "no error";
+        } catch (const VantorError& error) {
+            EXPECT_EQ(error.message().kind, MessageKind::TextNotEncodableInFile);
+        }
+        const RunResult result = RunBatch(request, observer);
+        ASSERT_TRUE(result.error);
+        try {
+            std::rethrow_exception(result.error);
+        } catch (const VantorError& error) {
+            EXPECT_EQ(error.message().kind, MessageKind::TextNotEncodableInFile);
+        }
+        EXPECT_EQ(ReadAll(folder.file("latin.txt")), "caf\xe9 x\n");
+        folder.write("a.txt", "x\n");
+    }
     RunRequest missing = request({"a.txt"}, "x", "y");
     missing.folder += "/gone";
     try {

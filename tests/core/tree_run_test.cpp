@@ -28,11 +28,13 @@
 #include "TempFolder.h"
 #include "operations/Options.h"
 #include "operations/Preview.h"
+#include "operations/ReplaceReview.h"
 #include "operations/RunBatch.h"
 #include "operations/RunContext.h"
 #include "platform/TreeWalk.h"
 #include "undo/Undo.h"
 #include "undo/UndoHistory.h"
+#include "util/Errors.h"
 
 namespace fs = std::filesystem;
 using vantor::LeftOutEntry;
@@ -402,6 +404,202 @@ TEST_F(TreeRunTest, AnUnreadableFileIsSkippedWithoutEndingTheRun)
     ASSERT_TRUE(child.exitedCleanly) << "the child could not become another user";
     EXPECT_EQ(text, "key\na/open.txt\nkey\nb/open.txt\n2 lines found (1 skipped)\na/secret.txt (not readable)\n");
 #endif
+}
+
+namespace {
+
+// The entries of a review's or a run's skip list as "path reason" lines.
+std::string SkipLines(const std::vector<LeftOutEntry>& entries)
+{
+    std::string text;
+    for (const LeftOutEntry& entry : entries)
+        text += entry.path + " " + std::to_string(static_cast<int>(entry.reason)) + "\n";
+    return text;
+}
+
+std::string Reason(SkipReason reason)
+{
+    return std::to_string(static_cast<int>(reason));
+}
+
+}  // namespace
+
+// Replace String with a review over a tree: a file that cannot be read, one that
+// vanished, one whose encoding cannot hold the new text and one whose folder is
+// gone are left out of the review with their reasons, the review goes on with
+// the others, and Apply writes only the ticked occurrences of the reviewed
+// files; the run counts the review's skips, names them, and its counts add up.
+// Run as an unprivileged user (a child process, when the test runs as root).
+TEST_F(TreeRunTest, AReviewOverATreeSkipsWhatTheRunSkipsAndGoesOn)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "the unreadable file is made with a POSIX mode (0000) and read by an unprivileged child process (fork)";
+#else
+    writeTree({{"a/open.txt", "cat cat\n"},
+               {"a/secret.txt", "cat\n"},
+               {"a/vanished.txt", "cat\n"},
+               {"b/latin.txt", "caf\xe9 cat\n"},
+               {"b/utf8.txt", "caf\xc3\xa9\n"},
+               {"z/two.txt", "cat\ncat\n"}});
+    ASSERT_EQ(::chmod(base.path().c_str(), 0755), 0);
+    if (::geteuid() == 0) {
+        // The child that becomes the unprivileged user rewrites the tree's files.
+        ASSERT_EQ(::lchown(listed.c_str(), 65534, 65534), 0);
+        for (const auto& entry : fs::recursive_directory_iterator(listed))
+            ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
+    }
+    ASSERT_EQ(::chmod(base.file("listed/a/secret.txt").c_str(), 0000), 0);
+    RunRequest made = request(Option::ReplaceString);
+    made.items.push_back(RunItem{"gone/lost.txt", false});   // a folder that is gone
+    fs::remove(base.file("listed/a/vanished.txt"));
+    made.oldText = "caf\xc3\xa9|cat";
+    made.newText = "\xe6\x97\xa5";   // a CJK character, not in Windows-1252
+    made.replacePattern = {.regularExpression = true};
+    const vantor::testing::ChildOutput child = vantor::testing::RunInChild(
+        vantor::testing::BecomeUnprivileged,
+        [&] {
+            RecordingObserver reviewing;
+            const vantor::ReplaceReview review = vantor::ReviewReplacements(made, &reviewing);
+            std::string text;
+            for (const vantor::ReviewFile& file : review.files)
+                text += "listed " + file.name + " " + std::to_string(file.occurrences.size()) + "\n";
+            text += SkipLines(review.skipped);
+            for (const std::string& notice : reviewing.notices)
+                text += "review notice: " + notice + "\n";
+            // Apply with the first occurrence of a/open.txt and all of z/two.txt ticked.
+            auto ticked = vantor::AllTicked(review);
+            (*ticked)["a/open.txt"].chosen = {true, false};
+            (*ticked)["b/utf8.txt"].chosen = {false};
+            RunRequest apply = made;
+            apply.reviewed = ticked;
+            RecordingObserver running;
+            const RunResult result = vantor::RunBatch(apply, running);
+            text += result.error ? "error: " + ErrorText(result.error) + "\n" : "";
+            for (const std::string& change : Described(result.changes))
+                text += change + "\n";
+            text += SkipLines(result.skipped);
+            for (const std::string& notice : running.notices)
+                text += "run notice: " + notice + "\n";
+            for (const std::string& failure : running.failures)
+                text += "failed: " + failure + "\n";
+            text += "taken " + std::to_string(result.taken) + "\n";
+            return text;
+        });
+    ASSERT_TRUE(child.exitedCleanly) << "the child could not become another user";
+    const std::string skips = "a/secret.txt " + Reason(SkipReason::NotReadable) + "\na/vanished.txt "
+                            + Reason(SkipReason::Vanished) + "\nb/latin.txt " + Reason(SkipReason::NotEncodable)
+                            + "\ngone/lost.txt " + Reason(SkipReason::FolderGone) + "\n";
+    const Strings report = {"a/secret.txt (not readable)", "a/vanished.txt (vanished)",
+                            "b/latin.txt (encoding not writable)", "gone/lost.txt (folder moved or removed)"};
+    // One notice, its entries a line each.
+    const auto prefixed = [](const std::string& prefix, const Strings& lines) {
+        std::string text = prefix;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        return text;
+    };
+    EXPECT_EQ(child.text, "listed a/open.txt 2\nlisted b/utf8.txt 1\nlisted z/two.txt 2\n" + skips
+                              + prefixed("review notice: ", report) + "rewritten a/open.txt\nrewritten z/two.txt\n"
+                              + skips + "run notice: Task performed (4 skipped)\n"
+                              + prefixed("run notice: ", report) + "taken 3\n");
+    EXPECT_EQ(made.items.size(), 7u);   // taken + skipped
+    (void)::chmod(base.file("listed/a/secret.txt").c_str(), 0644);
+    EXPECT_EQ(vantor::testing::ReadAll(base.file("listed/a/open.txt")), "\xe6\x97\xa5 cat\n");
+    EXPECT_EQ(vantor::testing::ReadAll(base.file("listed/a/secret.txt")), "cat\n");
+    EXPECT_EQ(vantor::testing::ReadAll(base.file("listed/b/latin.txt")), "caf\xe9 cat\n");
+    EXPECT_EQ(vantor::testing::ReadAll(base.file("listed/b/utf8.txt")), "caf\xc3\xa9\n");
+    EXPECT_EQ(vantor::testing::ReadAll(base.file("listed/z/two.txt")), "\xe6\x97\xa5\n\xe6\x97\xa5\n");
+#endif
+}
+
+// A folder run's review keeps the folder run's ways: a file it cannot read ends
+// the review with that file's error, as it ends the run, and nothing is written.
+TEST_F(TreeRunTest, AReviewOverAFolderEndsAtAnUnreadableFileAsTheRunDoes)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "the unreadable file is made with a POSIX mode (0000) and read by an unprivileged child process (fork)";
+#else
+    writeTree({{"one.txt", "cat\n"}, {"secret.txt", "cat\n"}, {"two.txt", "cat\n"}});
+    ASSERT_EQ(::chmod(base.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(base.file("listed/secret.txt").c_str(), 0000), 0);
+    RunRequest made;
+    made.option = Option::ReplaceString;
+    made.folder = listed;
+    made.label = "*.*";
+    made.items = {RunItem{"one.txt", false}, RunItem{"secret.txt", false}, RunItem{"two.txt", false}};
+    made.oldText = "cat";
+    made.newText = "dog";
+    const vantor::testing::ChildOutput child = vantor::testing::RunInChild(
+        vantor::testing::BecomeUnprivileged,
+        [&] {
+            try {
+                (void)vantor::ReviewReplacements(made);
+                return std::string("no error");
+            } catch (const vantor::VantorError& error) {
+                return std::string(error.what());
+            }
+        });
+    ASSERT_TRUE(child.exitedCleanly) << "the child could not become another user";
+    const vantor::testing::ChildOutput run = vantor::testing::RunInChild(
+        vantor::testing::BecomeUnprivileged,
+        [&] {
+            RecordingObserver recorder;
+            RunRequest readOnly = made;
+            readOnly.oldText = "no such text";   // the run reads, and writes nothing
+            return ErrorText(vantor::RunBatch(readOnly, recorder).error);
+        });
+    ASSERT_TRUE(run.exitedCleanly);
+    EXPECT_NE(child.text, "no error");
+    EXPECT_EQ(child.text, run.text);
+    (void)::chmod(base.file("listed/secret.txt").c_str(), 0644);
+    EXPECT_EQ(SnapshotTree(listed), (Tree{{"one.txt", "cat\n"}, {"secret.txt", "cat\n"}, {"two.txt", "cat\n"}}));
+#endif
+}
+
+namespace {
+
+// Answers the renames' confirmation with some rows unticked, by old name.
+class UntickingObserver : public RecordingObserver {
+public:
+    Strings untick;
+    std::vector<vantor::NameChange> shown;
+    bool confirm(const vantor::Message& question, const vantor::RunPreview& preview) override
+    {
+        shown = preview.renames;
+        for (std::size_t i = 0; preview.ticked && i < preview.renames.size(); ++i)
+            if (std::find(untick.begin(), untick.end(), preview.renames[i].from) != untick.end())
+                (*preview.ticked)[i] = false;
+        return RecordingObserver::confirm(question, preview);
+    }
+};
+
+}  // namespace
+
+// The renames' review over a tree: the list shows relative paths with the clash
+// of one subfolder marked; an unticked row of another subfolder is left as it
+// is, the clash fails by name, and the other rows are renamed in their folders.
+TEST_F(TreeRunTest, TheRenamesReviewOverATreeMarksAClashInOneSubfolder)
+{
+    VANTOR_NEEDS_CASE_DISTINCT_NAMES();   // a/One.txt beside a/one.txt
+    writeTree({{"Top.txt", "1"}, {"a/One.txt", "2"}, {"a/one.txt", "3"}, {"b/Two.txt", "4"}, {"b/Three.txt", "5"}});
+    RunRequest made = request(Option::LowerCaseNames);
+    UntickingObserver recorder;
+    recorder.untick = {"b/Two.txt"};
+    const RunResult result = vantor::RunBatch(made, recorder);
+    EXPECT_FALSE(result.error);
+    EXPECT_EQ(recorder.shown, (std::vector<vantor::NameChange>{{"Top.txt", "top.txt", false},
+                                                               {"a/One.txt", "a/one.txt", true},
+                                                               {"b/Three.txt", "b/three.txt", false},
+                                                               {"b/Two.txt", "b/two.txt", false}}));
+    EXPECT_EQ(Described(result.changes), (Strings{"renamed Top.txt -> top.txt", "renamed b/Three.txt -> b/three.txt"}));
+    EXPECT_EQ(recorder.failures, (Strings{"No success: a/One.txt"}));
+    EXPECT_EQ(SnapshotTree(listed), (Tree{{"top.txt", "1"},
+                                          {"a", "<folder>"},
+                                          {"a/One.txt", "2"},
+                                          {"a/one.txt", "3"},
+                                          {"b", "<folder>"},
+                                          {"b/Two.txt", "4"},
+                                          {"b/three.txt", "5"}}));
 }
 
 // A folder run keeps its ways: a file that vanished is passed over without a word

@@ -784,6 +784,70 @@ private slots:
         windows->replaceDialog->reviewBox->setChecked(false);
     }
 
+    // The renames' list over a tree: relative paths, the clash of one subfolder
+    // marked there and left as it is, the same name in another subfolder renamed.
+    void confirmationOverATreeMarksTheClashOfOneSubfolder()
+    {
+        folder->write("Top.txt", "1");
+        folder->write("a/One.txt", "2");
+        folder->write("a/one.txt", "3");
+        folder->write("b/One.txt", "4");
+        windows->main->subfoldersBox->click();
+        const auto subfoldersOff = qScopeGuard([this] { windows->main->subfoldersBox->click(); });
+        QTRY_VERIFY(!windows->main->fileList->reading());
+        Choose(windows->main->optionButton(Option::LowerCaseNames));
+        windows->main->labelBox->setEditText(QStringLiteral("*.*"));
+        PressOk(*windows->main);
+        QCOMPARE(dialogs.lists.size(), std::size_t(1));
+        QCOMPARE(dialogs.lists[0].first, std::string("2 names change, 1 stays (name taken):"));
+        QCOMPARE(dialogs.lists[0].second,
+                 (std::vector<std::string>{"a/One.txt \u2192 a/one.txt  (name taken: stays as it is)",
+                                           "Top.txt \u2192 top.txt", "b/One.txt \u2192 b/one.txt"}));
+        QCOMPARE(ReadAll(folder->file("a/One.txt")), std::string("2"));
+        QCOMPARE(ReadAll(folder->file("a/one.txt")), std::string("3"));
+        QCOMPARE(ReadAll(folder->file("b/one.txt")), std::string("4"));
+        QCOMPARE(ReadAll(folder->file("top.txt")), std::string("1"));
+        QCOMPARE(dialogs.messages, std::vector<std::string>{"No success: a/One.txt"});
+    }
+
+    // A review over a tree leaves out a file the run could not change (here a
+    // Windows-1252 file that cannot hold the new text) and names it in the
+    // message window; the window lists the other files by relative path, and
+    // Apply writes those, the run naming the skipped file again after its summary.
+    void reviewOverATreeLeavesOutAFileItCannotChange()
+    {
+        folder->write("a/latin.txt", "caf\xe9 cat\n");
+        folder->write("a/one.txt", "cat\n");
+        folder->write("b/two.txt", "cat cat\n");
+        windows->main->subfoldersBox->click();
+        const auto subfoldersOff = qScopeGuard([this] { windows->main->subfoldersBox->click(); });
+        QTRY_VERIFY(!windows->main->fileList->reading());
+        QCOMPARE(windows->main->fileList->count(), 3);
+        Choose(windows->main->optionButton(Option::ReplaceString));
+        windows->replaceDialog->reviewBox->setChecked(true);
+        const auto reviewOff = qScopeGuard([this] { windows->replaceDialog->reviewBox->setChecked(false); });
+        TypeText(windows->replaceDialog->oldTextField, QStringLiteral("cat"));
+        // A CJK character, which no key of the test's keyboard types.
+        windows->replaceDialog->newTextField->setText(QString::fromUtf8("\xe6\x97\xa5"));
+        bool seen = false;
+        WhenReviewShown(this, [&](ReviewWindow* review) {
+            seen = true;
+            QCOMPARE(review->model->rowCount(), 2);
+            QCOMPARE(review->model->index(0, 0).data(Qt::DisplayRole).toString(), QStringLiteral("a/one.txt"));
+            QCOMPARE(review->model->index(1, 0).data(Qt::DisplayRole).toString(), QStringLiteral("b/two.txt"));
+            QCOMPARE(review->model->occurrenceCount(), size_t(3));
+            QCOMPARE(timedMessage(), QStringLiteral("a/latin.txt (encoding not writable)"));
+            QTest::mouseClick(review->applyButton, Qt::LeftButton);
+        });
+        PressOk(*windows->main);
+        QVERIFY(seen);
+        QCOMPARE(ReadAll(folder->file("a/one.txt")), std::string("\xe6\x97\xa5\n"));
+        QCOMPARE(ReadAll(folder->file("b/two.txt")), std::string("\xe6\x97\xa5 \xe6\x97\xa5\n"));
+        QCOMPARE(ReadAll(folder->file("a/latin.txt")), std::string("caf\xe9 cat\n"));
+        QCOMPARE(timedMessage(), QStringLiteral("a/latin.txt (encoding not writable)"));
+        QVERIFY2(dialogs.errors.empty(), dialogs.errors.empty() ? "" : dialogs.errors[0].c_str());
+    }
+
     // The review's listing runs on a worker thread: while it reads a large file
     // the window answers (its events handled, OK reading Cancel), Cancel ends the
     // listing without a review or a change, and a listing left to run opens the

@@ -249,6 +249,12 @@ void ReplaceStringItem(RunContext& run, std::size_t item)
         const auto reviewed = request.reviewed->find(name);
         if (reviewed == request.reviewed->end())
             return;
+        if (const std::optional<SkipReason> reason = reviewed->second.skipped) {
+            // Skipped by the review: counted and named by the run as well.
+            if (*reason == SkipReason::PatternTooComplex)
+                throw PatternTooComplexError(name);
+            throw SkippedItem{*reason};
+        }
         const EntryStatus now = place.folder().status(place.name(), /*followLinks=*/true);
         if (now.kind != EntryKind::RegularFile || now.size != reviewed->second.size
             || now.modifiedNs != reviewed->second.modifiedNs) {

@@ -6,6 +6,7 @@
 #include "operations/Participation.h"
 #include "operations/PatternMatching.h"
 #include "operations/RunBatch.h"
+#include "operations/RunContext.h"
 #include "operations/ShownLines.h"
 #include "operations/TextReplace.h"
 #include "operations/UserInterface.h"
@@ -70,15 +71,30 @@ ReplaceReview ReviewReplacements(const RunRequest& request, RunObserver* observe
             }
             observer->progress(done, taking.size(), item.name);
         }
-        const EntryStatus identity = folder.status(item.name, /*followLinks=*/true);
-        if (identity.kind == EntryKind::RegularFile && !seen.insert({identity.device, identity.inode}).second)
-            continue;   // the same file under another name
         ReviewFile file;
         file.name = item.name;
         EntryStatus status;
         try {
+            // A file of a tree is read in its subfolder, opened afresh through the
+            // listed folder, as the run reaches it.
+            const std::size_t slash = request.subfolders ? item.name.rfind('/') : std::string::npos;
+            Folder own;
+            const Folder* place = &folder;
+            std::string name = item.name;
+            if (slash != std::string::npos) {
+                own = folder.openSubfolder(item.name.substr(0, slash));
+                if (!own.valid())
+                    throw SkippedItem{SkipReason::FolderGone};
+                place = &own;
+                name = item.name.substr(slash + 1);
+            }
+            if (request.subfolders && !place->status(name, /*followLinks=*/false).exists())
+                throw SkippedItem{SkipReason::Vanished};
+            const EntryStatus identity = place->status(name, /*followLinks=*/true);
+            if (identity.kind == EntryKind::RegularFile && !seen.insert({identity.device, identity.inode}).second)
+                continue;   // the same file under another name
             status = ListOccurrences(
-                folder, item.name, request.oldText, request.newText, request.caseInsignificant, pattern.get(),
+                *place, name, request.oldText, request.newText, request.caseInsignificant, pattern.get(),
                 replacement.get(),
                 [&file](std::int64_t line, std::string before, std::string occurrence, std::string newText,
                         std::string after) {
@@ -86,8 +102,13 @@ ReplaceReview ReviewReplacements(const RunRequest& request, RunObserver* observe
                                                                 std::move(occurrence), std::move(newText),
                                                                 HeadOf(after, kReviewContext)});
                 });
-        } catch (const PatternTooComplexError&) {
-            review.tooComplex.push_back(item.name);
+        } catch (...) {
+            // What the run would skip is left out and named; anything else ends
+            // the review as it would end the run.
+            const std::optional<SkipReason> reason = RunSkips(request, std::current_exception());
+            if (!reason)
+                throw;
+            review.skipped.push_back({item.name, *reason});
             continue;
         }
         if (file.occurrences.empty())
@@ -103,16 +124,16 @@ ReplaceReview ReviewReplacements(const RunRequest& request, RunObserver* observe
             return review;
         }
         observer->progress(taking.size(), taking.size(), std::string());
-        if (!review.tooComplex.empty()) {
+        if (!review.skipped.empty()) {
             Message report{MessageKind::SkipReport, {}};
             // The first twenty by name, as a run's report names them; the rest counted.
-            for (const std::string& name : review.tooComplex) {
+            for (const LeftOutEntry& entry : review.skipped) {
                 if (report.args.size() >= 2 * 20) {
                     ++report.number;
                     continue;
                 }
-                report.args.push_back(std::to_string(static_cast<int>(SkipReason::PatternTooComplex)));
-                report.args.push_back(name);
+                report.args.push_back(std::to_string(static_cast<int>(entry.reason)));
+                report.args.push_back(entry.path);
             }
             observer->notice(report);
         }
@@ -124,8 +145,19 @@ std::shared_ptr<ReviewedFiles> AllTicked(const ReplaceReview& review)
 {
     auto files = std::make_shared<ReviewedFiles>();
     for (const ReviewFile& file : review.files)
-        (*files)[file.name] = ReviewedFile{file.size, file.modifiedNs, std::vector<bool>(file.occurrences.size(), true)};
+        (*files)[file.name] =
+            ReviewedFile{file.size, file.modifiedNs, std::vector<bool>(file.occurrences.size(), true), std::nullopt};
+    AddSkipped(review, *files);
     return files;
+}
+
+void AddSkipped(const ReplaceReview& review, ReviewedFiles& files)
+{
+    for (const LeftOutEntry& entry : review.skipped) {
+        ReviewedFile skipped;
+        skipped.skipped = entry.reason;
+        files[entry.path] = std::move(skipped);
+    }
 }
 
 }  // namespace vantor

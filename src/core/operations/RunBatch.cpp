@@ -208,6 +208,13 @@ void TellWhyNotUndoable(UndoJournal& journal, RunObserver& observer)
 
 }  // namespace
 
+std::optional<SkipReason> RunSkips(const RunRequest& request, const std::exception_ptr& error)
+{
+    if (!request.subfolders && !FolderRunSkips(error))
+        return std::nullopt;
+    return SkipReasonOf(Describe(request.option), error);
+}
+
 RunResult RunBatch(const RunRequest& request, RunObserver& observer)
 {
     const OptionDescription& option = Describe(request.option);
@@ -341,9 +348,7 @@ RunResult RunBatch(const RunRequest& request, RunObserver& observer)
                     ++result.taken;
             } catch (...) {
                 const std::exception_ptr error = std::current_exception();
-                if (!request.subfolders && !FolderRunSkips(error))
-                    throw;
-                const std::optional<SkipReason> reason = SkipReasonOf(option, error);
+                const std::optional<SkipReason> reason = RunSkips(request, error);
                 if (!reason)
                     throw;
                 result.skipped.push_back({run.nameOf(item), *reason});

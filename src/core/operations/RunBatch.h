@@ -43,7 +43,8 @@ struct RunRequest {
     // before the line. Off: the search does not count the lines it passes.
     bool numbersFoundLines = false;
     // Replace String after a review: only these files, each only if unchanged
-    // since, and in each only the ticked occurrences. Empty: every occurrence.
+    // since, and in each only the ticked occurrences; a file the review skipped
+    // is counted and named as skipped with its reason. Empty: every occurrence.
     std::shared_ptr<const ReviewedFiles> reviewed;
     DateTime threshold;            // the date picker (Modified after Date)
     std::string copyTarget;        // the copy window's folder (Copy Selected Files)

@@ -1,6 +1,7 @@
 #pragma once
 // One run's state, shared by the run's walk and the options' actions.
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <set>
@@ -23,6 +24,13 @@ class UndoJournal;
 struct SkippedItem {
     SkipReason reason;
 };
+
+// Why a run of the request skips an item whose step ended in this error, and
+// goes on; nullopt where the error ends the run. A tree run skips a file it
+// cannot read (not readable, vanished, too large, a new text its encoding cannot
+// hold, a pattern too complex) and a SkippedItem; a folder run only a file the
+// pattern took too many steps on.
+std::optional<SkipReason> RunSkips(const RunRequest& request, const std::exception_ptr& error);
 
 class RunContext {
 public:

@@ -733,7 +733,9 @@ public:
     {
         list_(lineNumber, ToUtf8(encoding, line.substr(0, begin)), ToUtf8(encoding, line.substr(begin, end - begin)),
               ToUtf8(encoding, replacement), ToUtf8(encoding, line.substr(end)));
-        return false;
+        // Taken, as with every occurrence ticked: a new text the file's encoding
+        // cannot hold ends the listing as it would end the rewrite.
+        return true;
     }
 
 private:

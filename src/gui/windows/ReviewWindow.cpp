@@ -183,8 +183,9 @@ std::shared_ptr<const vantor::ReviewedFiles> ReviewModel::choice() const
     auto files = std::make_shared<vantor::ReviewedFiles>();
     for (std::size_t i = 0; i < review_.files.size(); ++i) {
         const vantor::ReviewFile& file = review_.files[i];
-        (*files)[file.name] = vantor::ReviewedFile{file.size, file.modifiedNs, chosen_[i]};
+        (*files)[file.name] = vantor::ReviewedFile{file.size, file.modifiedNs, chosen_[i], std::nullopt};
     }
+    vantor::AddSkipped(review_, *files);
     return files;
 }
 
