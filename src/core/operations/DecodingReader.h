@@ -27,6 +27,9 @@ std::size_t BlockSizeFor(const File& file, std::size_t largest);
 
 // Reads a file in blocks and hands them on decoded to UTF-8. The first block
 // decides the encoding (see DetectEncoding); a byte order mark is left out.
+// UTF-8 is read straight into the caller's area, where valid text stays as it
+// was read; only what follows an invalid or unfinished character is decoded
+// from a copy. Other encodings are read into 'raw' and decoded from there.
 class DecodingReader {
 public:
     // 'size': the file's size as seen just before, or -1. A short read that
@@ -45,6 +48,10 @@ public:
     std::int64_t next(char* out);
 
 private:
+    // The n bytes of UTF-8 just read into out, of which the first 'known' are
+    // valid: decoded where they lie; the bytes that stay in out.
+    std::size_t decodeInPlace(char* out, std::size_t n, std::size_t known);
+
     File& file_;
     const std::size_t blockSize_;
     char* const raw_;
