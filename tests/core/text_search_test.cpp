@@ -106,6 +106,7 @@ TEST_F(TextSearchTest, FindInFileReportsEachFoundLineAndTheFileName)
         {"tab dropped", "a\tb total\n", "total", {"ab total", "a.txt"}},
         {"tilde kept", "a~b\n", "ab", {}},
         {"control byte inside the key", "to\x01tal\n", "total", {"total", "a.txt"}},
+        {"control byte after plain text", std::string(300, 'x') + "\nto\x01tal\n", "total", {"total", "a.txt"}},
         {"DEL dropped, letters kept", "caf\xC3\xA9 total\x7F\n", "TOTAL", {"caf\xC3\xA9 total", "a.txt"}},
         {"C1 control dropped", "x\xC2\x85y total\n", "xy", {"xy total", "a.txt"}},
         {"spaces kept", "  total  \n", "total", {"  total  ", "a.txt"}},
@@ -587,7 +588,8 @@ TEST_F(TextSearchTest, AKeyAcrossAReadBlockInsideACharacterIsFound)
 // The reader hands on, block by block, what the decoder makes of the whole file
 // at once: valid UTF-8 as read, invalid bytes and a character cut at a block's
 // end (completed by the next block, or at the file's end replaced) as the
-// decoder gives them, other encodings decoded, a byte order mark left out.
+// decoder gives them, other encodings decoded, a byte order mark left out. Its
+// plain prefix of each block is printable ASCII and line ends only.
 TEST_F(TextSearchTest, TheDecodingReaderGivesWhatTheDecoderGivesForTheWholeFile)
 {
     const std::string plain = "plain text line\r\n";
@@ -648,6 +650,14 @@ TEST_F(TextSearchTest, TheDecodingReaderGivesWhatTheDecoderGivesForTheWholeFile)
                 ASSERT_GE(written, 0) << what;
                 if (written == 0)
                     break;
+                ASSERT_LE(reader.plainPrefix(), static_cast<std::size_t>(written)) << what;
+                // Plain text is known so in whole steps of 64.
+                if (c.content == longPlain)
+                    EXPECT_EQ(reader.plainPrefix(), static_cast<std::size_t>(written) / 64 * 64) << what;
+                for (std::size_t i = 0; i < reader.plainPrefix(); ++i) {
+                    const auto byte = static_cast<unsigned char>(out[i]);
+                    ASSERT_TRUE((byte >= 32 && byte < 127) || byte == '\r' || byte == '\n') << what << ", at " << i;
+                }
                 got.append(out.data(), static_cast<std::size_t>(written));
             }
             EXPECT_EQ(got, expected) << what;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/SystemErrors.h"
+#include "util/ByteScan.h"
 #include "util/Errors.h"
 #include "util/Utf8.h"
 
@@ -36,6 +37,7 @@ std::size_t BlockSizeFor(const File& file, std::size_t largest)
 
 std::int64_t DecodingReader::next(char* out)
 {
+    plain_ = 0;
     while (!ended_) {
         // The first block goes to 'out' too: most files are UTF-8.
         const bool inPlace = decoder_.holdsNothing()
@@ -97,7 +99,11 @@ std::int64_t DecodingReader::next(char* out)
 
 std::size_t DecodingReader::decodeInPlace(char* out, std::size_t n, std::size_t known)
 {
-    const std::size_t valid = known + ValidUtf8Prefix(reinterpret_cast<const unsigned char*>(out) + known, n - known);
+    // Plain ASCII is valid; the same scan tells a line-collecting search where
+    // no byte is dropped.
+    plain_ = PlainAsciiRunOf64(out, n);
+    const std::size_t from = std::max(known, plain_);
+    const std::size_t valid = from + ValidUtf8Prefix(reinterpret_cast<const unsigned char*>(out) + from, n - from);
     if (valid == n)
         return n;
     // From the first invalid or unfinished character on, the decoder writes

@@ -47,6 +47,10 @@ public:
     // -1 when reading fails (the file's lastError() tells why).
     std::int64_t next(char* out);
 
+    // How many bytes from the start of what the last next() wrote are known to
+    // be printable ASCII or CR or LF (see PlainAsciiRunOf64); 0 when not looked at.
+    std::size_t plainPrefix() const { return plain_; }
+
 private:
     // The n bytes of UTF-8 just read into out, of which the first 'known' are
     // valid: decoded where they lie; the bytes that stay in out.
@@ -58,6 +62,7 @@ private:
     TextDecoder decoder_{TextEncoding::Utf8};
     const std::int64_t size_;
     std::int64_t read_ = 0;
+    std::size_t plain_ = 0;
     bool atSize_ = false;
     bool first_ = true;
     bool ended_ = false;

@@ -23,6 +23,7 @@ bool HoldsDroppedByte32(const char* text, std::size_t n);
 std::size_t CountLineEnds32(const char* text, std::size_t n);
 std::size_t LineEndsUnlessDropped32(const char* text, std::size_t n);
 std::size_t AsciiRunOf6432(const char* text, std::size_t n);
+std::size_t PlainAsciiRunOf6432(const char* text, std::size_t n);
 
 namespace {
 
@@ -200,6 +201,26 @@ template <class Lanes>
         for (std::size_t k = kWidth; k < 64; k += kWidth)
             any |= Load<Lanes>(text + i + k);
         if (MaskOf(any) != 0)
+            break;
+    }
+    return i;
+}
+
+template <class Lanes>
+[[gnu::always_inline]] inline std::size_t PlainAsciiRunOf64In(const char* text, std::size_t n)
+{
+    constexpr std::size_t kWidth = sizeof(Lanes);
+    typedef signed char Signed __attribute__((vector_size(sizeof(Lanes))));
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        Lanes bad = {};
+        for (std::size_t k = 0; k < 64; k += kWidth) {
+            const Lanes bytes = Load<Lanes>(text + i + k);
+            // Bytes 32 to 126 become 33 to 127, the only ones above 32 as signed.
+            const Lanes printable = (Lanes)((Signed)(bytes + 1) > 32);
+            bad |= ~(printable | (Lanes)(bytes == '\n') | (Lanes)(bytes == '\r'));
+        }
+        if (MaskOf(bad) != 0)
             break;
     }
     return i;
