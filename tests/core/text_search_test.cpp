@@ -643,6 +643,7 @@ TEST_F(TextSearchTest, TheDecodingReaderGivesWhatTheDecoderGivesForTheWholeFile)
             ASSERT_TRUE(file.valid()) << what;
             Scratch raw;
             DecodingReader reader(file, blockSize, raw, static_cast<std::int64_t>(c.content.size()));
+            reader.findPlainPrefix();
             std::string out(reader.room(), '\0');
             std::string got;
             for (;;) {

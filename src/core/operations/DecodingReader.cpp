@@ -101,7 +101,8 @@ std::size_t DecodingReader::decodeInPlace(char* out, std::size_t n, std::size_t 
 {
     // Plain ASCII is valid; the same scan tells a line-collecting search where
     // no byte is dropped.
-    plain_ = PlainAsciiRunOf64(out, n);
+    if (findsPlain_)
+        plain_ = PlainAsciiRunOf64(out, n);
     const std::size_t from = std::max(known, plain_);
     const std::size_t valid = from + ValidUtf8Prefix(reinterpret_cast<const unsigned char*>(out) + from, n - from);
     if (valid == n)

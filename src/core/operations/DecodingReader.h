@@ -47,8 +47,12 @@ public:
     // -1 when reading fails (the file's lastError() tells why).
     std::int64_t next(char* out);
 
-    // How many bytes from the start of what the last next() wrote are known to
-    // be printable ASCII or CR or LF (see PlainAsciiRunOf64); 0 when not looked at.
+    // Asked for, the check of UTF-8 read in place also finds how far each block
+    // is printable ASCII or CR or LF (see PlainAsciiRunOf64), a little dearer
+    // than its look for ASCII alone.
+    void findPlainPrefix() { findsPlain_ = true; }
+    // How many bytes from the start of what the last next() wrote are known so;
+    // 0 when not looked at.
     std::size_t plainPrefix() const { return plain_; }
 
 private:
@@ -63,6 +67,7 @@ private:
     const std::int64_t size_;
     std::int64_t read_ = 0;
     std::size_t plain_ = 0;
+    bool findsPlain_ = false;
     bool atSize_ = false;
     bool first_ = true;
     bool ended_ = false;

@@ -481,6 +481,7 @@ std::int64_t SearchOpenedFile(File& file, std::int64_t size, const Folder& folde
     const std::string shownName = folder.shownName(name);
     LineFinder finder(key, filter, shownName, observer, room.shown, room.folded, numbersLines);
     DecodingReader reader(file, kReadBlockSize, room.raw, size);
+    reader.findPlainPrefix();
     for (;;) {
         buffers.checkAbandoned();
         const std::int64_t got = reader.next(finder.decodeArea());
