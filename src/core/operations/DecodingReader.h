@@ -43,8 +43,9 @@ public:
     // Room that next() needs at 'out'.
     std::size_t room() const { return TextDecoder::MaxOutput(blockSize_); }
 
-    // Decodes the next block to out; the bytes written, 0 at the end of the file,
-    // -1 when reading fails (the file's lastError() tells why).
+    // Decodes the next block to out (room() bytes, apart from 'raw'); the bytes
+    // written, 0 at the end of the file, -1 when reading fails (the file's
+    // lastError() tells why).
     std::int64_t next(char* out);
 
     // Asked for, the check of UTF-8 read in place also finds how far each block
