@@ -192,3 +192,28 @@ TEST(ByteScanTest, CountLineEndsOverLongRunsOfLineEnds)
         }
     }
 }
+
+// The plain run stops at the 64-byte step that holds the first byte other than
+// printable ASCII, CR and LF: each kind of such byte (controls, DEL, bytes from
+// 0x80 up, the edges 31 and 127 of the printable range) at every place.
+TEST(ByteScanTest, PlainAsciiRunsStopAtTheFirstByteOtherThanTextAndLineEnds)
+{
+    const std::string others = std::string("\t\x01\x1F\x7F\x80\xC2\xFF", 7) + std::string(1, '\0');
+    std::mt19937 random(2026);
+    for (const ScanWidth width : Widths()) {
+        for (std::size_t length = 0; length < 400; length += 7) {
+            std::string plain(length, 'q');
+            for (std::size_t i = 0; i < length; ++i)
+                plain[i] = " ~azAZ09\r\n"[random() % 10];
+            EXPECT_EQ(vantor::PlainAsciiRunOf64(plain.data(), length, width), length / 64 * 64)
+                << "width " << Describe(width) << ", length " << length;
+            for (std::size_t at = 0; at < length; at += 3) {
+                std::string text = plain;
+                text[at] = others[at % others.size()];
+                EXPECT_EQ(vantor::PlainAsciiRunOf64(text.data(), length, width), std::min(at / 64, length / 64) * 64)
+                    << "width " << Describe(width) << ", length " << length << ", byte "
+                    << static_cast<int>(static_cast<unsigned char>(text[at])) << " at " << at;
+            }
+        }
+    }
+}

@@ -14,6 +14,8 @@
 
 #include "RecordingUserInterface.h"
 #include "TempFolder.h"
+#include "operations/DecodingReader.h"
+#include "operations/SearchBuffers.h"
 #include "operations/TextSearch.h"
 #include "platform/CaseRules.h"
 #include "platform/Folder.h"
@@ -104,6 +106,7 @@ TEST_F(TextSearchTest, FindInFileReportsEachFoundLineAndTheFileName)
         {"tab dropped", "a\tb total\n", "total", {"ab total", "a.txt"}},
         {"tilde kept", "a~b\n", "ab", {}},
         {"control byte inside the key", "to\x01tal\n", "total", {"total", "a.txt"}},
+        {"control byte after plain text", std::string(300, 'x') + "\nto\x01tal\n", "total", {"total", "a.txt"}},
         {"DEL dropped, letters kept", "caf\xC3\xA9 total\x7F\n", "TOTAL", {"caf\xC3\xA9 total", "a.txt"}},
         {"C1 control dropped", "x\xC2\x85y total\n", "xy", {"xy total", "a.txt"}},
         {"spaces kept", "  total  \n", "total", {"  total  ", "a.txt"}},
@@ -578,6 +581,87 @@ TEST_F(TextSearchTest, AKeyAcrossAReadBlockInsideACharacterIsFound)
             NumberOfLine(dir, "k.txt", SearchKey("K\xF0\x90\x90\x80\xC3\x84P"), observer);
             const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
             EXPECT_EQ(observer.lines, Lines{std::to_string(lines) + ": " + line}) << what;
+        }
+    }
+}
+
+// The reader hands on, block by block, what the decoder makes of the whole file
+// at once: valid UTF-8 as read, invalid bytes and a character cut at a block's
+// end (completed by the next block, or at the file's end replaced) as the
+// decoder gives them, other encodings decoded, a byte order mark left out. Its
+// plain prefix of each block is printable ASCII and line ends only.
+TEST_F(TextSearchTest, TheDecodingReaderGivesWhatTheDecoderGivesForTheWholeFile)
+{
+    const std::string plain = "plain text line\r\n";
+    std::string longPlain;
+    while (longPlain.size() < 1000)
+        longPlain += plain;
+    std::string utf16;
+    ASSERT_TRUE(EncodeText(longPlain + "\xC3\xA4\xF0\x90\x90\xA8 end", TextEncoding::Utf16LE, utf16));
+    const struct Case {
+        const char* what;
+        std::string content;
+    } cases[] = {
+        {"plain ASCII", longPlain},
+        {"empty", ""},
+        {"letters beyond ASCII", longPlain + "\xC3\xA4\xE2\x82\xAC\xF0\x90\x90\xA8" + longPlain},
+        {"tabs and controls", longPlain + "a\tb\x01\x7F" + longPlain},
+        {"invalid bytes after the first block", longPlain + "\xFF\xC3(\xE2\x82" + longPlain + "\x80"},
+        {"a character cut at the end", longPlain + "\xE2\x82"},
+        {"UTF-8 byte order mark", "\xEF\xBB\xBF" + longPlain},
+        {"UTF-16 with its mark", "\xFF\xFE" + utf16},
+        {"binary", std::string("\x89PNG\0\0\xF6", 7) + longPlain},
+        {"Windows-1252", "caf\xE9 " + longPlain},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t blockSize : {std::size_t{64}, std::size_t{100}, std::size_t{333}, kReadBlockSize}) {
+            // What the reader decides from its first block, and the decoder over all of it.
+            const std::string_view first = std::string_view(c.content).substr(0, blockSize);
+            const std::string_view sample = first.substr(0, kEncodingSampleSize);
+            TextEncoding encoding =
+                DetectEncoding(sample, first.size() < blockSize && first.size() <= kEncodingSampleSize);
+            const bool utf16 = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+            std::string bytes = c.content;
+            std::size_t bom = 0;
+            if (!utf16 && sample.find('\0') != std::string_view::npos) {
+                encoding = TextEncoding::Windows1252;
+                for (char& byte : bytes)
+                    if (static_cast<unsigned char>(byte) >= 0x80)
+                        byte = '\x01';
+            } else {
+                bom = ByteOrderMarkLength(bytes, encoding);
+            }
+            TextDecoder decoder(encoding);
+            std::string expected(TextDecoder::MaxOutput(bytes.size()), '\0');
+            std::size_t length = decoder.decode(bytes.data() + bom, bytes.size() - bom, expected.data());
+            length += decoder.finish(expected.data() + length);
+            expected.resize(length);
+
+            const std::string what = std::string(c.what) + ", blocks of " + std::to_string(blockSize);
+            folder.write("d.txt", c.content);
+            File file = dir.openForReading("d.txt");
+            ASSERT_TRUE(file.valid()) << what;
+            Scratch raw;
+            DecodingReader reader(file, blockSize, raw, static_cast<std::int64_t>(c.content.size()));
+            reader.findPlainPrefix();
+            std::string out(reader.room(), '\0');
+            std::string got;
+            for (;;) {
+                const std::int64_t written = reader.next(out.data());
+                ASSERT_GE(written, 0) << what;
+                if (written == 0)
+                    break;
+                ASSERT_LE(reader.plainPrefix(), static_cast<std::size_t>(written)) << what;
+                // Plain text is known so in whole steps of 64.
+                if (c.content == longPlain)
+                    EXPECT_EQ(reader.plainPrefix(), static_cast<std::size_t>(written) / 64 * 64) << what;
+                for (std::size_t i = 0; i < reader.plainPrefix(); ++i) {
+                    const auto byte = static_cast<unsigned char>(out[i]);
+                    ASSERT_TRUE((byte >= 32 && byte < 127) || byte == '\r' || byte == '\n') << what << ", at " << i;
+                }
+                got.append(out.data(), static_cast<std::size_t>(written));
+            }
+            EXPECT_EQ(got, expected) << what;
         }
     }
 }

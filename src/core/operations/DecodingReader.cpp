@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "platform/SystemErrors.h"
+#include "util/ByteScan.h"
 #include "util/Errors.h"
+#include "util/Utf8.h"
 
 namespace vantor {
 
@@ -35,8 +37,13 @@ std::size_t BlockSizeFor(const File& file, std::size_t largest)
 
 std::int64_t DecodingReader::next(char* out)
 {
+    plain_ = 0;
     while (!ended_) {
-        const std::int64_t got = atSize_ ? 0 : file_.read(raw_, blockSize_);
+        // The first block goes to 'out' too: most files are UTF-8.
+        const bool inPlace = decoder_.holdsNothing()
+            && (first_ || (decoder_.encoding() == TextEncoding::Utf8 && !binary_));
+        char* const into = inPlace ? out : raw_;
+        const std::int64_t got = atSize_ ? 0 : file_.read(into, blockSize_);
         if (got < 0)
             return -1;
         if (got == 0) {
@@ -45,7 +52,7 @@ std::int64_t DecodingReader::next(char* out)
         }
         read_ += got;
         atSize_ = static_cast<std::size_t>(got) < blockSize_ && read_ == size_;
-        const std::string_view block(raw_, static_cast<std::size_t>(got));
+        std::string_view block(into, static_cast<std::size_t>(got));
         std::size_t skip = 0;
         std::size_t known = 0;   // bytes after skip that detection found valid
         if (first_) {
@@ -66,6 +73,17 @@ std::int64_t DecodingReader::next(char* out)
                 skip = ByteOrderMarkLength(block, decoder_.encoding());
             known = valid > skip && !binary_ ? valid - skip : 0;
         }
+        if (inPlace && skip == 0 && !binary_ && decoder_.encoding() == TextEncoding::Utf8) {
+            const std::size_t written = decodeInPlace(out, block.size(), known);
+            if (written > 0)
+                return static_cast<std::int64_t>(written);
+            continue;
+        }
+        if (inPlace) {
+            // Another encoding, or a byte order mark to leave out: decoded from a copy.
+            std::memcpy(raw_, out, block.size());
+            block = std::string_view(raw_, block.size());
+        }
         if (binary_) {
             // A byte beyond ASCII becomes a control character, which no line keeps.
             for (char& byte : std::span(raw_, static_cast<std::size_t>(got)))
@@ -77,6 +95,23 @@ std::int64_t DecodingReader::next(char* out)
             return static_cast<std::int64_t>(written);
     }
     return 0;
+}
+
+std::size_t DecodingReader::decodeInPlace(char* out, std::size_t n, std::size_t known)
+{
+    // Plain ASCII is valid; the same scan tells a line-collecting search where
+    // no byte is dropped.
+    if (findsPlain_)
+        plain_ = PlainAsciiRunOf64(out, n);
+    const std::size_t from = std::max(known, plain_);
+    const std::size_t valid = from + ValidUtf8Prefix(reinterpret_cast<const unsigned char*>(out) + from, n - from);
+    if (valid == n)
+        return n;
+    // From the first invalid or unfinished character on, the decoder writes
+    // replacements (longer than what they replace) or holds the bytes back: it
+    // decodes the rest from a copy.
+    std::memcpy(raw_, out + valid, n - valid);
+    return valid + decoder_.decode(raw_, n - valid, out + valid);
 }
 
 File OpenToNumberLines(const Folder& folder, const std::string& name, EntryStatus& status)

@@ -27,6 +27,9 @@ std::size_t BlockSizeFor(const File& file, std::size_t largest);
 
 // Reads a file in blocks and hands them on decoded to UTF-8. The first block
 // decides the encoding (see DetectEncoding); a byte order mark is left out.
+// UTF-8 is read straight into the caller's area, where valid text stays as it
+// was read; only what follows an invalid or unfinished character is decoded
+// from a copy. Other encodings are read into 'raw' and decoded from there.
 class DecodingReader {
 public:
     // 'size': the file's size as seen just before, or -1. A short read that
@@ -40,17 +43,32 @@ public:
     // Room that next() needs at 'out'.
     std::size_t room() const { return TextDecoder::MaxOutput(blockSize_); }
 
-    // Decodes the next block to out; the bytes written, 0 at the end of the file,
-    // -1 when reading fails (the file's lastError() tells why).
+    // Decodes the next block to out (room() bytes, apart from 'raw'); the bytes
+    // written, 0 at the end of the file, -1 when reading fails (the file's
+    // lastError() tells why).
     std::int64_t next(char* out);
 
+    // Asked for, the check of UTF-8 read in place also finds how far each block
+    // is printable ASCII or CR or LF (see PlainAsciiRunOf64), a little dearer
+    // than its look for ASCII alone.
+    void findPlainPrefix() { findsPlain_ = true; }
+    // How many bytes from the start of what the last next() wrote are known so;
+    // 0 when not looked at.
+    std::size_t plainPrefix() const { return plain_; }
+
 private:
+    // The n bytes of UTF-8 just read into out, of which the first 'known' are
+    // valid: decoded where they lie; the bytes that stay in out.
+    std::size_t decodeInPlace(char* out, std::size_t n, std::size_t known);
+
     File& file_;
     const std::size_t blockSize_;
     char* const raw_;
     TextDecoder decoder_{TextEncoding::Utf8};
     const std::int64_t size_;
     std::int64_t read_ = 0;
+    std::size_t plain_ = 0;
+    bool findsPlain_ = false;
     bool atSize_ = false;
     bool first_ = true;
     bool ended_ = false;

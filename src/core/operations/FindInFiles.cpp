@@ -80,11 +80,12 @@ public:
     char* decodeArea() { return shownBuffer_ + carriedShown_; }
     std::size_t decodeRoom() const { return decodedSize_; }
 
-    // Takes the 'size' decoded bytes just put into decodeArea().
-    void feed(std::size_t size)
+    // Takes the 'size' decoded bytes just put into decodeArea(), of which the
+    // first 'plain' are known to hold no byte that a line drops.
+    void feed(std::size_t size, std::size_t plain)
     {
         pairsNoted_ = false;
-        if (searchesCandidates(size))
+        if (searchesCandidates(size, plain))
             return;
         // The whole search compacts the block: its CR LF pairs are noted first
         // (the search of candidates has left it as decoded, unless it noted them).
@@ -195,7 +196,7 @@ private:
     // last line carried. True when the block was dealt with so. Otherwise 'size'
     // is what the block holds now (compacted, if it held bytes a line drops;
     // compacting again changes nothing) and the search of the whole block follows.
-    bool searchesCandidates(std::size_t& size)
+    bool searchesCandidates(std::size_t& size, std::size_t plain)
     {
         if (!filter_.usable() || carriedMatched_ || carriedCut_)
             return false;
@@ -203,10 +204,12 @@ private:
         char* const block = text + carriedShown_;
         // Without a byte that a line drops the block reads as compacted text (but
         // for its line ends, CR or LF here, which no match holds); with one, it is
-        // compacted, so that a match around a dropped byte is found.
-        // Numbering, the same pass counts the block's line ends.
+        // compacted, so that a match around a dropped byte is found. The reader's
+        // check of the text has looked over its plain start already. Numbering,
+        // one pass looks for dropped bytes and counts the block's line ends.
         const std::size_t blockLines = numbersLines_ ? LineEndsUnlessDropped(block, size) : 0;
-        if (numbersLines_ ? blockLines == std::string_view::npos : HoldsDroppedByte(block, size)) {
+        if (numbersLines_ ? blockLines == std::string_view::npos
+                          : plain < size && HoldsDroppedByte(block + plain, size - plain)) {
             if (numbersLines_)
                 notePairs(block, size);
             size = Compact(block, size, block);
@@ -478,6 +481,7 @@ std::int64_t SearchOpenedFile(File& file, std::int64_t size, const Folder& folde
     const std::string shownName = folder.shownName(name);
     LineFinder finder(key, filter, shownName, observer, room.shown, room.folded, numbersLines);
     DecodingReader reader(file, kReadBlockSize, room.raw, size);
+    reader.findPlainPrefix();
     for (;;) {
         buffers.checkAbandoned();
         const std::int64_t got = reader.next(finder.decodeArea());
@@ -485,7 +489,7 @@ std::int64_t SearchOpenedFile(File& file, std::int64_t size, const Folder& folde
             throw InOutError::from(file.lastError(), name);
         if (got == 0)
             break;
-        finder.feed(static_cast<std::size_t>(got));
+        finder.feed(static_cast<std::size_t>(got), reader.plainPrefix());
     }
     finder.finish();
     return finder.found();

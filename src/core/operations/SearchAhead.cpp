@@ -123,7 +123,7 @@ private:
 
 unsigned SearchAhead::DefaultThreads()
 {
-    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
 }
 
 SearchAhead::SearchAhead(const RunContext& run, const WalkedItems& walked, ItemSearch search)

@@ -40,8 +40,12 @@ public:
         std::size_t window = 0;                  // 0: kWindowPerThread items per thread
         std::size_t heldBytes = 64 * 1024;       // per item in flight
     };
-    // The processors of the machine, at most eight.
+    // One thread per processor, at most kMostThreads. Each thread keeps its own
+    // search buffers (a few hundred KiB in use) and kWindowPerThread items in
+    // flight; what the items hold together stays within kHeldTotal whatever the
+    // count.
     static unsigned DefaultThreads();
+    static constexpr unsigned kMostThreads = 32;
 
     // Starts the searches of items (indexes into the run's request) at once.
     SearchAhead(const RunContext& run, std::vector<std::size_t> items, ItemSearch search, Limits limits);

@@ -61,6 +61,13 @@ std::size_t AsciiRunOf64(const char* text, std::size_t n, ScanWidth width)
     return scan::AsciiRunOf64In<scan::Lanes16>(text, n);
 }
 
+std::size_t PlainAsciiRunOf64(const char* text, std::size_t n, ScanWidth width)
+{
+    if (UseThirtyTwo(width))
+        return scan::PlainAsciiRunOf6432(text, n);
+    return scan::PlainAsciiRunOf64In<scan::Lanes16>(text, n);
+}
+
 bool IsAscii(const char* text, std::size_t n)
 {
     for (std::size_t i = AsciiRunOf64(text, n); i < n; ++i)

@@ -43,6 +43,11 @@ std::size_t LineEndsUnlessDropped(const char* text, std::size_t n, ScanWidth wid
 // steps of 64: a multiple of 64, all of them below 0x80.
 std::size_t AsciiRunOf64(const char* text, std::size_t n, ScanWidth width = ScanWidth::Best);
 
+// The same for text that a collected line keeps as it is: how many bytes from
+// the start are printable ASCII (32 to 126) or CR or LF, in whole steps of 64.
+// Such text is valid UTF-8 and holds no byte that a line drops.
+std::size_t PlainAsciiRunOf64(const char* text, std::size_t n, ScanWidth width = ScanWidth::Best);
+
 // Whether every byte of [text, text + n) is below 0x80.
 bool IsAscii(const char* text, std::size_t n);
 

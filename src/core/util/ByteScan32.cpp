@@ -37,4 +37,9 @@ std::size_t AsciiRunOf6432(const char* text, std::size_t n)
     return AsciiRunOf64In<Wide>(text, n);
 }
 
+std::size_t PlainAsciiRunOf6432(const char* text, std::size_t n)
+{
+    return PlainAsciiRunOf64In<Wide>(text, n);
+}
+
 }  // namespace vantor::scan

@@ -23,6 +23,7 @@ bool HoldsDroppedByte32(const char* text, std::size_t n);
 std::size_t CountLineEnds32(const char* text, std::size_t n);
 std::size_t LineEndsUnlessDropped32(const char* text, std::size_t n);
 std::size_t AsciiRunOf6432(const char* text, std::size_t n);
+std::size_t PlainAsciiRunOf6432(const char* text, std::size_t n);
 
 namespace {
 
@@ -68,27 +69,46 @@ template <class Lanes>
 
 // The kernels, written once for either width.
 
-template <class Lanes>
-[[gnu::always_inline]] inline std::size_t FindAnchoredIn(const char* text, std::size_t from, std::size_t last,
-                                                         const ByteAnchor (&anchors)[3])
+// One anchor tested at kWidth places: the byte at each place plus its offset,
+// with the anchor's bit or-ed in, is one of its two bytes (or, Single, its one).
+template <class Lanes, bool Single>
+struct WideAnchor {
+    std::size_t offset;
+    Lanes bit, first, second;
+
+    [[gnu::always_inline]] Lanes at(const char* p) const
+    {
+        const Lanes bytes = Load<Lanes>(p + offset) | bit;
+        if constexpr (Single)
+            return (Lanes)(bytes == first);
+        else
+            return (Lanes)((bytes == first) | (bytes == second));
+    }
+};
+
+template <class Lanes, bool Single>
+[[gnu::always_inline]] inline std::size_t FindAnchoredWith(const char* text, std::size_t from, std::size_t last,
+                                                           const ByteAnchor (&anchors)[3])
 {
     constexpr std::size_t kWidth = sizeof(Lanes);
-    struct Wide {
-        std::size_t offset;
-        Lanes bit, first, second;
-    };
-    Wide wide[3];
+    WideAnchor<Lanes, Single> wide[3];
     for (int k = 0; k < 3; ++k)
         wide[k] = {anchors[k].offset, Splat<Lanes>(anchors[k].bit), Splat<Lanes>(anchors[k].first),
                    Splat<Lanes>(anchors[k].second)};
-    const auto matchAt = [](const char* p, const Wide& anchor) {
-        const Lanes bytes = Load<Lanes>(p + anchor.offset) | anchor.bit;
-        return (Lanes)((bytes == anchor.first) | (bytes == anchor.second));
-    };
+    const auto bitsAt = [&](const char* p) { return (Lanes)(wide[0].at(p) & wide[1].at(p) & wide[2].at(p)); };
     std::size_t p = from;
+    // Two widths per test of the mask.
+    for (; p + 2 * kWidth - 1 <= last; p += 2 * kWidth) {
+        const Lanes low = bitsAt(text + p);
+        const Lanes high = bitsAt(text + p + kWidth);
+        if (MaskOf((Lanes)(low | high)) != 0) {
+            const unsigned lowBits = MaskOf(low);
+            return lowBits != 0 ? p + static_cast<std::size_t>(__builtin_ctz(lowBits))
+                                : p + kWidth + static_cast<std::size_t>(__builtin_ctz(MaskOf(high)));
+        }
+    }
     for (; p + kWidth - 1 <= last; p += kWidth) {
-        const unsigned bits =
-            MaskOf((Lanes)(matchAt(text + p, wide[0]) & matchAt(text + p, wide[1]) & matchAt(text + p, wide[2])));
+        const unsigned bits = MaskOf(bitsAt(text + p));
         if (bits != 0)
             return p + static_cast<std::size_t>(__builtin_ctz(bits));
     }
@@ -102,6 +122,18 @@ template <class Lanes>
             return p;
     }
     return std::string_view::npos;
+}
+
+// Where each anchor has one byte (as the letters of ASCII have, once their case
+// bit is set), one comparison per anchor does.
+template <class Lanes>
+[[gnu::always_inline]] inline std::size_t FindAnchoredIn(const char* text, std::size_t from, std::size_t last,
+                                                         const ByteAnchor (&anchors)[3])
+{
+    if (anchors[0].first == anchors[0].second && anchors[1].first == anchors[1].second
+        && anchors[2].first == anchors[2].second)
+        return FindAnchoredWith<Lanes, true>(text, from, last, anchors);
+    return FindAnchoredWith<Lanes, false>(text, from, last, anchors);
 }
 
 template <class Lanes>
@@ -200,6 +232,26 @@ template <class Lanes>
         for (std::size_t k = kWidth; k < 64; k += kWidth)
             any |= Load<Lanes>(text + i + k);
         if (MaskOf(any) != 0)
+            break;
+    }
+    return i;
+}
+
+template <class Lanes>
+[[gnu::always_inline]] inline std::size_t PlainAsciiRunOf64In(const char* text, std::size_t n)
+{
+    constexpr std::size_t kWidth = sizeof(Lanes);
+    typedef signed char Signed __attribute__((vector_size(sizeof(Lanes))));
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        Lanes bad = {};
+        for (std::size_t k = 0; k < 64; k += kWidth) {
+            const Lanes bytes = Load<Lanes>(text + i + k);
+            // Bytes 32 to 126 become 33 to 127, the only ones above 32 as signed.
+            const Lanes printable = (Lanes)((Signed)(bytes + 1) > 32);
+            bad |= ~(printable | (Lanes)(bytes == '\n') | (Lanes)(bytes == '\r'));
+        }
+        if (MaskOf(bad) != 0)
             break;
     }
     return i;

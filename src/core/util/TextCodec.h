@@ -28,6 +28,9 @@ public:
     std::size_t decode(const char* in, std::size_t n, char* out, std::size_t knownValid = 0);
     // The end of the input: a held, unfinished character becomes U+FFFD.
     std::size_t finish(char* out);
+    // Nothing of the input so far waits for the next bytes (no unfinished
+    // character, no UTF-16 lead surrogate).
+    bool holdsNothing() const { return heldCount_ == 0 && leadSurrogate_ == 0; }
 
 private:
     std::size_t decodeUtf8(const unsigned char* in, std::size_t n, char* out);
