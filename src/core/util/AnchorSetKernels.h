@@ -62,23 +62,55 @@ template <class Lanes, int Keys, bool Dropped>
         const Lanes bytes = Load<Lanes>(p + anchor.offset) | anchor.bit;
         return (Lanes)((bytes == anchor.first) | (bytes == anchor.second));
     };
-    std::size_t p = from;
-    for (; p + kWidth - 1 <= last; p += kWidth) {
-        Lanes any = matchAt(text + p, wide[0][0]) & matchAt(text + p, wide[0][1]);
+    // The lanes of the window at 'at' where the first two anchors of a key hold.
+    const auto pairsAt = [&](const char* at) {
+        Lanes any = matchAt(at, wide[0][0]) & matchAt(at, wide[0][1]);
         for (int key = 1; key < Keys; ++key)
-            any |= (Lanes)(matchAt(text + p, wide[key][0]) & matchAt(text + p, wide[key][1]));
-        unsigned dropped = 0;
-        if constexpr (Dropped) {
-            const Lanes bytes = Load<Lanes>(text + p);
-            const Lanes lineEnd = (Lanes)((bytes == '\r') | (bytes == '\n'));
-            dropped = MaskOf((Lanes)(((bytes < 32) & ~lineEnd) | (bytes == 127) | (bytes == 0xC2)));
-        }
-        for (unsigned bits = MaskOf(any) | dropped; bits != 0; bits &= bits - 1) {
+            any |= (Lanes)(matchAt(at, wide[key][0]) & matchAt(at, wide[key][1]));
+        return any;
+    };
+    const auto droppedAt = [](const char* at) {
+        const Lanes bytes = Load<Lanes>(at);
+        const Lanes lineEnd = (Lanes)((bytes == '\r') | (bytes == '\n'));
+        return (Lanes)(((bytes < 32) & ~lineEnd) | (bytes == 127) | (bytes == 0xC2));
+    };
+    // The first place in the window at p, or npos.
+    const auto firstIn = [&](std::size_t p, Lanes pairs, Lanes droppedLanes) {
+        const unsigned dropped = MaskOf(droppedLanes);
+        for (unsigned bits = MaskOf(pairs) | dropped; bits != 0; bits &= bits - 1) {
             const unsigned lane = static_cast<unsigned>(__builtin_ctz(bits));
             const std::size_t at = p + lane;
             if (((dropped >> lane) & 1u) != 0 || AnyHoldsAt<Keys>(text, at, keys))
                 return at;
         }
+        return std::string_view::npos;
+    };
+    std::size_t p = from;
+    // Two windows at a time, with one test of the mask where nothing is found.
+    for (; p + 2 * kWidth - 1 <= last; p += 2 * kWidth) {
+        const Lanes pairsA = pairsAt(text + p);
+        const Lanes pairsB = pairsAt(text + p + kWidth);
+        Lanes droppedA = {};
+        Lanes droppedB = {};
+        if constexpr (Dropped) {
+            droppedA = droppedAt(text + p);
+            droppedB = droppedAt(text + p + kWidth);
+        }
+        if (MaskOf((Lanes)(pairsA | pairsB | droppedA | droppedB)) == 0)
+            continue;
+        std::size_t found = firstIn(p, pairsA, droppedA);
+        if (found == std::string_view::npos)
+            found = firstIn(p + kWidth, pairsB, droppedB);
+        if (found != std::string_view::npos)
+            return found;
+    }
+    for (; p + kWidth - 1 <= last; p += kWidth) {
+        Lanes dropped = {};
+        if constexpr (Dropped)
+            dropped = droppedAt(text + p);
+        const std::size_t found = firstIn(p, pairsAt(text + p), dropped);
+        if (found != std::string_view::npos)
+            return found;
     }
     for (; p <= last; ++p)
         if ((Dropped && IsDroppedByte(text[p])) || AnyHoldsAt<Keys>(text, p, keys))
