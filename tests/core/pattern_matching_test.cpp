@@ -671,6 +671,107 @@ TEST_F(PatternTest, SkippingLinesWithoutARequiredLiteralFindsWhatEveryLineMatche
     }
 }
 
+// Alternations: all the branches' literals are looked for in one pass, and a byte
+// that Find in Files' compacting drops is a place to look too. The same
+// differential test as above, over branches whose literals overlap, where one is
+// a prefix of another, beyond ASCII, up to four, and case-sensitive; in text with
+// few dropped bytes (so that most lines are passed), and in files that put a
+// literal, a CR LF pair and a dropped byte inside a literal at every offset around
+// the read blocks' edges. Find in Files without line numbers (it counts no lines
+// then) finds the same lines as with them.
+TEST_F(PatternTest, AlternationsInOnePassFindWhatEveryLineMatchedFinds)
+{
+    std::mt19937 random(2804);
+    const std::vector<std::string> pieces = {
+        "zeb", "ra", "ZEBRA", "bra", "BRA", "quokka", "QUOKKA", "k\xC3\xA4se", "K\xC3\x84SE", "\xC3\xA4se",
+        "\xC3\x84", "s", "\xC5\xBF" /* long s */, "\xE2\x84\xAA" /* Kelvin */, "1", "-", " ", " ", "x", "y",
+        "\r", "\n", "\r\n"};
+    std::string sparse;
+    while (sparse.size() < 160 * 1024) {
+        sparse += pieces[random() % pieces.size()];
+        if (random() % 10 == 0)
+            sparse += "\n";
+        if (random() % 400 == 0)
+            sparse += random() % 2 == 0 ? "\t" : "zeb\x01ra";
+    }
+    folder.write("sparse.txt", sparse);
+    std::string utf16;
+    ASSERT_TRUE(EncodeText(sparse, TextEncoding::Utf16LE, utf16));
+    folder.write("sparse16.txt", "\xFF\xFE" + utf16);
+    std::vector<std::pair<std::string, std::string>> files = {{"sparse.txt", sparse}, {"sparse16.txt", sparse}};
+    // Plain lines, with the block edges at 128 KiB, 256 KiB and 384 KiB.
+    constexpr std::size_t kBlock = 128 * 1024;
+    const std::string filler = std::string(119, 'x') + "\n";
+    for (int shift = -7; shift <= 7; ++shift) {
+        std::string edges;
+        while (edges.size() < 3 * kBlock + 4096)
+            edges += filler;
+        const auto at = [&](std::size_t block) {
+            return static_cast<std::size_t>(static_cast<long>(block * kBlock) + shift);
+        };
+        edges.replace(at(1), 5, "zEbRa");
+        edges.replace(at(2) - 1, 2, "\r\n");
+        edges.replace(at(2) + 1, 10, "k\xC3\xA4se\r\nbra");
+        edges.replace(at(3) - 3, 6, "zeb\x01ra");
+        const std::string name = "edges" + std::to_string(shift + 7) + ".txt";
+        folder.write(name, edges);
+        files.emplace_back(name, edges);
+    }
+    struct Row {
+        std::string pattern;
+        bool caseless;
+    };
+    const std::vector<Row> rows = {
+        {"zebra|bra", true},
+        {"zeb|zebra\\w*", true},
+        {"k\xC3\xA4se|\xC3\xA4se|quokka", true},
+        {"quokka|k\xC3\xA4se|zebra|\\d-\\d", true},
+        {"ZEBRA|K\xC3\x84SE", false},
+        {"bra$|^k\xC3\xA4", true},
+    };
+    for (const auto& [name, content] : files) {
+        SCOPED_TRACE(name);
+        const Lines lines = LinesOf(content);
+        Lines compactedLines;
+        for (const std::string& line : lines) {
+            std::string compacted(line.size(), '\0');
+            compacted.resize(Compact(line.data(), line.size(), compacted.data()));
+            compactedLines.push_back(std::move(compacted));
+        }
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.pattern);
+            const TextPattern pattern(row.pattern, kRegex, row.caseless);
+            ASSERT_GE(pattern.literalFilters().size(), 2u);
+            Lines expectedNumbered;
+            Lines expectedFound;
+            std::vector<std::int64_t> expectedNumbers;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                if (pattern.matches(lines[i]))
+                    expectedNumbered.push_back(std::to_string(i + 1) + ": " + lines[i]);
+                if (pattern.matches(compactedLines[i])) {
+                    expectedFound.push_back(compactedLines[i]);
+                    expectedNumbers.push_back(static_cast<std::int64_t>(i + 1));
+                }
+            }
+            observer = RecordingObserver{};
+            SearchBuffers buffers;
+            NumberPatternLines(dir, name, pattern, observer, buffers);
+            EXPECT_EQ(observer.lines, expectedNumbered);
+            NumberRecorder numbered;
+            FindPatternInFile(dir, name, pattern, numbered, buffers, /*numbersLines=*/true);
+            EXPECT_EQ(numbered.numbers, expectedNumbers);
+            RecordingObserver found;
+            EXPECT_EQ(FindPatternInFile(dir, name, pattern, found, buffers),
+                      static_cast<std::int64_t>(expectedFound.size()));
+            EXPECT_EQ(found.lines, numbered.lines);
+            Lines foundTexts;
+            for (std::size_t i = 0; i < found.lines.size(); i += 2)
+                foundTexts.push_back(found.lines[i]);
+            EXPECT_EQ(foundTexts, expectedFound);
+        }
+    }
+}
+
 // Replace String with a pattern keeps the new content of its survey and writes
 // it without reading the file again, up to a size; a larger file is read again.
 // Both give the same file, its line ends and its last line as they were.

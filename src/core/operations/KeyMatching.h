@@ -51,6 +51,8 @@ public:
 
     // How many bytes from a start the filter looks at.
     std::size_t span() const { return span_; }
+    // The three byte places it tests (unused ones repeat the first).
+    const ByteAnchor (&anchors() const)[3] { return anchors_; }
 
 private:
     ByteAnchor anchors_[3];

@@ -13,6 +13,7 @@
 #include "operations/KeyMatching.h"
 #include "operations/ShownLines.h"
 #include "platform/SystemErrors.h"
+#include "util/AnchorSetScan.h"
 #include "util/Errors.h"
 
 namespace vantor {
@@ -21,45 +22,55 @@ namespace {
 
 // Where a match can be: the case-folded filters of the pattern's required
 // literals (see RequiredLiterals). A line in which none of them can start holds
-// no match and is passed without the engine.
+// no match and is passed without the engine. The filters are looked for together,
+// in one pass over the block (util/AnchorSetScan). For compacted lines a byte that
+// compacting drops is a place too: compacting joins the bytes around it, so only
+// a line without one is compacted to itself and can be passed by its literals.
 class Candidates {
 public:
-    explicit Candidates(const TextPattern& pattern) : filters_(pattern.literalFilters()) {}
-    bool any() const { return !filters_.empty(); }
+    Candidates(const TextPattern& pattern, bool compacts) : compacts_(compacts)
+    {
+        const std::vector<KeyFilter>& filters = pattern.literalFilters();
+        if (filters.size() > kMostAnchorSets)
+            return;
+        for (const KeyFilter& filter : filters) {
+            std::copy(std::begin(filter.anchors()), std::end(filter.anchors()), keys_[count_]);
+            span_ = std::max(span_, filter.span());
+            ++count_;
+        }
+    }
+    bool any() const { return count_ > 0; }
 
-    // A new block: every filter looks again.
+    // A new block: the filters look again.
     void reset(std::size_t size)
     {
-        next_.assign(filters_.size(), 0);
-        searched_.assign(filters_.size(), false);
         size_ = size;
+        searched_ = false;
     }
 
     // The first place at or after 'from' where one of the literals can start in
-    // the block 'text' (of reset's size); at the latest the first place a filter
-    // cannot look at whole (its span would leave the block), or size.
+    // the block 'text' (of reset's size); at the latest the first place the
+    // longest filter cannot look at whole (its span would leave the block), or size.
     std::size_t next(const char* text, std::size_t from)
     {
-        std::size_t best = size_;
-        for (std::size_t k = 0; k < filters_.size(); ++k) {
-            const KeyFilter& filter = filters_[k];
-            if (size_ < filter.span())
-                return from;
-            const std::size_t last = size_ - filter.span();
-            if (!searched_[k] || (next_[k] < from && next_[k] <= last)) {
-                const std::size_t found = from > last ? std::string_view::npos : filter.next(text, from, last);
-                next_[k] = found == std::string_view::npos ? last + 1 : found;
-                searched_[k] = true;
-            }
-            best = std::min(best, std::max(next_[k], from));
+        if (size_ < span_)
+            return from;
+        const std::size_t last = size_ - span_;
+        if (!searched_ || (next_ < from && next_ <= last)) {
+            const std::size_t found = FindAnyAnchored(text, from, last, keys_, count_, compacts_);
+            next_ = found == std::string_view::npos ? last + 1 : found;
+            searched_ = true;
         }
-        return best;
+        return std::max(next_, from);
     }
 
 private:
-    const std::vector<KeyFilter>& filters_;
-    std::vector<std::size_t> next_;
-    std::vector<bool> searched_;
+    const bool compacts_;
+    ByteAnchor keys_[kMostAnchorSets][3];
+    std::size_t count_ = 0;
+    std::size_t span_ = 0;   // the largest of the filters' spans
+    std::size_t next_ = 0;
+    bool searched_ = false;
     std::size_t size_ = 0;
 };
 
@@ -77,14 +88,14 @@ char* FindLineEnd(char* p, char* end)
 // block is handed in place, one that a block leaves unfinished is carried in
 // 'carried'. Find in Files compacts each line first (its collected characters).
 // With candidates, the lines of a block in which no required literal can start
-// are counted, not handed: the engine would find nothing in them. A block that
-// holds a byte a collected line drops is cut line by line, since compacting
-// joins the bytes around it.
+// (and, when compacting, no dropped byte is) are counted, not handed: the engine
+// would find nothing in them. Without countsLines they are not even counted, and
+// the numbers handed on mean nothing.
 template <typename LineHandler>
 class LineSplitter {
 public:
-    LineSplitter(bool compacts, std::string& carried, LineHandler handler, Candidates* candidates)
-        : compacts_(compacts), carried_(carried), handler_(handler), candidates_(candidates)
+    LineSplitter(bool compacts, bool countsLines, std::string& carried, LineHandler handler, Candidates* candidates)
+        : compacts_(compacts), countsLines_(countsLines), carried_(carried), handler_(handler), candidates_(candidates)
     {
         carried_.clear();
     }
@@ -93,8 +104,7 @@ public:
     void feed(char* p, char* const end)
     {
         char* const begin = p;
-        const bool filtered = candidates_ != nullptr
-            && !(compacts_ && HoldsDroppedByte(p, static_cast<std::size_t>(end - p)));
+        const bool filtered = candidates_ != nullptr;
         if (filtered)
             candidates_->reset(static_cast<std::size_t>(end - p));
         if (p < end && afterCr_) {
@@ -110,7 +120,9 @@ public:
                 while (lineStart > p && lineStart[-1] != '\n' && lineStart[-1] != '\r')
                     --lineStart;
                 if (lineStart > p) {
-                    lines_ += static_cast<std::int64_t>(CountLineEnds(p, static_cast<std::size_t>(lineStart - p)));
+                    if (countsLines_)
+                        lines_ += static_cast<std::int64_t>(
+                            CountLineEnds(p, static_cast<std::size_t>(lineStart - p)));
                     p = lineStart;
                     // The LF of a CR LF pair (counted once) where the place the
                     // filters could not look at begins with it.
@@ -161,6 +173,7 @@ public:
 
 private:
     const bool compacts_;
+    const bool countsLines_;
     std::string& carried_;
     LineHandler handler_;
     Candidates* candidates_;
@@ -170,14 +183,15 @@ private:
 };
 
 template <typename LineHandler>
-void SearchLines(File& file, std::int64_t size, bool compacts, SearchBuffers& buffers, const TextPattern& pattern,
-                 LineHandler handler, const auto& readFailed)
+void SearchLines(File& file, std::int64_t size, bool compacts, bool countsLines, SearchBuffers& buffers,
+                 const TextPattern& pattern, LineHandler handler, const auto& readFailed)
 {
     SearchBuffers::Storage& room = buffers.storage();
     DecodingReader reader(file, kReadBlockSize, room.raw, size);
     char* const buffer = room.shown.room(reader.room());
-    Candidates candidates(pattern);
-    LineSplitter<LineHandler> splitter(compacts, room.carried, handler, candidates.any() ? &candidates : nullptr);
+    Candidates candidates(pattern, compacts);
+    LineSplitter<LineHandler> splitter(compacts, countsLines, room.carried, handler,
+                                       candidates.any() ? &candidates : nullptr);
     for (;;) {
         buffers.checkAbandoned();
         const std::int64_t got = reader.next(buffer);
@@ -222,7 +236,7 @@ try {
         ++found;
     };
     try {
-        SearchLines(file, size, /*compacts=*/true, buffers, pattern, line,
+        SearchLines(file, size, /*compacts=*/true, /*countsLines=*/numbersLines, buffers, pattern, line,
                     [&] { throw InOutError::from(file.lastError(), name); });
     } catch (const PatternTooComplex&) {
         buffers.storage().afterFile();
@@ -249,7 +263,7 @@ try {
     // A pipe or device is not read: it could block or never end.
     if (status.kind == EntryKind::RegularFile) {
         try {
-            SearchLines(file, status.size, /*compacts=*/false, buffers, pattern, line,
+            SearchLines(file, status.size, /*compacts=*/false, /*countsLines=*/true, buffers, pattern, line,
                         [&] { throw FileOpenError(path, file.lastError()); });
         } catch (const PatternTooComplex&) {
             buffers.storage().afterFile();
