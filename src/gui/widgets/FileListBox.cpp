@@ -150,6 +150,7 @@ private:
                     reading->before(reading->folder);
                 vantor::TreeWalkCalls calls;
                 calls.stop = &reading->stop;
+                calls.threads = vantor::kTreeListingThreads;
                 reading->listing = vantor::ListTree(reading->folder, reading->label, reading->scope, calls);
                 if (reading->after)
                     reading->after(reading->folder, reading->listing.stopped);
