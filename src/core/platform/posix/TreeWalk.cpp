@@ -143,8 +143,6 @@ public:
     }
 
 private:
-    // One subfolder's tree, walked on a thread of the walk: what it found so far,
-    // handed on by the walk's own thread in the listing's order.
     // The files of a subtree travel compactly, a folder's names in one text, and
     // become the listing's paths on the walk's own thread: the strings that stay
     // in the list then all come from that thread's arena of the C library's
@@ -153,6 +151,8 @@ private:
         std::string relative;   // the folder's path
         std::string names;      // its files' names, each ended by '\0'
     };
+    // One subfolder's tree, walked on a thread of the walk: what it found so far,
+    // handed on by the walk's own thread in the listing's order.
     struct Subtree {
         std::string name;
         std::mutex mutex;
