@@ -14,8 +14,10 @@
 //   vantor_bench lower <dir>                File Names LowerCase
 //   vantor_bench copy <src> <dst>           Copy Selected Files
 //   vantor_bench findmem <file> [word]      Find in Files over one file
-//   vantor_bench tree-open <dir>            the file list of the tree below <dir>
-//                                           (Subfolders on) and its summary line
+//   vantor_bench tree-open <dir> [threads]  the file list of the tree below <dir>
+//                                           (Subfolders on) and its summary line,
+//                                           read on the file list's threads or
+//                                           on those given
 //   vantor_bench tree-find <dir> [word]     Find in Files over the tree, as OK
 //                                           starts it while the list is still
 //                                           read: the run walks the tree itself
@@ -132,7 +134,7 @@ vantor::RunRequest RequestFor(vantor::Option option, const std::string& folder,
 // with Subfolders on: listed first, or walked by the run itself, as OK starts
 // it while the file list is still being read.
 vantor::RunRequest TreeRequestFor(vantor::Option option, const std::string& folder, bool ignoreFiles,
-                                  bool listedFirst)
+                                  bool listedFirst, double* listMs = nullptr)
 {
     vantor::TreeScope scope;
     scope.useIgnoreFiles = ignoreFiles;
@@ -142,7 +144,12 @@ vantor::RunRequest TreeRequestFor(vantor::Option option, const std::string& fold
         request.walk = vantor::RunRequest::TreeToWalk{kEveryFile, scope};
         return request;
     }
-    vantor::TreeListing listing = vantor::ListTree(folder, kEveryFile, scope);
+    const auto start = std::chrono::steady_clock::now();
+    vantor::TreeWalkCalls calls;
+    calls.threads = vantor::kTreeListingThreads;
+    vantor::TreeListing listing = vantor::ListTree(folder, kEveryFile, scope, calls);
+    if (listMs != nullptr)
+        *listMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     vantor::RunRequest request = RequestFor(option, folder, listing.files);
     request.subfolders = true;
     request.leftOut = std::move(listing.leftOut);
@@ -248,7 +255,10 @@ int Run(int argc, char** argv)
         const vantor::RunResult result = RunOrThrow(request, observer);
         Report(command, request.items.size(), static_cast<std::uint64_t>(result.count), start);
     } else if (command == "tree-open") {
-        const vantor::TreeListing listing = vantor::ListTree(target, kEveryFile, vantor::TreeScope{});
+        // As the file list reads it, or on the threads given.
+        vantor::TreeWalkCalls calls;
+        calls.threads = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : vantor::kTreeListingThreads;
+        const vantor::TreeListing listing = vantor::ListTree(target, kEveryFile, vantor::TreeScope{}, calls);
         const std::string summary = vantor::FolderSummaryLine(listing.files.size(), listing.bytes / 1000);
         Report(command, listing.files.size(), listing.files.size(), start, "summary=\"" + summary + "\"");
     } else if (command == "tree-walk") {
@@ -260,12 +270,22 @@ int Run(int argc, char** argv)
         const vantor::TreeListing listing = vantor::ListTree(target, kEveryFile, vantor::TreeScope{}, calls);
         Report(command, files, listing.leftOut.size(), start);
     } else if (command == "tree-find" || command == "tree-find-ignore" || command == "tree-find-listed") {
+        const bool listed = command == "tree-find-listed";
+        double listMs = 0;
         vantor::RunRequest request = TreeRequestFor(vantor::Option::FindInFiles, target,
-                                                    command == "tree-find-ignore", command == "tree-find-listed");
+                                                    command == "tree-find-ignore", listed, &listMs);
         request.searchText = Arg(argc, argv, 3, vantor::bench::kWord);
+        const auto runStart = std::chrono::steady_clock::now();
         const vantor::RunResult result = RunOrThrow(request, observer);
+        // The listed case in its two parts: the listing, which the window reads
+        // when Subfolders is turned on, and the run that OK starts on it.
+        const double runMs
+            = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - runStart).count();
+        char parts[64];
+        std::snprintf(parts, sizeof parts, " list_ms=%.1f run_ms=%.1f", listMs, runMs);
         Report(command, static_cast<std::uint64_t>(result.taken) + result.skipped.size(),
-               static_cast<std::uint64_t>(result.count), start, "skipped=" + std::to_string(result.skipped.size()));
+               static_cast<std::uint64_t>(result.count), start,
+               "skipped=" + std::to_string(result.skipped.size()) + (listed ? parts : ""));
     } else if (command == "tree-numbers") {
         vantor::RunRequest request = TreeRequestFor(vantor::Option::NumberOfLine, target, false, false);
         request.searchText = Arg(argc, argv, 3, vantor::bench::kWord);

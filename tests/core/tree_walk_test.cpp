@@ -141,9 +141,10 @@ TEST(TreeWalk, HandsOverEachFoldersFilesAsItGoesAndListsTheSameWithoutStatuses)
     }
 }
 
-// Walked on several threads, subfolder by subfolder, a tree is handed over in the
-// order of the walk on one thread, with the same left-out entries, whatever the
-// depth and the ignore files on the way.
+// Walked on several threads, subfolder by subfolder, a tree is handed over (or
+// kept, as the file list keeps it) in the order of the walk on one thread, with
+// the same left-out entries and bytes, whatever the depth and the ignore files,
+// special entries and links on the way.
 TEST(TreeWalk, AWalkOnSeveralThreadsHandsOverInTheOrderOfOne)
 {
     TempFolder tree;
@@ -151,7 +152,7 @@ TEST(TreeWalk, AWalkOnSeveralThreadsHandsOverInTheOrderOfOne)
     tree.write(".ignore", "*.log\n!keep.log\n");
     for (int a = 0; a < 9; ++a) {
         const std::string first = "d" + std::to_string(a) + "/";
-        tree.write(first + "f.txt", "");
+        tree.write(first + "f.txt", std::string(static_cast<std::size_t>(a + 1), 'x'));
         tree.write(first + "x.log", "");
         tree.write(first + "keep.log", "");
         for (int b = 0; b < 4; ++b) {
@@ -163,9 +164,15 @@ TEST(TreeWalk, AWalkOnSeveralThreadsHandsOverInTheOrderOfOne)
         }
     }
     tree.write("d3/.gitignore", "s1/\n");
+    ASSERT_TRUE(vantor::testing::MakeSpecialEntry(tree.file("d5/s3/pipe.txt")));
+    VANTOR_MAKE_LINK("..", tree.file("d6/s1/up"));
+    VANTOR_MAKE_LINK("../f.txt", tree.file("d7/s2/link.txt"));
     const TreeScope scope{.excludedFolders = "s0", .useIgnoreFiles = true};
     const TreeListing one = ListTree(tree.path(), "*.*", scope);
     ASSERT_GT(one.files.size(), 50u);
+    ASSERT_EQ(LeftOutOf(one, SkipReason::Special).size(), 1u);
+    ASSERT_EQ(LeftOutOf(one, SkipReason::FolderLink).size(), 1u);
+    ASSERT_GT(one.bytes, 45);
     for (const unsigned threads : {2u, 4u, 16u}) {
         std::vector<std::string> handed;
         vantor::TreeWalkCalls calls;
@@ -177,6 +184,12 @@ TEST(TreeWalk, AWalkOnSeveralThreadsHandsOverInTheOrderOfOne)
         EXPECT_EQ(handed, one.files) << threads;
         EXPECT_EQ(listing.leftOut, one.leftOut) << threads;
         EXPECT_EQ(listing.bytes, one.bytes) << threads;
+
+        const TreeListing kept = ListTree(tree.path(), "*.*", scope, vantor::TreeWalkCalls{.threads = threads});
+        EXPECT_EQ(kept.files, one.files) << threads;
+        EXPECT_EQ(kept.leftOut, one.leftOut) << threads;
+        EXPECT_EQ(kept.bytes, one.bytes) << threads;
+        EXPECT_FALSE(kept.stopped) << threads;
     }
 }
 
@@ -206,6 +219,10 @@ TEST(TreeWalk, AStoppedWalkEndsBeforeItsNextFolder)
     EXPECT_TRUE(none.opened);
     EXPECT_TRUE(none.stopped);
     EXPECT_TRUE(none.files.empty());
+    const TreeListing noneOnThreads
+        = ListTree(tree.path(), "*.*", TreeScope{}, vantor::TreeWalkCalls{.stop = &stop, .threads = 4});
+    EXPECT_TRUE(noneOnThreads.stopped);
+    EXPECT_TRUE(noneOnThreads.files.empty());
 
     stop = false;
     const TreeListing whole = ListTree(tree.path(), "*.*", TreeScope{}, vantor::TreeWalkCalls{.stop = &stop});
@@ -230,19 +247,24 @@ TEST(TreeWalk, AnUnreadableFolderIsLeftOutAndTheWalkGoesOn)
     const vantor::testing::ChildOutput child = vantor::testing::RunInChild(
         vantor::testing::BecomeUnprivileged,
         [&] {
-            const TreeListing listing = ListTree(tree.path(), "*.txt", TreeScope{});
+            // On one thread, and on several (the subfolders each on its own).
             std::string text;
-            for (const std::string& file : listing.files)
-                text += "file " + file + "\n";
-            for (const LeftOutEntry& entry : listing.leftOut)
-                text += "left " + entry.path + " " + std::to_string(static_cast<int>(entry.reason)) + "\n";
+            for (const unsigned threads : {1u, 4u}) {
+                const TreeListing listing
+                    = ListTree(tree.path(), "*.txt", TreeScope{}, vantor::TreeWalkCalls{.threads = threads});
+                for (const std::string& file : listing.files)
+                    text += "file " + file + "\n";
+                for (const LeftOutEntry& entry : listing.leftOut)
+                    text += "left " + entry.path + " " + std::to_string(static_cast<int>(entry.reason)) + "\n";
+            }
             return text;
         });
     const std::string& text = child.text;
     ::chmod(tree.file("locked").c_str(), 0755);
     ASSERT_TRUE(child.exitedCleanly) << "the child could not become another user";
-    EXPECT_EQ(text, "file a/one.txt\nfile z/two.txt\nleft locked "
-                        + std::to_string(static_cast<int>(SkipReason::UnreadableFolder)) + "\n");
+    const std::string once = "file a/one.txt\nfile z/two.txt\nleft locked "
+                           + std::to_string(static_cast<int>(SkipReason::UnreadableFolder)) + "\n";
+    EXPECT_EQ(text, once + once);
 #endif
 }
 

@@ -54,11 +54,15 @@ struct TreeWalkCalls {
     // False: TreeListing::bytes is not counted, and an entry's kind is taken from
     // its folder's own record where that tells it, without a status of each entry.
     bool countBytes = true;
-    // More than 1 (with filesRead): the subfolders of the walked folder are walked
-    // on up to this many threads, each subfolder's tree by one; the files are
-    // still handed on in the listing's order.
+    // More than 1: the subfolders of the walked folder are walked on up to this
+    // many threads, each subfolder's tree by one; the files are still handed on
+    // (or kept) in the listing's order, and every string handed on or kept is
+    // made on the calling thread.
     unsigned threads = 1;
 };
+
+// The threads the file list reads a tree with (TreeWalkCalls::threads).
+inline constexpr unsigned kTreeListingThreads = 4;
 
 // Walks the tree below 'folder'. Links to folders are never followed and hidden
 // folders never entered, so a walk always ends; links to files are listed as

@@ -70,7 +70,8 @@ struct FileListBox::Reading {
 
 // The box's one worker thread: walks in the order asked for. One long-lived
 // thread keeps every listing in one allocator arena of the C library, so the
-// memory a dropped list gave back serves the next walk.
+// memory a dropped list gave back serves the next walk; the walk reads the
+// subfolders on more threads, but makes every string of the list on this one.
 class FileListBox::Walker {
 public:
     explicit Walker(FileListBox* box) : box_(box), thread_([this] { work(); }) {}
@@ -150,6 +151,7 @@ private:
                     reading->before(reading->folder);
                 vantor::TreeWalkCalls calls;
                 calls.stop = &reading->stop;
+                calls.threads = vantor::kTreeListingThreads;
                 reading->listing = vantor::ListTree(reading->folder, reading->label, reading->scope, calls);
                 if (reading->after)
                     reading->after(reading->folder, reading->listing.stopped);

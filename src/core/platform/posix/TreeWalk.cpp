@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -108,7 +109,10 @@ public:
         std::sort(folders.begin(), folders.end(), NameLessIgnoringCase);
         std::sort(leftOut.begin(), leftOut.end(),
                   [](const LeftOutEntry& a, const LeftOutEntry& b) { return NameLessIgnoringCase(a.path, b.path); });
-        if (calls_.filesRead) {
+        if (into_ != nullptr) {
+            if (!files.empty())
+                into_->add(relative, files);
+        } else if (calls_.filesRead) {
             for (std::string& name : files)
                 name = pathOf(relative, name);
             if (!files.empty())
@@ -139,17 +143,65 @@ public:
     }
 
 private:
+    // The files of a subtree travel compactly, a folder's names in one text, and
+    // become the listing's paths on the walk's own thread: the strings that stay
+    // in the list then all come from that thread's arena of the C library's
+    // allocator, and what the subtree threads allocated is given back whole.
+    struct FolderFiles {
+        std::string relative;   // the folder's path
+        std::string names;      // its files' names, each ended by '\0'
+    };
     // One subfolder's tree, walked on a thread of the walk: what it found so far,
     // handed on by the walk's own thread in the listing's order.
     struct Subtree {
         std::string name;
         std::mutex mutex;
         std::condition_variable changed;
-        std::vector<std::string> files;   // found and not yet handed on
+        std::vector<FolderFiles> files;   // found and not yet handed on
         TreeListing listing;              // its left-out entries, bytes, stop
         std::exception_ptr error;
         bool done = false;
+
+        void add(const std::string& relative, const std::vector<std::string>& names)
+        {
+            FolderFiles folder;
+            folder.relative = relative;
+            std::size_t bytes = 0;
+            for (const std::string& name : names)
+                bytes += name.size() + 1;
+            folder.names.reserve(bytes);
+            for (const std::string& name : names) {
+                folder.names += name;
+                folder.names += '\0';
+            }
+            {
+                const std::lock_guard lock(mutex);
+                files.push_back(std::move(folder));
+            }
+            changed.notify_all();
+        }
     };
+
+    // A subtree's folders as the listing's paths, kept or handed on.
+    void takeFiles(std::vector<FolderFiles>& folders)
+    {
+        std::vector<std::string> paths;
+        for (const FolderFiles& folder : folders) {
+            const std::string_view names = folder.names;
+            for (std::size_t start = 0; start < names.size();) {
+                const std::size_t end = names.find('\0', start);
+                std::string path;
+                path.reserve(folder.relative.size() + 1 + (end - start));
+                path += folder.relative;
+                path += '/';
+                path += names.substr(start, end - start);
+                (calls_.filesRead ? paths : listing_.files).push_back(std::move(path));
+                start = end + 1;
+            }
+        }
+        if (calls_.filesRead && !paths.empty())
+            calls_.filesRead(paths);
+    }
 
     // The subfolders of a folder walked on several threads, each subfolder's tree
     // by one of them as walk() does; their files are handed on subfolder by
@@ -195,7 +247,7 @@ private:
         std::exception_ptr error;
         for (const std::unique_ptr<Subtree>& tree : trees) {
             for (;;) {
-                std::vector<std::string> files;
+                std::vector<FolderFiles> files;
                 bool done = false;
                 {
                     std::unique_lock lock(tree->mutex);
@@ -205,7 +257,7 @@ private:
                 }
                 if (!files.empty() && !error) {
                     try {
-                        calls_.filesRead(files);
+                        takeFiles(files);
                     } catch (...) {
                         error = std::current_exception();
                     }
@@ -215,8 +267,10 @@ private:
             }
             if (tree->error && !error)
                 error = tree->error;
-            for (LeftOutEntry& entry : tree->listing.leftOut)
-                listing_.leftOut.push_back(std::move(entry));
+            // Copied, not moved: made on this thread, as the files are.
+            for (const LeftOutEntry& entry : tree->listing.leftOut)
+                listing_.leftOut.push_back(entry);
+            tree->listing.leftOut = {};
             listing_.bytes += tree->listing.bytes;
             listing_.stopped = listing_.stopped || tree->listing.stopped;
         }
@@ -237,18 +291,8 @@ private:
         TreeWalkCalls calls;
         calls.stop = calls_.stop;
         calls.countBytes = calls_.countBytes;
-        calls.filesRead = [&tree](std::vector<std::string>& files) {
-            {
-                const std::lock_guard lock(tree.mutex);
-                if (tree.files.empty())
-                    tree.files.swap(files);
-                else
-                    tree.files.insert(tree.files.end(), std::make_move_iterator(files.begin()),
-                                      std::make_move_iterator(files.end()));
-            }
-            tree.changed.notify_all();
-        };
         Walker walker(label_, excluded_, useIgnoreFiles_, calls, tree.listing, ignores_);
+        walker.into_ = &tree;
         walker.walk(child, path);
     }
 
@@ -355,6 +399,7 @@ private:
     const TreeWalkCalls& calls_;
     TreeListing& listing_;
     IgnoreStack ignores_;
+    Subtree* into_ = nullptr;   // a subtree's walker: where its files go
 };
 
 }  // namespace
@@ -374,7 +419,7 @@ TreeListing ListTree(const std::string& folder, const std::string& label, const 
     listing.opened = true;
     Walker walker(label, scope, calls, listing);
     walker.readIgnoreFilesAbove(folder);
-    walker.walk(fd, std::string(), calls.threads > 1 && calls.filesRead != nullptr);
+    walker.walk(fd, std::string(), calls.threads > 1);
     return listing;
 }
 
