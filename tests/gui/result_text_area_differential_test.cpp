@@ -575,6 +575,12 @@ private slots:
             {K(Qt::Key_Backspace), K(Qt::Key_Backspace), K(Qt::Key_Backspace), K(Qt::Key_Z, Ctrl)});
         row("Delete three times, undo", kAll, 12,
             {K(Qt::Key_Delete), K(Qt::Key_Delete), K(Qt::Key_Delete), K(Qt::Key_Z, Ctrl)});
+        row("Backspace joining lines, Backspace, undo", kAll, OffsetOfLine(kAll, 2),
+            {K(Qt::Key_Backspace), K(Qt::Key_Backspace), K(Qt::Key_Z, Ctrl)});
+        row("Backspace, Backspace joining lines, undo", kAll, OffsetOfLine(kAll, 1) + 1,
+            {K(Qt::Key_Backspace), K(Qt::Key_Backspace), K(Qt::Key_Z, Ctrl)});
+        row("Delete joining lines, Delete, undo", kAll, kLatin.size(),
+            {K(Qt::Key_Delete), K(Qt::Key_Delete), K(Qt::Key_Z, Ctrl)});
         row("Backspace, Delete, undo", kAll, 12, {K(Qt::Key_Backspace), K(Qt::Key_Delete), K(Qt::Key_Z, Ctrl)});
         row("Typing words, undo", kAll, 4, {Type(QStringLiteral("one two, three")), K(Qt::Key_Z, Ctrl)});
         row("Typing, Return, typing, undo", kAll, 4,

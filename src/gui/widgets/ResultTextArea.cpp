@@ -74,6 +74,7 @@ void ResultTextArea::clear()
     store_.clear();
     caret_ = anchor_ = {};
     wantedX_ = -1;
+    pageCaretYKept_ = false;
     layouts_.drop();
     setTop({0, 0});
     updateScrollBars();

@@ -206,6 +206,7 @@ private:
     qreal wantedX_ = -1;            // the column kept on Up and Down
     qreal pageCaretY_ = 0;          // the caret's place on the screen kept on Page Up and Down
     bool pageCaretYKept_ = false;   // while the page keys alone moved the caret
+    qint64 pageCaretOffset_ = 0;    // where they left it
     qsizetype topLine_ = 0;
     qsizetype lastTopLine_ = 0;     // the last line that can be at the top, the rest filling the view
     qsizetype tallTop_ = -1;        // the line at the top when its rows count on the bar

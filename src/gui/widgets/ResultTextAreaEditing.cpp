@@ -29,7 +29,9 @@ void ResultTextArea::setCaretPosition(TextPosition position, bool keepAnchor)
 
 void ResultTextArea::moveCaret(TextPosition position, bool keepAnchor)
 {
-    pageCaretYKept_ = false;
+    // The caret's place kept by the page keys is forgotten once the caret moves.
+    if (store_.clamp(position) != caret_)
+        pageCaretYKept_ = false;
     caret_ = store_.clamp(position);
     if (!keepAnchor)
         anchor_ = caret_;
@@ -51,7 +53,6 @@ QString ResultTextArea::selectedText() const
 void ResultTextArea::selectAll()
 {
     wantedX_ = -1;
-    pageCaretYKept_ = false;
     anchor_ = {};
     caret_ = store_.end();
     viewport()->update();
@@ -240,13 +241,17 @@ void ResultTextArea::pageMove(bool down, bool keepAnchor)
     wantedX_ = keptX;
     pageCaretY_ = keptY;
     pageCaretYKept_ = true;
+    pageCaretOffset_ = store_.offsetOf(caret_);
 }
 
 // ---- edits ------------------------------------------------------------------
 
 void ResultTextArea::textChanged()
 {
-    pageCaretYKept_ = false;
+    // An edit that leaves the caret at its offset (Delete) keeps the place the
+    // page keys kept, as an edit that moves it does not.
+    if (pageCaretYKept_ && store_.offsetOf(caret_) != pageCaretOffset_)
+        pageCaretYKept_ = false;
     layouts_.drop();
     updateScrollBars();
     // Fewer rows than before can leave the view beyond its furthest top.
