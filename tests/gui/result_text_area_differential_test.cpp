@@ -318,6 +318,19 @@ private:
                 primaryWorks() ? QApplication::clipboard()->text(QClipboard::Selection) : QString()};
     }
 
+    // Scrolls a widget to the top of its text. Both widgets scroll the screen
+    // by whole pixels and keep the fraction of a pixel left over, which a
+    // scroll made while the viewport is not painted clears: so both start
+    // exactly at the top, whatever the text before left.
+    static void toTheTop(QAbstractScrollArea* widget)
+    {
+        widget->viewport()->setUpdatesEnabled(false);
+        QScrollBar* bar = widget->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        bar->setValue(0);
+        widget->viewport()->setUpdatesEnabled(true);
+    }
+
     // Runs the actions on both widgets from the same text and caret.
     std::pair<Outcome, Outcome> run(const QString& text, int caret, const QList<Action>& actions)
     {
@@ -328,13 +341,13 @@ private:
         cursor.setPosition(std::min(caret, static_cast<int>(text.size())));
         reference->setTextCursor(cursor);
         QCoreApplication::processEvents();   // the editor's own scrolling to the caret, first
-        reference->verticalScrollBar()->setValue(0);
+        toTheTop(reference);
         area->setPlainText(text);
         // Both start at the top, the caret wherever it is: first to the start,
         // which shows the first row, then to its place.
         area->setCaretPosition({0, 0});
         area->setCaretPosition(area->store().positionAt(caret));
-        area->verticalScrollBar()->setValue(0);
+        toTheTop(area);
 
         resetClipboards();
         reference->setFocus();
@@ -356,7 +369,7 @@ private:
         reference->setPlainText(text);
         reference->setTextCursor(cursor);
         QCoreApplication::processEvents();
-        reference->verticalScrollBar()->setValue(0);
+        toTheTop(reference);
         resetClipboards();
         area->setFocus();
         syncReferenceView();
@@ -503,6 +516,40 @@ private slots:
         row("Page Up with the caret below the view", kAll, kAll.size() - 4, {K(Qt::Key_PageUp)});
         row("Page Up with the caret just below the view", kAll, tabs, {K(Qt::Key_PageUp)});
         row("Page Down with the caret just below the view", kAll, tabs, {K(Qt::Key_PageDown), K(Qt::Key_PageDown)});
+        // Page Up and Down through many lines, wrapped ones among them, at the
+        // ends of the text, over a line taller than the view, and after edits.
+        {
+            QStringList many;
+            for (int i = 0; i < 60; ++i)
+                many.append(i % 7 == 3 ? kLong : i % 5 == 1 ? kMixed : QStringLiteral("line %1 of many").arg(i));
+            const QString manyLines = Join(many);
+            const QList<Action> fourDown = {K(Qt::Key_PageDown), K(Qt::Key_PageDown), K(Qt::Key_PageDown),
+                                            K(Qt::Key_PageDown)};
+            row("Page Down through wrapped lines", manyLines, 5, fourDown);
+            row("Page Down to the end and on", manyLines, 5,
+                fourDown + fourDown + fourDown + QList<Action>{K(Qt::Key_PageDown), K(Qt::Key_PageUp)});
+            row("Page Up to the start and on", manyLines, manyLines.size() - 3,
+                {K(Qt::Key_End, Ctrl), K(Qt::Key_PageUp), K(Qt::Key_PageUp), K(Qt::Key_PageUp), K(Qt::Key_PageUp),
+                 K(Qt::Key_PageUp), K(Qt::Key_PageUp), K(Qt::Key_PageUp), K(Qt::Key_PageUp), K(Qt::Key_PageUp),
+                 K(Qt::Key_PageUp), K(Qt::Key_PageUp), K(Qt::Key_PageUp), K(Qt::Key_PageUp)});
+            row("Shift+Page Down, Shift+Page Up through wrapped lines", manyLines, 40,
+                {K(Qt::Key_PageDown, Shift), K(Qt::Key_PageDown, Shift), K(Qt::Key_PageUp, Shift)});
+            row("Page Up at the start", manyLines, 3, {K(Qt::Key_PageUp), K(Qt::Key_PageUp, Shift)});
+            row("Typing, Return, then Page Down and Up", manyLines, 5,
+                {K(Qt::Key_PageDown), Type(QStringLiteral("ab")), K(Qt::Key_Return), K(Qt::Key_Return),
+                 K(Qt::Key_PageDown), K(Qt::Key_PageUp), K(Qt::Key_PageUp)});
+            row("Select all, delete, Page Up and Down", manyLines, 5,
+                {K(Qt::Key_PageDown), K(Qt::Key_PageDown), K(Qt::Key_A, Ctrl), K(Qt::Key_Delete),
+                 K(Qt::Key_PageDown), K(Qt::Key_PageUp)});
+            const QString tall = Join({kLatin, kLong + kLong + kLong + kLong + kLong, kTabs, kLatin,
+                                       kLong + kLong + kLong + kLong, kCjk, QStringLiteral("end")});
+            row("Page Down into and through a line taller than the view", tall, 5, fourDown + fourDown);
+            row("Page Up through a line taller than the view", tall, tall.size() - 1,
+                {K(Qt::Key_End, Ctrl), K(Qt::Key_PageUp), K(Qt::Key_PageUp), K(Qt::Key_PageUp), K(Qt::Key_PageUp),
+                 K(Qt::Key_PageUp), K(Qt::Key_PageDown, Shift)});
+            row("Page Down from inside a line taller than the view", tall, kLatin.size() + 300,
+                {K(Qt::Key_PageDown), K(Qt::Key_PageDown), K(Qt::Key_PageUp)});
+        }
         row("Ctrl+End and Ctrl+Home", kAll, 7, {K(Qt::Key_End, Ctrl), K(Qt::Key_Home, Ctrl | Shift)});
         // Deleting.
         row("Backspace joins lines", kAll, longLine, {K(Qt::Key_Backspace)});
@@ -528,6 +575,12 @@ private slots:
             {K(Qt::Key_Backspace), K(Qt::Key_Backspace), K(Qt::Key_Backspace), K(Qt::Key_Z, Ctrl)});
         row("Delete three times, undo", kAll, 12,
             {K(Qt::Key_Delete), K(Qt::Key_Delete), K(Qt::Key_Delete), K(Qt::Key_Z, Ctrl)});
+        row("Backspace joining lines, Backspace, undo", kAll, OffsetOfLine(kAll, 2),
+            {K(Qt::Key_Backspace), K(Qt::Key_Backspace), K(Qt::Key_Z, Ctrl)});
+        row("Backspace, Backspace joining lines, undo", kAll, OffsetOfLine(kAll, 1) + 1,
+            {K(Qt::Key_Backspace), K(Qt::Key_Backspace), K(Qt::Key_Z, Ctrl)});
+        row("Delete joining lines, Delete, undo", kAll, kLatin.size(),
+            {K(Qt::Key_Delete), K(Qt::Key_Delete), K(Qt::Key_Z, Ctrl)});
         row("Backspace, Delete, undo", kAll, 12, {K(Qt::Key_Backspace), K(Qt::Key_Delete), K(Qt::Key_Z, Ctrl)});
         row("Typing words, undo", kAll, 4, {Type(QStringLiteral("one two, three")), K(Qt::Key_Z, Ctrl)});
         row("Typing, Return, typing, undo", kAll, 4,
@@ -660,9 +713,15 @@ private slots:
         const bool wasActive = QAccessible::isActive();
         const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(RecordTold);
         QAccessible::setActive(true);
-        // On X11 the bridge to the accessibility bus comes up a moment after the start.
-        if (QGuiApplication::platformName() == QLatin1String("xcb"))
-            QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000);
+        // On X11 with the accessibility bus (QT_LINUX_ACCESSIBILITY_ALWAYS_ON, as
+        // the X11 run sets it) the bridge comes up a moment after the start.
+        if (QGuiApplication::platformName() == QLatin1String("xcb")
+            && qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) {
+            const bool up = QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000);
+            if (!up)
+                QAccessible::installUpdateHandler(before);
+            QVERIFY2(up, "the bridge to the accessibility bus came up within 5 s");
+        }
         if (!QAccessible::isActive()) {
             QAccessible::installUpdateHandler(before);
             QSKIP("no accessibility on this platform (the X11 run of this test has it)");
@@ -746,6 +805,7 @@ private slots:
             {Qt::Key_Left, Shift}, {Qt::Key_Right, Shift}, {Qt::Key_Up, Shift}, {Qt::Key_Down, Shift},
             {Qt::Key_Left, Ctrl}, {Qt::Key_Right, Ctrl}, {Qt::Key_Left, Ctrl | Shift}, {Qt::Key_Right, Ctrl | Shift},
             {Qt::Key_Home, Ctrl}, {Qt::Key_End, Ctrl},
+            {Qt::Key_PageUp, {}}, {Qt::Key_PageDown, {}}, {Qt::Key_PageUp, Shift}, {Qt::Key_PageDown, Shift},
             {Qt::Key_Backspace, {}}, {Qt::Key_Delete, {}}, {Qt::Key_Backspace, Shift}, {Qt::Key_Backspace, Ctrl},
             {Qt::Key_Delete, Ctrl}, {Qt::Key_Return, {}}, {Qt::Key_A, Ctrl}, {Qt::Key_C, Ctrl},
             {Qt::Key_X, Ctrl}, {Qt::Key_V, Ctrl}, {Qt::Key_Z, Ctrl}, {Qt::Key_Z, Ctrl | Shift}};

@@ -317,13 +317,16 @@ void LineStore::record(Edit edit, Merge merge)
     }
     // Joins that moved sources stay steps of their own, so that each undo puts
     // its lines' sources back.
-    if (merge == Merge::Typing && mergeable_ && !undo_.empty() && edit.sources.empty()
+    // A line break taken out by Backspace or Delete is a step of its own, as
+    // in Qt's text documents: it joins neither the step before nor the next.
+    const bool lineBreak = !edit.insert && edit.text.contains(QLatin1Char('\n'));
+    if (merge == Merge::Typing && mergeable_ && !lineBreak && !undo_.empty() && edit.sources.empty()
         && undo_.back().edits.back().sources.empty() && joins(undo_.back(), edit))
         return;
     Step step{{}, merge == Merge::Typing, edit.insert ? insertions_ : 0};
     step.edits.push_back(std::move(edit));
     undo_.push_back(std::move(step));
-    mergeable_ = true;
+    mergeable_ = !lineBreak;
 }
 
 TextPosition LineStore::insertText(TextPosition at, const QString& text, Merge merge)

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 ResultTextArea::ResultTextArea(QWidget* parent)
     : QAbstractScrollArea(parent), layouts_(store_, *this, *viewport(), kMargin)
@@ -73,6 +74,7 @@ void ResultTextArea::clear()
     store_.clear();
     caret_ = anchor_ = {};
     wantedX_ = -1;
+    pageCaretYKept_ = false;
     layouts_.drop();
     setTop({0, 0});
     updateScrollBars();
@@ -121,8 +123,21 @@ int ResultTextArea::wrapWidth() const
 
 void ResultTextArea::setTop(Row top)
 {
-    topLine_ = std::clamp<qsizetype>(top.line, 0, std::max<qsizetype>(0, store_.lineCount() - 1));
-    topRow_ = store_.lineCount() == 0 ? 0 : std::clamp(top.row, 0, layouts_.rowCount(topLine_) - 1);
+    const qsizetype count = store_.lineCount();
+    top.line = std::clamp<qsizetype>(top.line, 0, std::max<qsizetype>(0, count - 1));
+    top.row = count == 0 ? 0 : std::clamp(top.row, 0, layouts_.rowCount(top.line) - 1);
+    if (count == 0 || topLine_ >= count || !viewport()->isVisible() || !viewport()->updatesEnabled()) {
+        topFraction_ = 0;
+    } else if (top.line != topLine_ || top.row != topRow_) {
+        // The screen scrolls by whole pixels; the fraction of a pixel left over
+        // stays with the view, as it does in Qt's plain text editor.
+        const qreal moved = -lineTopFromViewTop(top.line) + viewOffset({topLine_, topRow_}) + topFraction_
+                            - viewOffset(top);
+        const qreal whole = std::trunc(moved);
+        topFraction_ = whole == 0 ? 0 : moved - whole;
+    }
+    topLine_ = top.line;
+    topRow_ = top.row;
     applyBarRange();
     viewport()->update();
 }
@@ -260,43 +275,141 @@ void ResultTextArea::scrollContentsBy(int, int)
     viewport()->update();
 }
 
+// ---- the view as a plain text editor keeps it ------------------------------
+//
+// The view's top is a line and a row of it. The margin stands above the first
+// line only: once the view is scrolled, the top row starts at the top edge, as
+// in Qt's plain text editor, and the last line has the margin below it. The
+// page keys and the caret's visibility follow that editor's rules exactly:
+// the rows that fit, where the view goes and where the caret lands.
+
+qreal ResultTextArea::blockHeight(qsizetype line) const
+{
+    return LayoutHeight(*layouts_.layoutFor(line)) + (line + 1 == store_.lineCount() ? kMargin : 0);
+}
+
+qreal ResultTextArea::viewOffset(Row top) const
+{
+    qreal offset = 0;
+    if (top.row > 0) {
+        const QTextLayout* layout = layouts_.layoutFor(top.line);
+        if (top.row <= layout->lineCount())
+            offset = layout->lineAt(top.row - 1).naturalTextRect().bottom();
+    }
+    if (top.line == 0 && top.row == 0)
+        offset -= kMargin;
+    return offset;
+}
+
+qreal ResultTextArea::viewOffset() const
+{
+    return viewOffset({std::min(topLine_, store_.lineCount() - 1), topRow_}) + topFraction_;
+}
+
+qreal ResultTextArea::lineTopFromViewTop(qsizetype line) const
+{
+    // Walks from the top line, as far as two views below or one above; a line
+    // further off is put where the walk stopped.
+    qsizetype at = std::min(topLine_, store_.lineCount() - 1);
+    const qreal viewHeight = viewport()->height();
+    const int reach = static_cast<int>(blockHeight(at));
+    qreal offset = 0;
+    qreal height = blockHeight(at);
+    while (at < line && offset - reach <= 2 * viewHeight) {
+        offset += height;
+        ++at;
+        height = blockHeight(at);
+    }
+    while (at > line && offset + reach >= -viewHeight) {
+        --at;
+        height = blockHeight(at);
+        offset -= height;
+    }
+    if (at > line)
+        offset -= blockHeight(line);
+    return offset;
+}
+
+qreal ResultTextArea::caretTopFromViewTop(TextPosition position) const
+{
+    const QTextLine row = layouts_.layoutFor(position.line)->lineForTextPosition(static_cast<int>(position.column));
+    return lineTopFromViewTop(position.line) + (row.isValid() ? row.y() : 0);
+}
+
+ResultTextArea::Row ResultTextArea::lastViewTop() const
+{
+    // The furthest the view goes down: the rows from its top to the end, with
+    // the margins above and below, fit less one pixel.
+    const qsizetype count = store_.lineCount();
+    const qreal visible = viewport()->height() - kMargin - 1;
+    qreal y = 0;
+    for (qsizetype line = count - 1; line >= 0; --line) {
+        y += blockHeight(line);
+        if (y > visible) {
+            const QTextLayout* layout = layouts_.layoutFor(line);
+            int row = 0;
+            while (row < layout->lineCount() && layout->lineAt(row).naturalTextRect().top() < y - visible)
+                ++row;
+            if (row < layout->lineCount())
+                return {line, row};
+            return line + 1 < count ? Row{line + 1, 0} : Row{line, std::max(0, layout->lineCount() - 1)};
+        }
+    }
+    return {0, 0};
+}
+
+void ResultTextArea::setViewTop(Row top)
+{
+    const Row last = lastViewTop();
+    if (top.line > last.line || (top.line == last.line && top.row > last.row))
+        top = last;
+    if (top.line > lastTopLine_)
+        updateScrollBars();
+    setTop(top);
+}
+
 void ResultTextArea::ensureCaretVisible()
 {
     if (store_.lineCount() == 0) {
         setTop({0, 0});
         return;
     }
-    const Row caret{caret_.line, layouts_.rowOf(caret_)};
-    const auto before = [](Row a, Row b) { return a.line < b.line || (a.line == b.line && a.row < b.row); };
-    Row top{std::min(topLine_, store_.lineCount() - 1), topRow_};
-    if (before(caret, top)) {
-        setTop(caret);
+    const QTextLayout* layout = layouts_.layoutFor(caret_.line);
+    const QTextLine caretRow = layout->lineForTextPosition(static_cast<int>(caret_.column));
+    if (!caretRow.isValid())
         return;
+    const qreal offset = viewOffset();
+    const qreal viewHeight = viewport()->height();
+    // Nothing moves while the caret's row is wholly in view, in whole pixels.
+    const qreal rowTop = lineTopFromViewTop(caret_.line) + caretRow.y();
+    const QRect caretRect =
+        QRectF(0, rowTop, 1, caretRow.height()).toRect().translated(0, -static_cast<int>(offset));
+    if (caretRect.top() >= 0 && caretRect.bottom() <= viewport()->rect().bottom())
+        return;
+    if (rowTop + caretRow.naturalTextRect().height() >= offset + viewHeight) {
+        // Below the view: the lines above fill it, the caret's row at the bottom.
+        qreal used = caretRow.naturalTextRect().bottom();
+        qsizetype line = caret_.line;
+        qsizetype below = line;
+        while (used < viewHeight && line > 0) {
+            below = line;
+            --line;
+            used += LayoutHeight(*layouts_.layoutFor(line));
+        }
+        const QTextLayout* first = layouts_.layoutFor(line);
+        const qreal firstOffset = viewOffset({line, 0});
+        int row = 0;
+        for (; row < first->lineCount(); ++row)
+            if (used - firstOffset - first->lineAt(row).naturalTextRect().top() <= viewHeight)
+                break;
+        if (row >= first->lineCount()) {
+            line = below;
+            row = 0;
+        }
+        setViewTop({line, row});
+    } else if (rowTop < offset) {
+        setViewTop({caret_.line, caretRow.lineNumber()});
     }
-    const auto rowHeight = [this](Row row) { return layouts_.layoutFor(row.line)->lineAt(row.row).height(); };
-    const qreal available = std::max<qreal>(1, viewport()->height() - 2 * kMargin);
-    qreal used = 0;
-    for (Row row = top;;) {
-        used += rowHeight(row);
-        if (used > available && !(row.line == top.line && row.row == top.row))
-            break;
-        if (row.line == caret.line && row.row == caret.row)
-            return;   // in view
-        if (!layouts_.nextRow(row))
-            break;
-    }
-    // Below the view: the caret's row becomes the last one shown.
-    Row best = caret;
-    used = rowHeight(caret);
-    for (Row row = caret; layouts_.previousRow(row);) {
-        used += rowHeight(row);
-        if (used > available)
-            break;
-        best = row;
-    }
-    if (best.line > lastTopLine_)
-        updateScrollBars();
-    setTop(best);
 }
 
 void ResultTextArea::forEachRow(int width, const std::function<bool(const QString&)>& row) const
@@ -345,12 +458,7 @@ void ResultTextArea::paintEvent(QPaintEvent*)
     const auto [from, to] = std::minmax(caret_, anchor_);
     const int height = viewport()->height();
     qsizetype line = std::min(topLine_, count - 1);
-    qreal y = kMargin;
-    {
-        const QTextLayout* top = layouts_.layoutFor(line);
-        if (topRow_ > 0 && topRow_ < top->lineCount())
-            y -= top->lineAt(topRow_).y();
-    }
+    qreal y = topLineY();
     const qreal lineBreakWidth = QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' '));
     std::unique_ptr<QTextLayout> composing;
     for (; line < count && y < height; ++line) {
@@ -402,8 +510,7 @@ TextPosition ResultTextArea::positionAt(QPoint point) const
         return {};
     qsizetype line = std::min(topLine_, count - 1);
     int firstRow = topRow_;
-    const QTextLayout* first = layouts_.layoutFor(line);
-    qreal y = kMargin - (firstRow > 0 && firstRow < first->lineCount() ? first->lineAt(firstRow).y() : 0);
+    qreal y = topLineY();
     for (; line < count; ++line) {
         const QTextLayout* layout = layouts_.layoutFor(line);
         for (int r = firstRow; r < layout->lineCount(); ++r) {
@@ -441,14 +548,22 @@ void ResultTextArea::changeEvent(QEvent* event)
 
 // ---- places of characters and rows -------------------------------------------
 
+qreal ResultTextArea::topLineY() const
+{
+    // Where the top line starts on the screen: below the margin at the start
+    // of the text, else as far above the edge as its rows above the top row.
+    if (store_.lineCount() == 0)
+        return kMargin;
+    return -viewOffset();
+}
+
 qreal ResultTextArea::lineTop(qsizetype line) const
 {
     const qsizetype count = store_.lineCount();
     if (count == 0)
         return kMargin;
     const qsizetype top = std::min(topLine_, count - 1);
-    const QTextLayout* first = layouts_.layoutFor(top);
-    qreal y = kMargin - (topRow_ > 0 && topRow_ < first->lineCount() ? first->lineAt(topRow_).y() : 0);
+    qreal y = topLineY();
     // Lines near the view are laid out; beyond a few views' worth the rows
     // are counted as one each, so that no query lays out a million lines.
     constexpr qsizetype kMostWalked = 256;

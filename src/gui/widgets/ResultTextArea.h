@@ -151,7 +151,24 @@ private:
     // A line's rows when it is taller than the view, else 0.
     int tallRows(qsizetype line) const;
     void scheduleUpdate();
+    // Scrolls as a plain text editor does when the caret's row is not wholly
+    // in view: to put it at the top when above, at the bottom when below.
     void ensureCaretVisible();
+    // The view's geometry as the page keys see it: a line's height (the last
+    // line's with the margin below), how far the top row is below the start of
+    // its line (less the margin at the start of the text), where a line and the
+    // caret's row begin counted from the top line's start, and the furthest
+    // top, to which setViewTop holds the view.
+    qreal blockHeight(qsizetype line) const;
+    qreal viewOffset(Row top) const;
+    // The same for the view's top, with the fraction of a pixel it was left at.
+    qreal viewOffset() const;
+    qreal lineTopFromViewTop(qsizetype line) const;
+    qreal caretTopFromViewTop(TextPosition position) const;
+    Row lastViewTop() const;
+    void setViewTop(Row top);
+    // Where the top line begins in viewport coordinates.
+    qreal topLineY() const;
     void textChanged();
     void tellCaretMoved();
     void moveCaret(TextPosition position, bool keepAnchor);
@@ -187,12 +204,15 @@ private:
     TextPosition caret_;
     TextPosition anchor_;
     qreal wantedX_ = -1;            // the column kept on Up and Down
-    qreal pageCaretY_ = -1;         // the caret's place on the screen kept on Page Up and Down
+    qreal pageCaretY_ = 0;          // the caret's place on the screen kept on Page Up and Down
+    bool pageCaretYKept_ = false;   // while the page keys alone moved the caret
+    qint64 pageCaretOffset_ = 0;    // where they left it
     qsizetype topLine_ = 0;
     qsizetype lastTopLine_ = 0;     // the last line that can be at the top, the rest filling the view
     qsizetype tallTop_ = -1;        // the line at the top when its rows count on the bar
     int tallTopRows_ = 0;
     int topRow_ = 0;
+    qreal topFraction_ = 0;         // the fraction of a pixel the view stands below its top row
     bool settingTop_ = false;
     QTimer* updateTimer_ = nullptr;
     QElapsedTimer sinceUpdate_;

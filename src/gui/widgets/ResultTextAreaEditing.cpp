@@ -29,7 +29,9 @@ void ResultTextArea::setCaretPosition(TextPosition position, bool keepAnchor)
 
 void ResultTextArea::moveCaret(TextPosition position, bool keepAnchor)
 {
-    pageCaretY_ = -1;
+    // The caret's place kept by the page keys is forgotten once the caret moves.
+    if (store_.clamp(position) != caret_)
+        pageCaretYKept_ = false;
     caret_ = store_.clamp(position);
     if (!keepAnchor)
         anchor_ = caret_;
@@ -51,7 +53,6 @@ QString ResultTextArea::selectedText() const
 void ResultTextArea::selectAll()
 {
     wantedX_ = -1;
-    pageCaretY_ = -1;
     anchor_ = {};
     caret_ = store_.end();
     viewport()->update();
@@ -144,86 +145,121 @@ void ResultTextArea::pageMove(bool down, bool keepAnchor)
     keepColumn();
     const qreal keptX = wantedX_;
     ensureCaretVisible();
-    // The view moves by a page: down by the rows wholly in view, up by the rows
-    // that fill the view above. The caret keeps its place on the screen; where
-    // the view cannot move (all the rest in view), it goes to the last or first row.
-    const qreal page = viewport()->height();
-    const auto height = [this](Row row) { return layouts_.layoutFor(row.line)->lineAt(row.row).height(); };
-    const auto margin = [](Row row) { return row.line == 0 && row.row == 0 ? qreal(kMargin) : qreal(0); };
-    const Row oldTop{std::min(topLine_, store_.lineCount() - 1), topRow_};
-    Row caret{caret_.line, layouts_.rowOf(caret_)};
-    // Where the caret's row is below the top of the view.
-    qreal caretY = margin(oldTop);
-    for (Row row = oldTop; row.line < caret.line || (row.line == caret.line && row.row < caret.row);) {
-        caretY += height(row);
-        if (!layouts_.nextRow(row))
-            break;
-    }
-    int rows = 0;
+    const qsizetype count = store_.lineCount();
+    const qreal viewHeight = viewport()->height();
+    const Row top{std::min(topLine_, count - 1), topRow_};
+    const qreal offset = viewOffset();
+    // Page after page, the caret keeps the place on the screen it had at the first.
+    if (!pageCaretYKept_)
+        pageCaretY_ = caretTopFromViewTop(caret_) - offset;
+    qreal lastY = pageCaretY_;
+    TextPosition caret = caret_;
     if (down) {
-        qreal used = kMargin + height(oldTop);
-        for (Row next = oldTop; layouts_.nextRow(next) && used + height(next) <= page; ++rows)
-            used += height(next);
-        rows = std::max(1, rows + 1);
-    } else {
+        // The view moves down by the lines wholly in view, then by the rows of
+        // the next line that are; with all the rest in view it stays, and the
+        // caret goes to the last row.
+        const qreal bottom = offset + viewHeight;
+        qsizetype line = top.line;
         qreal used = 0;
-        for (Row previous = oldTop; layouts_.previousRow(previous) && used + height(previous) <= page; ++rows)
-            used += height(previous);
-    }
-    const int moved = scrollRows(down ? rows : -rows);
-    const Row newTop{topLine_, topRow_};
-    int caretRows = 0;
-    if (moved == 0) {
-        caretRows = down ? INT_MAX : INT_MIN + 1;
+        bool atEnd = false;
+        while (used + blockHeight(line) <= bottom) {
+            if (line + 1 >= count) {
+                atEnd = true;
+                lastY = bottom;
+                break;
+            }
+            used += blockHeight(line);
+            ++line;
+        }
+        if (!atEnd) {
+            const QTextLayout* layout = layouts_.layoutFor(line);
+            const qreal left = bottom - used;
+            int row = 0;
+            for (; row < layout->lineCount() - 1; ++row) {
+                if (layout->lineAt(row).naturalTextRect().bottom() > left)
+                    break;   // the first row that did not wholly fit
+            }
+            setViewTop({line, row});
+        }
+        lastY += viewOffset();
+        for (;;) {
+            const TextPosition next = rowMove(caret, 1);
+            if (next == caret)
+                break;
+            caret = next;
+            if (caretTopFromViewTop(caret) >= lastY)
+                break;
+        }
     } else {
-        // Rows passed by the view, counted in pixels: the caret moves until it is
-        // as far below the new top as it was below the old one.
-        qreal shift = 0;
-        Row row = oldTop;
-        for (int i = 0; i < std::abs(moved); ++i) {
-            if (down) {
-                shift += height(row);
-                layouts_.nextRow(row);
+        // The view moves up by a page: its new top is the first row that
+        // starts a view's height above the old one.
+        const qreal pageTop = offset - viewHeight;
+        qsizetype line = top.line;
+        qreal used = 0;
+        while (used >= pageTop) {
+            if (line == 0) {
+                if (top.line == 0 && top.row == 0)
+                    lastY = 0;   // at the start already: the caret goes to the first row
+                break;
+            }
+            --line;
+            used -= blockHeight(line);
+        }
+        const QTextLayout* layout = layouts_.layoutFor(line);
+        const qreal from = pageTop - used;
+        const int rows = layout->lineCount();
+        int row = 0;
+        while (row < rows && layout->lineAt(row).naturalTextRect().top() < from)
+            ++row;
+        if (row == rows) {
+            if (line + 1 < count && line + 1 != top.line) {
+                ++line;
+                row = 0;
             } else {
-                layouts_.previousRow(row);
-                shift -= height(row);
+                row = std::max(0, rows - 1);
             }
         }
-        qreal at = caretY - margin(oldTop) - shift + margin(newTop);   // the caret's row, from the new top
-        // Page after page, the caret keeps the place on the screen it had at the first.
-        const qreal wanted = pageCaretY_ >= 0 ? pageCaretY_ : caretY;
-        Row where = caret;
-        if (down) {
-            while (at < wanted) {
-                const qreal h = height(where);
-                if (!layouts_.nextRow(where))
-                    break;
-                at += h;
-                ++caretRows;
-            }
-        } else {
-            while (at > wanted) {
-                if (!layouts_.previousRow(where))
-                    break;
-                at -= height(where);
-                --caretRows;
-            }
+        setViewTop({line, row});
+        lastY += viewOffset();
+        for (;;) {
+            const TextPosition next = rowMove(caret, -1);
+            if (next == caret)
+                break;
+            caret = next;
+            if (caretTopFromViewTop(caret) <= lastY)
+                break;
         }
     }
-    const qreal keptY = pageCaretY_ >= 0 ? pageCaretY_ : caretY;
-    if (caretRows != 0)
-        moveCaret(rowMove(caret_, caretRows), keepAnchor);
+    const qreal keptY = pageCaretY_;
+    if (caret != caret_) {
+        moveCaret(caret, keepAnchor);
+    } else {
+        ensureCaretVisible();
+        if (keepAnchor && hasSelection())
+            offerSelection();
+    }
     wantedX_ = keptX;
     pageCaretY_ = keptY;
+    pageCaretYKept_ = true;
+    pageCaretOffset_ = store_.offsetOf(caret_);
 }
 
 // ---- edits ------------------------------------------------------------------
 
 void ResultTextArea::textChanged()
 {
-    pageCaretY_ = -1;
+    // An edit that leaves the caret at its offset (Delete) keeps the place the
+    // page keys kept, as an edit that moves it does not.
+    if (pageCaretYKept_ && store_.offsetOf(caret_) != pageCaretOffset_)
+        pageCaretYKept_ = false;
     layouts_.drop();
     updateScrollBars();
+    // Fewer rows than before can leave the view beyond its furthest top.
+    if (store_.lineCount() > 0) {
+        const Row last = lastViewTop();
+        if (topLine_ > last.line || (topLine_ == last.line && topRow_ > last.row))
+            setTop(last);
+    }
     wantedX_ = -1;
     ensureCaretVisible();
     viewport()->update();

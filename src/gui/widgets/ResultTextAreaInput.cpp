@@ -159,6 +159,10 @@ void ResultTextArea::keyPressEvent(QKeyEvent* event)
                 start.column = caret_.column - 2;
             caret_ = anchor_ = store_.clamp(caret_);
             const qint64 offset = store_.offsetOf(std::min(start, caret_));
+            // As in QPlainTextEdit, a word is deleted from its start: the place
+            // the page keys kept stays while the caret stays at that start.
+            if (ctrl && pageCaretYKept_ && offset < pageCaretOffset_ && store_.offsetOf(caret_) == pageCaretOffset_)
+                pageCaretOffset_ = offset;
             // A word deleted is an undo step of its own; characters join.
             const QString removed = store_.removeText(start, caret_, ctrl ? LineStore::Merge::No : LineStore::Merge::Typing);
             caret_ = anchor_ = store_.clamp(start);
@@ -171,6 +175,10 @@ void ResultTextArea::keyPressEvent(QKeyEvent* event)
         else {
             const TextPosition to = ctrl ? wordEdge(caret_, true) : nextCharacter(caret_);
             const qint64 offset = store_.offsetOf(caret_);
+            // A word is deleted from its end back to the caret, which moves it:
+            // the place the page keys kept is dropped, as after Backspace.
+            if (ctrl && to != caret_)
+                pageCaretYKept_ = false;
             const QString removed = store_.removeText(caret_, to, ctrl ? LineStore::Merge::No : LineStore::Merge::Typing);
             caret_ = anchor_ = store_.clamp(caret_);
             tellTextChanged(offset, removed, QString());
