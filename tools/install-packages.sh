@@ -9,7 +9,7 @@ packages=(
   libicu-dev
   libpcre2-dev
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n locales
-  xvfb xauth xdotool x11-apps imagemagick openbox
+  xvfb xauth xdotool x11-apps x11-utils imagemagick openbox
   at-spi2-core python3-pyatspi dbus-x11
   poppler-utils fonts-dejavu-core fonts-noto-mono
   cups printer-driver-cups-pdf

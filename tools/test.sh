@@ -6,7 +6,9 @@ tools/install-packages.sh
 tools/generate-locales.sh
 tools/build.sh
 cd build
-ctest --output-on-failure -j "$(nproc)"
+# One test more than there are processors: many tests wait (on timers, Xvfb, child
+# processes) for part of their time, so that the processors stay busy.
+ctest --output-on-failure -j "$(($(nproc) + 1))"
 
 # Second stage: the fuzz targets (clang, in build-fuzz), each run for a few seconds
 # on its seed corpus, so that they keep building and keep finding nothing.

@@ -1,7 +1,8 @@
 # Sourced: vantor_wine_environment <folder> points Wine at a private prefix, home
 # and XDG folders under <folder> (Wine maps its user folders and its Recycle Bin
 # onto the home folder, so never the real one), without its debug output and
-# without the .NET and HTML engines' installers.
+# without the .NET and HTML engines' installers, and in a UTF-8 locale (Wine gives
+# Windows names to Linux as bytes in the locale's character set).
 vantor_wine_environment() {
     local root=$1
     mkdir -p "$root/home/.config" "$root/home/.local/share" "$root/prefix"
@@ -12,5 +13,6 @@ vantor_wine_environment() {
     export XDG_CACHE_HOME=$root/home/.cache
     export WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml="
+    export LC_ALL=C.UTF-8
     unset DISPLAY WAYLAND_DISPLAY
 }
