@@ -87,23 +87,18 @@ if $run_tests; then
     vantor_wine_environment "$build/wine"
     wine=$(command -v /usr/lib/wine/wine64 || command -v wine64 || command -v wine)
     "$wine" wineboot --init >/dev/null 2>&1 || true
-    wineserver="${wine%/*}/wineserver"
-    "$wineserver" -w 2>/dev/null || true
-    # One server kept up for the whole run: otherwise the server that one test
-    # started exits a few seconds after its last program ends, and a test starting
-    # in that moment finds the server's socket closing ("recvmsg: Connection reset
-    # by peer") and fails before it has run.
-    "$wineserver" -p
+    "${wine%/*}/wineserver" -w 2>/dev/null || true
+    # Now and then a test starting just as the Wine server of the tests before it
+    # shuts down fails at once ("recvmsg: Connection reset by peer"), before it has
+    # run. Each failed test runs once more, alone; one that fails again fails the
+    # stage, and the first failure stays in the log. (A server kept up for the whole
+    # run with wineserver -p was tried: with it, some test program hung in its exit
+    # in every run.)
     status=0
     if ! (cd "$build" && ctest --output-on-failure -j "$jobs"); then
-        # Under a loaded machine a Wine program now and then fails to reach the
-        # server or hangs in its exit after its last test passed. Each failed
-        # test runs once more, alone; one that fails again fails the stage. The
-        # first failure stays in the log above.
         echo "build-windows: running the failed tests once more, one at a time" >&2
         (cd "$build" && ctest --output-on-failure --rerun-failed) || status=$?
     fi
-    "$wineserver" -k 2>/dev/null || true
     [[ $status -eq 0 ]] || exit "$status"
 fi
 
