@@ -239,7 +239,13 @@ Prepared Prepare(const Job& setup)
     std::vector<std::string> listed;
     if (setup.subfolders) {
         request.subfolders = true;
-        TreeListing tree = ListTree(folder, listLabel, TreeScope{setup.excludedFolders, setup.useIgnoreFiles});
+        // Read on several threads as the file list reads it (the same list, in the
+        // same order); no sizes are shown, so no status of each entry is taken.
+        TreeWalkCalls calls;
+        calls.threads = kTreeListingThreads;
+        calls.countBytes = false;
+        TreeListing tree =
+            ListTree(folder, listLabel, TreeScope{setup.excludedFolders, setup.useIgnoreFiles}, calls);
         if (!tree.opened)
             throw UsageError("cannot read the folder " + folder);
         listed = std::move(tree.files);
