@@ -26,6 +26,19 @@ constexpr char kNotice = 'N';
 constexpr char kFailure = 'F';
 constexpr char kLineNumber = 'n';
 
+// Takes the lock, trying a while before sleeping on it: it is held for a short
+// store per file, and a thread put to sleep on it costs two switches of threads,
+// more than the wait.
+void LockSoon(std::unique_lock<std::mutex>& lock)
+{
+    for (int tries = 0; tries < 64; ++tries) {
+        if (lock.try_lock())
+            return;
+        std::this_thread::yield();
+    }
+    lock.lock();
+}
+
 }  // namespace
 
 void SearchAhead::Replay(const Chunk& chunk, RunObserver& observer)
@@ -247,7 +260,7 @@ void SearchAhead::work()
         // The rest of what the search told goes in with its end, in the same hold
         // of the lock, unless the item has no room for it now.
         Chunk rest = recorder.takeRest();
-        lock.lock();
+        LockSoon(lock);
         if (!rest.calls.empty() && !hasRoom(slotOf(position), position)) {
             lock.unlock();
             try {
