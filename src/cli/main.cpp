@@ -164,7 +164,8 @@ FolderEntry TreeEntry(const Folder& top, const std::string& path)
 
 // The request a setup makes, checked as the window would not let it be wrong:
 // a folder that is there, listed files, a line number, a target folder.
-Prepared Prepare(const Job& setup)
+// 'mayWalk': a search over a tree may leave the tree to the run to walk.
+Prepared Prepare(const Job& setup, bool mayWalk)
 {
     Prepared prepared;
     prepared.option = FindOption(setup.optionId);
@@ -237,9 +238,27 @@ Prepared Prepare(const Job& setup)
     const std::string listLabel = bySelection ? std::string("*.*") : setup.label;
     const bool needsEntries = option.option == Option::PrintNames || option.option == Option::ModifiedAfterDate;
     std::vector<std::string> listed;
+    if (setup.subfolders && mayWalk && !bySelection
+        && (option.option == Option::FindInFiles || option.option == Option::NumberOfLine)) {
+        // Every file that matches the label is searched: the run walks the tree
+        // itself, and its searches start on the first files while the walk goes
+        // on; the files, results and skips come in the listed tree's order.
+        request.subfolders = true;
+        if (!Folder::Open(folder).valid())
+            throw UsageError("cannot read the folder " + folder);
+        request.walk = RunRequest::TreeToWalk{listLabel, TreeScope{setup.excludedFolders, setup.useIgnoreFiles}};
+        request.label = setup.label;
+        return prepared;
+    }
     if (setup.subfolders) {
         request.subfolders = true;
-        TreeListing tree = ListTree(folder, listLabel, TreeScope{setup.excludedFolders, setup.useIgnoreFiles});
+        // Read on several threads as the file list reads it (the same list, in the
+        // same order); no sizes are shown, so no status of each entry is taken.
+        TreeWalkCalls calls;
+        calls.threads = kTreeListingThreads;
+        calls.countBytes = false;
+        TreeListing tree =
+            ListTree(folder, listLabel, TreeScope{setup.excludedFolders, setup.useIgnoreFiles}, calls);
         if (!tree.opened)
             throw UsageError("cannot read the folder " + folder);
         listed = std::move(tree.files);
@@ -633,7 +652,8 @@ std::int64_t WriteListing(Writer& writer, const Prepared& prepared)
 
 int RunOption(const Job& setup, const Arguments& arguments)
 {
-    const Prepared prepared = Prepare(setup);
+    // A preview lists what the run would read: the tree is then listed first.
+    const Prepared prepared = Prepare(setup, !arguments.dryRun);
     const OptionDescription& option = *prepared.option;
     Writer writer(arguments.format);
     Summary summary;
@@ -701,6 +721,11 @@ int RunOption(const Job& setup, const Arguments& arguments)
     const bool linesTellChanges = option.run.showsAndClearsViewer && writer.format() == Format::Text;
     if (!linesTellChanges)
         WriteChanges(writer, request, result.changes);
+    if (request.walk) {
+        // The files the run walked to and handed over: every taking one, unless
+        // it was stopped.
+        summary.files = result.taken + static_cast<std::int64_t>(result.skipped.size());
+    }
     summary.changes = static_cast<std::int64_t>(result.changes.size());
     summary.results = observer.results + (linesTellChanges ? 0 : summary.changes);
     summary.skips = observer.skips;

@@ -270,6 +270,13 @@ tree_case "tree excluded folder json" 0 '{"type":"match","file":"sub/b.txt","lin
 {"type":"skip","file":"build","line":null,"text":"excluded"}
 {"type":"summary","command":"find","folder":"@R","results":3,"changes":0,"skips":2,"files":3,"preview":false,"cancelled":false,"message":"3 lines found","error":null,"status":0}' \
     "" "$tree_initial" find --text beta -r --exclude 'bu*;node_modules' --format json @R
+# A preview lists the tree first, the run walks it itself: the same files.
+tree_case "tree find preview" 0 "would-read: a.txt${nl}would-read: sub/b.txt${nl}would-read: sub/deep/c.md${nl}would-skip: .hid (hidden)${nl}would-skip: build (excluded)" \
+    "" "$tree_initial" find --text beta -r --dry-run --exclude build @R
+tree_case "tree numbers label json" 0 '{"type":"match","file":"sub/deep/c.md","line":1,"text":"beta"}
+{"type":"skip","file":".hid","line":null,"text":"hidden"}
+{"type":"summary","command":"numbers","folder":"@R","results":1,"changes":0,"skips":1,"files":1,"preview":false,"cancelled":false,"message":"Task performed","error":null,"status":0}' \
+    "" "$tree_initial" numbers --text beta -r --label '*.md' --format json @R
 tree_case "tree named file" 0 "beta=2 gamma=3${nl}sub/b.txt${nl}betamax${nl}sub/b.txt${nl}2 lines found" "$hidden_named" "$tree_initial" \
     find --text beta -r @R sub/b.txt
 tree_case "tree label" 0 "@R${nl}sub/deep/c.md        1 KB  01/01/2020${nl}1" "" "$tree_initial" \

@@ -6,10 +6,12 @@
 // under test.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PortableFiles.h"
@@ -337,6 +339,59 @@ TEST_F(SearchAheadTest, AFilesErrorEndsTheRunAtThatFile)
                 EXPECT_EQ(result.count, foundIn(failing)) << what;
             fs::remove(path);
             folder.write("listed/" + files[failing].name, kept);
+        }
+    }
+}
+
+// The run comes late, when every search has ended: it takes the finished files
+// after the one whose turn it is together, and still hands each over in order,
+// with its own count, and a file's error at that file, not before.
+TEST_F(SearchAheadTest, FilesReadyLongBeforeTheirTurnComeInOrder)
+{
+    for (const int failing : {-1, 0, 1, 31, kFiles - 1}) {
+        const std::string what = "error at file " + std::to_string(failing);
+        std::string kept;
+        const std::string path = failing >= 0 ? listed + "/" + files[failing].name : std::string();
+        if (failing >= 0) {
+            kept = vantor::testing::ReadAll(path);
+            fs::remove(path);
+#ifdef _WIN32
+            if (!vantor::testing::MakeLink(files[failing].name, path))
+                GTEST_SKIP() << "no symbolic link can be made here (a privilege on Windows, none under Wine 8)";
+#else
+            fs::create_symlink(files[failing].name, path);
+#endif
+        }
+        const RunRequest made = request(Option::FindInFiles);
+        RecordingObserver recorder;
+        RunResult result;
+        vantor::RunContext run(made, recorder, result);
+        run.folder = vantor::Folder::Open(listed);
+        ASSERT_TRUE(vantor::Describe(Option::FindInFiles).run.prepare(run));
+        std::vector<std::size_t> items;
+        for (std::size_t k = 0; k < made.items.size(); ++k)
+            items.push_back(k);
+        SearchAhead ahead(run, items, vantor::Describe(Option::FindInFiles).run.searchAhead, {3, 256, 256 * 1024});
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        int position = 0;
+        std::string error;
+        for (; position < kFiles; ++position) {
+            try {
+                EXPECT_EQ(ahead.handOver(position, recorder), files[position].found) << what << ", file " << position;
+            } catch (const std::exception& caught) {
+                error = caught.what();
+                break;
+            }
+        }
+        const int shown = failing >= 0 ? failing : kFiles;
+        EXPECT_EQ(position, shown) << what;
+        EXPECT_EQ(recorder.events, shownBy(Option::FindInFiles, shown)) << what;
+        if (failing >= 0) {
+            EXPECT_NE(error.find(files[failing].name), std::string::npos) << what << ": " << error;
+            fs::remove(path);
+            folder.write("listed/" + files[failing].name, kept);
+        } else {
+            EXPECT_EQ(error, "") << what;
         }
     }
 }

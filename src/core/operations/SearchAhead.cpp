@@ -26,6 +26,19 @@ constexpr char kNotice = 'N';
 constexpr char kFailure = 'F';
 constexpr char kLineNumber = 'n';
 
+// Takes the lock, trying a while before sleeping on it: it is held for a short
+// store per file, and a thread put to sleep on it costs two switches of threads,
+// more than the wait.
+void LockSoon(std::unique_lock<std::mutex>& lock)
+{
+    for (int tries = 0; tries < 64; ++tries) {
+        if (lock.try_lock())
+            return;
+        std::this_thread::yield();
+    }
+    lock.lock();
+}
+
 }  // namespace
 
 void SearchAhead::Replay(const Chunk& chunk, RunObserver& observer)
@@ -151,10 +164,13 @@ bool SearchAhead::allTakenUp() const
 
 void SearchAhead::moreItems()
 {
+    bool waiting = false;
     {
         const std::lock_guard lock(mutex_);
+        waiting = waitingForWindow_ > 0;
     }
-    forWindow_.notify_all();
+    if (waiting)
+        forWindow_.notify_all();
 }
 
 void SearchAhead::start(const Limits& limits, unsigned threads)
@@ -214,10 +230,9 @@ void SearchAhead::work()
                 letGo();
                 lock.lock();
             }
-            forWindow_.wait(lock, [this] {
-                return abandoned_ || allTakenUp()
-                    || (next_ + refill_ <= turn_ + slots_.size() && next_ < count());
-            });
+            ++waitingForWindow_;
+            forWindow_.wait(lock, [this] { return abandoned_ || allTakenUp() || mayTakeUp(); });
+            --waitingForWindow_;
         }
         if (abandoned_ || allTakenUp()) {
             wakeRun = wakeRun || slotOf(turn_).finished;
@@ -245,7 +260,7 @@ void SearchAhead::work()
         // The rest of what the search told goes in with its end, in the same hold
         // of the lock, unless the item has no room for it now.
         Chunk rest = recorder.takeRest();
-        lock.lock();
+        LockSoon(lock);
         if (!rest.calls.empty() && !hasRoom(slotOf(position), position)) {
             lock.unlock();
             try {
@@ -272,6 +287,11 @@ void SearchAhead::work()
             ++readyEnd_;
         wakeRun = worthWaking();
     }
+}
+
+bool SearchAhead::mayTakeUp() const
+{
+    return next_ + refill_ <= turn_ + slots_.size() && next_ < count();
 }
 
 bool SearchAhead::hasRoom(const Slot& slot, std::size_t position) const
@@ -322,8 +342,19 @@ void SearchAhead::deliver(std::size_t position, Chunk&& chunk)
 
 std::int64_t SearchAhead::handOver(std::size_t position, RunObserver& observer)
 {
-    if (position != turn_ || position >= count())
+    if (position != handed_ || position >= count())
         throw std::logic_error("search results handed over out of order");
+    ++handed_;
+    if (!ready_.empty()) {
+        // Taken with an earlier item: no lock, no wait.
+        Ready item = std::move(ready_.front());
+        ready_.pop_front();
+        for (const Chunk& chunk : item.chunks)
+            Replay(chunk, observer);
+        if (item.error)
+            std::rethrow_exception(item.error);
+        return item.count;
+    }
     if (threads_.empty()) {
         // No thread could be started: the search runs now, on this thread.
         ++turn_;
@@ -353,8 +384,27 @@ std::int64_t SearchAhead::handOver(std::size_t position, RunObserver& observer)
             const std::exception_ptr error = slot.error;
             slot = Slot{};
             turn_ = position + 1;
+            // The finished items right after it are taken in the same hold of the
+            // lock, so that the run meets the workers once per several small
+            // files, not once per file.
+            std::size_t taken = 0;
+            std::size_t takenBytes = 0;
+            while (turn_ < readyEnd_ && taken < kTakeBatch && takenBytes < kTakeBytes) {
+                Slot& next = slotOf(turn_);
+                if (!next.finished || next.position != turn_)
+                    break;
+                takenBytes += next.heldBytes;
+                heldTotal_ -= next.heldBytes;
+                ready_.push_back(Ready{std::move(next.chunks), next.count, next.error});
+                next = Slot{};
+                ++turn_;
+                ++taken;
+            }
             readyEnd_ = std::max(readyEnd_, turn_);
-            const bool refilled = next_ + refill_ <= turn_ + slots_.size();
+            // Waiting workers are woken only when they can take up a position:
+            // while they wait for the walk, waking them at every turn would cost
+            // a switch of threads per file for nothing.
+            const bool refilled = waitingForWindow_ > 0 && mayTakeUp();
             // A search waiting for room may now have it, or its turn.
             const bool roomMade = waitingForRoom_ > 0;
             lock.unlock();

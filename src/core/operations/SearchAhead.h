@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -98,6 +99,9 @@ private:
     std::size_t itemAt(std::size_t position) const { return walked_ != nullptr ? position : items_[position]; }
     // With the lock held: no position is left to take up, now or later.
     bool allTakenUp() const;
+    // With the lock held: whether a waiting worker may take up the next position
+    // (the window has room for a refill, and the position is there).
+    bool mayTakeUp() const;
     // With the lock held: whether the run, waiting for its turn, is worth waking.
     bool worthWaking();
     // With the lock held: whether an item may add to what it holds now.
@@ -111,6 +115,16 @@ private:
     static constexpr std::size_t kWakeBatch = 32;
     // How long the run waits at most before it looks at its item again.
     static constexpr std::chrono::milliseconds kLookAgain{10};
+    // What the run takes with the item whose turn it is: at most this many
+    // finished items after it, and no more once they hold this much.
+    static constexpr std::size_t kTakeBatch = 64;
+    static constexpr std::size_t kTakeBytes = 1024 * 1024;
+    // A finished item taken by the run and not yet handed over.
+    struct Ready {
+        std::vector<Chunk> chunks;
+        std::int64_t count = 0;
+        std::exception_ptr error;
+    };
     Slot& slotOf(std::size_t position) { return slots_[position % slots_.size()]; }
     // Called by a search's recorder: queues calls, waiting while the item holds
     // too much. Throws SearchAbandoned once the run gives up.
@@ -130,10 +144,15 @@ private:
     std::condition_variable forRun_;      // the run, for the item whose turn it is
     std::size_t refill_ = 1;              // free positions that wake a waiting worker
     std::size_t next_ = 0;              // the first position not yet taken up
-    std::size_t turn_ = 0;              // the position whose turn it is
+    std::size_t turn_ = 0;              // the first position the run has not taken
+    // The run's own: the next position to hand over, and the items taken ahead
+    // of their turn (positions handed_ on), in order.
+    std::size_t handed_ = 0;
+    std::deque<Ready> ready_;
     std::size_t heldTotal_ = 0;         // bytes held by all slots
     std::size_t readyEnd_ = 0;          // the first position from turn_ on not finished
     std::size_t waitingForRoom_ = 0;    // searches waiting in deliver()
+    std::size_t waitingForWindow_ = 0;  // workers waiting for a position to take up
     std::atomic<bool> abandoned_{false};
     std::vector<std::thread> threads_;
     std::unique_ptr<SearchBuffers> ownBuffers_;   // when no thread could be started
