@@ -280,9 +280,10 @@ void Compare(const char* what, const std::vector<std::string>& got, const std::v
 }
 
 // The lines of content as the pattern searches take them: CR, LF or CR LF end a
-// line, text after the last line end is one; Find in Files keeps printable
-// characters only.
-std::vector<std::string> PatternLines(std::string_view content, bool collected)
+// line, text after the last line end is one. Find in Files' collected lines keep
+// only the bytes `kept` allows.
+template <typename KeptByte>
+std::vector<std::string> SplitLines(std::string_view content, bool collected, KeptByte kept)
 {
     std::vector<std::string> lines;
     std::string current;
@@ -296,8 +297,7 @@ std::vector<std::string> PatternLines(std::string_view content, bool collected)
             if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n')
                 ++i;
         } else {
-            const auto byte = static_cast<unsigned char>(c);
-            if (!collected || (byte >= 32 && byte <= 126))
+            if (!collected || kept(static_cast<unsigned char>(c)))
                 current += c;
             open = true;
         }
@@ -305,6 +305,12 @@ std::vector<std::string> PatternLines(std::string_view content, bool collected)
     if (open)
         lines.push_back(current);
     return lines;
+}
+
+// ASCII content: Find in Files keeps the printable characters only.
+std::vector<std::string> PatternLines(std::string_view content, bool collected)
+{
+    return SplitLines(content, collected, [](unsigned char byte) { return byte >= 32 && byte <= 126; });
 }
 
 bool WordByte(char c)
@@ -397,33 +403,11 @@ std::string WithUnicode(std::string_view ascii)
     return out;
 }
 
-// The lines of decoded UTF-8 content as the pattern searches take them (CR, LF
-// or CR LF end a line, text after the last line end is one); Find in Files'
-// collected lines drop the controls below 32 and DEL (the content holds no
-// U+0080..U+009F).
+// Decoded UTF-8 content: Find in Files' collected lines drop the controls below 32
+// and DEL (the content holds no U+0080..U+009F).
 std::vector<std::string> DecodedLines(std::string_view content, bool collected)
 {
-    std::vector<std::string> lines;
-    std::string current;
-    bool open = false;
-    for (std::size_t i = 0; i < content.size(); ++i) {
-        const char c = content[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(current);
-            current.clear();
-            open = false;
-            if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n')
-                ++i;
-        } else {
-            const auto byte = static_cast<unsigned char>(c);
-            if (!collected || (byte >= 32 && byte != 127))
-                current += c;
-            open = true;
-        }
-    }
-    if (open)
-        lines.push_back(current);
-    return lines;
+    return SplitLines(content, collected, [](unsigned char byte) { return byte >= 32 && byte != 127; });
 }
 
 // A line as the results show it, cut at a character's start.
