@@ -27,23 +27,6 @@ constexpr std::size_t kLargestStep = std::size_t{1} << 30;
 constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
 constexpr DWORD kLockOffsetLow = 0xFFFFFFF0;
 
-// The path of the file open on handle, in the long form; empty on failure.
-std::wstring PathOfHandle(HANDLE handle)
-{
-    std::wstring path(512, L'\0');
-    for (;;) {
-        const DWORD length = ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
-                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (length == 0)
-            return std::wstring();
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(length + 1);
-    }
-}
-
 }  // namespace
 
 File::File(NativeHandle descriptor) noexcept : fd_(descriptor)
@@ -239,7 +222,7 @@ SystemError File::linkAs(const Folder& folder, const std::string& name) const no
 {
     if (!IsBareEntryName(name))
         return SystemErrorOf(SystemErrorKind::InvalidArgument);
-    const std::wstring self = PathOfHandle(HandleOf(fd_));
+    const std::wstring self = FinalPathOfHandle(HandleOf(fd_));
     if (self.empty())
         return LastSystemError();
     const std::wstring target = LongPathOf(folder.systemPath(), name);
@@ -257,7 +240,7 @@ bool File::tryLock(bool exclusive) noexcept
 
 File File::reopenForReading() const noexcept
 {
-    const std::wstring self = PathOfHandle(HandleOf(fd_));
+    const std::wstring self = FinalPathOfHandle(HandleOf(fd_));
     if (self.empty())
         return File(NativeHandle{-1});
     const HANDLE handle = ::CreateFileW(self.c_str(), GENERIC_READ,

@@ -33,23 +33,6 @@ std::uint64_t NextHandleNumber()
     return ++last;
 }
 
-// The long path of the entry open on handle (links resolved); empty on failure.
-std::wstring FinalPath(HANDLE handle)
-{
-    std::wstring path(512, L'\0');
-    for (;;) {
-        const DWORD length = ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
-                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (length == 0)
-            return std::wstring();
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(length + 1);
-    }
-}
-
 // A folder opened by its long path: the handle and the path the system gives it
 // (its real one, links resolved), or INVALID_HANDLE_VALUE with GetLastError() set.
 HANDLE OpenFolderHandle(const std::wstring& longPath, bool followLinks, std::wstring& finalPath)
@@ -69,7 +52,7 @@ HANDLE OpenFolderHandle(const std::wstring& longPath, bool followLinks, std::wst
     else if (!followLinks && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
         error = ERROR_PATH_NOT_FOUND;   // a link where the folder was is as good as gone
     if (error == ERROR_SUCCESS) {
-        finalPath = FinalPath(handle);
+        finalPath = FinalPathOfHandle(handle);
         if (finalPath.empty())
             finalPath = longPath;
         return handle;
@@ -213,7 +196,7 @@ std::wstring Folder::systemPath() const
 {
     if (fd_ == -1)
         return systemPath_;
-    std::wstring now = FinalPath(HandleOf(fd_));
+    std::wstring now = FinalPathOfHandle(HandleOf(fd_));
     return now.empty() ? systemPath_ : now;
 }
 
@@ -523,7 +506,7 @@ Folder::Resolved Folder::resolveLinks(const std::string& name) const
         result.folder.openError_ = LastSystemError();
         return result;
     }
-    const std::wstring finalPath = FinalPath(target);
+    const std::wstring finalPath = FinalPathOfHandle(target);
     ::CloseHandle(target);
     const std::size_t slash = finalPath.rfind(L'\\');
     if (finalPath.empty() || slash == std::wstring::npos) {

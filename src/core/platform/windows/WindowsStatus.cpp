@@ -135,4 +135,20 @@ FolderEntry ListedEntry(const WIN32_FIND_DATAW& found, const std::wstring& folde
     return item;
 }
 
+std::wstring FinalPathOfHandle(HANDLE handle)
+{
+    std::wstring path(512, L'\0');
+    for (;;) {
+        const DWORD length = ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0)
+            return std::wstring();
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(length + 1);
+    }
+}
+
 }  // namespace vantor

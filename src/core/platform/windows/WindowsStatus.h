@@ -34,6 +34,9 @@ FILETIME FileTimeOf(std::int64_t unixNanoseconds);
 // for a read-only one (Windows keeps who may write in ACLs, not in bits).
 std::uint32_t ModeOfAttributes(DWORD attributes);
 
+// The long path of the entry open on handle (links resolved); empty on failure.
+std::wstring FinalPathOfHandle(HANDLE handle);
+
 // Opens an entry by its long path for looking at it (attributes only): links
 // followed or not. INVALID_HANDLE_VALUE on failure, GetLastError() telling why.
 HANDLE OpenForAttributes(const std::wstring& longPath, bool followLinks);
