@@ -4,6 +4,7 @@
 // box ends the run, and a run dropped while it waits for an answer lets its
 // worker go.
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QThread>
 #include <QtTest>
 
@@ -54,6 +55,42 @@ struct WindowSide : vantor::testing::RecordingObserver {
         threads.push_back(QThread::currentThread());
         previews.push_back(preview);
         return RecordingObserver::confirm(question, preview);
+    }
+};
+
+// A windows' side that takes the lines in batches, with their sources: records
+// each file as it is named and each line with its origin, and checks that no
+// line names a file before that file was named.
+struct BatchSide : WindowSide, ResultLineBatches {
+    std::vector<std::string> files;
+    Strings lines;                 // "text@file:line" or "text@file:line:name"
+    bool lineBeforeItsFile = false;
+    std::function<void()> afterBatch;
+
+    void sourceFile(const std::string& path) override
+    {
+        threads.push_back(QThread::currentThread());
+        files.push_back(path);
+    }
+    void resultLines(std::string_view text, std::span<const std::size_t> ends,
+                     std::span<const FoundLineSources::Origin> origins) override
+    {
+        threads.push_back(QThread::currentThread());
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < ends.size(); ++i) {
+            std::string line(text.substr(start, ends[i] - start));
+            start = ends[i];
+            if (!origins.empty()) {
+                const FoundLineSources::Origin& origin = origins[i];
+                if (origin.file > files.size())
+                    lineBeforeItsFile = true;
+                line += '@' + std::to_string(origin.file) + ':' + std::to_string(origin.line)
+                        + (origin.namesFile ? ":name" : "");
+            }
+            lines.push_back(line);
+        }
+        if (afterBatch)
+            afterBatch();
     }
 };
 
@@ -119,6 +156,87 @@ private slots:
         QVERIFY(workerThread.load() != QThread::currentThread());
         for (QThread* thread : side.threads)
             QCOMPARE(thread, QThread::currentThread());
+    }
+
+    // Find in Files' lines with their sources, in batches: every line in its
+    // order with the file and place it was found at, each file named before its
+    // lines, and a notice between the files' lines still between them.
+    void sourcedLinesArriveInBatchesInOrder()
+    {
+        const int pairs = static_cast<int>(2 * BackgroundRun::kLinesPerBatch + 5);
+        auto windows = std::make_unique<BatchSide>();
+        BatchSide& side = *windows;
+        auto work = [pairs](RunObserver& observer) {
+            observer.progress(0, 2, "a.txt");
+            for (int i = 1; i <= 2; ++i) {
+                observer.resultLine("a" + std::to_string(i));
+                observer.resultLine("a.txt");
+            }
+            observer.notice(PlainMessage("between"));
+            observer.progress(1, 2, "sub/b.txt");
+            for (int i = 1; i <= pairs; ++i) {
+                observer.resultLine("b" + std::to_string(i));
+                observer.resultLine("sub/b.txt");
+            }
+            observer.summaryLine(Message{MessageKind::LinesFound, {}, 3});
+            return RunResult();
+        };
+        Outcome outcome;
+        BackgroundRun run(work, std::move(windows), [&outcome](const RunResult& result) {
+            outcome.result = result;
+            ++outcome.finishedCalls;
+        });
+        run.trackSources(vantor::Option::FindInFiles, false, "/data");
+        run.start();
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.finishedCalls > 0, 60000);
+
+        QCOMPARE(side.files, (std::vector<std::string>{"/data/a.txt", "/data/sub/b.txt"}));
+        QVERIFY(!side.lineBeforeItsFile);
+        Strings expected = {"a1@1:-1", "a.txt@1:-1:name", "a2@1:-2", "a.txt@1:-2:name"};
+        for (int i = 1; i <= pairs; ++i) {
+            expected.push_back("b" + std::to_string(i) + "@2:-" + std::to_string(i));
+            expected.push_back("sub/b.txt@2:-" + std::to_string(i) + ":name");
+        }
+        expected.push_back("3 lines found@0:0");   // a summary line has no source
+        QCOMPARE(side.lines, expected);
+        // The notice came after a's lines and before b's.
+        QCOMPARE(side.events, Strings{"notice: between"});
+        for (QThread* thread : side.threads)
+            QCOMPARE(thread, QThread::currentThread());
+    }
+
+    // A line the run finds shows while the run goes on without finding more: a
+    // single line, and the tail of many lines found at once (more than a
+    // batch), each shown while the worker waits for the windows to have them.
+    void linesShowWhileTheRunFindsNoMore()
+    {
+        for (const int burst : {1, static_cast<int>(BackgroundRun::kLinesPerBatch) + 500}) {
+            auto windows = std::make_unique<BatchSide>();
+            BatchSide& side = *windows;
+            std::atomic<std::size_t> shown{0};
+            side.afterBatch = [&side, &shown] { shown = side.lines.size(); };
+            std::atomic<bool> sawThemWhileWaiting{false};
+            auto work = [&, burst](RunObserver& observer) {
+                for (int i = 0; i < burst; ++i)
+                    observer.resultLine("line " + std::to_string(i));
+                // The run is busy elsewhere: nothing more is said until they show.
+                QDeadlineTimer deadline(30000);
+                while (shown.load() < static_cast<std::size_t>(burst) && !deadline.hasExpired())
+                    QThread::msleep(1);
+                sawThemWhileWaiting = shown.load() == static_cast<std::size_t>(burst);
+                return RunResult();
+            };
+            Outcome outcome;
+            BackgroundRun run(work, std::move(windows), [&outcome](const RunResult& result) {
+                outcome.result = result;
+                ++outcome.finishedCalls;
+            });
+            run.start();
+            QTRY_VERIFY_WITH_TIMEOUT(outcome.finishedCalls > 0, 60000);
+            QVERIFY2(sawThemWhileWaiting.load(), qPrintable(QString::number(burst)));
+            QCOMPARE(side.lines.size(), static_cast<std::size_t>(burst));
+            QCOMPARE(side.lines.back(), "line " + std::to_string(burst - 1));
+        }
     }
 
     // The stop wish made on the GUI thread reaches the worker at its next check,

@@ -1,6 +1,12 @@
 // Where the result viewer's lines came from, under the user's edits: a table of
-// insertions and removals around found lines, each undone and done again.
+// insertions and removals around found lines, each undone and done again; and
+// lines appended a batch at a time, which must come out as appended one by one.
 #include <QtTest>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "widgets/LineStore.h"
 
@@ -135,6 +141,119 @@ private slots:
         store.appendLine(std::string_view("again"));
         QCOMPARE(Describe(store), QStringLiteral("again@-"));
         QCOMPARE(store.sourceFileCount(), 0u);
+    }
+
+    // Batches as the run hands them over, against the same lines appended one by
+    // one: the text, the character count, offsets and every line's source agree.
+    // The lines cross the store's 2 MB blocks, one is longer than a quarter of a
+    // block, and some take the slow way (beyond ASCII, a line break inside).
+    void batchesAgreeWithLineByLine_data()
+    {
+        QTest::addColumn<int>("batchLines");
+        QTest::addColumn<bool>("sourced");
+        QTest::addColumn<bool>("plainOnly");
+        for (const int lines : {1, 7, 2000, 100000}) {
+            for (const bool sourced : {false, true}) {
+                for (const bool plainOnly : {false, true}) {
+                    const QByteArray name = QByteArray::number(lines) + (sourced ? " sourced" : " no sources")
+                                            + (plainOnly ? " ASCII" : " mixed");
+                    QTest::newRow(name.constData()) << lines << sourced << plainOnly;
+                }
+            }
+        }
+    }
+
+    void batchesAgreeWithLineByLine()
+    {
+        QFETCH(int, batchLines);
+        QFETCH(bool, sourced);
+        QFETCH(bool, plainOnly);
+        std::vector<std::string> lines;
+        std::vector<LineSource> sources;
+        for (int i = 0; i < 6000; ++i) {
+            std::string line = "line " + std::to_string(i) + ' ' + std::string(static_cast<std::size_t>(i % 900), 'x');
+            if (!plainOnly && i % 997 == 3)
+                line += "\xc3\xa4 \xe6\x97\xa5";   // a UTF-8 \u00e4 and a CJK character
+            if (!plainOnly && i == 2500)
+                line = "two\nlines";
+            if (i % 1500 == 0)
+                line = "";
+            if (i == 4000)
+                line = std::string(600 * 1024, 'L');   // more than a quarter of a block
+            lines.push_back(line);
+            // Line numbers past 32 bits and below zero (Find in Files' k-th line) survive.
+            const std::int64_t number = i % 3 == 0 ? -(i + 1) : (std::int64_t{1} << 40) + i;
+            sources.push_back(LineSource{static_cast<std::uint32_t>(1 + i / 1000), number, i % 2 == 1});
+        }
+        sources[10] = LineSource{};   // a line without a source among them
+
+        LineStore oneByOne;
+        LineStore batched;
+        for (int file = 1; file <= 6; ++file) {
+            oneByOne.addSourceFile(QStringLiteral("/data/f%1").arg(file));
+            batched.addSourceFile(QStringLiteral("/data/f%1").arg(file));
+        }
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            oneByOne.appendLine(lines[i], sourced ? sources[i] : LineSource{});
+        for (std::size_t first = 0; first < lines.size(); first += static_cast<std::size_t>(batchLines)) {
+            const std::size_t after = std::min(lines.size(), first + static_cast<std::size_t>(batchLines));
+            std::string text;
+            std::vector<std::size_t> ends;
+            for (std::size_t i = first; i < after; ++i) {
+                text += lines[i];
+                ends.push_back(text.size());
+            }
+            std::vector<LineSource> batchSources;
+            if (sourced)
+                batchSources.assign(sources.begin() + static_cast<std::ptrdiff_t>(first),
+                                    sources.begin() + static_cast<std::ptrdiff_t>(after));
+            batched.appendLines(text, ends, batchSources);
+        }
+
+        QCOMPARE(batched.lineCount(), oneByOne.lineCount());
+        QCOMPARE(batched.characterCount(), oneByOne.characterCount());
+        QCOMPARE(batched.lines(), oneByOne.lines());
+        for (qsizetype i = 0; i < oneByOne.lineCount(); ++i) {
+            if (batched.sourceOf(i) != oneByOne.sourceOf(i))
+                QFAIL(qPrintable(QStringLiteral("line %1: source %2 against %3").arg(i)
+                                     .arg(batched.sourceOf(i).line).arg(oneByOne.sourceOf(i).line)));
+        }
+        if (sourced) {
+            QCOMPARE(batched.sourceOf(3).line, std::int64_t{-4});
+            QCOMPARE(batched.sourceOf(5).line, (std::int64_t{1} << 40) + 5);
+            QVERIFY(batched.sourceOf(5).namesFile);
+            QVERIFY(!batched.sourceOf(10).valid());
+        }
+        for (const qint64 offset : {qint64{0}, qint64{12345}, oneByOne.characterCount() / 2, oneByOne.characterCount()})
+            QCOMPARE(batched.positionAt(offset), oneByOne.positionAt(offset));
+        QCOMPARE(batched.offsetOf(batched.end()), batched.characterCount());
+        // Edits after batches keep both stores alike.
+        for (LineStore* store : {&oneByOne, &batched}) {
+            store->insertText({4500, 2}, QStringLiteral("typed\n"));
+            store->removeText({10, 0}, {12, 3});
+        }
+        QCOMPARE(batched.lines(), oneByOne.lines());
+        QCOMPARE(batched.characterCount(), oneByOne.characterCount());
+        for (qsizetype i = 0; i < oneByOne.lineCount(); ++i)
+            QVERIFY(batched.sourceOf(i) == oneByOne.sourceOf(i));
+    }
+
+    // Sources keep their whole line number and the file-name mark at the limits.
+    void sourcesKeepTheirLimits()
+    {
+        LineStore store;
+        const std::uint32_t file = store.addSourceFile(QStringLiteral("/data/found.txt"));
+        const std::vector<LineSource> kept = {
+            {file, std::numeric_limits<std::int64_t>::max(), false},
+            {file, std::numeric_limits<std::int64_t>::min(), true},
+            {file, -1, true},
+            {file, std::int64_t{0xFFFFFFFF}, false},
+            {file, 0, true},
+        };
+        for (const LineSource& source : kept)
+            store.appendLine(std::string_view("x"), source);
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            QVERIFY2(store.sourceOf(static_cast<qsizetype>(i)) == kept[i], qPrintable(QString::number(i)));
     }
 
     // A text with a line break (a file name may hold one) gives each piece the source.

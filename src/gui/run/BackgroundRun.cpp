@@ -1,6 +1,7 @@
 #include "run/BackgroundRun.h"
 
 #include <QMetaObject>
+#include <QTimer>
 
 #include <utility>
 
@@ -76,6 +77,15 @@ BackgroundRun::BackgroundRun(Work work, std::unique_ptr<vantor::RunObserver> win
       finished_(std::move(finished)),
       relay_(std::make_unique<Relay>(*this))
 {
+    batches_ = dynamic_cast<ResultLineBatches*>(windows_.get());
+}
+
+void BackgroundRun::LineBatch::reserve(bool withOrigins)
+{
+    ends.reserve(kLinesPerBatch);
+    text.reserve(100 * 1024);   // below the size the heap maps on its own
+    if (withOrigins)
+        origins.reserve(kLinesPerBatch);
 }
 
 BackgroundRun::~BackgroundRun()
@@ -94,7 +104,7 @@ BackgroundRun::~BackgroundRun()
 
 void BackgroundRun::trackSources(vantor::Option option, bool subfolders, const std::string& folder)
 {
-    if (FoundLineSources::Tracks(option) && dynamic_cast<SourcedResultLines*>(windows_.get()))
+    if (FoundLineSources::Tracks(option) && batches_ != nullptr)
         sources_ = std::make_unique<FoundLineSources>(option, subfolders, folder);
 }
 
@@ -130,6 +140,7 @@ void BackgroundRun::runOnWorker()
     } catch (...) {
         result.error = std::current_exception();
     }
+    queueFilling();
     const std::lock_guard lock(mutex_);
     result_ = std::move(result);
     Entry end;
@@ -150,36 +161,60 @@ void BackgroundRun::push(Entry entry)
 
 void BackgroundRun::addLine(std::string_view line, FoundLineSources::Origin origin, std::string* newFile)
 {
+    LineBatch full;
+    bool first = false;
+    {
+        const std::lock_guard lock(fillingMutex_);
+        if (filling_.empty() && filling_.ends.capacity() == 0)
+            filling_.reserve(sources_ != nullptr);
+        filling_.add(line);
+        if (sources_) {
+            filling_.origins.push_back(origin);
+            if (newFile)
+                filling_.files.push_back(std::move(*newFile));
+        }
+        first = filling_.size() == 1;
+        if (filling_.size() >= kLinesPerBatch)
+            full = std::exchange(filling_, LineBatch{});
+    }
+    if (!full.empty()) {
+        queueLines(std::move(full));
+    } else if (first) {
+        // A GUI that has shown everything comes for this line.
+        const std::lock_guard lock(mutex_);
+        if (!deliveryPosted_ && !abandoned_) {
+            deliveryPosted_ = true;
+            QMetaObject::invokeMethod(this, "deliver", Qt::QueuedConnection);
+        }
+    }
+}
+
+void BackgroundRun::queueFilling()
+{
+    LineBatch lines;
+    {
+        const std::lock_guard lock(fillingMutex_);
+        lines = std::exchange(filling_, LineBatch{});
+    }
+    if (!lines.empty())
+        queueLines(std::move(lines));
+}
+
+void BackgroundRun::queueLines(LineBatch lines)
+{
     std::unique_lock lock(mutex_);
     // A run that finds lines faster than the viewer takes them waits for it, so
     // a million found lines never pile up in memory.
     changed_.wait(lock, [this] { return abandoned_ || pendingLines_ < kMostPendingLines; });
-    if (abandoned_)
-        return;
-    ++pendingLines_;
-    const auto addTo = [&](LineBatch& lines) {
-        lines.add(line);
-        if (!sources_)
-            return;
-        lines.origins.push_back(origin);
-        if (newFile)
-            lines.files.push_back(std::move(*newFile));
-    };
-    if (!queue_.empty() && !queue_.back().lines.empty() && queue_.back().lines.size() < kLinesPerBatch) {
-        addTo(queue_.back().lines);
-        return;
-    }
-    Entry batch;
-    batch.lines.ends.reserve(kLinesPerBatch);
-    batch.lines.text.reserve(100 * 1024);   // below the size the heap maps on its own
-    if (sources_)
-        batch.lines.origins.reserve(kLinesPerBatch);
-    addTo(batch.lines);
-    push(std::move(batch));
+    pendingLines_ += lines.size();
+    Entry entry;
+    entry.lines = std::move(lines);
+    push(std::move(entry));
 }
 
 bool BackgroundRun::callAndWait(std::function<void()> call)
 {
+    queueFilling();
     std::unique_lock lock(mutex_);
     if (abandoned_)
         return false;
@@ -196,6 +231,22 @@ bool BackgroundRun::callAndWait(std::function<void()> call)
     return true;
 }
 
+void BackgroundRun::showLines(const LineBatch& lines)
+{
+    const std::string_view text(lines.text);
+    if (batches_) {
+        for (const std::string& file : lines.files)
+            batches_->sourceFile(file);
+        batches_->resultLines(text, lines.ends, lines.origins);
+        return;
+    }
+    std::size_t start = 0;
+    for (const std::size_t end : lines.ends) {
+        windows_->resultLine(text.substr(start, end - start));
+        start = end;
+    }
+}
+
 void BackgroundRun::deliver()
 {
     // A box or message shown below lets events through; the delivery going on
@@ -208,37 +259,39 @@ void BackgroundRun::deliver()
         Entry entry;
         {
             const std::lock_guard lock(mutex_);
-            if (queue_.empty()) {
+            if (!queue_.empty()) {
+                entry = std::move(queue_.front());
+                queue_.pop_front();
+                pendingLines_ -= entry.lines.size();
+            }
+        }
+        if (entry.lines.empty() && !entry.call && !entry.done) {
+            // Everything queued is shown: the lines the worker is filling in
+            // come next, unless it queued more meanwhile.
+            const std::lock_guard filling(fillingMutex_);
+            const std::lock_guard lock(mutex_);
+            if (!queue_.empty())
+                continue;
+            if (filling_.empty()) {
                 deliveryPosted_ = false;
                 return;
             }
-            entry = std::move(queue_.front());
-            queue_.pop_front();
-            pendingLines_ -= entry.lines.size();
+            if (sinceFillingTaken_.isValid() && sinceFillingTaken_.elapsed() < kFillingLookMs) {
+                // Back soon for what has been filled in by then (still posted:
+                // the worker does not post again meanwhile).
+                QTimer::singleShot(kFillingLookMs - static_cast<int>(sinceFillingTaken_.elapsed()), this,
+                                   &BackgroundRun::deliver);
+                return;
+            }
+            sinceFillingTaken_.start();
+            entry.lines = std::exchange(filling_, LineBatch{});
+        } else {
+            changed_.notify_all();
         }
-        changed_.notify_all();
 
         if (!entry.lines.empty()) {
             try {
-                const std::string_view text(entry.lines.text);
-                std::size_t start = 0;
-                auto* sourced = entry.lines.origins.empty() ? nullptr : dynamic_cast<SourcedResultLines*>(windows_.get());
-                std::size_t nextFile = 0;
-                for (std::size_t i = 0; i < entry.lines.ends.size(); ++i) {
-                    const std::size_t end = entry.lines.ends[i];
-                    if (sourced) {
-                        const FoundLineSources::Origin& origin = entry.lines.origins[i];
-                        while (origin.file > filesAnnounced_ && nextFile < entry.lines.files.size()) {
-                            sourced->sourceFile(entry.lines.files[nextFile++]);
-                            ++filesAnnounced_;
-                        }
-                        sourced->resultLineFrom(text.substr(start, end - start), origin.file, origin.line,
-                                                origin.namesFile);
-                    } else {
-                        windows_->resultLine(text.substr(start, end - start));
-                    }
-                    start = end;
-                }
+                showLines(entry.lines);
             } catch (...) {
                 // The viewer could not take a line: the run ends at its next item
                 // with this error.

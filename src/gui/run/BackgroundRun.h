@@ -6,6 +6,7 @@
 // one by one while the worker waits for them to return. Progress and the stop
 // wish are shared values that either thread reads when it likes. Only the GUI
 // thread touches the windows.
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <condition_variable>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -24,14 +26,17 @@
 #include "operations/UserInterface.h"
 #include "run/FoundLineSources.h"
 
-// The windows' observer may also take each result line with its source: the
-// run's files in the order they are first named, then the lines with the
-// index of their file (1 for the first; 0: no source) and line number.
-class SourcedResultLines {
+// The windows' observer may also take the result lines a batch at a time,
+// packed in one text, each ending at its 'ends' entry, with their sources when
+// the run's sources are tracked: the run's files in the order they are first
+// named (sourceFile, before the lines that name them), and per line its
+// origin (file 1 for the first; 0: no source). Without sources 'origins' is empty.
+class ResultLineBatches {
 public:
-    virtual ~SourcedResultLines() = default;
+    virtual ~ResultLineBatches() = default;
     virtual void sourceFile(const std::string& path) = 0;
-    virtual void resultLineFrom(std::string_view line, std::uint32_t file, std::int64_t number, bool namesFile) = 0;
+    virtual void resultLines(std::string_view text, std::span<const std::size_t> ends,
+                             std::span<const FoundLineSources::Origin> origins) = 0;
 };
 
 class BackgroundRun : public QObject {
@@ -50,7 +55,7 @@ public:
     ~BackgroundRun() override;
 
     // Result lines of the three searches go with their sources to a windows'
-    // observer that takes them (SourcedResultLines). Before start().
+    // observer that takes them (ResultLineBatches). Before start().
     void trackSources(vantor::Option option, bool subfolders, const std::string& folder);
 
     void start();
@@ -70,8 +75,14 @@ public:
     Progress progress() const;
 
     // Result lines in one batch, and handed to the viewer before other events get
-    // their turn.
+    // their turn. The worker fills a batch on its own and queues it when full;
+    // the GUI thread takes one not yet full only when it has shown everything
+    // queued, so a line never waits for a fuller batch while the GUI is idle.
     static constexpr std::size_t kLinesPerBatch = 2000;
+    // The GUI takes a batch not yet full at most this often: a worker finding
+    // lines fast fills it meanwhile without meeting the GUI at its lock, and the
+    // viewer shows new lines only every few dozen milliseconds anyway.
+    static constexpr int kFillingLookMs = 5;
     // With this many lines not yet shown, the worker waits for the GUI.
     static constexpr std::size_t kMostPendingLines = 100000;
 
@@ -92,6 +103,8 @@ private:
             text.append(line);
             ends.push_back(text.size());
         }
+        // Room for a full batch, so that filling it does not allocate.
+        void reserve(bool withOrigins);
     };
     struct Entry {
         LineBatch lines;                         // a batch of result lines, or
@@ -103,10 +116,16 @@ private:
     // Worker side.
     void runOnWorker();
     void addLine(std::string_view line, FoundLineSources::Origin origin = {}, std::string* newFile = nullptr);
+    // Queues the batch being filled, if it holds any line, before what the run says next.
+    void queueFilling();
+    // Queues a batch of lines, waiting while too many are not yet shown.
+    void queueLines(LineBatch lines);
     // Runs 'call' on the GUI thread and waits for it; false when the run was
     // abandoned before the call returned.
     bool callAndWait(std::function<void()> call);
     void push(Entry entry);   // with mutex_ held
+    // GUI side: shows one entry's lines.
+    void showLines(const LineBatch& lines);
 
 private slots:
     // GUI side: shows what is queued, in order. Posted by name, so that nothing
@@ -122,8 +141,15 @@ private:
     std::thread worker_;
     bool running_ = false;      // GUI thread only
     bool delivering_ = false;   // GUI thread only
+    QElapsedTimer sinceFillingTaken_;   // GUI thread only
+    ResultLineBatches* batches_ = nullptr;        // windows_, when it takes batches
     std::unique_ptr<FoundLineSources> sources_;   // worker thread only, once started
-    std::uint32_t filesAnnounced_ = 0;            // GUI thread only
+
+    // The batch the worker fills. Only the worker touches it while the GUI is
+    // busy; the GUI takes it under this lock once the queue is empty. Lock
+    // order: fillingMutex_ before mutex_.
+    std::mutex fillingMutex_;
+    LineBatch filling_;
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;

@@ -21,14 +21,17 @@ void WindowRunObserver::sourceFile(const std::string& path)
     viewerFiles_.push_back(viewer_.addSourceFile(QFile::decodeName(QByteArray::fromStdString(path))));
 }
 
-void WindowRunObserver::resultLineFrom(std::string_view line, std::uint32_t file, std::int64_t number,
-                                       bool namesFile)
+void WindowRunObserver::resultLines(std::string_view text, std::span<const std::size_t> ends,
+                                    std::span<const FoundLineSources::Origin> origins)
 {
-    if (file == 0 || file > viewerFiles_.size()) {
-        viewer_.addLine(line);
-        return;
+    batchSources_.clear();
+    batchSources_.reserve(origins.size());
+    for (const FoundLineSources::Origin& origin : origins) {
+        batchSources_.push_back(origin.file == 0 || origin.file > viewerFiles_.size()
+                                    ? LineSource{}
+                                    : LineSource{viewerFiles_[origin.file - 1], origin.line, origin.namesFile});
     }
-    viewer_.addLine(line, LineSource{viewerFiles_[file - 1], number, namesFile});
+    viewer_.addLines(text, ends, batchSources_);
 }
 
 void WindowRunObserver::summaryLine(const vantor::Message& message)

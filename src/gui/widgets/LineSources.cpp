@@ -1,6 +1,21 @@
 #include "widgets/LineSources.h"
 
 #include <algorithm>
+#include <iterator>
+
+LineSources::Stored LineSources::Pack(LineSource source)
+{
+    const auto line = static_cast<std::uint64_t>(source.line);
+    return {source.file | (source.namesFile ? kNamesFile : 0u), static_cast<std::uint32_t>(line),
+            static_cast<std::int32_t>(source.line >> 32)};
+}
+
+LineSource LineSources::Unpack(Stored stored)
+{
+    const std::int64_t line = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(stored.lineHigh)) << 32) | stored.lineLow);
+    return {stored.file & ~kNamesFile, line, (stored.file & kNamesFile) != 0};
+}
 
 std::uint32_t LineSources::addFile(const QString& path)
 {
@@ -29,7 +44,7 @@ LineSource LineSources::at(qsizetype line) const
 {
     if (line < 0 || static_cast<std::size_t>(line) >= lines_.size())
         return {};
-    return lines_[static_cast<std::size_t>(line)];
+    return Unpack(lines_[static_cast<std::size_t>(line)]);
 }
 
 void LineSources::fillTo(qsizetype lineCount)
@@ -43,7 +58,17 @@ void LineSources::appended(qsizetype linesBefore, LineSource source)
     if (!source.valid() && lines_.empty())
         return;   // nothing has a source: nothing to keep
     fillTo(linesBefore);
-    lines_.push_back(source);
+    lines_.push_back(Pack(source));
+}
+
+void LineSources::appended(qsizetype linesBefore, std::span<const LineSource> sources)
+{
+    // A line past the kept ones has no source: nothing to keep for those without.
+    if (lines_.empty() && std::none_of(sources.begin(), sources.end(), [](const LineSource& s) { return s.valid(); }))
+        return;
+    fillTo(linesBefore);
+    for (const LineSource& source : sources)
+        lines_.push_back(Pack(source));
 }
 
 void LineSources::inserted(qsizetype lineCount, qsizetype line, qsizetype column, qsizetype breaks)
@@ -54,9 +79,9 @@ void LineSources::inserted(qsizetype lineCount, qsizetype line, qsizetype column
     const auto at = lines_.begin() + line;
     if (column == 0) {
         // The line's start moves down with its text: the new lines above have none.
-        lines_.insert(at, static_cast<std::size_t>(breaks), LineSource{});
+        lines_.insert(at, static_cast<std::size_t>(breaks), Stored{});
     } else {
-        lines_.insert(at + 1, static_cast<std::size_t>(breaks), LineSource{});
+        lines_.insert(at + 1, static_cast<std::size_t>(breaks), Stored{});
     }
 }
 
@@ -67,7 +92,9 @@ std::vector<LineSource> LineSources::removed(qsizetype fromLine, qsizetype fromC
     fillTo(toLine + 1);
     const auto first = lines_.begin() + fromLine;
     const auto last = lines_.begin() + toLine;
-    std::vector<LineSource> before(first, last + 1);
+    std::vector<LineSource> before;
+    before.reserve(static_cast<std::size_t>(toLine - fromLine + 1));
+    std::transform(first, last + 1, std::back_inserter(before), Unpack);
     if (fromColumn == 0)
         *first = *last;
     lines_.erase(first + 1, last + 1);
@@ -79,5 +106,5 @@ void LineSources::restore(qsizetype line, const std::vector<LineSource>& sources
     if (sources.empty())
         return;
     fillTo(line + static_cast<qsizetype>(sources.size()));
-    std::copy(sources.begin(), sources.end(), lines_.begin() + line);
+    std::transform(sources.begin(), sources.end(), lines_.begin() + line, Pack);
 }

@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
+#include <span>
 #include <vector>
 
 struct LineSource {
@@ -36,6 +38,8 @@ public:
 
     // Hooks of the store, called with its line count before the change.
     void appended(qsizetype linesBefore, LineSource source);
+    // Lines appended at once, one source each (none: no line has a source).
+    void appended(qsizetype linesBefore, std::span<const LineSource> sources);
     // 'breaks' new lines at 'line', 'column': the source goes with the place
     // where the line began (to the last of the new lines when inserted at its start).
     void inserted(qsizetype lineCount, qsizetype line, qsizetype column, qsizetype breaks);
@@ -49,7 +53,20 @@ public:
     void emptied() { lines_.clear(); }
 
 private:
+    // A line's source in 12 bytes instead of 24: a million found lines keep
+    // their sources in 12 MB. The file id's top bit says namesFile.
+    struct Stored {
+        std::uint32_t file = 0;
+        std::uint32_t lineLow = 0;
+        std::int32_t lineHigh = 0;
+    };
+    static constexpr std::uint32_t kNamesFile = 0x80000000u;
+    static Stored Pack(LineSource source);
+    static LineSource Unpack(Stored stored);
+
     void fillTo(qsizetype lineCount);
     std::vector<QString> files_;
-    std::vector<LineSource> lines_;   // empty while no line has a source
+    // In pieces, not one array: growing never copies them all, nor needs room
+    // for them twice. Empty while no line has a source.
+    std::deque<Stored> lines_;
 };

@@ -120,6 +120,56 @@ void LineStore::appendLine(std::string_view local8Bit, LineSource source)
     appendLine(QString::fromLocal8Bit(local8Bit.data(), static_cast<qsizetype>(local8Bit.size())), source);
 }
 
+void LineStore::appendLines(std::string_view local8Bit, std::span<const std::size_t> ends,
+                            std::span<const LineSource> sources)
+{
+    const bool sourced = !sources.empty();
+    if (!vantor::IsAscii(local8Bit.data(), local8Bit.size())
+        || std::memchr(local8Bit.data(), '\n', local8Bit.size()) != nullptr) {
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < ends.size(); ++i) {
+            appendLine(local8Bit.substr(start, ends[i] - start), sourced ? sources[i] : LineSource{});
+            start = ends[i];
+        }
+        return;
+    }
+    // ASCII lines: runs of lines that fit in the last block are copied at once.
+    sources_.appended(lineCount(), sources);
+    const qint64 joins = entries_.empty() ? static_cast<qint64>(ends.size()) - 1 : static_cast<qint64>(ends.size());
+    characters_ += static_cast<qint64>(local8Bit.size()) + std::max<qint64>(joins, 0);
+    std::size_t line = 0;
+    while (line < ends.size()) {
+        const std::size_t start = line == 0 ? 0 : ends[line - 1];
+        const std::size_t size = ends[line] - start;
+        if (size > kBlockBytes / 4) {
+            entries_.push_back(store(local8Bit.data() + start, size, false));   // a block of its own
+            ++line;
+            continue;
+        }
+        if (blocks_.empty() || lastUsed_ + size > blocks_.back().size) {
+            blocks_.emplace_back(kBlockBytes);
+            lastUsed_ = 0;
+        }
+        const std::size_t room = blocks_.back().size - lastUsed_;
+        std::size_t after = line;
+        while (after < ends.size() && ends[after] - start <= room
+               && ends[after] - (after == 0 ? 0 : ends[after - 1]) <= kBlockBytes / 4)
+            ++after;
+        const std::size_t runBytes = ends[after - 1] - start;
+        const auto block = static_cast<std::uint32_t>(blocks_.size() - 1);
+        if (runBytes > 0)
+            std::memcpy(blocks_.back().data + lastUsed_, local8Bit.data() + start, runBytes);
+        for (std::size_t i = line; i < after; ++i) {
+            const std::size_t from = i == 0 ? 0 : ends[i - 1];
+            entries_.push_back({block, static_cast<std::uint32_t>(lastUsed_ + from - start),
+                                static_cast<std::uint32_t>(ends[i] - from)});
+        }
+        lastUsed_ += runBytes;
+        live_ += runBytes;
+        line = after;
+    }
+}
+
 void LineStore::appendLine(const QString& text, LineSource source)
 {
     // A line break inside (a file name may hold one) makes several lines, as the
@@ -468,7 +518,7 @@ TextPosition LineStore::positionAt(qint64 offset) const
 
 std::size_t LineStore::storageBytes() const
 {
-    std::size_t bytes = entries_.capacity() * sizeof(Entry);
+    std::size_t bytes = entries_.size() * sizeof(Entry);
     for (const Block& block : blocks_)
         bytes += block.size;
     return bytes;

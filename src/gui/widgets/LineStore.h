@@ -9,7 +9,9 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -44,6 +46,10 @@ public:
     // breaks gives each of its lines the same source.
     void appendLine(std::string_view local8Bit, LineSource source = {});
     void appendLine(const QString& text, LineSource source = {});
+    // Result lines packed in one text, each ending at its 'ends' entry, with a
+    // source each or none: as appendLine line by line, in a few copies.
+    void appendLines(std::string_view local8Bit, std::span<const std::size_t> ends,
+                     std::span<const LineSource> sources);
     // Where a line came from; no source for a line the user typed.
     LineSource sourceOf(qsizetype line) const { return sources_.at(line); }
     QString sourceFile(std::uint32_t file) const { return sources_.file(file); }
@@ -156,7 +162,9 @@ private:
     std::size_t lastUsed_ = 0;     // bytes used in the last block
     std::size_t wasted_ = 0;       // bytes of lines since replaced
     std::size_t live_ = 0;         // bytes of the current lines
-    std::vector<Entry, vantor::LargeMemoryAllocator<Entry>> entries_;
+    // In pieces, not one array: a million lines grow it without copying it
+    // or needing room for it twice.
+    std::deque<Entry> entries_;
     qint64 characters_ = 0;
     mutable std::vector<qint64> index_;
     mutable qsizetype indexValid_ = 0;

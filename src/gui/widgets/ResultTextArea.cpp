@@ -51,6 +51,17 @@ void ResultTextArea::appendLine(std::string_view local8Bit, LineSource source)
     scheduleUpdate();
 }
 
+void ResultTextArea::appendLines(std::string_view local8Bit, std::span<const std::size_t> ends,
+                                 std::span<const LineSource> sources)
+{
+    if (ends.empty())
+        return;
+    if (untoldFrom_ < 0 && QAccessible::isActive())
+        untoldFrom_ = store_.characterCount();
+    store_.appendLines(local8Bit, ends, sources);
+    scheduleUpdate();
+}
+
 void ResultTextArea::appendLine(const QString& text, LineSource source)
 {
     if (untoldFrom_ < 0 && QAccessible::isActive())

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +41,10 @@ public:
     // 'source': the file and line it came from (LineStore::addSourceFile).
     void appendLine(std::string_view local8Bit, LineSource source = {});
     void appendLine(const QString& text, LineSource source = {});
+    // Result lines packed in one text, each ending at its 'ends' entry, with a
+    // source each or none (LineStore::appendLines).
+    void appendLines(std::string_view local8Bit, std::span<const std::size_t> ends,
+                     std::span<const LineSource> sources);
     std::uint32_t addSourceFile(const QString& path) { return store_.addSourceFile(path); }
     LineSource sourceOf(qsizetype line) const { return store_.sourceOf(line); }
     // Replaces every line by 'text' (lines split at '\n'), no undo record.

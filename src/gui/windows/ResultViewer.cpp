@@ -164,6 +164,12 @@ void ResultViewer::addLine(std::string_view line, LineSource source)
     resultText->appendLine(line, source);
 }
 
+void ResultViewer::addLines(std::string_view text, std::span<const std::size_t> ends,
+                            std::span<const LineSource> sources)
+{
+    resultText->appendLines(text, ends, sources);
+}
+
 std::uint32_t ResultViewer::addSourceFile(const QString& path)
 {
     return resultText->addSourceFile(path);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,9 @@ public:
     // scroll bar and the view catch up at the next turn of the event loop.
     // 'source': the file (addSourceFile) and line it was found at.
     void addLine(std::string_view line, LineSource source = {});
+    // Lines packed in one text, each ending at its 'ends' entry, with a source
+    // each or none: as addLine line by line.
+    void addLines(std::string_view text, std::span<const std::size_t> ends, std::span<const LineSource> sources);
     std::uint32_t addSourceFile(const QString& path);
     // Brings the scroll bar and the view up to date with the lines added.
     void flushLines() const;
