@@ -1,7 +1,6 @@
 #include "widgets/LineSources.h"
 
 #include <algorithm>
-#include <iterator>
 
 LineSources::Stored LineSources::Pack(LineSource source)
 {
@@ -37,7 +36,6 @@ void LineSources::clear()
     files_.clear();
     files_.shrink_to_fit();
     lines_.clear();
-    lines_.shrink_to_fit();
 }
 
 LineSource LineSources::at(qsizetype line) const
@@ -49,8 +47,7 @@ LineSource LineSources::at(qsizetype line) const
 
 void LineSources::fillTo(qsizetype lineCount)
 {
-    if (lines_.size() < static_cast<std::size_t>(lineCount))
-        lines_.resize(static_cast<std::size_t>(lineCount));
+    lines_.growTo(static_cast<std::size_t>(lineCount));
 }
 
 void LineSources::appended(qsizetype linesBefore, LineSource source)
@@ -76,13 +73,10 @@ void LineSources::inserted(qsizetype lineCount, qsizetype line, qsizetype column
     if (lines_.empty() || breaks <= 0)
         return;
     fillTo(lineCount);
-    const auto at = lines_.begin() + line;
-    if (column == 0) {
-        // The line's start moves down with its text: the new lines above have none.
-        lines_.insert(at, static_cast<std::size_t>(breaks), Stored{});
-    } else {
-        lines_.insert(at + 1, static_cast<std::size_t>(breaks), Stored{});
-    }
+    // At the line's start the start moves down with its text: the new lines
+    // above have none; else they come after the line.
+    const auto at = static_cast<std::size_t>(column == 0 ? line : line + 1);
+    lines_.insert(at, static_cast<std::size_t>(breaks), Stored{});
 }
 
 std::vector<LineSource> LineSources::removed(qsizetype fromLine, qsizetype fromColumn, qsizetype toLine)
@@ -90,13 +84,14 @@ std::vector<LineSource> LineSources::removed(qsizetype fromLine, qsizetype fromC
     if (lines_.empty() || toLine <= fromLine)
         return {};
     fillTo(toLine + 1);
-    const auto first = lines_.begin() + fromLine;
-    const auto last = lines_.begin() + toLine;
+    const auto first = static_cast<std::size_t>(fromLine);
+    const auto last = static_cast<std::size_t>(toLine);
     std::vector<LineSource> before;
-    before.reserve(static_cast<std::size_t>(toLine - fromLine + 1));
-    std::transform(first, last + 1, std::back_inserter(before), Unpack);
+    before.reserve(last - first + 1);
+    for (std::size_t i = first; i <= last; ++i)
+        before.push_back(Unpack(lines_[i]));
     if (fromColumn == 0)
-        *first = *last;
+        lines_[first] = lines_[last];
     lines_.erase(first + 1, last + 1);
     return before;
 }
@@ -106,5 +101,6 @@ void LineSources::restore(qsizetype line, const std::vector<LineSource>& sources
     if (sources.empty())
         return;
     fillTo(line + static_cast<qsizetype>(sources.size()));
-    std::transform(sources.begin(), sources.end(), lines_.begin() + line, Pack);
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        lines_[static_cast<std::size_t>(line) + i] = Pack(sources[i]);
 }

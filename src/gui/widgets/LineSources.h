@@ -7,9 +7,11 @@
 #include <QString>
 
 #include <cstdint>
-#include <deque>
 #include <span>
 #include <vector>
+
+#include "platform/LargeMemory.h"
+#include "util/ChunkedArray.h"
 
 struct LineSource {
     std::uint32_t file = 0;   // 0: no source; else LineSources::file(file)
@@ -66,7 +68,5 @@ private:
 
     void fillTo(qsizetype lineCount);
     std::vector<QString> files_;
-    // In pieces, not one array: growing never copies them all, nor needs room
-    // for them twice. Empty while no line has a source.
-    std::deque<Stored> lines_;
+    vantor::ChunkedArray<Stored, vantor::LargeMemoryAllocator<Stored>> lines_;   // empty while no line has a source
 };

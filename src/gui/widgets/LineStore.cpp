@@ -192,7 +192,6 @@ void LineStore::clear()
     blocks_.clear();
     blocks_.shrink_to_fit();
     entries_.clear();
-    entries_.shrink_to_fit();
     sources_.clear();
     lastUsed_ = wasted_ = live_ = 0;
     characters_ = 0;
@@ -274,7 +273,7 @@ TextPosition LineStore::rawInsert(TextPosition at, const QString& text)
     added.push_back(storeText(pieces.last() + tail));
     lineChanged(at.line);
     sources_.inserted(lineCount(), at.line, at.column, pieces.size() - 1);
-    entries_.insert(entries_.begin() + at.line + 1, added.begin(), added.end());
+    entries_.insert(static_cast<std::size_t>(at.line + 1), added.begin(), added.end());
     compactIfWasteful();
     return {at.line + pieces.size() - 1, pieces.last().size()};
 }
@@ -298,7 +297,7 @@ QString LineStore::rawRemove(TextPosition from, TextPosition to, std::vector<Lin
     std::vector<LineSource> before = sources_.removed(from.line, from.column, to.line);
     if (sources)
         *sources = std::move(before);
-    entries_.erase(entries_.begin() + from.line + 1, entries_.begin() + to.line + 1);
+    entries_.erase(static_cast<std::size_t>(from.line + 1), static_cast<std::size_t>(to.line + 1));
     setLine(from.line, joined);
     characters_ -= removed.size();
     // One empty line is an empty text.
@@ -319,7 +318,8 @@ void LineStore::compactIfWasteful()
     std::vector<Block> oldBlocks;
     oldBlocks.swap(blocks_);
     lastUsed_ = wasted_ = live_ = 0;
-    for (Entry& entry : entries_) {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        Entry& entry = entries_[i];
         const bool wide = entry.size & kWide;
         entry = store(oldBlocks[entry.block].data + entry.offset, entry.size & ~kWide, wide);
     }
@@ -518,7 +518,7 @@ TextPosition LineStore::positionAt(qint64 offset) const
 
 std::size_t LineStore::storageBytes() const
 {
-    std::size_t bytes = entries_.size() * sizeof(Entry);
+    std::size_t bytes = entries_.capacityBytes();
     for (const Block& block : blocks_)
         bytes += block.size;
     return bytes;

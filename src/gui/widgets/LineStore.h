@@ -9,7 +9,6 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "platform/LargeMemory.h"
+#include "util/ChunkedArray.h"
 #include "widgets/LineSources.h"
 
 struct TextPosition {
@@ -162,9 +162,8 @@ private:
     std::size_t lastUsed_ = 0;     // bytes used in the last block
     std::size_t wasted_ = 0;       // bytes of lines since replaced
     std::size_t live_ = 0;         // bytes of the current lines
-    // In pieces, not one array: a million lines grow it without copying it
-    // or needing room for it twice.
-    std::deque<Entry> entries_;
+    // Half a million entries a chunk: 6 MB, three pieces of large memory.
+    vantor::ChunkedArray<Entry, vantor::LargeMemoryAllocator<Entry>> entries_;
     qint64 characters_ = 0;
     mutable std::vector<qint64> index_;
     mutable qsizetype indexValid_ = 0;
