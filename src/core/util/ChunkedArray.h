@@ -5,7 +5,9 @@
 // chunks come from 'Allocator' (platform/LargeMemory's for a million records
 // in a few page faults). Indexing is a shift and a mask. Inserting or erasing
 // in the middle moves the records after the place, as a vector does.
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <type_traits>
@@ -70,10 +72,8 @@ public:
     {
         if (to <= from)
             return;
-        const std::size_t count = to - from;
-        for (std::size_t i = from; i + count < size_; ++i)
-            (*this)[i] = (*this)[i + count];
-        size_ -= count;
+        moveRecords(to, from, size_ - to);
+        size_ -= to - from;
         releaseUnused();
     }
 
@@ -107,8 +107,31 @@ private:
         while (chunks_.size() * kChunkRecords < before + count)
             addChunk();
         size_ = before + count;
-        for (std::size_t i = before; i > index; --i)
-            (*this)[i - 1 + count] = (*this)[i - 1];
+        moveRecords(index, index + count, before - index);
+    }
+
+    // Copies 'count' records from 'from' on to 'to' on, the ranges may overlap:
+    // a memmove for each stretch that lies within one chunk at both ends.
+    void moveRecords(std::size_t from, std::size_t to, std::size_t count)
+    {
+        constexpr std::size_t mask = kChunkRecords - 1;
+        if (to > from) {   // from the end backwards
+            while (count > 0) {
+                const std::size_t fromEnd = from + count;
+                const std::size_t toEnd = to + count;
+                const std::size_t span = std::min({count, ((fromEnd - 1) & mask) + 1, ((toEnd - 1) & mask) + 1});
+                std::memmove(&(*this)[toEnd - span], &(*this)[fromEnd - span], span * sizeof(T));
+                count -= span;
+            }
+        } else if (to < from) {
+            while (count > 0) {
+                const std::size_t span = std::min({count, kChunkRecords - (from & mask), kChunkRecords - (to & mask)});
+                std::memmove(&(*this)[to], &(*this)[from], span * sizeof(T));
+                from += span;
+                to += span;
+                count -= span;
+            }
+        }
     }
 
     // A chunk no record uses any more goes back (one spare stays, so that a
