@@ -551,6 +551,18 @@ private slots:
             row("Page Down from inside a line taller than the view", tall, kLatin.size() + 300,
                 {K(Qt::Key_PageDown), K(Qt::Key_PageDown), K(Qt::Key_PageUp)});
         }
+        // A row that only grows or shrinks (a Hebrew character, of another font
+        // than the Latin ones, typed into an empty line) leaves the furthest top
+        // where the rows were last counted; and Ctrl+Z or Ctrl+Shift+Z with nothing to take
+        // back still brings the caret's row wholly into view (405: the caret in
+        // the row cut at the view's bottom).
+        row("Commit into an empty line, Down, Page Up at the end", mixedHeights, 212,
+            {K(Qt::Key_PageDown), K(Qt::Key_Left, Ctrl), K(Qt::Key_Down), Commit(QStringLiteral("\u05d0")),
+             K(Qt::Key_Down), K(Qt::Key_PageUp)});
+        row("Redo with nothing to redo, Up, Page Up", mixedHeights, 405,
+            {K(Qt::Key_Z, Ctrl | Shift), K(Qt::Key_Up), K(Qt::Key_PageUp)});
+        row("Undo with nothing to undo, Up, Page Up", mixedHeights, 405,
+            {K(Qt::Key_Z, Ctrl), K(Qt::Key_Up), K(Qt::Key_PageUp)});
         row("Ctrl+End and Ctrl+Home", kAll, 7, {K(Qt::Key_End, Ctrl), K(Qt::Key_Home, Ctrl | Shift)});
         // Deleting.
         row("Backspace joins lines", kAll, longLine, {K(Qt::Key_Backspace)});
