@@ -604,6 +604,15 @@ private slots:
         row("Typing, Backspace out of the typed text, undo", kAll, 4,
             {Type(QStringLiteral("ab")), K(Qt::Key_Left), K(Qt::Key_Left), K(Qt::Key_Backspace), K(Qt::Key_Right),
              K(Qt::Key_Backspace), K(Qt::Key_Backspace), K(Qt::Key_Z, Ctrl)});
+        // A mark committed onto a letter makes one character of two origins,
+        // which Delete takes at once and Ctrl+Z brings back in two steps.
+        row("Commit of a mark, Delete of its character, undo", kAll, 5,
+            {Commit(QStringLiteral("\u0301")), K(Qt::Key_Left), K(Qt::Key_Delete), K(Qt::Key_Z, Ctrl)});
+        row("Commit of a mark, Delete of its character, undo twice", kAll, 5,
+            {Commit(QStringLiteral("\u0301")), K(Qt::Key_Left), K(Qt::Key_Delete), K(Qt::Key_Z, Ctrl), K(Qt::Key_Z, Ctrl)});
+        row("Commit of a mark, Delete before and of its character, undo", kAll, 5,
+            {Commit(QStringLiteral("\u0301")), K(Qt::Key_Left), K(Qt::Key_Left), K(Qt::Key_Delete), K(Qt::Key_Delete),
+             K(Qt::Key_Z, Ctrl)});
         row("Delete, undo, Delete on, undo", kAll, 12,
             {K(Qt::Key_Delete), K(Qt::Key_Z, Ctrl), K(Qt::Key_Delete), K(Qt::Key_Delete), K(Qt::Key_Z, Ctrl)});
         row("Delete around a deleted word, undo", kAll, 10,

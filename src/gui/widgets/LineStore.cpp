@@ -468,6 +468,16 @@ void LineStore::record(Edit edit, Merge merge)
     // A line break taken out by Backspace or Delete is a step of its own, as
     // in Qt's text documents: it joins neither the step before nor the next.
     const bool lineBreak = !edit.insert && edit.text.contains(QLatin1Char('\n'));
+    // Backspace or Delete taking characters of several origins at once (a
+    // letter and a mark typed onto it, one character to the caret) is an undo
+    // step for each, as in Qt's documents; the first may join the step before.
+    if (merge == Merge::Typing && !edit.insert && !lineBreak && edit.runs.size() > 1) {
+        for (const Run& run : edit.runs) {
+            const QString part = edit.text.mid(run.at, run.length);
+            record(Edit{false, edit.from, EndOf(edit.from, part), part, {}, {{0, run.length, run.origin}}}, merge);
+        }
+        return;
+    }
     if (merge == Merge::Typing && mergeable_ && !lineBreak && !undo_.empty() && edit.sources.empty()
         && undo_.back().edits.back().sources.empty() && joins(undo_.back(), edit))
         return;

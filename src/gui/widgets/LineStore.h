@@ -71,7 +71,8 @@ public:
     // other insertion since, also after a step of several edits or a No edit;
     // a removal after removals of the same kind, when the characters of both
     // came side by side into the text (in the same appended lines or the same
-    // insertion, and not since parted by a removal). A No edit starts a step of
+    // insertion, and not since parted by a removal); one that takes characters
+    // of several origins at once is a step for each. A No edit starts a step of
     // its own; typing on may join it. Moving the caret breaks nothing.
     enum class Merge { No, Typing };
     // The user's edits. insertText returns the position after the text; '\n'
