@@ -376,7 +376,6 @@ std::size_t LineStore::splitRunsAt(qint64 at)
     return static_cast<std::size_t>(run - runs_.begin());
 }
 
-
 void LineStore::insertRuns(qint64 at, const std::vector<Run>& runs, qint64 length)
 {
     const std::size_t first = splitRunsAt(at);
