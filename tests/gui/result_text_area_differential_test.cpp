@@ -3,7 +3,8 @@
 // and the caret, the selection, the text, the clipboard and the primary
 // selection must come out equal. A table of sequences names each behaviour; a
 // random generator then runs sequences for a bounded time (VANTOR_DIFF_SECONDS,
-// 3 s unless set; VANTOR_DIFF_SEED picks other sequences than the fixed default). The few deliberate
+// 3 s unless set; VANTOR_DIFF_SEED picks other sequences than the fixed default,
+// VANTOR_DIFF_SEQUENCE plays one of them or a range). The few deliberate
 // differences are rows of their own that say what the text area does instead.
 #include <QAccessible>
 #include <QApplication>
@@ -550,6 +551,18 @@ private slots:
             row("Page Down from inside a line taller than the view", tall, kLatin.size() + 300,
                 {K(Qt::Key_PageDown), K(Qt::Key_PageDown), K(Qt::Key_PageUp)});
         }
+        // A row that only grows or shrinks (a Hebrew character, of another font
+        // than the Latin ones, typed into an empty line) leaves the furthest top
+        // where the rows were last counted; and Ctrl+Z or Ctrl+Shift+Z with nothing to take
+        // back still brings the caret's row wholly into view (405: the caret in
+        // the row cut at the view's bottom).
+        row("Commit into an empty line, Down, Page Up at the end", mixedHeights, 212,
+            {K(Qt::Key_PageDown), K(Qt::Key_Left, Ctrl), K(Qt::Key_Down), Commit(QStringLiteral("\u05d0")),
+             K(Qt::Key_Down), K(Qt::Key_PageUp)});
+        row("Redo with nothing to redo, Up, Page Up", mixedHeights, 405,
+            {K(Qt::Key_Z, Ctrl | Shift), K(Qt::Key_Up), K(Qt::Key_PageUp)});
+        row("Undo with nothing to undo, Up, Page Up", mixedHeights, 405,
+            {K(Qt::Key_Z, Ctrl), K(Qt::Key_Up), K(Qt::Key_PageUp)});
         row("Ctrl+End and Ctrl+Home", kAll, 7, {K(Qt::Key_End, Ctrl), K(Qt::Key_Home, Ctrl | Shift)});
         // Deleting.
         row("Backspace joins lines", kAll, longLine, {K(Qt::Key_Backspace)});
@@ -582,6 +595,30 @@ private slots:
         row("Delete joining lines, Delete, undo", kAll, kLatin.size(),
             {K(Qt::Key_Delete), K(Qt::Key_Delete), K(Qt::Key_Z, Ctrl)});
         row("Backspace, Delete, undo", kAll, 12, {K(Qt::Key_Backspace), K(Qt::Key_Delete), K(Qt::Key_Z, Ctrl)});
+        // Removals join only where their characters were side by side before
+        // any edit: typed text and the text it was typed into stay apart.
+        row("Typing, Delete, Backspace into the typed text, undo", kAll, 4,
+            {Type(QStringLiteral("x ")), K(Qt::Key_Delete), K(Qt::Key_Backspace, Shift), K(Qt::Key_Z, Ctrl)});
+        row("Typing, Delete of the typed text and on, undo", kAll, 4,
+            {Type(QStringLiteral("ab")), K(Qt::Key_Left), K(Qt::Key_Delete), K(Qt::Key_Delete), K(Qt::Key_Z, Ctrl)});
+        row("Typing, Backspace out of the typed text, undo", kAll, 4,
+            {Type(QStringLiteral("ab")), K(Qt::Key_Left), K(Qt::Key_Left), K(Qt::Key_Backspace), K(Qt::Key_Right),
+             K(Qt::Key_Backspace), K(Qt::Key_Backspace), K(Qt::Key_Z, Ctrl)});
+        // A mark committed onto a letter makes one character of two origins,
+        // which Delete takes at once and Ctrl+Z brings back in two steps.
+        row("Commit of a mark, Delete of its character, undo", kAll, 5,
+            {Commit(QStringLiteral("\u0301")), K(Qt::Key_Left), K(Qt::Key_Delete), K(Qt::Key_Z, Ctrl)});
+        row("Commit of a mark, Delete of its character, undo twice", kAll, 5,
+            {Commit(QStringLiteral("\u0301")), K(Qt::Key_Left), K(Qt::Key_Delete), K(Qt::Key_Z, Ctrl), K(Qt::Key_Z, Ctrl)});
+        row("Commit of a mark, Delete before and of its character, undo", kAll, 5,
+            {Commit(QStringLiteral("\u0301")), K(Qt::Key_Left), K(Qt::Key_Left), K(Qt::Key_Delete), K(Qt::Key_Delete),
+             K(Qt::Key_Z, Ctrl)});
+        row("Delete, undo, Delete on, undo", kAll, 12,
+            {K(Qt::Key_Delete), K(Qt::Key_Z, Ctrl), K(Qt::Key_Delete), K(Qt::Key_Delete), K(Qt::Key_Z, Ctrl)});
+        row("Delete around a deleted word, undo", kAll, 10,
+            {K(Qt::Key_Delete, Ctrl), K(Qt::Key_Delete), K(Qt::Key_Backspace), K(Qt::Key_Z, Ctrl)});
+        row("Typing, undo, Backspace twice, undo", kAll, 12,
+            {Type(QStringLiteral("ab")), K(Qt::Key_Z, Ctrl), K(Qt::Key_Backspace), K(Qt::Key_Backspace), K(Qt::Key_Z, Ctrl)});
         row("Typing words, undo", kAll, 4, {Type(QStringLiteral("one two, three")), K(Qt::Key_Z, Ctrl)});
         row("Typing, Return, typing, undo", kAll, 4,
             {Type(QStringLiteral("ab")), K(Qt::Key_Return), Type(QStringLiteral("cd")), K(Qt::Key_Z, Ctrl),
@@ -809,10 +846,24 @@ private slots:
             {Qt::Key_Backspace, {}}, {Qt::Key_Delete, {}}, {Qt::Key_Backspace, Shift}, {Qt::Key_Backspace, Ctrl},
             {Qt::Key_Delete, Ctrl}, {Qt::Key_Return, {}}, {Qt::Key_A, Ctrl}, {Qt::Key_C, Ctrl},
             {Qt::Key_X, Ctrl}, {Qt::Key_V, Ctrl}, {Qt::Key_Z, Ctrl}, {Qt::Key_Z, Ctrl | Shift}};
+        // VANTOR_DIFF_SEQUENCE=N plays only sequence N of the seed, A-N plays A
+        // to N (the sequences before are drawn, not played), whatever the time.
+        int first = 0;
+        int last = -1;
+        if (qEnvironmentVariableIsSet("VANTOR_DIFF_SEQUENCE")) {
+            const QStringList range = qEnvironmentVariable("VANTOR_DIFF_SEQUENCE").split(QLatin1Char('-'));
+            bool firstOk = false;
+            bool lastOk = false;
+            first = range.first().toInt(&firstOk);
+            last = range.last().toInt(&lastOk);
+            QVERIFY2(firstOk && lastOk && range.size() <= 2 && first >= 0 && first <= last,
+                     "VANTOR_DIFF_SEQUENCE is N or A-N");
+        }
         QElapsedTimer clock;
         clock.start();
         int sequences = 0;
-        while (clock.elapsed() < seconds * 1000 || sequences == 0) {
+        int played = 0;
+        while (last >= 0 ? sequences <= last : clock.elapsed() < seconds * 1000 || sequences == 0) {
             QList<Action> actions;
             const int count = 1 + static_cast<int>(random.bounded(10));
             const int length = static_cast<int>(text.size());
@@ -848,7 +899,12 @@ private slots:
             if (!graphemes.isAtBoundary())
                 graphemes.toPreviousBoundary();
             const int caret = static_cast<int>(graphemes.position());
+            if (sequences < first) {
+                ++sequences;
+                continue;
+            }
             const auto [got, expected] = run(text, caret, actions);
+            ++played;
             if (!(got == expected)) {
                 QString keysText;
                 for (const Action& action : actions)
@@ -859,7 +915,7 @@ private slots:
             }
             ++sequences;
         }
-        qInfo("%d random sequences, seed %u", sequences, seed);
+        qInfo("%d random sequences played, seed %u", played, seed);
     }
 };
 

@@ -134,6 +134,14 @@ int LineLayoutCache::rowCount(qsizetype line) const
     return std::max(1, layoutFor(line)->lineCount());
 }
 
+int LineLayoutCache::keptRowCount(qsizetype line) const
+{
+    const auto kept = layouts_.find(line);
+    if (kept == layouts_.end() || layoutWidth_ != wrapWidth())
+        return -1;
+    return std::max(1, kept->second->lineCount());
+}
+
 int LineLayoutCache::rowOf(TextPosition position) const
 {
     if (store_.lineCount() == 0)

@@ -63,6 +63,9 @@ public:
 
     // Rows of at least one, also for an empty line.
     int rowCount(qsizetype line) const;
+    // The same from the layout kept for the line, made before the last change
+    // of its text if not dropped since; -1 when none is kept.
+    int keptRowCount(qsizetype line) const;
     // The row of its line that the position is on.
     int rowOf(TextPosition position) const;
     // Steps to the next or previous displayed row; false at the end or start.

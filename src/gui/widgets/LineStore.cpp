@@ -200,6 +200,9 @@ void LineStore::clear()
     undo_.clear();
     redo_.clear();
     mergeable_ = false;
+    runs_.clear();
+    runsEnd_ = 0;
+    appendedOrigin_ = ++appendedRuns_ << 41;
 }
 
 TextPosition LineStore::end() const
@@ -325,6 +328,83 @@ void LineStore::compactIfWasteful()
     }
 }
 
+namespace {
+
+// Joins neighbouring runs whose characters arrived side by side.
+template <typename Runs>
+void JoinRuns(Runs& runs)
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i].length == 0)
+            continue;
+        if (kept > 0 && runs[kept - 1].at + runs[kept - 1].length == runs[i].at
+            && runs[kept - 1].origin + runs[kept - 1].length == runs[i].origin)
+            runs[kept - 1].length += runs[i].length;
+        else
+            runs[kept++] = runs[i];
+    }
+    runs.resize(kept);
+}
+
+}  // namespace
+
+void LineStore::takeAppendedRuns()
+{
+    if (characters_ > runsEnd_) {
+        runs_.push_back({runsEnd_, characters_ - runsEnd_, appendedOrigin_});
+        runsEnd_ = characters_;
+        JoinRuns(runs_);
+        // Lines appended after this edit arrive apart from those before it.
+        appendedOrigin_ = ++appendedRuns_ << 41;
+    }
+}
+
+std::size_t LineStore::splitRunsAt(qint64 at)
+{
+    // The first run that starts at or after 'at', splitting the one across it.
+    auto run = std::upper_bound(runs_.begin(), runs_.end(), at,
+                                [](qint64 offset, const Run& r) { return offset < r.at; });
+    if (run != runs_.begin() && std::prev(run)->at == at)
+        return static_cast<std::size_t>(run - runs_.begin()) - 1;
+    if (run != runs_.begin() && std::prev(run)->at + std::prev(run)->length > at) {
+        Run& across = *std::prev(run);
+        const Run after{at, across.at + across.length - at, across.origin + (at - across.at)};
+        across.length = at - across.at;
+        run = runs_.insert(run, after);
+    }
+    return static_cast<std::size_t>(run - runs_.begin());
+}
+
+void LineStore::insertRuns(qint64 at, const std::vector<Run>& runs, qint64 length)
+{
+    const std::size_t first = splitRunsAt(at);
+    for (std::size_t i = first; i < runs_.size(); ++i)
+        runs_[i].at += length;
+    std::vector<Run> placed = runs;
+    for (Run& run : placed)
+        run.at += at;
+    runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(first), placed.begin(), placed.end());
+    runsEnd_ += length;
+    JoinRuns(runs_);
+}
+
+std::vector<LineStore::Run> LineStore::removeRuns(qint64 at, qint64 length)
+{
+    const std::size_t first = splitRunsAt(at);
+    const std::size_t last = splitRunsAt(at + length);
+    std::vector<Run> removed(runs_.begin() + static_cast<std::ptrdiff_t>(first),
+                             runs_.begin() + static_cast<std::ptrdiff_t>(last));
+    for (Run& run : removed)
+        run.at -= at;
+    runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(first), runs_.begin() + static_cast<std::ptrdiff_t>(last));
+    for (std::size_t i = first; i < runs_.size(); ++i)
+        runs_[i].at -= length;
+    runsEnd_ -= length;
+    JoinRuns(runs_);
+    return removed;
+}
+
 bool LineStore::joins(Step& step, const Edit& edit) const
 {
     Edit& last = step.edits.back();
@@ -332,18 +412,35 @@ bool LineStore::joins(Step& step, const Edit& edit) const
         if (!last.insert || last.text.endsWith(QLatin1Char('\n')) || step.insertions + 1 != insertions_
             || EndOf(last.from, last.text) != edit.from)
             return false;
+        for (Run run : edit.runs) {
+            run.at += last.text.size();
+            last.runs.push_back(run);
+        }
+        JoinRuns(last.runs);
         last.text += edit.text;   // typing on
         step.insertions = insertions_;
         return true;
     }
-    if (!step.typed || last.insert)
+    if (!step.typed || last.insert || edit.runs.empty() || last.runs.empty())
         return false;
-    if (EndOf(edit.from, edit.text) == last.from) {
+    // Removals join when the characters they took had arrived side by side.
+    const auto endOf = [](const Run& run) { return run.origin + run.length; };
+    if (EndOf(edit.from, edit.text) == last.from && last.runs.size() == 1
+        && endOf(edit.runs.back()) == last.runs.front().origin) {
+        for (Run& run : last.runs)
+            run.at += edit.text.size();
+        last.runs.insert(last.runs.begin(), edit.runs.begin(), edit.runs.end());
+        JoinRuns(last.runs);
         last.text = edit.text + last.text;   // Backspace again
         last.from = edit.from;
         return true;
     }
-    if (edit.from == last.from) {
+    if (edit.from == last.from && endOf(last.runs.back()) == edit.runs.front().origin) {
+        for (Run run : edit.runs) {
+            run.at += last.text.size();
+            last.runs.push_back(run);
+        }
+        JoinRuns(last.runs);
         last.text += edit.text;   // Delete again
         return true;
     }
@@ -370,6 +467,16 @@ void LineStore::record(Edit edit, Merge merge)
     // A line break taken out by Backspace or Delete is a step of its own, as
     // in Qt's text documents: it joins neither the step before nor the next.
     const bool lineBreak = !edit.insert && edit.text.contains(QLatin1Char('\n'));
+    // Backspace or Delete taking characters of several origins at once (a
+    // letter and a mark typed onto it, one character to the caret) is an undo
+    // step for each, as in Qt's documents; the first may join the step before.
+    if (merge == Merge::Typing && !edit.insert && !lineBreak && edit.runs.size() > 1) {
+        for (const Run& run : edit.runs) {
+            const QString part = edit.text.mid(run.at, run.length);
+            record(Edit{false, edit.from, EndOf(edit.from, part), part, {}, {{0, run.length, run.origin}}}, merge);
+        }
+        return;
+    }
     if (merge == Merge::Typing && mergeable_ && !lineBreak && !undo_.empty() && edit.sources.empty()
         && undo_.back().edits.back().sources.empty() && joins(undo_.back(), edit))
         return;
@@ -384,8 +491,14 @@ TextPosition LineStore::insertText(TextPosition at, const QString& text, Merge m
     if (text.isEmpty())
         return clamp(at);
     at = clamp(at);
+    takeAppendedRuns();
+    const qint64 offset = offsetOf(at);
     const TextPosition endAt = rawInsert(at, text);
-    record(Edit{true, at, endAt, text, {}}, merge);
+    // An insertion's text arrives after the last insertion's.
+    std::vector<Run> runs{{0, text.size(), insertedOrigin_}};
+    insertedOrigin_ += text.size();
+    insertRuns(offset, runs, text.size());
+    record(Edit{true, at, endAt, text, {}, std::move(runs)}, merge);
     return endAt;
 }
 
@@ -396,9 +509,11 @@ QString LineStore::removeText(TextPosition from, TextPosition to, Merge merge)
     if (to < from)
         std::swap(from, to);
     std::vector<LineSource> sources;
+    takeAppendedRuns();
+    const qint64 offset = offsetOf(from);
     const QString removed = rawRemove(from, to, &sources);
     if (!removed.isEmpty())
-        record(Edit{false, from, to, removed, std::move(sources)}, merge);
+        record(Edit{false, from, to, removed, std::move(sources), removeRuns(offset, removed.size())}, merge);
     return removed;
 }
 
@@ -416,14 +531,18 @@ void LineStore::endGroup()
 
 TextPosition LineStore::apply(const Edit& edit, bool forward)
 {
-    lastChanges_.push_back({edit.insert == forward, offsetOf(edit.from), edit.text});
+    takeAppendedRuns();
+    const qint64 offset = offsetOf(edit.from);
+    lastChanges_.push_back({edit.insert == forward, offset, edit.text});
     if (edit.insert == forward) {
         const TextPosition caret = rawInsert(edit.from, edit.text);
         if (!edit.insert)
             sources_.restore(edit.from.line, edit.sources);   // the joined lines' own sources
+        insertRuns(offset, edit.runs, edit.text.size());   // with the origins they had
         return caret;
     }
     rawRemove(edit.from, EndOf(edit.from, edit.text));
+    removeRuns(offset, edit.text.size());
     return edit.from;
 }
 

@@ -69,7 +69,10 @@ public:
     // documents: a Typing edit (typed text, Backspace, Delete) joins the step before when it goes on where that step's last edit
     // ended: an insertion after inserted text that did not end a line, with no
     // other insertion since, also after a step of several edits or a No edit;
-    // a removal after removals of the same kind. A No edit starts a step of
+    // a removal after removals of the same kind, when the characters of both
+    // came side by side into the text (in the same appended lines or the same
+    // insertion, and not since parted by a removal); one that takes characters
+    // of several origins at once is a step for each. A No edit starts a step of
     // its own; typing on may join it. Moving the caret breaks nothing.
     enum class Merge { No, Typing };
     // The user's edits. insertText returns the position after the text; '\n'
@@ -113,12 +116,23 @@ private:
     };
     static constexpr std::uint32_t kWide = 0x80000000u;
 
+    // Where characters came into the text from: a run of them that came side
+    // by side, at an offset ('at'; into an edit's text for an edit's runs), and
+    // the place of its first character in the order of arrival ('origin').
+    // Appended lines arrive after each other, and so does each insertion's
+    // text after the last insertion's. An undo puts back the origins it took away.
+    struct Run {
+        qint64 at;
+        qint64 length;
+        qint64 origin;
+    };
     struct Edit {
         bool insert;
         TextPosition from;
         TextPosition to;
         QString text;
         std::vector<LineSource> sources;   // a removal's joined lines' sources, for its undo
+        std::vector<Run> runs;             // the origins of the text's characters
     };
     // One undo step: its edits, whether it is a single edit made by typing
     // (which a removal may join), and the insertion count after its last
@@ -139,6 +153,12 @@ private:
     TextPosition apply(const Edit& edit, bool forward);
     void record(Edit edit, Merge merge);
     void compactIfWasteful();
+    // The runs of origins: lines appended since the last edit become a run of
+    // their own first; then runs are put in at an offset or taken out.
+    void takeAppendedRuns();
+    void insertRuns(qint64 at, const std::vector<Run>& runs, qint64 length);
+    std::vector<Run> removeRuns(qint64 at, qint64 length);
+    std::size_t splitRunsAt(qint64 at);
     // The offset index: where every kIndexStride-th line starts, made lazily
     // and valid up to 'indexValid_' entries; an edit at a line drops the entries after it.
     void indexUpTo(qsizetype entry) const;
@@ -176,4 +196,11 @@ private:
     bool groupStarted_ = false;
     bool mergeable_ = false;
     quint64 insertions_ = 0;   // insertions recorded, undo and redo not counted
+    // The runs of origins from offset 0 to 'runsEnd_'; the text beyond, the
+    // lines appended since, has origins from 'appendedOrigin_' on.
+    std::vector<Run> runs_;
+    qint64 runsEnd_ = 0;
+    qint64 appendedOrigin_ = 0;
+    qint64 appendedRuns_ = 0;
+    qint64 insertedOrigin_ = qint64(1) << 62;   // the next insertion's
 };

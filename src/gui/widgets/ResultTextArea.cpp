@@ -236,6 +236,8 @@ void ResultTextArea::updateScrollBars()
     else
         applyBarRange();
     horizontalScrollBar()->setRange(0, 0);
+    furthestTop_ = lastViewTop();
+    linesCounted_ = count;
 }
 
 int ResultTextArea::scrollRows(int rows)
@@ -369,9 +371,16 @@ ResultTextArea::Row ResultTextArea::lastViewTop() const
     return {0, 0};
 }
 
+ResultTextArea::Row ResultTextArea::furthestTop() const
+{
+    if (!furthestTop_)
+        furthestTop_ = lastViewTop();
+    return *furthestTop_;
+}
+
 void ResultTextArea::setViewTop(Row top)
 {
-    const Row last = lastViewTop();
+    const Row last = furthestTop();
     if (top.line > last.line || (top.line == last.line && top.row > last.row))
         top = last;
     if (top.line > lastTopLine_)

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -171,6 +172,11 @@ private:
     qreal lineTopFromViewTop(qsizetype line) const;
     qreal caretTopFromViewTop(TextPosition position) const;
     Row lastViewTop() const;
+    // The furthest top as counted when the rows were last counted: as in a
+    // plain text editor, they are counted again when their number or the
+    // number of lines changes, not when a row only grows or shrinks (a
+    // character of another font's height typed or deleted).
+    Row furthestTop() const;
     void setViewTop(Row top);
     // Where the top line begins in viewport coordinates.
     qreal topLineY() const;
@@ -218,6 +224,8 @@ private:
     int tallTopRows_ = 0;
     int topRow_ = 0;
     qreal topFraction_ = 0;         // the fraction of a pixel the view stands below its top row
+    mutable std::optional<Row> furthestTop_;   // as last counted; none: to be counted
+    qsizetype linesCounted_ = 0;    // the lines when the rows were last counted
     bool settingTop_ = false;
     QTimer* updateTimer_ = nullptr;
     QElapsedTimer sinceUpdate_;

@@ -252,11 +252,19 @@ void ResultTextArea::textChanged()
     // page keys kept, as an edit that moves it does not.
     if (pageCaretYKept_ && store_.offsetOf(caret_) != pageCaretOffset_)
         pageCaretYKept_ = false;
+    // The edited line's rows, as laid out before the edit.
+    const int rowsBefore = layouts_.keptRowCount(caret_.line);
+    const std::optional<Row> counted = furthestTop_;
+    const bool sameLines = store_.lineCount() == linesCounted_;
     layouts_.drop();
     updateScrollBars();
+    // A row that only grew or shrank leaves the furthest top as counted before.
+    if (counted && sameLines && rowsBefore >= 0 && store_.lineCount() > 0
+        && layouts_.rowCount(caret_.line) == rowsBefore)
+        furthestTop_ = counted;
     // Fewer rows than before can leave the view beyond its furthest top.
     if (store_.lineCount() > 0) {
-        const Row last = lastViewTop();
+        const Row last = furthestTop();
         if (topLine_ > last.line || (topLine_ == last.line && topRow_ > last.row))
             setTop(last);
     }
@@ -324,8 +332,11 @@ void ResultTextArea::paste()
 
 void ResultTextArea::undo()
 {
-    if (!store_.canUndo())
+    // With nothing to take back the caret's row still comes into view, as in Qt's editors.
+    if (!store_.canUndo()) {
+        ensureCaretVisible();
         return;
+    }
     caret_ = anchor_ = store_.undo();
     tellChanges();
     textChanged();
@@ -333,8 +344,11 @@ void ResultTextArea::undo()
 
 void ResultTextArea::redo()
 {
-    if (!store_.canRedo())
+    // With nothing to take back the caret's row still comes into view, as in Qt's editors.
+    if (!store_.canRedo()) {
+        ensureCaretVisible();
         return;
+    }
     caret_ = anchor_ = store_.redo();
     tellChanges();
     textChanged();
